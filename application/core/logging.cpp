@@ -1,0 +1,18 @@
+#include "core/logging.h"
+
+Q_LOGGING_CATEGORY(lcApp, "quillmark.app", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWindow, "quillmark.window", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSettings, "quillmark.settings", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcHealth, "quillmark.health", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSnmp, "quillmark.health.snmp", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPrinterList, "quillmark.printerlist", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDiscovery, "quillmark.discovery", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcBluetooth, "quillmark.bluetooth", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPrinting, "quillmark.printing", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcHardware, "quillmark.hardware", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWebView, "quillmark.webview", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCatalogHttp, "quillmark.catalog.http", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCatalogNet, "quillmark.catalog.net", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCatalogBrands, "quillmark.catalog.brands", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCatalogCountries, "quillmark.catalog.countries", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCatalogOs, "quillmark.catalog.os", QtInfoMsg)

@@ -1,0 +1,87 @@
+#include "generated/assets.h"
+
+#include "core/logging.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+QImage AssetGenImage::load() const
+{
+    static QHash<QString, QImage> cache;
+    const QString key = resourcePath();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QImage image(key);
+        if (image.isNull())
+            qCWarning(lcApp) << "cannot load picture" << path();
+        it = cache.insert(key, image);
+    }
+    return *it;
+}
+
+QPixmap AssetGenImage::render(QSize size, ImageFit fit, std::optional<QColor> tint, qreal dpr) const
+{
+    const QImage source = load();
+    if (source.isNull() || size.isEmpty())
+        return {};
+    const QSize device = size * dpr;
+    QImage canvas(device, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSize drawn = device;
+        if (fit == ImageFit::Contain)
+            drawn = source.size().scaled(device, Qt::KeepAspectRatio);
+        else if (fit == ImageFit::Cover)
+            drawn = source.size().scaled(device, Qt::KeepAspectRatioByExpanding);
+        const QRect target((device.width() - drawn.width()) / 2, (device.height() - drawn.height()) / 2,
+                           drawn.width(), drawn.height());
+        painter.drawImage(target, source);
+        if (tint) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(canvas.rect(), *tint);
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(canvas);
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+QWidget *AssetGenImage::image(const ImageOptions &options, QWidget *parent) const
+{
+    if (load().isNull() && options.fallback)
+        return options.fallback(parent);
+    return new AssetImageView(*this, options, parent);
+}
+
+AssetImageView::AssetImageView(const AssetGenImage &asset, const ImageOptions &options, QWidget *parent)
+    : QWidget(parent), m_asset(asset), m_options(options)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (options.width)
+        setFixedWidth(*options.width);
+    if (options.height)
+        setFixedHeight(*options.height);
+}
+
+QSize AssetImageView::sizeHint() const
+{
+    const QSize natural = m_asset.load().size();
+    return {m_options.width.value_or(natural.width()), m_options.height.value_or(natural.height())};
+}
+
+void AssetImageView::paintEvent(QPaintEvent *)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (m_cached.isNull() || m_cached.deviceIndependentSize().toSize() != size()
+        || m_cached.devicePixelRatio() != dpr)
+        m_cached = m_asset.render(size(), m_options.fit, m_options.tint, dpr);
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_cached);
+}
+
+} // namespace quillmark

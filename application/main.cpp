@@ -1,0 +1,69 @@
+#include "main.h"
+
+#include "app/di/app_bindings.h"
+#include "core/logging.h"
+#include "core/service_registry.h"
+#include "my_home_page.h"
+#include "platform/printing/printing_service.h"
+#include "ui/app_theme.h"
+#include "ui/colors.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+MyApp *appMain(ServiceRegistry &registry)
+{
+    // 1. The toolkit binding must exist before anything else touches the UI.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        qFatal("Quillmark: the application needs a QApplication before start-up");
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillmark"));
+
+    // 2. The catalog layer's lazy registrations; no service object exists after this.
+    AppBindings().dependencies(registry);
+
+    // 3. The PDF engine, once for the process; its result is not examined here —
+    //    the printing service reports its own failures when it is used.
+    registry.get<PrintingService>().startPdfEngine();
+
+    // 4. The root.
+    qCDebug(lcApp) << "mounting the application root";
+    return new MyApp;
+}
+
+MyApp::MyApp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appRoot"));
+    setWindowTitle(QStringLiteral("Quillmark"));
+    m_theme = new AppTheme(this);
+    connect(m_theme, &ValueNotifierBase::changed, this, &MyApp::applyTheme);
+    applyTheme();
+
+    // The home window is drawn over an opaque navy background.
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+    setPalette(background);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_home = new MyHomePage(this);
+    layout->addWidget(m_home);
+}
+
+void MyApp::applyTheme()
+{
+    ui::applyTheme(m_theme->value());
+}
+
+void MyApp::changeEvent(QEvent *event)
+{
+    // The desktop switched between light and dark: follow it when asked to.
+    if (event->type() == QEvent::ThemeChange && m_theme->value() == ThemeMode::System)
+        applyTheme();
+    QWidget::changeEvent(event);
+}
+
+} // namespace quillmark

@@ -1,0 +1,154 @@
+#include "my_home_page.h"
+
+#include "core/deployment_settings.h"
+#include "settings_dialog.h"
+#include "ui/colors.h"
+#include "ui/icons.h"
+#include "widget/placeholder_page.h"
+#include "widget/title_strip.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+namespace {
+constexpr int kTopShadeHeight = 6;
+constexpr int kCompactWidth = 1200;
+constexpr int kCompactHeight = 800;
+} // namespace
+
+const QList<NavEntry> &MyHomePage::navigationTable()
+{
+    static const QList<NavEntry> table = {
+        {QStringLiteral("Quick Setup"), ui::icons::print, false},
+        {QStringLiteral("Hardware Info"), ui::icons::memory, false},
+        {QStringLiteral("Printer Health"), ui::icons::monitorHeart, false},
+        {QStringLiteral("Print Paper"), ui::icons::print, false},
+        {QStringLiteral("Print Queue"), ui::icons::queue, false},
+        {QStringLiteral("Settings"), ui::icons::settings, true},
+    };
+    return table;
+}
+
+bool MyHomePage::isCompactSize(QSize size)
+{
+    return size.width() < kCompactWidth || size.height() < kCompactHeight;
+}
+
+MyHomePage::MyHomePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("homePage"));
+    _indexNotifier = new IndexNotifier(m_selectedIndex, this);
+    connect(_indexNotifier, &ValueNotifierBase::changed, this, &MyHomePage::_handleIndexChanged);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_titleStrip = new TitleStrip(this);
+    column->addWidget(m_titleStrip);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_menu = new MenuPane(navigationTable(), this);
+    connect(m_menu, &MenuPane::entryTapped, this, &MyHomePage::tapMenuEntry);
+    body->addWidget(m_menu);
+    m_pageArea = new QStackedWidget(this);
+    body->addWidget(m_pageArea, 1);
+    column->addLayout(body, 1);
+
+    buildPages();
+    setSelectedIndex(m_selectedIndex);
+    m_menu->setCompact(isCompactSize(size()));
+}
+
+MyHomePage::~MyHomePage()
+{
+    disconnect(_indexNotifier, nullptr, this, nullptr);
+}
+
+void MyHomePage::buildPages()
+{
+    // Position 5 holds the FAQ page while menu position 5 is "Settings": only a
+    // page setting the notifier to 5 shows it.
+    _pages = {
+        new PlaceholderPage(QStringLiteral("Quick Setup"),
+                            QStringLiteral("Find printers on your network and nearby over Bluetooth.")),
+        new PlaceholderPage(QStringLiteral("Hardware Info"),
+                            QStringLiteral("This computer's hardware, system and network facts.")),
+        new PlaceholderPage(QStringLiteral("Printer Health"),
+                            QStringLiteral("Check a printer's health and learn how to fix what is wrong.")),
+        new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
+        new PlaceholderPage(QStringLiteral("Print Queue"), QStringLiteral("The jobs waiting on a printer.")),
+        new PlaceholderPage(QStringLiteral("FAQ"), QStringLiteral("Answers to frequently asked questions.")),
+    };
+    for (QWidget *page : std::as_const(_pages))
+        m_pageArea->addWidget(page);
+}
+
+QWidget *MyHomePage::currentPage() const
+{
+    return m_pageArea->currentWidget();
+}
+
+bool MyHomePage::isCompact() const
+{
+    return m_menu->isCompact();
+}
+
+void MyHomePage::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= _pages.size())
+        return;
+    m_selectedIndex = index;
+    m_pageArea->setCurrentIndex(index);
+    m_menu->setSelectedIndex(index);
+}
+
+void MyHomePage::tapMenuEntry(int index)
+{
+    const QList<NavEntry> &table = navigationTable();
+    if (index < 0 || index >= table.size())
+        return;
+    if (table[index].dialog) {
+        _showSettingsDialog();
+        return;
+    }
+    setSelectedIndex(index);
+    _indexNotifier->setValue(index); // the listener then finds the values equal
+}
+
+void MyHomePage::_handleIndexChanged()
+{
+    if (_indexNotifier->value() != m_selectedIndex)
+        setSelectedIndex(_indexNotifier->value());
+}
+
+void MyHomePage::_showSettingsDialog()
+{
+    const DeploymentSettings &settings = DeploymentSettings::current();
+    auto *dialog = new SettingsDialog(settings.privacyPolicyUrl(), settings.termsUrl(), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MyHomePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_menu->setCompact(isCompactSize(size()));
+}
+
+void MyHomePage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(ui::colors::navy));
+    QLinearGradient shade(0, 0, 0, kTopShadeHeight);
+    shade.setColorAt(0, ui::withAlpha(0xFF000000, 0.06));
+    shade.setColorAt(1, Qt::transparent);
+    painter.fillRect(QRect(0, 0, width(), kTopShadeHeight), shade);
+}
+
+} // namespace quillmark

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/value_notifier.h"
+#include "widget/menu_pane.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace quillmark {
+
+class TitleStrip;
+
+// The home window: its own title strip, the menu pane on the left and, on the
+// right, the page at the selected index. All six pages are built once, together,
+// and kept alive while the window lives, so each keeps its state while hidden.
+class MyHomePage : public QWidget {
+    Q_OBJECT
+public:
+    // The menu, in order; the last entry opens the settings dialog.
+    static const QList<NavEntry> &navigationTable();
+    static bool isCompactSize(QSize logicalSize);
+
+    explicit MyHomePage(QWidget *parent = nullptr);
+    ~MyHomePage() override;
+
+    int selectedIndex() const { return m_selectedIndex; }
+    IndexNotifier *indexNotifier() const { return _indexNotifier; }
+    const QList<QWidget *> &pages() const { return _pages; }
+    QWidget *currentPage() const;
+    MenuPane *menuPane() const { return m_menu; }
+    TitleStrip *titleStrip() const { return m_titleStrip; }
+    bool isCompact() const;
+
+    // The action of the menu entry at `index`.
+    void tapMenuEntry(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildPages();
+    void setSelectedIndex(int index);
+    void _handleIndexChanged();
+    void _showSettingsDialog();
+
+    int m_selectedIndex = 0;
+    IndexNotifier *_indexNotifier;
+    QList<QWidget *> _pages;
+    TitleStrip *m_titleStrip;
+    MenuPane *m_menu;
+    QStackedWidget *m_pageArea;
+};
+
+} // namespace quillmark

@@ -1,0 +1,45 @@
+#include "ui/fonts.h"
+
+#include "core/logging.h"
+
+#include <QFontDatabase>
+
+namespace quillmark::ui {
+
+void loadBundledFonts()
+{
+    static const bool loaded = [] {
+        static const char *const files[] = {
+            ":/fonts/AlbertSans_400Regular.ttf", ":/fonts/AlbertSans_500Medium.ttf",
+            ":/fonts/AlbertSans_600SemiBold.ttf", ":/fonts/AlbertSans_700Bold.ttf",
+            ":/fonts/AlbertSans_800ExtraBold.ttf", ":/fonts/MaterialIcons-Regular.ttf",
+        };
+        bool all = true;
+        for (const char *file : files) {
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0) {
+                qCWarning(lcApp) << "cannot load bundled font" << file;
+                all = false;
+            }
+        }
+        return all;
+    }();
+    Q_UNUSED(loaded);
+}
+
+QFont textFont(qreal pixelSize, int weight)
+{
+    QFont font(QString::fromLatin1(kTextFamily));
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QFont iconFont(qreal pixelSize)
+{
+    QFont font(QString::fromLatin1(kIconFamily));
+    font.setPixelSize(qRound(pixelSize));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+} // namespace quillmark::ui

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quillmark {
+
+// Stands at a position of the home window's page list until that page is built.
+class PlaceholderPage : public QWidget {
+    Q_OBJECT
+public:
+    PlaceholderPage(const QString &title, const QString &summary, QWidget *parent = nullptr);
+};
+
+} // namespace quillmark

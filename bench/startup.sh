@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Start-up benchmark: time from exec to the first painted frame, and resident
+# memory one second after start, for Quillmark and for a bare Qt window of the
+# same size, in the same run on the same private X server.
+#   bench/startup.sh [RUNS]      (default 10; build first with scripts/build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-10}
+program=build/host/Quillmark
+bare=build/bench/bare_window
+[[ -x $program && -x $bare ]] || { echo "build first: scripts/build" >&2; exit 2; }
+
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$display_file")"
+unset QT_QPA_PLATFORM
+
+# measure PROGRAM -> "first_frame_ms rss_kb"
+measure() {
+  local start out frame rss
+  start=$(date +%s%N)
+  out=$("$1" --startup-probe=1000)
+  frame=$(sed -n 's/^first_frame_unix_ns=//p' <<<"$out")
+  rss=$(sed -n 's/^rss_kb=//p' <<<"$out")
+  echo "$(( (frame - start) / 1000 )) $rss"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+declare -A frames rsses
+for name in bare quillmark; do frames[$name]=""; rsses[$name]=""; done
+measure "$bare" >/dev/null; measure "$program" >/dev/null   # warm the file cache
+for ((i = 0; i < runs; i++)); do
+  for name in bare quillmark; do
+    bin=$bare; [[ $name == quillmark ]] && bin=$program
+    read -r us kb < <(measure "$bin")
+    frames[$name]+="$us"$'\n'; rsses[$name]+="$kb"$'\n'
+  done
+done
+
+printf '%-12s %18s %14s\n' "program" "first frame (ms)" "RSS (MB)"
+for name in bare quillmark; do
+  f=$(printf '%s' "${frames[$name]}" | median)
+  r=$(printf '%s' "${rsses[$name]}" | median)
+  printf '%-12s %18.1f %14.1f\n' "$name" "$(echo "$f / 1000" | bc -l)" "$(echo "$r / 1024" | bc -l)"
+  eval "median_$name=$f"
+done
+printf 'ratio quillmark / bare first frame: %.2f  (goal <= 1.5; RSS goal <= 60 MB)\n' \
+  "$(echo "$median_quillmark / $median_bare" | bc -l)"
+echo "medians of $runs runs each, display $DISPLAY (Xvfb, no window manager)"

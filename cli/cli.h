@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+namespace quillmark::cli {
+
+// Exit codes shared by every command.
+enum ExitCode { Ok = 0, Failure = 1, UsageError = 2 };
+
+struct Output {
+    QTextStream &out;
+    QTextStream &err;
+};
+
+// One subcommand: its name, a line for the overview, and what it runs with the
+// arguments that follow its name.
+struct Command {
+    QString name;
+    QString summary;
+    std::function<int(const QStringList &arguments, Output &io)> run;
+};
+
+const QList<Command> &commands();
+// Parses `arguments` (argv, the program name first) and runs the command.
+int dispatch(const QStringList &arguments, Output &io);
+
+} // namespace quillmark::cli

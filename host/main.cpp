@@ -1,0 +1,96 @@
+// Quillmark: the program the user starts.
+
+#include "core/first_frame.h"
+#include "core/logging.h"
+#include "core/service_registry.h"
+#include "host_window.h"
+#include "main.h"
+#include "platform_plugins.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <thread>
+#ifdef QUILLMARK_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+#include <cstdlib>
+
+namespace {
+
+// Without a display the toolkit would abort; say why and fail with 1 instead.
+bool displayAvailable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+int startupProbeSettleMs(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--startup-probe"))
+            return 1000;
+        if (argument.startsWith(QLatin1String("--startup-probe=")))
+            return argument.mid(16).toInt();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto mark = [&sinceStart](const char *stage) {
+        qCDebug(lcApp, "start-up: %s after %lld ms", stage, static_cast<long long>(sinceStart.elapsed()));
+    };
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "Quillmark: cannot create the main window: no display (DISPLAY is not set)\n");
+        return 1;
+    }
+#ifdef QUILLMARK_HAVE_FONTCONFIG
+    // Reading the system's font configuration takes several milliseconds and
+    // the first text drawn waits for it; do it on the other core while the
+    // toolkit connects to the display.
+    std::thread fontConfigWarmUp([] { FcInit(); });
+#endif
+    QApplication app(argc, argv);
+#ifdef QUILLMARK_HAVE_FONTCONFIG
+    fontConfigWarmUp.join();
+#endif
+    QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Quillmark"));
+
+    mark("toolkit ready");
+
+    quillmark::ServiceRegistry &registry = quillmark::ServiceRegistry::instance();
+    quillmark::registerPlatformPlugins(registry);
+
+    int exitCode = 0;
+    {
+        quillmark::HostWindow window;
+        if (!window.createNativeWindow()) {
+            qCCritical(lcApp) << "cannot create the main window";
+            return 1;
+        }
+        mark("window created");
+        window.setContent(quillmark::appMain(registry));
+        mark("application mounted");
+        if (const int settleMs = startupProbeSettleMs(QCoreApplication::arguments()); settleMs >= 0)
+            quillmark::runStartupProbe(&window, settleMs);
+        if (lcApp().isDebugEnabled())
+            QObject::connect(new quillmark::FirstFrameWatcher(&window), &quillmark::FirstFrameWatcher::firstFramePainted,
+                             &window, [&mark] { mark("first frame"); });
+        window.showOnFirstFrame();
+        mark("window shown");
+        exitCode = QApplication::exec();
+    }
+    registry.reset();
+    return exitCode;
+}

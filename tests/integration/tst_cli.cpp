@@ -1,0 +1,86 @@
+// quillmark-cli run as a user runs it: exit codes, help, version, JSON output.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList &arguments, const QProcessEnvironment &extra = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(!qEnvironmentVariable("QUILLMARK_CLI").isEmpty()); }
+
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stdoutHas");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "settings" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "quillmark-cli 1.0.0.3" << "";
+        QTest::newRow("no command") << QStringList{} << 2 << "" << "Usage: quillmark-cli";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << ""
+                                         << "unknown command 'frobnicate'";
+        QTest::newRow("unknown option") << QStringList{"settings", "--frob"} << 2 << "" << "frob";
+        QTest::newRow("stray argument") << QStringList{"settings", "extra"} << 2 << ""
+                                        << "unexpected argument 'extra'";
+        QTest::newRow("command help") << QStringList{"settings", "--help"} << 0 << "--json" << "";
+    }
+    void exitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stdoutHas);
+        QFETCH(QString, stderrHas);
+        const Run run = runCli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.out.contains(stdoutHas), qPrintable(run.out));
+        QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
+    }
+
+    void settingsAsJsonHidesTheSecret()
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QUILLMARK_CATALOG_API_KEY"), QStringLiteral("top-secret-value"));
+        env.insert(QStringLiteral("QUILLMARK_SUPPORT_EMAIL"), QStringLiteral("desk@example.org"));
+        const Run run = runCli({QStringLiteral("settings"), QStringLiteral("--json")}, env);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!run.out.contains(QStringLiteral("top-secret-value")));
+        const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(object.value(QStringLiteral("catalog/api_key")).toString(), QStringLiteral("(set)"));
+        QCOMPARE(object.value(QStringLiteral("support/email")).toString(), QStringLiteral("desk@example.org"));
+        QCOMPARE(object.value(QStringLiteral("snmp/communities")).toString(), QStringLiteral("public"));
+
+        const Run text = runCli({QStringLiteral("settings")}, env);
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY(text.out.contains(QStringLiteral("desk@example.org")));
+        QVERIFY(!text.out.contains(QStringLiteral("top-secret-value")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,48 @@
+// The Quillmark program itself: its exit codes and its first frame.
+
+#include <QProcess>
+#include <QTest>
+
+class TestHostProgram : public QObject {
+    Q_OBJECT
+private:
+    static QProcess *start(const QProcessEnvironment &env, const QStringList &arguments)
+    {
+        auto *process = new QProcess;
+        process->setProcessEnvironment(env);
+        process->start(qEnvironmentVariable("QUILLMARK_PROGRAM"), arguments);
+        return process;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(!qEnvironmentVariable("QUILLMARK_PROGRAM").isEmpty()); }
+
+    void withoutADisplayTheWindowCannotBeCreated()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        std::unique_ptr<QProcess> process(start(env, {}));
+        QVERIFY(process->waitForFinished(30000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 1);
+        QVERIFY(process->readAllStandardError().contains("cannot create the main window"));
+    }
+
+    void paintsItsFirstFrameAndEndsWithZero()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        std::unique_ptr<QProcess> process(start(env, {QStringLiteral("--startup-probe=0")}));
+        QVERIFY(process->waitForFinished(60000));
+        const QByteArray out = process->readAllStandardOutput();
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+        QVERIFY2(out.contains("first_frame_unix_ns="), out.constData());
+        QVERIFY2(out.contains("rss_kb="), out.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostProgram)
+#include "tst_host_program.moc"

@@ -1,0 +1,225 @@
+#include "core/service_registry.h"
+#include "main.h"
+#include "my_home_page.h"
+#include "platform/printing/printing_service.h"
+#include "settings_dialog.h"
+#include "test_support.h"
+#include "ui/app_theme.h"
+#include "ui/colors.h"
+#include "ui/fonts.h"
+#include "widget/menu_pane.h"
+#include "widget/nav_button.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmark;
+
+namespace {
+
+// Records how start-up used the printing service.
+class RecordingPrintingService : public PrintingService {
+public:
+    static inline int starts = 0;
+    static inline int homeWindowsAtFirstStart = -1;
+    bool startPdfEngine() override
+    {
+        if (starts++ == 0) {
+            homeWindowsAtFirstStart = 0;
+            for (QWidget *widget : QApplication::allWidgets())
+                homeWindowsAtFirstStart += qobject_cast<MyHomePage *>(widget) != nullptr;
+        }
+        return true;
+    }
+};
+
+QColor pixelAt(QWidget *widget, QPoint point)
+{
+    return widget->grab().toImage().pixelColor(point);
+}
+
+} // namespace
+
+class TestHomeWindow : public QObject {
+    Q_OBJECT
+private:
+    ServiceRegistry m_registry;
+    MyApp *m_app = nullptr;
+    MyHomePage *home() const { return m_app->homePage(); }
+
+    void closeDialogs()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<SettingsDialog *>(widget))
+                dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_registry.registerLazySingleton<PrintingService>(
+            [] { return std::make_unique<RecordingPrintingService>(); });
+        m_app = appMain(m_registry);
+        m_app->resize(1280, 720);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app));
+    }
+    void cleanupTestCase()
+    {
+        closeDialogs();
+        delete m_app;
+    }
+    void init()
+    {
+        closeDialogs();
+        home()->tapMenuEntry(0);
+    }
+
+    void startUpStartsThePdfEngineOnceBeforeAnyScreen()
+    {
+        QCOMPARE(RecordingPrintingService::starts, 1);
+        QCOMPARE(RecordingPrintingService::homeWindowsAtFirstStart, 0);
+        // Only the platform service is registered and built: the catalog set is empty.
+        QCOMPARE(m_registry.registrationCount(), 1);
+        QCOMPARE(m_registry.instanceCount(), 1);
+    }
+
+    void typefacesAreTheBundledOnes()
+    {
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
+        const QFont icons = ui::iconFont(18);
+        QCOMPARE(QFontInfo(icons).family(), QStringLiteral("Material Icons"));
+        const QFontMetrics metrics(icons);
+        for (const NavEntry &entry : MyHomePage::navigationTable())
+            QVERIFY2(metrics.inFont(QChar(entry.icon)), qPrintable(entry.title));
+    }
+
+    void menuHasSixEntriesWithSettingsLast()
+    {
+        const QList<NavButton *> buttons = home()->menuPane()->buttons();
+        QStringList titles;
+        for (NavButton *button : buttons)
+            titles << button->title();
+        QCOMPARE(titles, (QStringList{"Quick Setup", "Hardware Info", "Printer Health", "Print Paper",
+                                      "Print Queue", "Settings"}));
+        QCOMPARE(home()->pages().size(), 6);
+        QCOMPARE(home()->selectedIndex(), 0);
+        QVERIFY(buttons[0]->isSelected());
+    }
+
+    void tappingAnEntryShowsItsPageAndMovesTheHighlight()
+    {
+        QSignalSpy notified(home()->indexNotifier(), &ValueNotifierBase::changed);
+        QTest::mouseClick(home()->menuPane()->buttons()[2], Qt::LeftButton);
+        QCOMPARE(home()->selectedIndex(), 2);
+        QCOMPARE(home()->currentPage(), home()->pages()[2]);
+        QCOMPARE(home()->indexNotifier()->value(), 2);
+        QCOMPARE(notified.count(), 1);
+        QVERIFY(home()->menuPane()->buttons()[2]->isSelected());
+        QVERIFY(!home()->menuPane()->buttons()[0]->isSelected());
+    }
+
+    void settingsOpensAModalDialogAndLeavesTheSelection()
+    {
+        home()->tapMenuEntry(3);
+        QWidget *before = home()->currentPage();
+        QTest::mouseClick(home()->menuPane()->buttons()[5], Qt::LeftButton);
+
+        SettingsDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget())));
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->palette().color(QPalette::Window).isValid(), true);
+        QCOMPARE(pixelAt(dialog, QPoint(dialog->width() / 2, dialog->height() / 2)),
+                 QColor::fromRgba(ui::colors::navy));
+        QCOMPARE(home()->selectedIndex(), 3);
+        QCOMPARE(home()->indexNotifier()->value(), 3);
+        QCOMPARE(home()->currentPage(), before);
+        QVERIFY(home()->menuPane()->buttons()[3]->isSelected());
+        QVERIFY(!home()->menuPane()->buttons()[5]->isSelected());
+        test::saveScreenshot(dialog, QStringLiteral("settings-dialog"));
+    }
+
+    void notifierSwitchesPages_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("highlighted"); // -1: no menu entry
+        QTest::newRow("hardware info, set by a page") << 1 << 1;
+        QTest::newRow("faq, which no entry selects") << 5 << -1;
+    }
+    void notifierSwitchesPages()
+    {
+        QFETCH(int, value);
+        QFETCH(int, highlighted);
+        home()->indexNotifier()->setValue(value);
+        QCOMPARE(home()->selectedIndex(), value);
+        QCOMPARE(home()->currentPage(), home()->pages()[value]);
+        const QList<NavButton *> buttons = home()->menuPane()->buttons();
+        for (int i = 0; i < buttons.size(); ++i)
+            QCOMPARE(buttons[i]->isSelected(), i == highlighted);
+    }
+
+    void pagesKeepTheirStateAcrossSwitches()
+    {
+        QWidget *quickSetup = home()->pages()[0];
+        auto *field = new QLineEdit(quickSetup);
+        field->show();
+        QTest::keyClicks(field, QStringLiteral("kept"));
+        home()->tapMenuEntry(4);
+        home()->tapMenuEntry(0); // and the already selected entry once more
+        home()->tapMenuEntry(0);
+        QCOMPARE(home()->pages()[0], quickSetup);
+        QCOMPARE(home()->currentPage(), quickSetup);
+        QCOMPARE(field->text(), QStringLiteral("kept"));
+        delete field;
+    }
+
+    void compactBelow1200By800_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("1199 x 800") << QSize(1199, 800) << true;
+        QTest::newRow("1200 x 799") << QSize(1200, 799) << true;
+        QTest::newRow("1200 x 800") << QSize(1200, 800) << false;
+        QTest::newRow("1280 x 720 (start size)") << QSize(1280, 720) << true;
+    }
+    void compactBelow1200By800()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, compact);
+        QCOMPARE(MyHomePage::isCompactSize(size), compact);
+        m_app->resize(size);
+        QTRY_COMPARE(home()->size(), size);
+        QCOMPARE(home()->isCompact(), compact);
+    }
+
+    void screenshots()
+    {
+        m_app->resize(1440, 900);
+        QTRY_COMPARE(home()->size(), QSize(1440, 900));
+        const QImage normal = m_app->grab().toImage();
+        normal.save(test::artifactPath(QStringLiteral("home-window-normal.png")));
+        QCOMPARE(normal.pixelColor(1400, 880), QColor::fromRgba(ui::colors::navy));
+        m_app->resize(1280, 720);
+        QTRY_COMPARE(home()->size(), QSize(1280, 720));
+        test::saveScreenshot(m_app, QStringLiteral("home-window-compact"));
+    }
+
+    void darkThemeChangesTheKitButNotTheFixedColours()
+    {
+        ui::applyTheme(ThemeMode::Dark);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), ui::darkPalette().color(QPalette::Window));
+        QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 80);
+        QCOMPARE(pixelAt(m_app, QPoint(m_app->width() - 10, m_app->height() - 10)),
+                 QColor::fromRgba(ui::colors::navy));
+        ui::applyTheme(ThemeMode::Light);
+        QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 200);
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
+    }
+};
+
+QTEST_MAIN(TestHomeWindow)
+#include "tst_home_window.moc"
