@@ -1,6 +1,7 @@
 // Quillmark: the program the user starts.
 
 #include "core/first_frame.h"
+#include "generated/assets.h"
 #include "core/logging.h"
 #include "core/service_registry.h"
 #include "host_window.h"
@@ -53,16 +54,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Quillmark: cannot create the main window: no display (DISPLAY is not set)\n");
         return 1;
     }
+    // Reading the system's font configuration and decoding the first pictures
+    // take several milliseconds that the first frame waits for; do them on the
+    // other core while the toolkit connects to the display.
+    std::thread warmUp([] {
 #ifdef QUILLMARK_HAVE_FONTCONFIG
-    // Reading the system's font configuration takes several milliseconds and
-    // the first text drawn waits for it; do it on the other core while the
-    // toolkit connects to the display.
-    std::thread fontConfigWarmUp([] { FcInit(); });
+        FcInit();
 #endif
+        quillmark::preloadStartupPictures();
+    });
     QApplication app(argc, argv);
-#ifdef QUILLMARK_HAVE_FONTCONFIG
-    fontConfigWarmUp.join();
-#endif
+    warmUp.join();
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));

@@ -3,15 +3,18 @@
 #include "core/logging.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace quillmark {
 
 QImage AssetGenImage::load() const
 {
+    // Decoded once per process; a start-up thread may decode ahead of the UI.
+    static QMutex mutex;
     static QHash<QString, QImage> cache;
     const QString key = resourcePath();
+    QMutexLocker lock(&mutex);
     auto it = cache.find(key);
     if (it == cache.end()) {
         QImage image(key);
@@ -20,6 +23,12 @@ QImage AssetGenImage::load() const
         it = cache.insert(key, image);
     }
     return *it;
+}
+
+void preloadStartupPictures()
+{
+    Assets::logo.load();
+    Assets::corvanaLogo.load();
 }
 
 QPixmap AssetGenImage::render(QSize size, ImageFit fit, std::optional<QColor> tint, qreal dpr) const

@@ -53,6 +53,10 @@ inline constexpr AssetGenImage hardware("assets/Hardware.png");
 inline constexpr AssetGenImage paperProductionProcess("assets/PaperProductionProcess.png");
 } // namespace Assets
 
+// Decodes the pictures the home window shows at once; safe on any thread, even
+// before the application object exists.
+void preloadStartupPictures();
+
 // The view behind AssetGenImage::image(): paints the picture into its box.
 class AssetImageView : public QWidget {
     Q_OBJECT

@@ -12,7 +12,7 @@ void loadBundledFonts()
         static const char *const files[] = {
             ":/fonts/AlbertSans_400Regular.ttf", ":/fonts/AlbertSans_500Medium.ttf",
             ":/fonts/AlbertSans_600SemiBold.ttf", ":/fonts/AlbertSans_700Bold.ttf",
-            ":/fonts/AlbertSans_800ExtraBold.ttf", ":/fonts/MaterialIcons-Regular.ttf",
+            ":/fonts/AlbertSans_800ExtraBold.ttf", ":/fonts/QuillmarkIcons.ttf",
         };
         bool all = true;
         for (const char *file : files) {

@@ -5,7 +5,7 @@
 namespace quillmark::ui {
 
 inline constexpr const char *kTextFamily = "Albert Sans";
-inline constexpr const char *kIconFamily = "Material Icons";
+inline constexpr const char *kIconFamily = "Quillmark Icons"; // Material Icons, cut down
 
 // Registers the bundled typefaces (Albert Sans in five weights, Material Icons)
 // with the font database. Runs once per process; later calls do nothing.

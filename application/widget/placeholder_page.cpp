@@ -16,12 +16,12 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &summary, Q
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(10);
     auto *heading = new QLabel(title, this);
-    heading->setFont(ui::textFont(26, QFont::Bold));
+    heading->setFont(ui::textFont(20, QFont::Bold));
     QPalette white = heading->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     heading->setPalette(white);
     auto *text = new QLabel(summary, this);
-    text->setFont(ui::textFont(15));
+    text->setFont(ui::textFont(16));
     QPalette softWhite = text->palette();
     softWhite.setColor(QPalette::WindowText, ui::withAlpha(ui::colors::white, 0.8));
     text->setPalette(softWhite);

@@ -92,10 +92,22 @@ private Q_SLOTS:
     {
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
         const QFont icons = ui::iconFont(18);
-        QCOMPARE(QFontInfo(icons).family(), QStringLiteral("Material Icons"));
+        QCOMPARE(QFontInfo(icons).family(), QStringLiteral("Quillmark Icons"));
         const QFontMetrics metrics(icons);
         for (const NavEntry &entry : MyHomePage::navigationTable())
             QVERIFY2(metrics.inFont(QChar(entry.icon)), qPrintable(entry.title));
+    }
+
+    void everyWidgetUsesAlbertSans()
+    {
+        QStringList others;
+        for (QWidget *widget : m_app->findChildren<QWidget *>()) {
+            const QString family = QFontInfo(widget->font()).family();
+            if (family != QLatin1String("Albert Sans"))
+                others << QStringLiteral("%1 (%2): %3").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                             widget->objectName(), family);
+        }
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1String("; "))));
     }
 
     void menuHasSixEntriesWithSettingsLast()
