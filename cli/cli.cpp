@@ -1,6 +1,11 @@
 #include "cli.h"
 
 #include "core/deployment_settings.h"
+#include "core/record.h"
+#include "core/service_registry.h"
+#include "platform/platform_plugins.h"
+#include "platform/spooler/spooler.h"
+#include "printer_health/report_processing.h"
 
 #include <QCommandLineParser>
 #include <QJsonDocument>
@@ -69,11 +74,155 @@ int runSettings(const QStringList &arguments, Output &io)
     return Ok;
 }
 
+Spooler &spooler()
+{
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    if (!registry.isRegistered<Spooler>())
+        registerPlatformPlugins(registry);
+    return registry.get<Spooler>();
+}
+
+// Parses a command's arguments: its own options, `--json`, and at most
+// `maxPositional` positional arguments. Returns -1 to go on, else the exit code.
+int parseWithJson(QCommandLineParser &parser, const QCommandLineOption &json, const QString &name,
+                  const QStringList &arguments, int maxPositional, Output &io)
+{
+    parser.addOption(json);
+    if (const int done = parseCommandLine(parser, name, arguments, io); done >= 0)
+        return done;
+    if (parser.positionalArguments().size() > maxPositional) {
+        io.err << kProgram << ' ' << name << ": unexpected argument '"
+               << parser.positionalArguments().value(maxPositional) << "'\n";
+        return UsageError;
+    }
+    return -1;
+}
+
+QVariantList variantList(const QStringList &texts)
+{
+    QVariantList list;
+    for (const QString &text : texts)
+        list << text;
+    return list;
+}
+
+int runPrinters(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("List the installed printers and the default printer."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
+    if (const int done = parseWithJson(parser, json, QStringLiteral("printers"), arguments, 0, io); done >= 0)
+        return done;
+
+    const QStringList printers = QCoro::waitFor(spooler().listPrinters());
+    const std::optional<QString> defaultPrinter = QCoro::waitFor(spooler().getDefaultPrinterName());
+    if (parser.isSet(json)) {
+        const Record result{{QStringLiteral("printers"), variantList(printers)},
+                            {QStringLiteral("default_printer"), defaultPrinter ? QVariant(*defaultPrinter) : nullValue()}};
+        io.out << toJsonText(fromRecord(result)) << '\n';
+        return Ok;
+    }
+    if (printers.isEmpty())
+        io.out << "No printers are installed.\n";
+    for (const QString &printer : printers)
+        io.out << (defaultPrinter == printer ? "* " : "  ") << printer << '\n';
+    if (defaultPrinter && !printers.contains(*defaultPrinter))
+        io.out << "Default printer: " << *defaultPrinter << " (not among the installed printers)\n";
+    else if (!printers.isEmpty())
+        io.out << (defaultPrinter ? "(* default printer)\n" : "No default printer is set.\n");
+    return Ok;
+}
+
+QString textValue(const Record &record, const char *key)
+{
+    const QVariant value = record.value(QString::fromLatin1(key));
+    if (const auto list = listOf(value)) {
+        QStringList texts;
+        for (const QVariant &item : *list)
+            texts << item.toString();
+        return texts.join(QStringLiteral(", "));
+    }
+    return isNull(value) ? QString() : value.toString();
+}
+
+void printFriendlyDetails(const Record &details, QTextStream &out)
+{
+    static const std::pair<const char *, const char *> rows[] = {
+        {"friendly_label", "Status"},   {"severity", "Severity"},      {"suggestions", "What to do"},
+        {"connectivity", "Connection"}, {"supplies", "Supplies"},      {"driver", "Driver"},
+        {"port", "Device"},             {"transport", "Transport"},    {"ip_address", "Address"},
+        {"webpage", "Web page"},        {"location", "Location"},      {"jobs", "Jobs"},
+        {"manufacturer", "Maker"},      {"model", "Model"},            {"categories", "Categories"},
+        {"installed_count", "Installed printers"}, {"default_printer", "Default printer"},
+    };
+    for (const auto &[key, label] : rows) {
+        if (!details.contains(QString::fromLatin1(key)))
+            continue;
+        out << "  " << QString::fromLatin1(label).leftJustified(20) << textValue(details, key) << '\n';
+    }
+}
+
+int runHealthNative(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Run the spooler's health check and diagnostics for PRINTER (default: the default printer) and "
+        "print the merged report with its friendly reading."));
+    parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
+    if (const int done = parseWithJson(parser, json, QStringLiteral("health-native"), arguments, 1, io); done >= 0)
+        return done;
+    const bool asJson = parser.isSet(json);
+
+    std::optional<QString> target;
+    if (!parser.positionalArguments().isEmpty())
+        target = parser.positionalArguments().first();
+    else
+        target = QCoro::waitFor(spooler().getDefaultPrinterName());
+
+    auto progress = [&io, asJson](double base) {
+        return [&io, asJson, base](const PrinterProgress &notice) {
+            if (!asJson)
+                io.out << QStringLiteral("[%1%] ").arg(qRound((base + notice.fraction * 0.5) * 100), 3)
+                       << notice.message << '\n';
+            io.out.flush();
+        };
+    };
+    const PrinterReport health = QCoro::waitFor(spooler().runHealthCheck(progress(0.0), target));
+    const PrinterReport diagnostics = QCoro::waitFor(spooler().runDiagnostics(progress(0.5), target));
+    const PrinterReport report = mergeReports(health, diagnostics, target);
+    const Record details = processReport(report);
+
+    const QStringList installed = textListOf(report.metrics.value(QStringLiteral("installed_printers")));
+    const bool missing = target && !installed.contains(*target);
+    if (asJson) {
+        io.out << toJsonText(fromRecord(Record{{QStringLiteral("report"), fromRecord(report.toJson())},
+                                               {QStringLiteral("friendly_details"), fromRecord(details)}}))
+               << '\n';
+    } else {
+        io.out << '\n' << report.summary << '\n';
+        io.out << (target ? QStringLiteral("Printer: ") + *target : QStringLiteral("No printer to check")) << '\n';
+        printFriendlyDetails(details, io.out);
+        io.out << "Log:\n";
+        for (const QString &line : report.logs)
+            io.out << "  " << line << '\n';
+    }
+    if (missing) {
+        io.err << kProgram << " health-native: printer '" << *target << "' is not installed\n";
+        return Failure;
+    }
+    return Ok;
+}
+
 } // namespace
 
 const QList<Command> &commands()
 {
     static const QList<Command> table = {
+        {QStringLiteral("printers"), QStringLiteral("List the installed printers and the default printer."),
+         runPrinters},
+        {QStringLiteral("health-native"),
+         QStringLiteral("Run the spooler checks for a printer and show the friendly reading."), runHealthNative},
         {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings},
     };
     return table;

@@ -6,7 +6,7 @@
 #include "core/service_registry.h"
 #include "host_window.h"
 #include "main.h"
-#include "platform_plugins.h"
+#include "platform/platform_plugins.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

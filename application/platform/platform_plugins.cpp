@@ -1,0 +1,27 @@
+#include "platform/platform_plugins.h"
+
+#include "core/service_registry.h"
+#include "printer_health/printer_ffi_native.h"
+
+#ifdef Q_OS_WIN
+#include "platform/spooler/win_spooler_backend.h"
+#else
+#include "platform/printing/cups_printing_service.h"
+#include "platform/spooler/cups_spooler_backend.h"
+#endif
+
+namespace quillmark {
+
+void registerPlatformPlugins(ServiceRegistry &registry)
+{
+#ifdef Q_OS_WIN
+    registry.registerLazySingleton<Spooler>(
+        [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinSpoolerBackend>()); });
+#else
+    registry.registerLazySingleton<PrintingService>([] { return std::make_unique<CupsPrintingService>(); });
+    registry.registerLazySingleton<Spooler>(
+        [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::CupsSpoolerBackend>()); });
+#endif
+}
+
+} // namespace quillmark

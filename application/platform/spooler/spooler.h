@@ -1,0 +1,32 @@
+#pragma once
+
+#include "printer_health/models.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace quillmark {
+
+// The print spooler as the health subsystem uses it: the installed printers,
+// the default printer, and the two native checks of a health run, each
+// reporting progress notices while it runs.
+class Spooler {
+public:
+    using ProgressCallback = std::function<void(const PrinterProgress &)>;
+
+    virtual ~Spooler() = default;
+
+    virtual QCoro::Task<QStringList> listPrinters() = 0;
+    virtual QCoro::Task<std::optional<QString>> getDefaultPrinterName() = 0;
+    // Enumerate, read the default printer, query the named printer (no jobs).
+    virtual QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress,
+                                                      std::optional<QString> printerName) = 0;
+    // Query every printer (or only the named one) with its job queue.
+    virtual QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress,
+                                                      std::optional<QString> printerName) = 0;
+};
+
+} // namespace quillmark

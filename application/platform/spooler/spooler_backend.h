@@ -1,0 +1,62 @@
+#pragma once
+
+// The print system as the native checks see it: list the queues, name the
+// default one, read one queue (and its jobs). Plain C++ with UTF-8 texts and no
+// toolkit types, so the Windows implementation builds and is tested on its own.
+// Calls may block (a network queue can take seconds): callers run them on a
+// worker thread, one call at a time.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmark::spooler {
+
+struct JobInfo {
+    std::uint32_t id = 0;
+    std::string owner;
+    std::string document;
+    std::uint32_t status = 0; // spooler job status bits
+    std::uint32_t totalPages = 0;
+};
+
+struct PrinterInfo {
+    std::string name;
+    std::uint32_t status = 0;     // printer status bits (see printer_decoding.h)
+    std::uint32_t attributes = 0; // printer attribute bits
+    std::string driverName;
+    std::string portName;
+    std::string shareName;
+    std::string location;
+    std::string comment;
+    std::string printProcessor;
+    std::string datatype;
+    std::uint32_t jobCount = 0;
+    std::uint32_t averagePpm = 0;
+    std::vector<JobInfo> jobs; // filled only when asked for, at most kMaxJobs
+};
+
+inline constexpr int kMaxJobs = 1000;
+
+struct PrinterQuery {
+    enum class Outcome {
+        Record,     // `info` holds the printer
+        OpenFailed, // the printer could not be opened; `errorText` says why
+        NoRecord,   // opened, but the spooler returned nothing to read
+    };
+    Outcome outcome = Outcome::NoRecord;
+    PrinterInfo info;
+    std::string errorText;
+};
+
+class SpoolerBackend {
+public:
+    virtual ~SpoolerBackend() = default;
+    // Installed printers (local queues and printer connections), in spooler order.
+    virtual std::vector<std::string> enumeratePrinters() = 0;
+    virtual std::optional<std::string> defaultPrinter() = 0;
+    virtual PrinterQuery queryPrinter(const std::string &name, bool withJobs) = 0;
+};
+
+} // namespace quillmark::spooler

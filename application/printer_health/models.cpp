@@ -1,0 +1,108 @@
+#include "printer_health/models.h"
+
+namespace quillmark {
+
+QString isoLocalText(const QDateTime &time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+PrinterReport::PrinterReport(QString summary, Record metrics, QStringList logs, QDateTime timestamp)
+    : summary(std::move(summary)), metrics(std::move(metrics)), logs(std::move(logs)),
+      timestamp(std::move(timestamp))
+{
+}
+
+Record PrinterReport::toJson() const
+{
+    QVariantList logLines;
+    for (const QString &line : logs)
+        logLines << line;
+    return Record{
+        {QStringLiteral("summary"), summary},
+        {QStringLiteral("metrics"), fromRecord(metrics)},
+        {QStringLiteral("logs"), logLines},
+        {QStringLiteral("timestamp"), isoLocalText(timestamp)},
+    };
+}
+
+QString PrinterReport::toText() const
+{
+    return toJsonText(fromRecord(toJson()), 2);
+}
+
+const QStringList &printerRecordKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("printer_name"), QStringLiteral("status"),     QStringLiteral("status_text"),
+        QStringLiteral("attributes"),   QStringLiteral("attributes_text"), QStringLiteral("driver_name"),
+        QStringLiteral("port_name"),    QStringLiteral("share_name"), QStringLiteral("location"),
+        QStringLiteral("comment"),      QStringLiteral("print_processor"), QStringLiteral("datatype"),
+        QStringLiteral("jobs"),         QStringLiteral("average_ppm"),
+    };
+    return keys;
+}
+
+const QStringList &jobRecordKeys()
+{
+    static const QStringList keys = {QStringLiteral("job_id"), QStringLiteral("owner"), QStringLiteral("document"),
+                                     QStringLiteral("status"), QStringLiteral("total_pages")};
+    return keys;
+}
+
+Record DiagnosticStep::toRecord() const
+{
+    return Record{{QStringLiteral("id"), id},
+                  {QStringLiteral("label"), label},
+                  {QStringLiteral("status"), status},
+                  {QStringLiteral("detail"), detail}};
+}
+
+QList<DiagnosticStep> initialDiagnosticSteps()
+{
+    static const std::pair<const char *, const char *> table[] = {
+        {"init", "Initialize"},
+        {"enum", "Enumerate printers"},
+        {"default", "Check default printer"},
+        {"openprinter", "Query target printer"},
+        {"jobs", "Enumerate queued jobs"},
+        {"diagnostics", "Run in-depth diagnostics"},
+        {"spooler", "Check Print Spooler service"},
+        {"driver_present", "Driver installed"},
+        {"permissions", "Permissions to query printer"},
+        {"finalize", "Finalize report"},
+    };
+    QList<DiagnosticStep> steps;
+    for (const auto &[id, label] : table)
+        steps.append({QString::fromLatin1(id), QString::fromLatin1(label)});
+    return steps;
+}
+
+Record makeDiagnosticsSummary(const QList<DiagnosticStep> &steps, const QDateTime &startedAt,
+                              const QDateTime &completedAt)
+{
+    QVariantList failedList;
+    QVariantList passedList;
+    for (const DiagnosticStep &step : steps) {
+        const Record brief{{QStringLiteral("id"), step.id},
+                           {QStringLiteral("label"), step.label},
+                           {QStringLiteral("detail"), step.detail}};
+        if (step.status == StepStatus::failed)
+            failedList << fromRecord(brief);
+        else if (step.status == StepStatus::done)
+            passedList << fromRecord(brief);
+    }
+    return Record{
+        {QStringLiteral("overall"),
+         failedList.isEmpty() ? QStringLiteral("All checks passed") : QStringLiteral("Issues found")},
+        {QStringLiteral("total"), qint64(steps.size())},
+        {QStringLiteral("done"), qint64(passedList.size())},
+        {QStringLiteral("failed"), qint64(failedList.size())},
+        {QStringLiteral("failed_list"), failedList},
+        {QStringLiteral("passed_list"), passedList},
+        {QStringLiteral("duration_ms"), startedAt.msecsTo(completedAt)},
+        {QStringLiteral("completed_at"), isoLocalText(completedAt)},
+    };
+}
+
+} // namespace quillmark

@@ -1,0 +1,217 @@
+#include "printer_health/printer_ffi_native.h"
+
+#include "printer_health/printer_decoding.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
+
+namespace quillmark {
+
+namespace {
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QStringList toQStringList(const std::vector<std::string> &texts)
+{
+    QStringList list;
+    list.reserve(qsizetype(texts.size()));
+    for (const std::string &text : texts)
+        list << fromUtf8(text);
+    return list;
+}
+
+QVariantList asVariantList(const QStringList &texts)
+{
+    QVariantList list;
+    for (const QString &text : texts)
+        list << text;
+    return list;
+}
+
+} // namespace
+
+NativeSpooler::NativeSpooler(std::unique_ptr<spooler::SpoolerBackend> backend, SpoolerTimings timings)
+    : m_backend(std::move(backend)), m_timings(timings), m_worker(std::make_unique<QThreadPool>())
+{
+    // One thread, kept alive: calls stay in order and the backend can keep its
+    // connection to the print system between them.
+    m_worker->setMaxThreadCount(1);
+    m_worker->setExpiryTimeout(-1);
+}
+
+NativeSpooler::~NativeSpooler()
+{
+    m_worker->waitForDone();
+}
+
+template <typename Work>
+auto NativeSpooler::onWorker(Work work) -> QFuture<decltype(work())>
+{
+    return QtConcurrent::run(m_worker.get(), std::move(work));
+}
+
+QCoro::Task<> NativeSpooler::pause(int ms)
+{
+    if (ms > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+}
+
+Record NativeSpooler::printerRecord(const spooler::PrinterInfo &info, bool withJobs)
+{
+    Record record{
+        {QStringLiteral("printer_name"), fromUtf8(info.name)},
+        {QStringLiteral("status"), qint64(info.status)},
+        {QStringLiteral("status_text"), asVariantList(decodePrinterStatus(info.status))},
+        {QStringLiteral("attributes"), qint64(info.attributes)},
+        {QStringLiteral("attributes_text"), asVariantList(decodePrinterAttributes(info.attributes))},
+        {QStringLiteral("driver_name"), fromUtf8(info.driverName)},
+        {QStringLiteral("port_name"), fromUtf8(info.portName)},
+        {QStringLiteral("share_name"), fromUtf8(info.shareName)},
+        {QStringLiteral("location"), fromUtf8(info.location)},
+        {QStringLiteral("comment"), fromUtf8(info.comment)},
+        {QStringLiteral("print_processor"), fromUtf8(info.printProcessor)},
+        {QStringLiteral("datatype"), fromUtf8(info.datatype)},
+        {QStringLiteral("jobs"), qint64(info.jobCount)},
+        {QStringLiteral("average_ppm"), qint64(info.averagePpm)},
+    };
+    if (withJobs) {
+        QVariantList jobs;
+        for (const spooler::JobInfo &job : info.jobs) {
+            jobs << fromRecord(Record{
+                {QStringLiteral("job_id"), qint64(job.id)},
+                {QStringLiteral("owner"), fromUtf8(job.owner)},
+                {QStringLiteral("document"), fromUtf8(job.document)},
+                {QStringLiteral("status"), qint64(job.status)},
+                {QStringLiteral("total_pages"), qint64(job.totalPages)},
+            });
+            if (jobs.size() == spooler::kMaxJobs)
+                break;
+        }
+        record.insert(QStringLiteral("jobs_list"), jobs);
+    }
+    return record;
+}
+
+QCoro::Task<QStringList> NativeSpooler::listPrinters()
+{
+    // Futures are named before they are awaited: g++ 12 destroys temporaries of
+    // a co_await expression twice.
+    const QFuture<std::vector<std::string>> future = onWorker([this] { return m_backend->enumeratePrinters(); });
+    const std::vector<std::string> names = co_await future;
+    co_return toQStringList(names);
+}
+
+QCoro::Task<std::optional<QString>> NativeSpooler::getDefaultPrinterName()
+{
+    const QFuture<std::optional<std::string>> future = onWorker([this] { return m_backend->defaultPrinter(); });
+    const std::optional<std::string> name = co_await future;
+    if (!name)
+        co_return std::nullopt;
+    co_return fromUtf8(*name);
+}
+
+QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &name, bool withJobs,
+                                                               QStringList &logs)
+{
+    const std::string utf8 = name.toStdString();
+    const QFuture<spooler::PrinterQuery> future =
+        onWorker([this, utf8, withJobs] { return m_backend->queryPrinter(utf8, withJobs); });
+    const spooler::PrinterQuery query = co_await future;
+    switch (query.outcome) {
+    case spooler::PrinterQuery::Outcome::OpenFailed:
+        logs << QStringLiteral("OpenPrinter failed for ") + name + QStringLiteral(": ") + fromUtf8(query.errorText);
+        co_return std::nullopt;
+    case spooler::PrinterQuery::Outcome::NoRecord:
+        co_return std::nullopt;
+    case spooler::PrinterQuery::Outcome::Record:
+        break;
+    }
+    const spooler::PrinterInfo &info = query.info;
+    // Concatenated, not arg()-substituted: port names hold '%' escapes.
+    logs << QStringLiteral("Queried ") + name + QStringLiteral(": status=") + QString::number(info.status)
+                + QStringLiteral(" driver=") + fromUtf8(info.driverName) + QStringLiteral(" port=")
+                + fromUtf8(info.portName) + QStringLiteral(" jobs=") + QString::number(info.jobCount);
+    co_return printerRecord(info, withJobs);
+}
+
+QCoro::Task<PrinterReport> NativeSpooler::runHealthCheck(ProgressCallback onProgress,
+                                                         std::optional<QString> printerName)
+{
+    auto notify = [&onProgress](double fraction, const QString &message) {
+        if (onProgress)
+            onProgress({fraction, message});
+    };
+    notify(0.0, QStringLiteral("Initializing"));
+    co_await pause(m_timings.phasePauseMs);
+
+    const QStringList printers = co_await listPrinters();
+    notify(0.4, QStringLiteral("Found printers"));
+    co_await pause(m_timings.phasePauseMs);
+
+    const std::optional<QString> defaultPrinter = co_await getDefaultPrinterName();
+    notify(0.8, QStringLiteral("Checked default printer"));
+    co_await pause(m_timings.phasePauseMs);
+
+    QStringList logs;
+    std::optional<Record> target;
+    if (printerName && printers.contains(*printerName))
+        target = co_await queryPrinter(*printerName, false, logs);
+
+    QVariantList installed;
+    for (const QString &name : printers)
+        installed << name;
+    Record metrics{
+        {QStringLiteral("installed_printers"), installed},
+        {QStringLiteral("default_printer"), defaultPrinter ? QVariant(*defaultPrinter) : nullValue()},
+    };
+    if (target)
+        metrics.insert(QStringLiteral("target_info"), fromRecord(*target));
+
+    logs << QStringLiteral("Enumerated %1 printers").arg(printers.size());
+    if (defaultPrinter)
+        logs << QStringLiteral("Default printer: ") + *defaultPrinter;
+
+    notify(1.0, QStringLiteral("Completed"));
+    co_return PrinterReport(QStringLiteral("Health check completed"), metrics, logs);
+}
+
+QCoro::Task<PrinterReport> NativeSpooler::runDiagnostics(ProgressCallback onProgress,
+                                                         std::optional<QString> printerName)
+{
+    auto notify = [&onProgress](double fraction, const QString &message) {
+        if (onProgress)
+            onProgress({fraction, message});
+    };
+    notify(0.0, QStringLiteral("Starting diagnostics"));
+    const QStringList printers = co_await listPrinters();
+    notify(0.2, QStringLiteral("Enumerated printers"));
+    co_await pause(m_timings.phasePauseMs);
+
+    QStringList examined;
+    if (!printerName)
+        examined = printers;
+    else if (printers.contains(*printerName))
+        examined = {*printerName};
+
+    Record metrics;
+    QStringList logs;
+    const int n = int(examined.size());
+    for (int i = 1; i <= n; ++i) {
+        const QString &name = examined[i - 1];
+        if (const std::optional<Record> record = co_await queryPrinter(name, true, logs))
+            metrics.insert(name, fromRecord(*record));
+        notify(double(i) / n, QStringLiteral("Diagnostics %1/%2").arg(i).arg(n));
+        co_await pause(m_timings.perPrinterPauseMs);
+    }
+
+    notify(1.0, QStringLiteral("Diagnostics complete"));
+    co_return PrinterReport(QStringLiteral("Diagnostics finished"), metrics, logs);
+}
+
+} // namespace quillmark

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/spooler/spooler.h"
+#include "platform/spooler/spooler_backend.h"
+
+#include <QFuture>
+#include <memory>
+
+class QThreadPool;
+
+namespace quillmark {
+
+// The pauses between the phases of the native checks, which give the event
+// loop room to repaint and deliver progress. Tests shorten them.
+struct SpoolerTimings {
+    int phasePauseMs = 50;      // between health check phases, after enumeration
+    int perPrinterPauseMs = 60; // after each printer of the diagnostics
+};
+
+// The native checks over a print system backend (CUPS, winspool). The backend's
+// blocking calls run one at a time on a worker thread of their own and are
+// awaited, so the UI thread never waits on the print system.
+class NativeSpooler : public Spooler {
+public:
+    explicit NativeSpooler(std::unique_ptr<spooler::SpoolerBackend> backend, SpoolerTimings timings = {});
+    ~NativeSpooler() override;
+
+    QCoro::Task<QStringList> listPrinters() override;
+    QCoro::Task<std::optional<QString>> getDefaultPrinterName() override;
+    QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress,
+                                              std::optional<QString> printerName) override;
+    QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress,
+                                              std::optional<QString> printerName) override;
+
+    // A backend's printer as a printer record (fourteen keys, plus "jobs_list"
+    // when `withJobs`).
+    static Record printerRecord(const spooler::PrinterInfo &info, bool withJobs);
+
+private:
+    template <typename Work>
+    auto onWorker(Work work) -> QFuture<decltype(work())>;
+    QCoro::Task<> pause(int ms);
+    // Queries one printer; appends its log line; the record when one was made.
+    QCoro::Task<std::optional<Record>> queryPrinter(const QString &name, bool withJobs, QStringList &logs);
+
+    std::unique_ptr<spooler::SpoolerBackend> m_backend;
+    SpoolerTimings m_timings;
+    std::unique_ptr<QThreadPool> m_worker;
+};
+
+} // namespace quillmark

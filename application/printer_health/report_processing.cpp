@@ -1,0 +1,381 @@
+#include "printer_health/report_processing.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace quillmark {
+
+namespace {
+
+const QRegularExpression &ipv4Pattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("(?:\\d{1,3}\\.){3}\\d{1,3}"));
+    return pattern;
+}
+
+bool anyContains(const QStringList &lowerWords, std::initializer_list<const char *> needles)
+{
+    for (const QString &word : lowerWords)
+        for (const char *needle : needles)
+            if (word.contains(QLatin1String(needle)))
+                return true;
+    return false;
+}
+
+QStringList lowered(const QStringList &words)
+{
+    QStringList lower;
+    for (const QString &word : words)
+        lower << word.toLower();
+    return lower;
+}
+
+QVariantList variantList(const QStringList &texts)
+{
+    QVariantList list;
+    for (const QString &text : texts)
+        list << text;
+    return list;
+}
+
+// Device-URI schemes that reach a printer over the network. A CUPS queue's port
+// is its device URI (ipp://printer.local:631/ipp/print, socket://host:9100 …).
+bool isNetworkScheme(const QString &scheme)
+{
+    static const QStringList schemes = {QStringLiteral("ipp"),    QStringLiteral("ipps"),  QStringLiteral("http"),
+                                        QStringLiteral("https"),  QStringLiteral("socket"), QStringLiteral("lpd"),
+                                        QStringLiteral("dnssd")};
+    return schemes.contains(scheme);
+}
+
+QString schemeOf(const QString &port)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch match = scheme.match(port);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+QString webpageFor(const QString &address)
+{
+    if (!address.contains(QLatin1Char(':')))
+        return QStringLiteral("http://") + address + QStringLiteral("/");
+    QUrl url; // an IPv6 host needs its brackets
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address);
+    url.setPath(QStringLiteral("/"));
+    return url.toString();
+}
+
+struct Address {
+    std::optional<QString> address;
+    std::optional<QString> webpage;
+};
+
+// Step 8: the address a port name gives.
+Address addressFromPort(const QString &port)
+{
+    Address found;
+    const QRegularExpressionMatch ipv4 = ipv4Pattern().match(port);
+    if (ipv4.hasMatch()) {
+        found.address = ipv4.captured(0);
+        return found;
+    }
+    static const QRegularExpression httpUrl(QStringLiteral("(https?://[^\\s]+)"));
+    const QRegularExpressionMatch url = httpUrl.match(port);
+    if (url.hasMatch()) {
+        const QUrl parsed(url.captured(1), QUrl::StrictMode);
+        if (parsed.isValid() && !parsed.host().isEmpty()) {
+            found.webpage = parsed.toString();
+            found.address = parsed.host();
+        }
+        return found;
+    }
+    // A network device URI without an IPv4 address: its host is the printer's
+    // address, and the printer's own web interface lives at that host. (A dnssd
+    // URI names a service instance, not a host.)
+    const QString scheme = schemeOf(port);
+    if (isNetworkScheme(scheme) && scheme != QLatin1String("dnssd")) {
+        const QUrl parsed(port, QUrl::TolerantMode);
+        if (parsed.isValid() && !parsed.host().isEmpty())
+            found.address = parsed.host();
+    }
+    return found;
+}
+
+} // namespace
+
+namespace report_processing {
+
+QString connectivityOf(const QStringList &statusWords)
+{
+    const QStringList lower = lowered(statusWords);
+    if (anyContains(lower, {"offline", "not available"}))
+        return QStringLiteral("Offline");
+    if (anyContains(lower, {"ready", "printing", "busy", "processing"}))
+        return QStringLiteral("Online");
+    return QStringLiteral("Unknown");
+}
+
+QString suppliesOf(const QStringList &statusWords)
+{
+    const QStringList lower = lowered(statusWords);
+    if (anyContains(lower, {"toner low", "no toner", "ink low"}))
+        return QStringLiteral("Low");
+    if (anyContains(lower, {"toner", "ink"}))
+        return QStringLiteral("Check");
+    return QStringLiteral("OK");
+}
+
+QString transportOf(const QVariant &portName)
+{
+    const std::optional<QString> port = textOf(portName);
+    if (!port)
+        return QStringLiteral("Standard");
+    // A device URI names its transport in its scheme; decide from it first.
+    const QString scheme = schemeOf(*port);
+    if (scheme == QLatin1String("usb"))
+        return QStringLiteral("USB");
+    if (isNetworkScheme(scheme))
+        return QStringLiteral("Network");
+    const QString lower = port->toLower();
+    if (lower.contains(QLatin1String("wsd")))
+        return QStringLiteral("Web Services");
+    if (lower.contains(QLatin1String("ipp")) || lower.contains(QLatin1String("http")) || lower.contains(QLatin1Char(':')))
+        return QStringLiteral("Network");
+    if (lower.contains(QLatin1String("usb")))
+        return QStringLiteral("USB");
+    return QStringLiteral("Standard");
+}
+
+std::optional<QString> manufacturerOf(const QString &printerName)
+{
+    const QString lower = printerName.toLower();
+    if (lower.contains(QLatin1String("brother")))
+        return QStringLiteral("Brother");
+    if (lower.contains(QLatin1String("hp")) || lower.contains(QLatin1String("hewlett-packard")))
+        return QStringLiteral("HP");
+    if (lower.contains(QLatin1String("epson")))
+        return QStringLiteral("Epson");
+    if (lower.contains(QLatin1String("canon")))
+        return QStringLiteral("Canon");
+    return std::nullopt;
+}
+
+std::optional<QString> modelOf(const QString &printerName)
+{
+    static const QRegularExpression separator(QStringLiteral("\\s+"));
+    static const QRegularExpression withDigit(QStringLiteral("[A-Za-z]*\\d+"));
+    const QStringList pieces = printerName.split(separator);
+    for (auto it = pieces.crbegin(); it != pieces.crend(); ++it)
+        if (withDigit.match(*it).hasMatch())
+            return *it;
+    return std::nullopt;
+}
+
+} // namespace report_processing
+
+using namespace report_processing;
+
+FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStringList &statusWords)
+{
+    struct Row {
+        std::initializer_list<const char *> needles;
+        const char *label;
+        const char *severity;
+        const char *suggestion;
+    };
+    static const Row rows[] = {
+        {{"paper out"}, "No paper", "error", "Load paper into the main tray and press Continue."},
+        {{"paper jam"}, "Paper jam", "error", "Open the printer, remove jammed paper, then restart the print job."},
+        {{"toner low", "no toner", "ink low"}, "Low toner or ink", "warning",
+         "Replace or top up the toner/ink to avoid failed prints."},
+        {{"offline", "not available"}, "Printer offline", "warning",
+         "Check power, USB/network cable, or reconnect to Wi\u2011Fi."},
+        {{"busy", "printing"}, "Currently printing", "warning", "Printer is processing jobs \u2014 wait for it to finish."},
+        {{"ready", "none"}, "Ready", "ready", "Printer is ready to print."},
+        {{"error", "user intervention", "out of memory"}, "Printer error", "error",
+         "Check printer display for details and open the printer settings."},
+    };
+    const QStringList lower = lowered(statusWords);
+    for (const Row &row : rows)
+        if (anyContains(lower, row.needles))
+            return {QString::fromUtf8(row.label), QString::fromUtf8(row.severity), {QString::fromUtf8(row.suggestion)}};
+    if (!statusWords.isEmpty())
+        return {statusWords.join(QStringLiteral(", ")), QStringLiteral("warning"), {}};
+    return {statusCode ? QStringLiteral("Status code: ") + QString::number(*statusCode) : QStringLiteral("Unknown"),
+            QStringLiteral("unknown"),
+            {}};
+}
+
+Record processReport(const PrinterReport &report)
+{
+    Record details;
+    const std::optional<Record> target = recordOf(report.metrics.value(QStringLiteral("target_info")));
+    if (!target) {
+        if (const auto installed = listOf(report.metrics.value(QStringLiteral("installed_printers")))) {
+            details.insert(QStringLiteral("installed_count"), qint64(installed->size()));
+            details.insert(QStringLiteral("installed_printers"), *installed);
+        }
+        const QVariant defaultPrinter = report.metrics.value(QStringLiteral("default_printer"));
+        if (!isNull(defaultPrinter))
+            details.insert(QStringLiteral("default_printer"), defaultPrinter);
+        return details;
+    }
+
+    // 1–3: the words and codes of the target.
+    const QStringList statusWords = textListOf(target->value(QStringLiteral("status_text")));
+    const QStringList attributeWords = textListOf(target->value(QStringLiteral("attributes_text")));
+    const std::optional<qint64> statusCode = integerOf(target->value(QStringLiteral("status")));
+    const FriendlyStatus friendly = mapStatusToFriendly(statusCode, statusWords);
+    details.insert(QStringLiteral("attributes"), variantList(attributeWords));
+    details.insert(QStringLiteral("raw_attributes_list"), variantList(attributeWords));
+    details.insert(QStringLiteral("raw_status_list"), variantList(statusWords));
+    const QVariant rawStatus = target->value(QStringLiteral("status"));
+    details.insert(QStringLiteral("raw_status_code"), rawStatus.isValid() ? rawStatus : nullValue());
+
+    // 4–6: connectivity, supplies, time.
+    const QString connectivity = connectivityOf(statusWords);
+    details.insert(QStringLiteral("connectivity"), connectivity);
+    details.insert(QStringLiteral("supplies"), suppliesOf(statusWords));
+    const QString lastChecked = isoLocalText(report.timestamp);
+    details.insert(QStringLiteral("last_checked"), lastChecked);
+
+    // 7: facts copied from the target.
+    static const std::pair<const char *, const char *> copied[] = {
+        {"driver_name", "driver"}, {"port_name", "port"},           {"location", "location"},
+        {"share_name", "share_name"}, {"print_processor", "print_processor"}, {"datatype", "datatype"},
+        {"jobs", "jobs"},          {"average_ppm", "average_ppm"},
+    };
+    for (const auto &[from, to] : copied) {
+        const QVariant value = target->value(QString::fromLatin1(from));
+        if (!isNull(value))
+            details.insert(QString::fromLatin1(to), value);
+    }
+
+    // 8: the address from the port name.
+    std::optional<QString> address;
+    const QVariant portValue = target->value(QStringLiteral("port_name"));
+    if (!isNull(portValue)) {
+        const Address fromPort = addressFromPort(portValue.toString());
+        address = fromPort.address;
+        if (fromPort.webpage)
+            details.insert(QStringLiteral("webpage"), *fromPort.webpage);
+    }
+
+    // 9: the address from the location.
+    const QVariant locationValue = target->value(QStringLiteral("location"));
+    if (!isNull(locationValue)) {
+        const QString location = locationValue.toString().trimmed();
+        if (!location.isEmpty()) {
+            const QUrl uri(location, QUrl::StrictMode);
+            const QString scheme = uri.scheme().toLower();
+            if (uri.isValid() && !uri.host().isEmpty()
+                && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+                && !details.contains(QStringLiteral("webpage")))
+                details.insert(QStringLiteral("webpage"), uri.toString());
+            if (!address) {
+                const QRegularExpressionMatch ipv4 = ipv4Pattern().match(location);
+                if (ipv4.hasMatch()) {
+                    const QString found = ipv4.captured(0);
+                    details.insert(QStringLiteral("discovered_ip"), found);
+                    details.insert(QStringLiteral("ip_address"), found);
+                    if (!details.contains(QStringLiteral("webpage")))
+                        details.insert(QStringLiteral("webpage"), webpageFor(found));
+                    address = found;
+                }
+            }
+        }
+    }
+
+    // 10: the address the probes use, and the web page at it.
+    if (address) {
+        details.insert(QStringLiteral("ip_address"), *address);
+        if (!details.contains(QStringLiteral("webpage")))
+            details.insert(QStringLiteral("webpage"), webpageFor(*address));
+    }
+
+    // 11: maker and model from the name.
+    QVariant nameValue = target->value(QStringLiteral("printer_name"));
+    if (isNull(nameValue))
+        nameValue = report.metrics.value(QStringLiteral("default_printer"));
+    if (!isNull(nameValue)) {
+        const QString name = nameValue.toString();
+        if (const auto maker = manufacturerOf(name))
+            details.insert(QStringLiteral("manufacturer"), *maker);
+        if (const auto model = modelOf(name))
+            details.insert(QStringLiteral("model"), *model);
+    }
+
+    // 12: categories.
+    QStringList categories{QStringLiteral("Printer")};
+    auto addCategory = [&categories](const QString &category) {
+        if (!categories.contains(category))
+            categories << category;
+    };
+    if (lowered(attributeWords).join(QLatin1Char(' ')).contains(QLatin1String("scan"))) {
+        addCategory(QStringLiteral("Scanner"));
+        addCategory(QStringLiteral("Multi Function Printer"));
+    }
+    const QVariant targetName = target->value(QStringLiteral("printer_name"));
+    if (!isNull(targetName) && targetName.toString().toLower().contains(QLatin1String("multi")))
+        addCategory(QStringLiteral("Multi Function Printer"));
+    details.insert(QStringLiteral("categories"), variantList(categories));
+
+    // 13: transport.
+    details.insert(QStringLiteral("transport"), transportOf(portValue));
+
+    // 14: a unique identifier, from the target's texts, else from the log lines.
+    std::optional<QString> uniqueId;
+    for (const auto &[key, value] : target->entries()) {
+        const std::optional<QString> text = textOf(value);
+        if (text && text->contains(QLatin1String("urn:uuid"))) {
+            uniqueId = *text;
+            break;
+        }
+    }
+    if (!uniqueId) {
+        static const QRegularExpression urn(QStringLiteral("(urn:uuid:[0-9a-fA-F\\-]{36})"));
+        for (const QString &line : report.logs) {
+            const QRegularExpressionMatch match = urn.match(line);
+            if (match.hasMatch()) {
+                uniqueId = match.captured(1);
+                break;
+            }
+        }
+    }
+    if (uniqueId)
+        details.insert(QStringLiteral("unique_id"), *uniqueId);
+
+    // 15–16.
+    details.insert(QStringLiteral("last_connected"),
+                   connectivity == QLatin1String("Online") ? QStringLiteral("Currently connected") : lastChecked);
+    details.insert(QStringLiteral("friendly_label"), friendly.label);
+    details.insert(QStringLiteral("severity"), friendly.severity);
+    details.insert(QStringLiteral("suggestions"), variantList(friendly.suggestions));
+    return details;
+}
+
+PrinterReport mergeReports(const std::optional<PrinterReport> &health, const PrinterReport &diagnostics,
+                           const std::optional<QString> &targetName)
+{
+    Record metrics;
+    QStringList logs;
+    QStringList summaries;
+    if (health) {
+        for (const auto &[key, value] : health->metrics.entries())
+            metrics.insert(key, value);
+        logs += health->logs;
+        if (!health->summary.isEmpty())
+            summaries << health->summary;
+    }
+    for (const auto &[key, value] : diagnostics.metrics.entries())
+        metrics.insert(key, value);
+    if (targetName && diagnostics.metrics.contains(*targetName))
+        metrics.insert(QStringLiteral("target_info"), diagnostics.metrics.value(*targetName));
+    logs += diagnostics.logs;
+    if (!diagnostics.summary.isEmpty())
+        summaries << diagnostics.summary;
+    return PrinterReport(summaries.join(QStringLiteral(" | ")), metrics, logs);
+}
+
+} // namespace quillmark

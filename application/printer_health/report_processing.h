@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/record.h"
+#include "printer_health/models.h"
+
+#include <optional>
+
+namespace quillmark {
+
+// The friendly reading of a printer's status words.
+struct FriendlyStatus {
+    QString label;
+    QString severity; // "error", "warning", "ready" or "unknown"
+    QStringList suggestions; // zero or one entry
+    bool operator==(const FriendlyStatus &) const = default;
+};
+
+FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStringList &statusWords);
+
+// The friendly details of a combined report: verdict, severity and advice,
+// connectivity and supplies, address and web page, maker, model, categories,
+// transport, unique identifier. Without a target printer in the report, only
+// the installed count, list and default printer.
+Record processReport(const PrinterReport &report);
+
+// Merges the two native reports of a combined run: the health check's metrics,
+// the diagnostics' laid over them, and "target_info" from the diagnostics entry
+// of `targetName` when there is one; logs in order; summaries joined by " | ".
+PrinterReport mergeReports(const std::optional<PrinterReport> &health, const PrinterReport &diagnostics,
+                           const std::optional<QString> &targetName);
+
+// Parts of the processing, exposed for their tests.
+namespace report_processing {
+QString connectivityOf(const QStringList &statusWords);
+QString suppliesOf(const QStringList &statusWords);
+QString transportOf(const QVariant &portName);
+std::optional<QString> manufacturerOf(const QString &printerName);
+std::optional<QString> modelOf(const QString &printerName);
+} // namespace report_processing
+
+} // namespace quillmark

@@ -1,0 +1,209 @@
+// The native checks against a real CUPS scheduler with a simulated IPP
+// Everywhere printer behind three queues (scripts/test-services).
+
+#include "platform/spooler/cups_spooler_backend.h"
+#include "printer_health/printer_ffi_native.h"
+#include "printer_health/report_processing.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace quillmark;
+
+namespace {
+
+const QString kOffice = QStringLiteral("Office_HP_9015");
+const QString kProblem = QStringLiteral("Problem_Brother_L2350");
+const QString kStopped = QStringLiteral("Stopped_Canon_MF643");
+
+Record entry(const Record &metrics, const QString &key)
+{
+    return recordOf(metrics.value(key)).value_or(Record{});
+}
+
+QString device()
+{
+    return QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT"));
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+};
+
+CliRun runCli(const QStringList &arguments, const QString &cupsServer)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput()};
+}
+
+} // namespace
+
+class TestCupsSpooler : public QObject {
+    Q_OBJECT
+private:
+    NativeSpooler m_spooler{std::make_unique<spooler::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
+    QList<PrinterProgress> m_notices;
+    Spooler::ProgressCallback recordNotices()
+    {
+        m_notices.clear();
+        return [this](const PrinterProgress &notice) { m_notices << notice; };
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(!qEnvironmentVariable("CUPS_SERVER").isEmpty(), "test services not started"); }
+
+    void listsTheQueuesAndTheDefault()
+    {
+        QCOMPARE(QCoro::waitFor(m_spooler.listPrinters()), (QStringList{kOffice, kProblem, kStopped}));
+        QCOMPARE(QCoro::waitFor(m_spooler.getDefaultPrinterName()), std::optional<QString>(kOffice));
+    }
+
+    void healthCheckOfAQueueWithProblems()
+    {
+        const PrinterReport report = QCoro::waitFor(m_spooler.runHealthCheck(recordNotices(), kProblem));
+        QCOMPARE(m_notices, (QList<PrinterProgress>{{0.0, "Initializing"}, {0.4, "Found printers"},
+                                                     {0.8, "Checked default printer"}, {1.0, "Completed"}}));
+        QCOMPARE(report.metrics.value("default_printer").toString(), kOffice);
+        const Record target = entry(report.metrics, QStringLiteral("target_info"));
+        QCOMPARE(target.keys(), printerRecordKeys());
+        QCOMPARE(target.value("printer_name").toString(), kProblem);
+        QCOMPARE(textListOf(target.value("status_text")), (QStringList{"Paper out", "Toner low"}));
+        QVERIFY(textListOf(target.value("attributes_text")).contains(QStringLiteral("Network")));
+        QVERIFY(!textListOf(target.value("attributes_text")).contains(QStringLiteral("Default")));
+        QCOMPARE(target.value("port_name").toString(), device());
+        QCOMPARE(target.value("location").toString(), QStringLiteral("Back office"));
+        QCOMPARE(target.value("comment").toString(), QStringLiteral("Printer with problems"));
+        QVERIFY(target.value("driver_name").toString().contains(QStringLiteral("IPP Everywhere")));
+        QCOMPARE(report.logs.size(), 3);
+        QVERIFY(report.logs[0].startsWith(QStringLiteral("Queried ") + kProblem + QStringLiteral(": status=131088")));
+        QCOMPARE(report.logs[1], QStringLiteral("Enumerated 3 printers"));
+        QCOMPARE(report.logs[2], QStringLiteral("Default printer: ") + kOffice);
+    }
+
+    void diagnosticsOfEveryQueueWithItsJobs()
+    {
+        const PrinterReport report = QCoro::waitFor(m_spooler.runDiagnostics(recordNotices(), std::nullopt));
+        QCOMPARE(m_notices,
+                 (QList<PrinterProgress>{{0.0, "Starting diagnostics"}, {0.2, "Enumerated printers"},
+                                         {1.0 / 3, "Diagnostics 1/3"}, {2.0 / 3, "Diagnostics 2/3"},
+                                         {1.0, "Diagnostics 3/3"}, {1.0, "Diagnostics complete"}}));
+        QCOMPARE(report.metrics.keys(), (QStringList{kOffice, kProblem, kStopped}));
+
+        const Record office = entry(report.metrics, kOffice);
+        QCOMPARE(textListOf(office.value("status_text")), QStringList{"Ready"});
+        QVERIFY(textListOf(office.value("attributes_text")).contains(QStringLiteral("Default")));
+        QCOMPARE(office.value("jobs").toInt(), 1);
+        const QVariantList jobs = office.value("jobs_list").toList();
+        QCOMPARE(jobs.size(), 1);
+        const Record held = recordOf(jobs.first()).value_or(Record{});
+        QCOMPARE(held.keys(), jobRecordKeys());
+        QCOMPARE(held.value("document").toString(), QStringLiteral("Quarterly report"));
+        QCOMPARE(held.value("status").toInt(), 1); // held: paused
+        QVERIFY(held.value("job_id").toInt() > 0);
+        QVERIFY(!held.value("owner").toString().isEmpty());
+
+        const Record stopped = entry(report.metrics, kStopped);
+        QCOMPARE(textListOf(stopped.value("status_text")), QStringList{"Paused"});
+        QCOMPARE(stopped.value("jobs_list").toList().size(), 0);
+    }
+
+    void aNameThatIsNotInstalled()
+    {
+        const PrinterReport health = QCoro::waitFor(m_spooler.runHealthCheck({}, QStringLiteral("No_Such_Printer")));
+        QVERIFY(!health.metrics.contains("target_info"));
+        QCOMPARE(health.logs, (QStringList{"Enumerated 3 printers", "Default printer: " + kOffice}));
+        const PrinterReport diagnostics =
+            QCoro::waitFor(m_spooler.runDiagnostics(recordNotices(), QStringLiteral("No_Such_Printer")));
+        QVERIFY(diagnostics.metrics.isEmpty());
+        QCOMPARE(m_notices.size(), 3);
+    }
+
+    void friendlyReadingOfTheQueues_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("severity");
+        QTest::addColumn<QString>("connectivity");
+        QTest::addColumn<QString>("supplies");
+        QTest::addColumn<QString>("maker");
+        QTest::newRow("office") << kOffice << "Ready" << "ready" << "Online" << "OK" << "HP";
+        QTest::newRow("problems") << kProblem << "No paper" << "error" << "Unknown" << "Low" << "Brother";
+        QTest::newRow("stopped") << kStopped << "Paused" << "warning" << "Unknown" << "OK" << "Canon";
+    }
+    void friendlyReadingOfTheQueues()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, label);
+        QFETCH(QString, severity);
+        QFETCH(QString, connectivity);
+        QFETCH(QString, supplies);
+        QFETCH(QString, maker);
+        const PrinterReport health = QCoro::waitFor(m_spooler.runHealthCheck({}, printer));
+        const PrinterReport diagnostics = QCoro::waitFor(m_spooler.runDiagnostics({}, printer));
+        const Record details = processReport(mergeReports(health, diagnostics, printer));
+        QCOMPARE(details.value("friendly_label").toString(), label);
+        QCOMPARE(details.value("severity").toString(), severity);
+        QCOMPARE(details.value("connectivity").toString(), connectivity);
+        QCOMPARE(details.value("supplies").toString(), supplies);
+        QCOMPARE(details.value("manufacturer").toString(), maker);
+        QCOMPARE(details.value("transport").toString(), QStringLiteral("Network"));
+        QCOMPARE(details.value("ip_address").toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(details.value("webpage").toString(), QStringLiteral("http://127.0.0.1/"));
+    }
+
+    void cliHealthNativeJson()
+    {
+        const CliRun run =
+            runCli({QStringLiteral("health-native"), QStringLiteral("--json")}, qEnvironmentVariable("CUPS_SERVER"));
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+        const QJsonObject details = root.value(QStringLiteral("friendly_details")).toObject();
+        QCOMPARE(details.value(QStringLiteral("friendly_label")).toString(), QStringLiteral("Ready"));
+        QCOMPARE(details.value(QStringLiteral("port")).toString(), device());
+        QCOMPARE(details.value(QStringLiteral("jobs")).toInt(), 1);
+        const QJsonObject target =
+            root.value(QStringLiteral("report")).toObject().value(QStringLiteral("metrics")).toObject().value(
+                QStringLiteral("target_info")).toObject();
+        QCOMPARE(target.value(QStringLiteral("printer_name")).toString(), kOffice);
+        QCOMPARE(target.value(QStringLiteral("jobs_list")).toArray().size(), 1);
+    }
+
+    void anEmptyScheduler()
+    {
+        const QString empty = qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER");
+        const CliRun printers = runCli({QStringLiteral("printers"), QStringLiteral("--json")}, empty);
+        QCOMPARE(printers.exitCode, 0);
+        const QJsonObject list = QJsonDocument::fromJson(printers.out).object();
+        QCOMPARE(list.value(QStringLiteral("printers")).toArray().size(), 0);
+        QVERIFY(list.value(QStringLiteral("default_printer")).isNull());
+
+        const CliRun health = runCli({QStringLiteral("health-native"), QStringLiteral("--json")}, empty);
+        QCOMPARE(health.exitCode, 0);
+        const QJsonObject details =
+            QJsonDocument::fromJson(health.out).object().value(QStringLiteral("friendly_details")).toObject();
+        QCOMPARE(details.value(QStringLiteral("installed_count")).toInt(-1), 0);
+        QVERIFY(!details.contains(QStringLiteral("friendly_label")));
+    }
+
+    void noSchedulerAtAll()
+    {
+        // Nothing listens there: the checks end at once with nothing found.
+        const CliRun run = runCli({QStringLiteral("printers"), QStringLiteral("--json")}, QStringLiteral("localhost:9"));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(run.out).object().value(QStringLiteral("printers")).toArray().size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCupsSpooler)
+#include "tst_cups_spooler.moc"
