@@ -4,7 +4,7 @@
 #include "printer_health/printer_ffi_native.h"
 
 #ifdef Q_OS_WIN
-#include "platform/spooler/win_spooler_backend.h"
+#include "platform/spooler/winspool_backend.h"
 #else
 #include "platform/printing/cups_printing_service.h"
 #include "platform/spooler/cups_spooler_backend.h"
@@ -16,7 +16,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
 {
 #ifdef Q_OS_WIN
     registry.registerLazySingleton<Spooler>(
-        [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinSpoolerBackend>()); });
+        [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinspoolBackend>(spooler::loadWinspoolApi())); });
 #else
     registry.registerLazySingleton<PrintingService>([] { return std::make_unique<CupsPrintingService>(); });
     registry.registerLazySingleton<Spooler>(
