@@ -1,5 +1,7 @@
 #include "printer_health/models.h"
 
+#include "printer_health/platform_texts.h"
+
 namespace quillmark {
 
 QString isoLocalText(const QDateTime &time)
@@ -75,7 +77,18 @@ QList<DiagnosticStep> initialDiagnosticSteps()
     QList<DiagnosticStep> steps;
     for (const auto &[id, label] : table)
         steps.append({QString::fromLatin1(id), QString::fromLatin1(label)});
+    steps[6].label = platformText(PlatformText::SpoolerStepLabel); // names the system's print service
     return steps;
+}
+
+QList<DiagnosticStep> networkProbeSteps()
+{
+    return {
+        {QStringLiteral("ping"), QStringLiteral("Ping printer")},
+        {QStringLiteral("port_9100"), QStringLiteral("Raw print port 9100")},
+        {QStringLiteral("web_ui"), QStringLiteral("Printer web page")},
+        {QStringLiteral("snmp_tools"), QStringLiteral("SNMP supplies and alerts")},
+    };
 }
 
 Record makeDiagnosticsSummary(const QList<DiagnosticStep> &steps, const QDateTime &startedAt,

@@ -65,6 +65,10 @@ inline const QString failed = QStringLiteral("failed");
 
 // The ten steps every combined run starts with, all pending.
 QList<DiagnosticStep> initialDiagnosticSteps();
+// The steps of the network probes (ping, port 9100, web interface, SNMP),
+// pending; a run adds them after the print service step when the printer has
+// a network address.
+QList<DiagnosticStep> networkProbeSteps();
 
 // The summary of a finished run: "overall", "total", "done", "failed",
 // "failed_list", "passed_list", "duration_ms", "completed_at".

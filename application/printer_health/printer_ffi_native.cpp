@@ -116,6 +116,17 @@ QCoro::Task<std::optional<QString>> NativeSpooler::getDefaultPrinterName()
     co_return fromUtf8(*name);
 }
 
+QCoro::Task<QList<SupplyLevel>> NativeSpooler::printerSupplies(QString printerName)
+{
+    const std::string utf8 = printerName.toStdString();
+    const QFuture<std::vector<spooler::SupplyInfo>> future = onWorker([this, utf8] { return m_backend->supplies(utf8); });
+    const std::vector<spooler::SupplyInfo> supplies = co_await future;
+    QList<SupplyLevel> levels;
+    for (const spooler::SupplyInfo &supply : supplies)
+        levels.append({fromUtf8(supply.name), supply.level, fromUtf8(supply.colour)});
+    co_return levels;
+}
+
 QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &name, bool withJobs,
                                                                QStringList &logs)
 {

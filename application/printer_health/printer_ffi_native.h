@@ -31,6 +31,7 @@ public:
                                               std::optional<QString> printerName) override;
     QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress,
                                               std::optional<QString> printerName) override;
+    QCoro::Task<QList<SupplyLevel>> printerSupplies(QString printerName) override;
 
     // A backend's printer as a printer record (fourteen keys, plus "jobs_list"
     // when `withJobs`).

@@ -76,7 +76,7 @@ private Q_SLOTS:
         }
         QCOMPARE(ids, (QStringList{"init", "enum", "default", "openprinter", "jobs", "diagnostics", "spooler",
                                    "driver_present", "permissions", "finalize"}));
-        QCOMPARE(steps[6].label, QStringLiteral("Check Print Spooler service"));
+        QCOMPARE(steps[6].label, QStringLiteral("Check CUPS print service"));
     }
 
     void summaryOfARun_data()

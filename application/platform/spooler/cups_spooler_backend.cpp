@@ -236,3 +236,38 @@ PrinterQuery CupsSpoolerBackend::queryPrinter(const std::string &name, bool with
 }
 
 } // namespace quillmark::spooler
+
+namespace quillmark::spooler {
+
+std::vector<SupplyInfo> CupsSpoolerBackend::supplies(const std::string &name)
+{
+    static const char *const attributes[] = {"marker-names", "marker-levels", "marker-colors"};
+    const std::string uri = printerUri(name);
+    ipp_t *message = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(attributes)), nullptr, attributes);
+    IppPtr response = request(connection(), message);
+    std::vector<SupplyInfo> supplies;
+    if (!response)
+        return supplies;
+    ipp_attribute_t *names = ippFindAttribute(response.get(), "marker-names", IPP_TAG_ZERO);
+    ipp_attribute_t *levels = ippFindAttribute(response.get(), "marker-levels", IPP_TAG_INTEGER);
+    ipp_attribute_t *colours = ippFindAttribute(response.get(), "marker-colors", IPP_TAG_ZERO);
+    if (!names)
+        return supplies;
+    for (int i = 0; i < ippGetCount(names); ++i) {
+        SupplyInfo supply;
+        if (const char *text = ippGetString(names, i, nullptr))
+            supply.name = text;
+        if (levels && i < ippGetCount(levels))
+            supply.level = ippGetInteger(levels, i);
+        if (colours && i < ippGetCount(colours))
+            if (const char *text = ippGetString(colours, i, nullptr))
+                supply.colour = text;
+        supplies.push_back(supply);
+    }
+    return supplies;
+}
+
+} // namespace quillmark::spooler

@@ -23,6 +23,9 @@ public:
     std::vector<std::string> enumeratePrinters() override;
     std::optional<std::string> defaultPrinter() override;
     PrinterQuery queryPrinter(const std::string &name, bool withJobs) override;
+    // The queue's marker-names, marker-levels and marker-colors, which the
+    // scheduler learns from the printer while it prints.
+    std::vector<SupplyInfo> supplies(const std::string &name) override;
 
 private:
     // The connection to the scheduler, opened on first use (on the calling

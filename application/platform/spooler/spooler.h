@@ -13,6 +13,14 @@ namespace quillmark {
 // The print spooler as the health subsystem uses it: the installed printers,
 // the default printer, and the two native checks of a health run, each
 // reporting progress notices while it runs.
+// One supply of a printer as the spooler knows it.
+struct SupplyLevel {
+    QString name;
+    int level = -1; // 0..100; negative: unknown
+    QString colour; // "#RRGGBB", or empty
+    bool operator==(const SupplyLevel &) const = default;
+};
+
 class Spooler {
 public:
     using ProgressCallback = std::function<void(const PrinterProgress &)>;
@@ -27,6 +35,9 @@ public:
     // Query every printer (or only the named one) with its job queue.
     virtual QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress,
                                                       std::optional<QString> printerName) = 0;
+    // The printer's supplies as the spooler keeps them (IPP marker attributes);
+    // empty when it keeps none.
+    virtual QCoro::Task<QList<SupplyLevel>> printerSupplies(QString printerName) = 0;
 };
 
 } // namespace quillmark

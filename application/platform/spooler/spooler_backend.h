@@ -39,6 +39,13 @@ struct PrinterInfo {
 
 inline constexpr int kMaxJobs = 1000;
 
+// One supply as the print system reports it (IPP marker attributes).
+struct SupplyInfo {
+    std::string name;
+    int level = -1;     // 0..100; negative: unknown
+    std::string colour; // "#RRGGBB" or "none"/"" when not given
+};
+
 struct PrinterQuery {
     enum class Outcome {
         Record,     // `info` holds the printer
@@ -57,6 +64,12 @@ public:
     virtual std::vector<std::string> enumeratePrinters() = 0;
     virtual std::optional<std::string> defaultPrinter() = 0;
     virtual PrinterQuery queryPrinter(const std::string &name, bool withJobs) = 0;
+    // The printer's supplies, when the print system keeps them; else none.
+    virtual std::vector<SupplyInfo> supplies(const std::string &name)
+    {
+        (void)name;
+        return {};
+    }
 };
 
 } // namespace quillmark::spooler

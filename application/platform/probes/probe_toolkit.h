@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+namespace quillmark {
+
+// What a program run gave back.
+struct ProcessOutcome {
+    bool started = false;  // false: the program could not be started
+    bool timedOut = false; // killed when its time limit ran out
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+    QString error; // why it did not start or finish
+
+    QString combinedOutput() const { return standardOutput + standardError; }
+};
+
+// The outcome of an HTTP GET that stops at the response head.
+struct HttpHeadOutcome {
+    std::optional<int> status; // none: no response (refused, time-out, bad URL)
+    QString error;
+};
+
+// The outside world as the diagnostic probes reach it: programs, the search
+// path, TCP connections, HTTP. Every wait carries a limit.
+class ProbeToolkit {
+public:
+    virtual ~ProbeToolkit() = default;
+
+    // Runs a program directly (no shell) and waits at most `limit` for it.
+    virtual QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments,
+                                                   std::chrono::milliseconds limit) = 0;
+    // The full path of an executable found on the search path.
+    virtual std::optional<QString> findExecutable(const QString &name) = 0;
+    // Whether a TCP connection to host:port opens within `timeout`; closed at once.
+    virtual QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds timeout) = 0;
+    // GET `url`; waits `connectTimeout` for the request to go out and then
+    // `headTimeout` for the status line and headers. The body is never read.
+    virtual QCoro::Task<HttpHeadOutcome> httpHead(QUrl url, std::chrono::milliseconds connectTimeout,
+                                                  std::chrono::milliseconds headTimeout) = 0;
+    // Whether a path exists on this machine (e.g. /run/systemd/system).
+    virtual bool pathExists(const QString &path) = 0;
+};
+
+} // namespace quillmark

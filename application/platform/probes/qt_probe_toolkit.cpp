@@ -1,0 +1,127 @@
+#include "platform/probes/qt_probe_toolkit.h"
+
+#include "core/signal_gate.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <memory>
+
+namespace quillmark {
+
+using namespace std::chrono;
+
+QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringList arguments, milliseconds limit)
+{
+    ProcessOutcome outcome;
+    auto process = std::make_unique<QProcess>();
+    SignalGate settled;
+    QObject::connect(process.get(), &QProcess::finished, &settled, &SignalGate::open);
+    QObject::connect(process.get(), &QProcess::errorOccurred, &settled, [&settled](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            settled.open();
+    });
+    process->start(program, arguments, QIODevice::ReadOnly);
+
+    const bool finished = co_await settled.wait(limit);
+    if (process->error() == QProcess::FailedToStart) {
+        outcome.error = process->errorString();
+        co_return outcome;
+    }
+    outcome.started = true;
+    if (!finished) {
+        outcome.timedOut = true;
+        outcome.error = QStringLiteral("no answer within %1 ms").arg(limit.count());
+        process->kill();
+        process->waitForFinished(1000); // a killed process ends at once
+    }
+    outcome.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    outcome.standardOutput = QString::fromLocal8Bit(process->readAllStandardOutput());
+    outcome.standardError = QString::fromLocal8Bit(process->readAllStandardError());
+    co_return outcome;
+}
+
+std::optional<QString> QtProbeToolkit::findExecutable(const QString &name)
+{
+    const QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+QCoro::Task<bool> QtProbeToolkit::tcpConnect(QString host, quint16 port, milliseconds timeout)
+{
+    QTcpSocket socket;
+    SignalGate settled;
+    QObject::connect(&socket, &QTcpSocket::connected, &settled, &SignalGate::open);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &settled, &SignalGate::open);
+    socket.connectToHost(host, port);
+    co_await settled.wait(timeout);
+    const bool open = socket.state() == QAbstractSocket::ConnectedState;
+    socket.abort();
+    co_return open;
+}
+
+QCoro::Task<HttpHeadOutcome> QtProbeToolkit::httpHead(QUrl url, milliseconds connectTimeout,
+                                                      milliseconds headTimeout)
+{
+    HttpHeadOutcome outcome;
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        outcome.error = QStringLiteral("not a web address: ") + url.toString();
+        co_return outcome;
+    }
+    // A manager of its own: closing it drops the connection once the head is in.
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QPointer<QNetworkReply> reply = manager->get(request);
+
+    SignalGate sent;
+    SignalGate head;
+    QObject::connect(reply, &QNetworkReply::requestSent, &sent, &SignalGate::open);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &head, &SignalGate::open);
+    QObject::connect(reply, &QNetworkReply::finished, &head, &SignalGate::open);
+    QObject::connect(reply, &QNetworkReply::finished, &sent, &SignalGate::open);
+
+    // Printers serve their pages with certificates of their own making; this
+    // probe only asks whether the page answers, and sends nothing.
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply] {
+        if (reply)
+            reply->ignoreSslErrors();
+    });
+
+    const bool requestWentOut = co_await sent.wait(connectTimeout);
+    bool headArrived = false;
+    if (requestWentOut)
+        headArrived = co_await head.wait(headTimeout);
+    const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+    if (headArrived && status.isValid()) {
+        outcome.status = status.toInt();
+    } else if (!requestWentOut) {
+        outcome.error = QStringLiteral("no connection within %1 ms").arg(connectTimeout.count());
+    } else if (!headArrived) {
+        outcome.error = QStringLiteral("no response within %1 ms").arg(headTimeout.count());
+    } else {
+        outcome.error = reply ? reply->errorString() : QStringLiteral("request failed");
+    }
+    if (reply) {
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+    manager.release()->deleteLater(); // after the reply, from the event loop
+    co_return outcome;
+}
+
+bool QtProbeToolkit::pathExists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+} // namespace quillmark

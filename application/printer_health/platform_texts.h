@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmark {
+
+// Texts that name a facility of the operating system. On Windows they read as
+// written for the Print Spooler service; elsewhere they name the CUPS print
+// service in the same shape and tone. One table per platform, in the .cpp.
+enum class PlatformText {
+    SpoolerStepLabel,       // "Check Print Spooler service"
+    SpoolerChecking,        // "Checking spooler service"
+    SpoolerRunningAuto,     // "Spooler running (Startup: Automatic)"
+    SpoolerNotRunning,      // "Spooler not running"
+    SpoolerNotAutomatic,    // "Spooler running but startup is not Automatic"
+    SpoolerQueryFailed,     // "Could not query spooler"
+};
+
+QString platformText(PlatformText text);
+
+} // namespace quillmark

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/record.h"
+#include "printer_health/diagnostic_probes.h"
+#include "printer_health/models.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <optional>
+
+namespace quillmark {
+
+class ProbeToolkit;
+class Spooler;
+
+// The state holder of the Printer Health page: the installed printers and the
+// selection, and the combined run — the spooler's health check and diagnostics,
+// their merge, the friendly reading and the probes — with its progress, its
+// checklist of steps and its summary. Observers hear `changed()` after every
+// change.
+class PrinterHealthViewModel : public QObject {
+    Q_OBJECT
+public:
+    PrinterHealthViewModel(Spooler &spooler, ProbeToolkit &toolkit, QObject *parent = nullptr,
+                           ProbeTimings probeTimings = {});
+
+    bool isRunning() const { return m_isRunning; }
+    double progress() const { return m_progress; }
+    QString progressMessage() const { return m_progressMessage; }
+    const std::optional<PrinterReport> &lastReport() const { return m_lastReport; }
+    const std::optional<Record> &friendlyData() const { return m_friendlyData; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const QStringList &printers() const { return m_printers; }
+    QList<DiagnosticStep> diagnosticsSteps() const { return m_steps; }
+    QDateTime startedAt() const { return m_startedAt; }
+    QDateTime completedAt() const { return m_completedAt; }
+    const std::optional<Record> &diagnosticsSummary() const { return m_diagnosticsSummary; }
+    const std::optional<QString> &selectedPrinter() const { return m_selectedPrinter; }
+    bool autoRunOnSelect() const { return m_autoRunOnSelect; }
+    const QStringList &snmpCommunities() const { return m_snmpCommunities; }
+
+    // The friendly details, else the last report's metrics, else nothing.
+    Record friendlyDetails() const;
+
+    void setAutoRunOnSelect(bool on);
+    void setSnmpCommunities(const QStringList &communities);
+
+    QCoro::Task<> loadPrinters();
+    QCoro::Task<> selectPrinter(std::optional<QString> name);
+    QCoro::Task<> runHealthCheck(std::optional<QString> targetPrinter = std::nullopt);
+    QCoro::Task<> runCombinedCheck(std::optional<QString> printerName);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void notify() { Q_EMIT changed(); }
+    void setProgress(const QString &message, double value);
+    void setStepStatus(const QString &id, const QString &status, std::optional<QString> detail = std::nullopt);
+    void initDiagnosticsSteps();
+    void updateStepsFromProgress(const PrinterProgress &notice);
+    void processReport();
+    QCoro::Task<> runExtraChecks();
+
+    Spooler &m_spooler;
+    DiagnosticProbes m_probes;
+
+    bool m_isRunning = false;
+    double m_progress = 0.0;
+    QString m_progressMessage;
+    std::optional<PrinterReport> m_lastReport;
+    std::optional<Record> m_friendlyData;
+    std::optional<QString> m_errorMessage;
+    QStringList m_printers;
+    QList<DiagnosticStep> m_steps;
+    QDateTime m_startedAt;
+    QDateTime m_completedAt;
+    std::optional<Record> m_diagnosticsSummary;
+    std::optional<QString> m_selectedPrinter;
+    bool m_autoRunOnSelect = false;
+    QStringList m_snmpCommunities;
+};
+
+} // namespace quillmark

@@ -1,0 +1,179 @@
+#pragma once
+
+// Fakes of the print system and of the probes' outside world, for the tests of
+// the health view model and the page above it.
+
+#include "core/signal_gate.h"
+#include "platform/probes/probe_toolkit.h"
+#include "platform/spooler/spooler.h"
+#include "printer_health/models.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <map>
+#include <stdexcept>
+
+namespace quillmark::test {
+
+inline QVariantList textList(const QStringList &texts)
+{
+    QVariantList list;
+    for (const QString &text : texts)
+        list << text;
+    return list;
+}
+
+// A printer record as the spooler gives it.
+inline Record printerRecord(const QString &name, const QString &port, const QStringList &status = {"Ready"},
+                            const QString &driver = QStringLiteral("Generic Driver"), bool withJobs = true)
+{
+    Record record{{"printer_name", name},
+                  {"status", qint64(0)},
+                  {"status_text", textList(status)},
+                  {"attributes", qint64(0x41)},
+                  {"attributes_text", textList({"Queued", "Local"})},
+                  {"driver_name", driver},
+                  {"port_name", port},
+                  {"share_name", QString()},
+                  {"location", QString()},
+                  {"comment", QString()},
+                  {"print_processor", QString()},
+                  {"datatype", QString()},
+                  {"jobs", qint64(0)},
+                  {"average_ppm", qint64(0)}};
+    if (withJobs)
+        record.insert("jobs_list", QVariantList{});
+    return record;
+}
+
+// A spooler that answers from a script. A test may hold the diagnostics until
+// it opens `diagnosticsGate`, and may make a check throw.
+class FakeSpooler : public Spooler {
+public:
+    QStringList printers;
+    std::optional<QString> defaultPrinter;
+    std::map<QString, Record> records; // by printer name
+    QList<SupplyLevel> supplies;
+    bool healthThrows = false;
+    bool diagnosticsThrows = false;
+    bool holdDiagnostics = false;
+    SignalGate diagnosticsGate;
+    int healthRuns = 0;
+    int diagnosticsRuns = 0;
+
+    // (Copies are made explicitly: g++ 12 moves from a member named in co_return.)
+    QCoro::Task<QStringList> listPrinters() override { co_return QStringList(printers); }
+    QCoro::Task<std::optional<QString>> getDefaultPrinterName() override
+    {
+        co_return std::optional<QString>(defaultPrinter);
+    }
+
+    QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress, std::optional<QString> name) override
+    {
+        ++healthRuns;
+        if (healthThrows)
+            throw std::runtime_error("spooler unavailable");
+        for (const auto &[fraction, message] : kHealthNotices)
+            onProgress({fraction, QString::fromLatin1(message)});
+        QVariantList installed;
+        for (const QString &printer : printers)
+            installed << printer;
+        Record metrics{{"installed_printers", installed},
+                       {"default_printer", defaultPrinter ? QVariant(*defaultPrinter) : nullValue()}};
+        QStringList logs;
+        if (name && records.count(*name)) {
+            Record target = records.at(*name);
+            target.remove("jobs_list");
+            metrics.insert("target_info", fromRecord(target));
+        }
+        logs << QStringLiteral("Enumerated %1 printers").arg(printers.size());
+        co_return PrinterReport(QStringLiteral("Health check completed"), metrics, logs);
+    }
+
+    QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress, std::optional<QString> name) override
+    {
+        ++diagnosticsRuns;
+        onProgress({0.0, QStringLiteral("Starting diagnostics")});
+        if (holdDiagnostics)
+            co_await diagnosticsGate.wait(std::chrono::milliseconds(10000));
+        if (diagnosticsThrows)
+            throw std::runtime_error("diagnostics exploded");
+        onProgress({0.2, QStringLiteral("Enumerated printers")});
+        Record metrics;
+        const QStringList examined = name ? QStringList{*name} : printers;
+        for (const QString &printer : examined)
+            if (records.count(printer))
+                metrics.insert(printer, fromRecord(records.at(printer)));
+        onProgress({1.0, QStringLiteral("Diagnostics 1/1")});
+        onProgress({1.0, QStringLiteral("Diagnostics complete")});
+        co_return PrinterReport(QStringLiteral("Diagnostics finished"), metrics, {});
+    }
+
+    QCoro::Task<QList<SupplyLevel>> printerSupplies(QString) override { co_return QList<SupplyLevel>(supplies); }
+
+private:
+    static constexpr std::pair<double, const char *> kHealthNotices[] = {
+        {0.0, "Initializing"}, {0.4, "Found printers"}, {0.8, "Checked default printer"}, {1.0, "Completed"}};
+};
+
+// The probes' outside world from a script: program outputs by program and
+// arguments, open ports, web answers. Records every call in order.
+class FakeProbeToolkit : public ProbeToolkit {
+public:
+    QHash<QString, ProcessOutcome> programs; // key: program + " " + arguments joined by " "
+    QHash<QString, QString> executables;     // name -> path
+    QStringList openPorts;                   // "host:port"
+    QHash<QString, int> webStatus;           // url -> status; missing: no answer
+    QStringList existingPaths;
+    QStringList calls;
+
+    static ProcessOutcome output(const QString &out, int exitCode = 0, const QString &err = QString())
+    {
+        ProcessOutcome outcome;
+        outcome.started = true;
+        outcome.exitCode = exitCode;
+        outcome.standardOutput = out;
+        outcome.standardError = err;
+        return outcome;
+    }
+
+    QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments, std::chrono::milliseconds) override
+    {
+        const QString key = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+        calls << key;
+        if (programs.contains(key))
+            co_return ProcessOutcome(programs.value(key));
+        // Programs scripted without arguments answer every call.
+        if (programs.contains(program))
+            co_return ProcessOutcome(programs.value(program));
+        ProcessOutcome missing;
+        missing.error = QStringLiteral("execvp: No such file or directory");
+        co_return missing;
+    }
+    std::optional<QString> findExecutable(const QString &name) override
+    {
+        calls << QStringLiteral("find ") + name;
+        if (!executables.contains(name))
+            return std::nullopt;
+        return executables.value(name);
+    }
+    QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds) override
+    {
+        const QString key = host + QLatin1Char(':') + QString::number(port);
+        calls << QStringLiteral("tcp ") + key;
+        co_return openPorts.contains(key);
+    }
+    QCoro::Task<HttpHeadOutcome> httpHead(QUrl url, std::chrono::milliseconds, std::chrono::milliseconds) override
+    {
+        calls << QStringLiteral("http ") + url.toString();
+        HttpHeadOutcome outcome;
+        if (webStatus.contains(url.toString()))
+            outcome.status = webStatus.value(url.toString());
+        else
+            outcome.error = QStringLiteral("Connection refused");
+        co_return outcome;
+    }
+    bool pathExists(const QString &path) override { return existingPaths.contains(path); }
+};
+
+} // namespace quillmark::test

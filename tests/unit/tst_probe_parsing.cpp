@@ -1,0 +1,202 @@
+// What the probe programs print on Windows and Linux, and how it is read.
+
+#include "printer_health/probe_parsing.h"
+
+#include <QTest>
+
+using namespace quillmark::probe_parsing;
+
+namespace {
+
+const char *const kScQueryRunning = "\r\nSERVICE_NAME: spooler \r\n        TYPE               : 110  WIN32_OWN_PROCESS  (interactive)\r\n"
+                                    "        STATE              : 4  RUNNING \r\n                                (STOPPABLE, NOT_PAUSABLE, IGNORES_SHUTDOWN)\r\n"
+                                    "        WIN32_EXIT_CODE    : 0  (0x0)\r\n";
+const char *const kScQueryStopped = "SERVICE_NAME: spooler\r\n        STATE              : 1  STOPPED\r\n";
+const char *const kScQcAuto = "[SC] QueryServiceConfig SUCCESS\r\n\r\nSERVICE_NAME: spooler\r\n"
+                              "        TYPE               : 110  WIN32_OWN_PROCESS  (interactive)\r\n"
+                              "        START_TYPE         : 2   AUTO_START\r\n        ERROR_CONTROL      : 1   NORMAL\r\n";
+const char *const kPingLinuxOk =
+    "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\n64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.036 ms\n"
+    "64 bytes from 127.0.0.1: icmp_seq=2 ttl=64 time=0.041 ms\n\n--- 127.0.0.1 ping statistics ---\n"
+    "2 packets transmitted, 2 received, 0% packet loss, time 201ms\n";
+const char *const kPingLinuxUnreachable =
+    "PING 10.99.0.2 (10.99.0.2) 56(84) bytes of data.\nFrom 10.99.0.1 icmp_seq=1 Destination Host Unreachable\n\n"
+    "--- 10.99.0.2 ping statistics ---\n2 packets transmitted, 0 received, +1 errors, 100% packet loss, time 1999ms\n";
+const char *const kPingWindowsOk = "\r\nPinging 192.168.1.20 with 32 bytes of data:\r\n"
+                                   "Reply from 192.168.1.20: bytes=32 time=2ms TTL=64\r\n";
+const char *const kPingWindowsTimeout = "\r\nPinging 192.168.1.99 with 32 bytes of data:\r\nRequest timed out.\r\n"
+                                        "Request timed out.\r\n\r\nPing statistics for 192.168.1.99:\r\n";
+
+} // namespace
+
+class TestProbeParsing : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scQuery()
+    {
+        const ServiceState running = parseScQuery(QString::fromLatin1(kScQueryRunning));
+        QCOMPARE(running.code, std::optional<int>(4));
+        QVERIFY(running.running);
+        const ServiceState stopped = parseScQuery(QString::fromLatin1(kScQueryStopped));
+        QCOMPARE(stopped.code, std::optional<int>(1));
+        QVERIFY(!stopped.running);
+        const ServiceState noCode = parseScQuery(QStringLiteral("The service is running"));
+        QCOMPARE(noCode.code, std::nullopt);
+        QVERIFY(noCode.running);
+    }
+
+    void scStartType_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("startType"); // "" : not known
+        QTest::newRow("auto") << QString::fromLatin1(kScQcAuto) << "Auto";
+        QTest::newRow("manual") << "        START_TYPE         : 3   DEMAND_START" << "Manual";
+        QTest::newRow("disabled") << "START_TYPE : 4 DISABLED" << "Disabled";
+        QTest::newRow("boot: its word") << "START_TYPE : 0 BOOT_START" << "boot_start";
+        QTest::newRow("access denied") << "[SC] OpenService FAILED 5:\r\n\r\nAccess is denied.\r\n" << "";
+    }
+    void scStartType()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, startType);
+        QCOMPARE(parseScStartType(output).value_or(QString()), startType);
+    }
+
+    void powerShellStartMode()
+    {
+        QCOMPARE(parsePowerShellStartMode(QStringLiteral("Auto\r\n\r\n")), std::optional<QString>(QStringLiteral("Auto")));
+        QCOMPARE(parsePowerShellStartMode(QStringLiteral("  \r\n")), std::nullopt);
+    }
+
+    void systemd_data()
+    {
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("startType");
+        QTest::newRow("running, enabled") << "active\n" << "enabled\nenabled\n" << true << "Auto";
+        QTest::newRow("socket-activated") << "inactive\n" << "disabled\nenabled\n" << false << "Auto";
+        QTest::newRow("static") << "active\n" << "static\n" << true << "Manual";
+        QTest::newRow("disabled") << "failed\n" << "disabled\ndisabled\n" << false << "Disabled";
+        QTest::newRow("masked") << "inactive\n" << "masked\nmasked-runtime\n" << false << "Disabled";
+        QTest::newRow("unknown unit") << "inactive\n" << "" << false << "";
+    }
+    void systemd()
+    {
+        QFETCH(QString, active);
+        QFETCH(QString, enabled);
+        QFETCH(bool, running);
+        QFETCH(QString, startType);
+        const ServiceState state = parseSystemctlActive(active);
+        QCOMPARE(state.running, running);
+        QCOMPARE(state.code, std::optional<int>(running ? kServiceRunning : kServiceStopped));
+        QCOMPARE(parseSystemctlEnabled(enabled).value_or(QString()), startType);
+    }
+
+    void lpstat()
+    {
+        QCOMPARE(parseLpstatRunning(QStringLiteral("scheduler is running\n"))->running, true);
+        QCOMPARE(parseLpstatRunning(QStringLiteral("scheduler is not running\n"))->running, false);
+        QCOMPARE(parseLpstatRunning(QStringLiteral("lpstat: Bad file descriptor\n")), std::nullopt);
+    }
+
+    void ping_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("linux answer") << QString::fromLatin1(kPingLinuxOk) << true;
+        QTest::newRow("linux unreachable") << QString::fromLatin1(kPingLinuxUnreachable) << false;
+        QTest::newRow("windows reply") << QString::fromLatin1(kPingWindowsOk) << true;
+        QTest::newRow("windows timeout") << QString::fromLatin1(kPingWindowsTimeout) << false;
+        QTest::newRow("unknown host") << "ping: nohost: Name or service not known\n" << false;
+    }
+    void ping()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, answered);
+        QCOMPARE(pingAnswered(output), answered);
+    }
+
+    void supplyLabels_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("quoted strings")
+            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner Cartridge\"\n"
+               "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Cyan Toner\"\n\n"
+            << QStringList{"Black Toner Cartridge", "Cyan Toner"};
+        QTest::newRow("unquoted keeps its type tag")
+            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: Drum Unit\n" << QStringList{"STRING: Drum Unit"};
+        QTest::newRow("hex string") << "SNMPv2-SMI::mib-2.43.11.1.1.6.1.1 = Hex-STRING: 42 6C 61 63 6B\n"
+                                    << QStringList{"Hex-STRING: 42 6C 61 63 6B"};
+        QTest::newRow("timeout notice") << "Timeout: No Response from 127.0.0.1:16199\n" << QStringList{};
+        QTest::newRow("no such object") << "iso.3.6.1.2.1.43.11.1.1.6 = No Such Object available on this agent\n"
+                                        << QStringList{"No Such Object available on this agent"};
+        QTest::newRow("blank") << "  \n" << QStringList{};
+    }
+    void supplyLabels()
+    {
+        QFETCH(QString, output);
+        QFETCH(QStringList, labels);
+        QCOMPARE(parseSupplyLabels(output), labels);
+    }
+
+    void supplyLevels_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::newRow("integers") << "iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 80\n"
+                                     "iso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: -3\n"
+                                  << QList<int>{80, -3};
+        QTest::newRow("gauge") << "x = Gauge32: 450\n" << QList<int>{450};
+        QTest::newRow("dollar form") << "something 37 $\n" << QList<int>{37};
+        QTest::newRow("number after equals") << "x = 12 percent\n" << QList<int>{12};
+        QTest::newRow("timeout notice") << "Timeout: No Response from 127.0.0.1:16199\n" << QList<int>{};
+    }
+    void supplyLevels()
+    {
+        QFETCH(QString, output);
+        QFETCH(QList<int>, levels);
+        QCOMPARE(parseSupplyLevels(output), levels);
+    }
+
+    void normalisation_data()
+    {
+        QTest::addColumn<QList<int>>("raw");
+        QTest::addColumn<QList<int>>("percent");
+        QTest::newRow("percentages, negative to 0") << QList<int>{45, 80, -3} << QList<int>{45, 80, 0};
+        QTest::newRow("tenths") << QList<int>{450, 900} << QList<int>{45, 90};
+        QTest::newRow("tenths round half away") << QList<int>{455, 1000} << QList<int>{46, 100};
+        QTest::newRow("scaled to the largest") << QList<int>{2000, 500} << QList<int>{100, 25};
+        QTest::newRow("scaled, rounded") << QList<int>{3000, 1005} << QList<int>{100, 34};
+        QTest::newRow("all unknown") << QList<int>{-2, -3} << QList<int>{0, 0};
+    }
+    void normalisation()
+    {
+        QFETCH(QList<int>, raw);
+        QFETCH(QList<int>, percent);
+        QCOMPARE(normalizeLevels(raw), percent);
+    }
+
+    void alertsAndColour()
+    {
+        const AlertScan jam = scanAlerts(QStringLiteral("x = STRING: \"Paper Jam in tray 2\"\ny = INTEGER: 3"));
+        QVERIFY(jam.jam);
+        QVERIFY(!jam.colour);
+        QVERIFY(scanAlerts(QStringLiteral("Cyan cartridge low")).colour);
+        QVERIFY(!scanAlerts(QStringLiteral("  ")).jam);
+        QVERIFY(labelsNameColour({QStringLiteral("Black"), QStringLiteral("CMYK imaging unit")}));
+        QVERIFY(!labelsNameColour({QStringLiteral("Black Toner"), QStringLiteral("Drum Unit")}));
+    }
+
+    void shortened()
+    {
+        QCOMPARE(shortOutput(QStringLiteral(" a \n\n b\nc\nd\ne\nf\ng\n")), QStringLiteral("a | b | c | d | e | f"));
+        const QString longLine(1500, QLatin1Char('x'));
+        QCOMPARE(shortOutput(longLine), QString(1000, QLatin1Char('x')) + QStringLiteral("..."));
+        QCOMPARE(shortOutput(QString()), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProbeParsing)
+#include "tst_probe_parsing.moc"
