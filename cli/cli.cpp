@@ -5,7 +5,13 @@
 #include "core/service_registry.h"
 #include "platform/platform_plugins.h"
 #include "platform/spooler/spooler.h"
+#include "core/stall_monitor.h"
+#include "platform/probes/probe_toolkit.h"
+#include "printer_health/health_verdict.h"
+#include "printer_health/printer_health_view_model.h"
 #include "printer_health/report_processing.h"
+
+#include <QElapsedTimer>
 
 #include <QCommandLineParser>
 #include <QJsonDocument>
@@ -74,12 +80,17 @@ int runSettings(const QStringList &arguments, Output &io)
     return Ok;
 }
 
-Spooler &spooler()
+ServiceRegistry &platform()
 {
     ServiceRegistry &registry = ServiceRegistry::instance();
     if (!registry.isRegistered<Spooler>())
         registerPlatformPlugins(registry);
-    return registry.get<Spooler>();
+    return registry;
+}
+
+Spooler &spooler()
+{
+    return platform().get<Spooler>();
 }
 
 // Parses a command's arguments: its own options, `--json`, and at most
@@ -214,6 +225,126 @@ int runHealthNative(const QStringList &arguments, Output &io)
     return Ok;
 }
 
+QVariantList stepRecords(const QList<DiagnosticStep> &steps)
+{
+    QVariantList list;
+    for (const DiagnosticStep &step : steps)
+        list << fromRecord(step.toRecord());
+    return list;
+}
+
+int runHealth(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Run the full health check of PRINTER (default: the default printer): the spooler checks, the print "
+        "service, ping, port 9100, the web page, SNMP supplies and alerts, driver and permissions.\n"
+        "Exit code: 0 when all checks passed, 1 when issues were found, 2 on a usage error."));
+    parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
+    const QCommandLineOption stats(QStringLiteral("stats"),
+                                   QStringLiteral("Also print the run's duration and the longest event-loop stall."));
+    parser.addOption(stats);
+    if (const int done = parseWithJson(parser, json, QStringLiteral("health"), arguments, 1, io); done >= 0)
+        return done;
+    const bool asJson = parser.isSet(json);
+
+    ServiceRegistry &registry = platform();
+    PrinterHealthViewModel model(registry.get<Spooler>(), registry.get<ProbeToolkit>());
+    std::optional<QString> target;
+    if (!parser.positionalArguments().isEmpty()) {
+        target = parser.positionalArguments().first();
+    } else {
+        QCoro::waitFor(model.loadPrinters());
+        target = model.selectedPrinter();
+    }
+
+    // Progress lines: each new phase, and each step as it ends.
+    QString lastMessage;
+    QHash<QString, QString> reported;
+    QObject::connect(&model, &PrinterHealthViewModel::changed, &model, [&] {
+        if (asJson)
+            return;
+        if (model.progressMessage() != lastMessage && !model.progressMessage().isEmpty()) {
+            lastMessage = model.progressMessage();
+            io.out << QStringLiteral("[%1%] ").arg(qRound(model.progress() * 100), 3) << lastMessage << '\n';
+        }
+        for (const DiagnosticStep &step : model.diagnosticsSteps()) {
+            const bool ended = step.status == StepStatus::done || step.status == StepStatus::failed;
+            const QString line = step.status + QLatin1Char(' ') + step.detail;
+            if (ended && !step.detail.isEmpty() && reported.value(step.id) != line && model.isRunning()) {
+                reported.insert(step.id, line);
+                io.out << "       " << (step.status == StepStatus::done ? "ok    " : "FAILED") << ' ' << step.label
+                       << ": " << step.detail << '\n';
+            }
+        }
+        io.out.flush();
+    });
+
+    StallMonitor stallMonitor;
+    QElapsedTimer clock;
+    stallMonitor.start();
+    clock.start();
+    QCoro::waitFor(model.runHealthCheck(target));
+    const qint64 durationMs = clock.elapsed();
+    stallMonitor.stop();
+
+    const QList<DiagnosticStep> steps = model.diagnosticsSteps();
+    const HealthVerdict verdict = countVerdict(steps, model.diagnosticsSummary());
+    const Record details = model.friendlyDetails();
+    const std::optional<Record> summary = model.diagnosticsSummary();
+    const bool passed = summary && summary->value(QStringLiteral("overall")).toString() == QLatin1String("All checks passed");
+
+    if (asJson) {
+        Record result{{QStringLiteral("printer"), target ? QVariant(*target) : nullValue()},
+                      {QStringLiteral("verdict"), verdict.verdict},
+                      {QStringLiteral("steps"), stepRecords(steps)},
+                      {QStringLiteral("friendly_details"), fromRecord(details)},
+                      {QStringLiteral("summary"), summary ? fromRecord(*summary) : nullValue()},
+                      {QStringLiteral("logs"), model.lastReport() ? variantList(model.lastReport()->logs) : QVariantList{}},
+                      {QStringLiteral("error"), model.errorMessage() ? QVariant(*model.errorMessage()) : nullValue()}};
+        if (parser.isSet(stats))
+            result.insert(QStringLiteral("stats"),
+                          fromRecord(Record{{QStringLiteral("duration_ms"), durationMs},
+                                            {QStringLiteral("longest_stall_ms"), stallMonitor.longestStallMs()}}));
+        io.out << toJsonText(fromRecord(result)) << '\n';
+    } else {
+        io.out << '\n' << (target ? QStringLiteral("Printer: ") + *target : QStringLiteral("No printer to check")) << '\n';
+        if (model.errorMessage())
+            io.out << "The check stopped: " << *model.errorMessage() << '\n';
+        io.out << "Verdict: " << verdict.verdict << "  (Total " << verdict.total << ", Passed " << verdict.passed
+               << ", Warning " << verdict.warnings << ", Critical " << verdict.critical << ")\n";
+        io.out << "Steps:\n";
+        for (const DiagnosticStep &step : steps)
+            io.out << "  " << step.status.leftJustified(8) << step.label.leftJustified(32) << step.detail << '\n';
+        io.out << "Details:\n";
+        printFriendlyDetails(details, io.out);
+        if (details.contains(QStringLiteral("supply_labels"))) {
+            const QStringList labels = textListOf(details.value(QStringLiteral("supply_labels")));
+            const QVariantList levels = details.value(QStringLiteral("supply_levels")).toList();
+            io.out << "  Supplies (" << details.value(QStringLiteral("supply_source")).toString() << "):\n";
+            for (int i = 0; i < labels.size(); ++i)
+                io.out << "    " << labels[i].leftJustified(30)
+                       << (i < levels.size() ? levels[i].toString() + QLatin1Char('%') : QStringLiteral("?")) << '\n';
+        }
+        if (summary)
+            io.out << "Summary: " << summary->value(QStringLiteral("overall")).toString() << " - "
+                   << summary->value(QStringLiteral("done")).toInt() << " passed, "
+                   << summary->value(QStringLiteral("failed")).toInt() << " failed, in "
+                   << QString::number(summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0, 'f', 2)
+                   << " s\n";
+        if (parser.isSet(stats))
+            io.out << "Stats: run " << durationMs << " ms, longest event-loop stall " << stallMonitor.longestStallMs()
+                   << " ms\n";
+    }
+    const QStringList installed = model.lastReport()
+                                      ? textListOf(model.lastReport()->metrics.value(QStringLiteral("installed_printers")))
+                                      : QStringList{};
+    if (target && model.lastReport() && !installed.isEmpty() && !installed.contains(*target))
+        io.err << kProgram << " health: printer '" << *target << "' is not installed\n";
+    return passed ? Ok : Failure;
+}
+
 } // namespace
 
 const QList<Command> &commands()
@@ -221,6 +352,8 @@ const QList<Command> &commands()
     static const QList<Command> table = {
         {QStringLiteral("printers"), QStringLiteral("List the installed printers and the default printer."),
          runPrinters},
+        {QStringLiteral("health"),
+         QStringLiteral("Run the full health check of a printer and explain the verdict."), runHealth},
         {QStringLiteral("health-native"),
          QStringLiteral("Run the spooler checks for a printer and show the friendly reading."), runHealthNative},
         {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings},

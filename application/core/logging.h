@@ -4,7 +4,8 @@
 
 // One category per component of the developer log. Lines go to the platform's
 // developer log (Qt's message handler: stderr or the journal), never to a file.
-// Enable a component with QT_LOGGING_RULES, e.g. "quillmark.health.debug=true".
+// Warnings show by default; enable a component's info and debug lines with
+// QT_LOGGING_RULES, e.g. "quillmark.health.info=true" or "quillmark.*.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(lcApp)          // quillmark.app: start-up and shell
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)       // quillmark.window: host window operations
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)     // quillmark.settings: deployment settings

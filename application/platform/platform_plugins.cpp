@@ -1,6 +1,7 @@
 #include "platform/platform_plugins.h"
 
 #include "core/service_registry.h"
+#include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
 
 #ifdef Q_OS_WIN
@@ -14,6 +15,7 @@ namespace quillmark {
 
 void registerPlatformPlugins(ServiceRegistry &registry)
 {
+    registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<QtProbeToolkit>(); });
 #ifdef Q_OS_WIN
     registry.registerLazySingleton<Spooler>(
         [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinspoolBackend>(spooler::loadWinspoolApi())); });

@@ -257,8 +257,8 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run)
         if (enabled.started)
             startType = parseSystemctlEnabled(enabled.standardOutput);
     } else {
-        // Without systemd the scheduler itself says whether it runs; how it is
-        // started is not known.
+        // Without systemd the scheduler itself says whether it runs, and the
+        // System V runlevel folders say whether it starts at boot.
         const QStringList schedulerRunning{QStringLiteral("-r")};
         const ProcessOutcome lpstat =
             co_await m_toolkit.runProgram(QStringLiteral("lpstat"), schedulerRunning, m_timings.serviceCommand);
@@ -267,6 +267,11 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run)
             co_return;
         }
         state = parseLpstatRunning(lpstat.combinedOutput()).value_or(ServiceState{});
+        QList<QStringList> runlevels;
+        static const char *const kRunlevelFolders[] = {"/etc/rc2.d", "/etc/rc3.d", "/etc/rc4.d", "/etc/rc5.d"};
+        for (const char *folder : kRunlevelFolders)
+            runlevels << m_toolkit.directoryEntries(QString::fromLatin1(folder));
+        startType = sysvStartType(runlevels, m_toolkit.pathExists(QStringLiteral("/etc/init.d/cups")));
     }
 #endif
 

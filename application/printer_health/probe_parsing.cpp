@@ -95,6 +95,18 @@ std::optional<QString> parseSystemctlEnabled(const QString &output)
     return startType;
 }
 
+std::optional<QString> sysvStartType(const QList<QStringList> &runlevelEntries, bool initScriptExists)
+{
+    static const QRegularExpression startLink(QStringLiteral("^S\\d*cups$"));
+    for (const QStringList &entries : runlevelEntries)
+        for (const QString &entry : entries)
+            if (startLink.match(entry).hasMatch())
+                return QStringLiteral("Auto");
+    if (initScriptExists)
+        return QStringLiteral("Manual");
+    return std::nullopt;
+}
+
 std::optional<ServiceState> parseLpstatRunning(const QString &output)
 {
     const QString lower = output.toLower();

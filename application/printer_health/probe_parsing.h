@@ -33,6 +33,9 @@ ServiceState parseSystemctlActive(const QString &output);
 // when started at boot or on demand (enabled, enabled-runtime, alias), "Manual"
 // for static or indirect units, "Disabled" when disabled or masked.
 std::optional<QString> parseSystemctlEnabled(const QString &output);
+// Start type under System V init: "Auto" when a runlevel 2..5 folder starts
+// CUPS (S..cups), "Manual" when only the init script exists, else not known.
+std::optional<QString> sysvStartType(const QList<QStringList> &runlevelEntries, bool initScriptExists);
 // `lpstat -r`: "scheduler is running" / "scheduler is not running".
 std::optional<ServiceState> parseLpstatRunning(const QString &output);
 

@@ -125,6 +125,7 @@ public:
     QStringList openPorts;                   // "host:port"
     QHash<QString, int> webStatus;           // url -> status; missing: no answer
     QStringList existingPaths;
+    QHash<QString, QStringList> directories;
     QStringList calls;
 
     static ProcessOutcome output(const QString &out, int exitCode = 0, const QString &err = QString())
@@ -174,6 +175,7 @@ public:
         co_return outcome;
     }
     bool pathExists(const QString &path) override { return existingPaths.contains(path); }
+    QStringList directoryEntries(const QString &path) override { return directories.value(path); }
 };
 
 } // namespace quillmark::test

@@ -100,6 +100,14 @@ private Q_SLOTS:
         QCOMPARE(parseLpstatRunning(QStringLiteral("lpstat: Bad file descriptor\n")), std::nullopt);
     }
 
+    void sysvInit()
+    {
+        QCOMPARE(sysvStartType({{"S01dbus", "K01lpd"}, {"README", "S01cups"}}, true), std::optional<QString>("Auto"));
+        QCOMPARE(sysvStartType({{"K01cups"}}, true), std::optional<QString>("Manual"));
+        QCOMPARE(sysvStartType({{}}, false), std::nullopt);
+        QCOMPARE(sysvStartType({{"S01cups-browsed"}}, false), std::nullopt);
+    }
+
     void ping_data()
     {
         QTest::addColumn<QString>("output");

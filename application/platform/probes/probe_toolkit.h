@@ -46,6 +46,8 @@ public:
                                                   std::chrono::milliseconds headTimeout) = 0;
     // Whether a path exists on this machine (e.g. /run/systemd/system).
     virtual bool pathExists(const QString &path) = 0;
+    // The names in a folder (e.g. /etc/rc2.d); empty when it cannot be read.
+    virtual QStringList directoryEntries(const QString &path) = 0;
 };
 
 } // namespace quillmark

@@ -3,6 +3,7 @@
 #include "core/signal_gate.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -122,6 +123,11 @@ QCoro::Task<HttpHeadOutcome> QtProbeToolkit::httpHead(QUrl url, milliseconds con
 bool QtProbeToolkit::pathExists(const QString &path)
 {
     return QFileInfo::exists(path);
+}
+
+QStringList QtProbeToolkit::directoryEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 }
 
 } // namespace quillmark

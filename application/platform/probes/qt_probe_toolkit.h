@@ -14,6 +14,7 @@ public:
     QCoro::Task<HttpHeadOutcome> httpHead(QUrl url, std::chrono::milliseconds connectTimeout,
                                           std::chrono::milliseconds headTimeout) override;
     bool pathExists(const QString &path) override;
+    QStringList directoryEntries(const QString &path) override;
 };
 
 } // namespace quillmark

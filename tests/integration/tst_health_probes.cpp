@@ -1,0 +1,169 @@
+// Whole health runs against the lab (scripts/test-services): a CUPS scheduler
+// whose queues reach simulated printers with web pages, a raw port, SNMP agents
+// serving Printer-MIB rows, and addresses where nothing answers.
+
+#include "platform/probes/qt_probe_toolkit.h"
+#include "platform/spooler/cups_spooler_backend.h"
+#include "printer_health/printer_ffi_native.h"
+#include "printer_health/printer_health_view_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmark;
+
+namespace {
+
+QString stepDetail(const PrinterHealthViewModel &model, const QString &id)
+{
+    for (const DiagnosticStep &step : model.diagnosticsSteps())
+        if (step.id == id)
+            return step.status + QLatin1Char(' ') + step.detail;
+    return QStringLiteral("(no step)");
+}
+
+QVariantList numbers(const QList<int> &values)
+{
+    QVariantList list;
+    for (int value : values)
+        list << qint64(value);
+    return list;
+}
+
+} // namespace
+
+class TestHealthProbes : public QObject {
+    Q_OBJECT
+private:
+    QtProbeToolkit m_toolkit;
+    NativeSpooler m_spooler{std::make_unique<spooler::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
+
+    std::unique_ptr<PrinterHealthViewModel> runOn(const QString &printer)
+    {
+        auto model = std::make_unique<PrinterHealthViewModel>(m_spooler, m_toolkit);
+        QCoro::waitFor(model->runHealthCheck(printer));
+        return model;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // This test speaks to the lab scheduler.
+        qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_LAB_CUPS_SERVER"));
+        QVERIFY(!qEnvironmentVariable("CUPS_SERVER").isEmpty());
+        QVERIFY2(QStandardPaths::findExecutable(QStringLiteral("snmpwalk")).size(), "snmpwalk is installed");
+    }
+
+    void printersOfTheLab_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("web");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<int>>("raw");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<bool>("colour");
+        QTest::addColumn<bool>("jam");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("healthy colour printer")
+            << "Lab_HP_Color_4500" << "127.0.0.11" << "done Port 9100 open" << "done Web UI responded (200)"
+            << QStringList{"Black Toner Cartridge", "Cyan Toner Cartridge", "Magenta Toner Cartridge",
+                           "Yellow Toner Cartridge"}
+            << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp";
+        QTest::newRow("401 page, tenths, a jam")
+            << "Lab_Brother_MFC_7860" << "127.0.0.12" << "done Port 9100 open" << "done Web UI responded (401)"
+            << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900} << QList<int>{45, 90} << false << true
+            << "snmp";
+        QTest::newRow("503 page, scaled levels")
+            << "Lab_Epson_ET_3850" << "127.0.0.13" << "done Port 9100 open" << "failed Web UI returned 503"
+            << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"} << QList<int>{2000, 500, 1000}
+            << QList<int>{100, 25, 50} << true << false << "snmp";
+        QTest::newRow("a page that never answers")
+            << "Lab_Canon_Silent_5100" << "127.0.0.14" << "failed Port 9100 closed or blocked"
+            << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << "";
+        QTest::newRow("nothing listens")
+            << "Lab_Kyocera_Gone_2040" << "127.0.0.20" << "failed Port 9100 closed or blocked"
+            << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << "";
+        QTest::newRow("no SNMP agent: the queue's IPP markers")
+            << "Lab_Office_Markers" << "127.0.0.1" << "failed Port 9100 closed or blocked"
+            << "failed Web UI probe failed" << QStringList{"Black Toner", "Cyan Toner"} << QList<int>{}
+            << QList<int>{80, 15} << false << false << "ipp";
+    }
+    void printersOfTheLab()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, address);
+        QFETCH(QString, port);
+        QFETCH(QString, web);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, raw);
+        QFETCH(QList<int>, levels);
+        QFETCH(bool, colour);
+        QFETCH(bool, jam);
+        QFETCH(QString, source);
+
+        const auto model = runOn(printer);
+        QVERIFY(!model->errorMessage());
+        const Record details = model->friendlyDetails();
+        QCOMPARE(details.value("ip_address").toString(), address);
+        QCOMPARE(stepDetail(*model, QStringLiteral("ping")), QStringLiteral("done Ping responded"));
+        QCOMPARE(stepDetail(*model, QStringLiteral("port_9100")), port);
+        QCOMPARE(stepDetail(*model, QStringLiteral("web_ui")), web);
+        QCOMPARE(stepDetail(*model, QStringLiteral("snmp_tools")), QStringLiteral("done SNMP probe completed"));
+        QCOMPARE(stepDetail(*model, QStringLiteral("driver_present")).left(13), QStringLiteral("done Driver: "));
+        QCOMPARE(stepDetail(*model, QStringLiteral("permissions")), QStringLiteral("done Printer query permitted"));
+        QCOMPARE(textListOf(details.value("supply_labels")), labels);
+        if (!raw.isEmpty())
+            QCOMPARE(details.value("supply_levels_raw").toList(), numbers(raw));
+        QCOMPARE(details.value("supply_levels").toList(), numbers(levels));
+        QCOMPARE(details.value("is_color").toBool(), colour);
+        QCOMPARE(details.value("paper_jam").toBool(), jam);
+        QCOMPARE(details.value("supply_source").toString(), source);
+        QCOMPARE(details.value("snmp_probe_version").toString(), QStringLiteral("v2c"));
+
+        // The log carries the walk in the Part's order after the spooler's lines.
+        const QStringList &logs = model->lastReport()->logs;
+        const int found = int(logs.indexOf(QStringLiteral("[SNMP] snmpwalk found: ")
+                                           + QStandardPaths::findExecutable(QStringLiteral("snmpwalk"))));
+        QVERIFY(found > 0);
+        QVERIFY(logs.value(found + 1).startsWith(QStringLiteral("[SNMP] v2c public supplies_desc: ")));
+
+        for (const DiagnosticStep &step : model->diagnosticsSteps())
+            QVERIFY(step.status == StepStatus::done || step.status == StepStatus::failed);
+        QVERIFY(model->diagnosticsSummary().has_value());
+    }
+
+    void withoutSnmpwalkOnThePath()
+    {
+        // A search path with the other tools the probes use, but no snmpwalk.
+        QTemporaryDir bin;
+        for (const char *tool : {"ping", "lpstat"})
+            QVERIFY(QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)),
+                                bin.filePath(QString::fromLatin1(tool))));
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        const auto colour = runOn(QStringLiteral("Lab_HP_Color_4500"));
+        const auto markers = runOn(QStringLiteral("Lab_Office_Markers"));
+        qputenv("PATH", savedPath);
+
+        QCOMPARE(stepDetail(*colour, QStringLiteral("snmp_tools")), QStringLiteral("failed snmpwalk not found"));
+        QCOMPARE(stepDetail(*colour, QStringLiteral("ping")), QStringLiteral("done Ping responded"));
+        const Record details = colour->friendlyDetails();
+        QCOMPARE(details.value("snmp_available").toBool(), false);
+        QVERIFY(!details.contains("supply_levels")); // a socket queue keeps no markers
+        QVERIFY(colour->lastReport()->logs.contains(
+            QStringLiteral("[SNMP] snmpwalk not found on PATH - skipping SNMP probes")));
+        QCOMPARE(colour->diagnosticsSummary()->value("overall").toString(), QStringLiteral("Issues found"));
+
+        const Record fromIpp = markers->friendlyDetails();
+        QCOMPARE(fromIpp.value("supply_source").toString(), QStringLiteral("ipp"));
+        QCOMPARE(fromIpp.value("supply_levels").toList(), numbers({80, 15}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHealthProbes)
+#include "tst_health_probes.moc"
