@@ -57,37 +57,26 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
     const std::optional<QString> webpage = nonEmptyText(friendly.value(QStringLiteral("webpage")));
     const QVariant driver = friendly.value(QStringLiteral("driver")); // as the run found it
 
-    // The network probes start together now; their results are taken below,
-    // one after another, in the probes' order.
-    QCoro::Task<std::optional<QString>> locating = locateSnmpwalk();
-    const std::optional<QString> snmpPath = co_await locating;
-    std::optional<QCoro::Task<ProcessOutcome>> ping;
-    std::optional<QCoro::Task<bool>> port;
-    std::optional<QCoro::Task<HttpHeadOutcome>> web;
-    std::optional<QCoro::Task<WalkResult>> descriptions, levels, alerts;
-    if (address) {
-#ifdef Q_OS_WIN
-        const QStringList pingArguments{QStringLiteral("-n"), QStringLiteral("2"), *address};
-#else
-        // Two echoes 0.2 s apart, each answer awaited 1 s, 2 s in all at most.
-        const QStringList pingArguments{QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-i"),
-                                        QStringLiteral("0.2"), QStringLiteral("-W"), QStringLiteral("1"),
-                                        QStringLiteral("-w"), QStringLiteral("2"), *address};
-#endif
-        ping.emplace(m_toolkit.runProgram(QStringLiteral("ping"), pingArguments, m_timings.ping));
-        port.emplace(m_toolkit.tcpConnect(*address, 9100, m_timings.tcpConnect));
+    // The network probes run together (started ahead of the run when the
+    // address was known early); their results are taken below, one after
+    // another, in the probes' order.
+    std::shared_ptr<NetworkProbes> network;
+    if (run.prelaunched) {
+        QCoro::Task<std::shared_ptr<NetworkProbes>> taking = run.prelaunched();
+        network = co_await taking;
+        if (network && (network->address != address || network->webpage != webpage))
+            network.reset(); // launched for another address: start afresh
     }
-    const QString webUrl = webpage ? *webpage : (address ? QStringLiteral("http://") + *address + QStringLiteral("/") : QString());
-    if (webpage || address)
-        web.emplace(m_toolkit.httpHead(QUrl(webUrl), m_timings.httpConnect, m_timings.httpHead));
+    if (!network) {
+        QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
+            launchNetworkProbes(m_toolkit, m_timings, address, webpage, run.communities);
+        network = co_await launching;
+    }
+    const std::optional<QString> &snmpPath = network->snmpPath;
+    const QString &webUrl = network->webUrl;
     std::optional<QCoro::Task<QList<SupplyLevel>>> spoolerSupplies;
     if (run.spoolerSupplies)
         spoolerSupplies.emplace(run.spoolerSupplies());
-    if (snmpPath && address) {
-        descriptions.emplace(attemptSnmpWalk(*snmpPath, *address, snmp_oids::supplyDescriptions, run.communities));
-        levels.emplace(attemptSnmpWalk(*snmpPath, *address, snmp_oids::supplyLevels, run.communities));
-        alerts.emplace(attemptSnmpWalk(*snmpPath, *address, snmp_oids::alertSeverities, run.communities));
-    }
 
     // Probe 1: the print service.
     QCoro::Task<> service = probeService(run);
@@ -101,7 +90,7 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
             run.setStep(QString::fromLatin1(id), StepStatus::failed, QStringLiteral("IP not available"));
     } else {
         run.setStep(QStringLiteral("ping"), StepStatus::running, QStringLiteral("Pinging ") + *address);
-        const ProcessOutcome pinged = co_await *ping;
+        const ProcessOutcome pinged = co_await *network->ping;
         if (!pinged.started)
             run.setStep(QStringLiteral("ping"), StepStatus::failed, QStringLiteral("Ping failed"));
         else if (pingAnswered(pinged.combinedOutput()))
@@ -111,15 +100,15 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
 
         run.setStep(QStringLiteral("port_9100"), StepStatus::running,
                     QStringLiteral("Connecting to ") + *address + QStringLiteral(":9100"));
-        const bool portOpen = co_await *port;
+        const bool portOpen = co_await *network->port;
         run.setStep(QStringLiteral("port_9100"), portOpen ? StepStatus::done : StepStatus::failed,
                     portOpen ? QStringLiteral("Port 9100 open") : QStringLiteral("Port 9100 closed or blocked"));
     }
 
     // Probe 4: the web interface.
-    if (web) {
+    if (network->web) {
         run.setStep(QStringLiteral("web_ui"), StepStatus::running, QStringLiteral("Checking ") + webUrl);
-        const HttpHeadOutcome head = co_await *web;
+        const HttpHeadOutcome head = co_await *network->web;
         if (!head.status)
             run.setStep(QStringLiteral("web_ui"), StepStatus::failed, QStringLiteral("Web UI probe failed"));
         else if (*head.status >= 200 && *head.status <= 499)
@@ -144,10 +133,10 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
     }
 
     // Probe 6: supplies and alerts.
-    if (descriptions) {
-        WalkResult descriptionWalk = co_await *descriptions;
-        WalkResult levelWalk = co_await *levels;
-        WalkResult alertWalk = co_await *alerts;
+    if (network->descriptions) {
+        WalkResult descriptionWalk = co_await *network->descriptions;
+        WalkResult levelWalk = co_await *network->levels;
+        WalkResult alertWalk = co_await *network->alerts;
         QCoro::Task<> supplies = probeSupplies(run, std::move(descriptionWalk), std::move(levelWalk), std::move(alertWalk));
         co_await supplies;
     }
@@ -198,17 +187,53 @@ void DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLeve
         run.notify();
 }
 
-QCoro::Task<std::optional<QString>> DiagnosticProbes::locateSnmpwalk()
+QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbes(ProbeToolkit &toolkit,
+                                                                                  ProbeTimings timings,
+                                                                                  std::optional<QString> address,
+                                                                                  std::optional<QString> webpage,
+                                                                                  QStringList communities)
+{
+    auto probes = std::make_shared<NetworkProbes>();
+    probes->address = address;
+    probes->webpage = webpage;
+    if (address) {
+#ifdef Q_OS_WIN
+        const QStringList pingArguments{QStringLiteral("-n"), QStringLiteral("2"), *address};
+#else
+        // Two echoes 0.2 s apart, each answer awaited 1 s, 2 s in all at most.
+        const QStringList pingArguments{QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-i"),
+                                        QStringLiteral("0.2"), QStringLiteral("-W"), QStringLiteral("1"),
+                                        QStringLiteral("-w"), QStringLiteral("2"), *address};
+#endif
+        probes->ping.emplace(toolkit.runProgram(QStringLiteral("ping"), pingArguments, timings.ping));
+        probes->port.emplace(toolkit.tcpConnect(*address, 9100, timings.tcpConnect));
+    }
+    probes->webUrl = webpage ? *webpage : (address ? QStringLiteral("http://") + *address + QStringLiteral("/") : QString());
+    if (webpage || address)
+        probes->web.emplace(toolkit.httpHead(QUrl(probes->webUrl), timings.httpConnect, timings.httpHead));
+    QCoro::Task<std::optional<QString>> locating = locateSnmpwalk(toolkit, timings);
+    probes->snmpPath = co_await locating;
+    if (probes->snmpPath && address) {
+        const QString program = *probes->snmpPath;
+        probes->descriptions.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyDescriptions, communities));
+        probes->levels.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyLevels, communities));
+        probes->alerts.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::alertSeverities, communities));
+    }
+    co_return probes;
+}
+
+QCoro::Task<std::optional<QString>> DiagnosticProbes::locateSnmpwalk(ProbeToolkit &toolkit, ProbeTimings timings)
 {
 #ifdef Q_OS_WIN
     const QStringList whereArguments{QStringLiteral("snmpwalk")};
-    const ProcessOutcome where = co_await m_toolkit.runProgram(QStringLiteral("where"), whereArguments, m_timings.locateTool);
+    const ProcessOutcome where = co_await toolkit.runProgram(QStringLiteral("where"), whereArguments, timings.locateTool);
     static const QRegularExpression lineBreak(QStringLiteral("\\r?\\n"));
     if (!where.started || where.exitCode != 0 || where.standardOutput.trimmed().isEmpty())
         co_return std::nullopt;
     co_return where.standardOutput.trimmed().split(lineBreak).value(0).trimmed();
 #else
-    co_return m_toolkit.findExecutable(QStringLiteral("snmpwalk"));
+    Q_UNUSED(timings);
+    co_return toolkit.findExecutable(QStringLiteral("snmpwalk"));
 #endif
 }
 
@@ -293,8 +318,15 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run)
                     platformText(PlatformText::SpoolerNotAutomatic) + suffix);
 }
 
-QCoro::Task<DiagnosticProbes::WalkResult> DiagnosticProbes::attemptSnmpWalk(QString program, QString address,
-                                                                            QString oid, QStringList communities)
+QCoro::Task<WalkResult> DiagnosticProbes::attemptSnmpWalk(QString program, QString address, QString oid,
+                                                          QStringList communities)
+{
+    QCoro::Task<WalkResult> walk = snmpWalk(m_toolkit, m_timings, program, address, oid, communities);
+    co_return co_await walk;
+}
+
+QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeTimings timings, QString program,
+                                                   QString address, QString oid, QStringList communities)
 {
     WalkResult result;
     static const char *const kVersions[] = {"-v2c", "-v1"};
@@ -303,7 +335,7 @@ QCoro::Task<DiagnosticProbes::WalkResult> DiagnosticProbes::attemptSnmpWalk(QStr
             const QStringList arguments{QString::fromLatin1(version), QStringLiteral("-c"), community,
                                         QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-r"),
                                         QStringLiteral("1"), address, oid};
-            const ProcessOutcome walk = co_await m_toolkit.runProgram(program, arguments, m_timings.snmpWalk);
+            const ProcessOutcome walk = co_await toolkit.runProgram(program, arguments, timings.snmpWalk);
             if (!walk.started) {
                 result.logs << QStringLiteral("[SNMP] running snmpwalk failed: ") + walk.error;
                 continue;

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmark {
@@ -24,6 +25,27 @@ struct ProbeTimings {
     std::chrono::milliseconds locateTool{5000};     // `where snmpwalk` (Windows)
 };
 
+// One SNMP walk's answer.
+struct WalkResult {
+    QString output;
+    QString version; // "v2c", "v1" or "" when nothing answered
+    std::optional<QString> community;
+    QStringList logs; // lines to append to the report when the result is used
+};
+
+// The network probes of one printer, started and running; their results are
+// taken in order when the probes reach them.
+struct NetworkProbes {
+    std::optional<QString> address;
+    std::optional<QString> webpage;
+    QString webUrl;
+    std::optional<QString> snmpPath;
+    std::optional<QCoro::Task<ProcessOutcome>> ping;
+    std::optional<QCoro::Task<bool>> port;
+    std::optional<QCoro::Task<HttpHeadOutcome>> web;
+    std::optional<QCoro::Task<WalkResult>> descriptions, levels, alerts;
+};
+
 // What a run of the probes reads, and the channels it reports through.
 struct ProbeRun {
     Record *friendly = nullptr; // the friendly details, written in place
@@ -35,6 +57,9 @@ struct ProbeRun {
     // The supplies the print system keeps for the printer (IPP markers), asked
     // for when SNMP gives no levels; may be empty.
     std::function<QCoro::Task<QList<SupplyLevel>>()> spoolerSupplies;
+    // Network probes launched ahead of the run for the same address, if any;
+    // used when their address and web page are the ones found now.
+    std::function<QCoro::Task<std::shared_ptr<NetworkProbes>>()> prelaunched;
 };
 
 // The probes that look past the spooler: the print service, ping, port 9100,
@@ -49,19 +74,23 @@ public:
 
     QCoro::Task<> runExtraChecks(ProbeRun run);
 
-    struct WalkResult {
-        QString output;
-        QString version; // "v2c", "v1" or "" when nothing answered
-        std::optional<QString> community;
-        QStringList logs; // lines to append to the report when the result is used
-    };
+    // Starts the network probes for an address and web page (ping, port 9100,
+    // the web page, the three SNMP walks). Needs only the toolkit, which
+    // outlives it, so it may run on after whoever started it is gone.
+    static QCoro::Task<std::shared_ptr<NetworkProbes>> launchNetworkProbes(ProbeToolkit &toolkit, ProbeTimings timings,
+                                                                           std::optional<QString> address,
+                                                                           std::optional<QString> webpage,
+                                                                           QStringList communities);
+
     // Walks `oid` with each community over v2c, then over v1; the first
     // non-blank output (standard error included) wins.
     QCoro::Task<WalkResult> attemptSnmpWalk(QString program, QString address, QString oid, QStringList communities);
+    static QCoro::Task<WalkResult> snmpWalk(ProbeToolkit &toolkit, ProbeTimings timings, QString program,
+                                            QString address, QString oid, QStringList communities);
 
 private:
     QCoro::Task<> probeService(ProbeRun &run);
-    QCoro::Task<std::optional<QString>> locateSnmpwalk();
+    static QCoro::Task<std::optional<QString>> locateSnmpwalk(ProbeToolkit &toolkit, ProbeTimings timings);
     QCoro::Task<> probeSupplies(ProbeRun &run, WalkResult descriptions, WalkResult levels, WalkResult alerts);
     // Supplies from the print system when SNMP gave no levels; records which
     // source the levels came from in "supply_source".

@@ -116,6 +116,16 @@ QCoro::Task<std::optional<QString>> NativeSpooler::getDefaultPrinterName()
     co_return fromUtf8(*name);
 }
 
+QCoro::Task<std::optional<Record>> NativeSpooler::printerRecord(QString printerName)
+{
+    const std::string utf8 = printerName.toStdString();
+    const QFuture<spooler::PrinterQuery> future = onWorker([this, utf8] { return m_backend->queryPrinter(utf8, false); });
+    const spooler::PrinterQuery query = co_await future;
+    if (query.outcome != spooler::PrinterQuery::Outcome::Record)
+        co_return std::nullopt;
+    co_return printerRecord(query.info, false);
+}
+
 QCoro::Task<QList<SupplyLevel>> NativeSpooler::printerSupplies(QString printerName)
 {
     const std::string utf8 = printerName.toStdString();

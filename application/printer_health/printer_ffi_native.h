@@ -32,6 +32,7 @@ public:
     QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress,
                                               std::optional<QString> printerName) override;
     QCoro::Task<QList<SupplyLevel>> printerSupplies(QString printerName) override;
+    QCoro::Task<std::optional<Record>> printerRecord(QString printerName) override;
 
     // A backend's printer as a printer record (fourteen keys, plus "jobs_list"
     // when `withJobs`).

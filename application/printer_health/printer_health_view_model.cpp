@@ -26,7 +26,8 @@ QString errorText(const std::exception_ptr &error)
 
 PrinterHealthViewModel::PrinterHealthViewModel(Spooler &spooler, ProbeToolkit &toolkit, QObject *parent,
                                                ProbeTimings probeTimings)
-    : QObject(parent), m_spooler(spooler), m_probes(toolkit, probeTimings),
+    : QObject(parent), m_spooler(spooler), m_toolkit(toolkit), m_probeTimings(probeTimings),
+      m_probes(toolkit, probeTimings),
       m_snmpCommunities(DeploymentSettings::current().snmpCommunities())
 {
     if (m_snmpCommunities.isEmpty())
@@ -174,8 +175,45 @@ QCoro::Task<> PrinterHealthViewModel::runExtraChecks()
         const QString name = run.target->value(QStringLiteral("printer_name")).toString();
         run.spoolerSupplies = [this, name] { return m_spooler.printerSupplies(name); };
     }
+    run.prelaunched = [this] { return takePrelaunchedProbes(); };
     QCoro::Task<> probes = m_probes.runExtraChecks(std::move(run));
     co_await probes;
+}
+
+QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNetworkProbes(
+    Spooler &spooler, ProbeToolkit &toolkit, ProbeTimings timings, QString printer, QStringList communities)
+{
+    try {
+        QCoro::Task<std::optional<Record>> reading = spooler.printerRecord(printer);
+        const std::optional<Record> record = co_await reading;
+        if (!record)
+            co_return std::shared_ptr<NetworkProbes>();
+        // The same reading of the address and web page the run makes later.
+        const Record friendly =
+            quillmark::processReport(PrinterReport({}, Record{{QStringLiteral("target_info"), fromRecord(*record)}}, {}));
+        std::optional<QString> address = textOf(friendly.value(QStringLiteral("ip_address")));
+        std::optional<QString> webpage = textOf(friendly.value(QStringLiteral("webpage")));
+        if (address && address->trimmed().isEmpty())
+            address.reset();
+        if (webpage && webpage->trimmed().isEmpty())
+            webpage.reset();
+        if (!address && !webpage)
+            co_return std::shared_ptr<NetworkProbes>();
+        QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
+            DiagnosticProbes::launchNetworkProbes(toolkit, timings, address, webpage, communities);
+        co_return co_await launching;
+    } catch (...) {
+        co_return std::shared_ptr<NetworkProbes>(); // the run reads the printer again and probes then
+    }
+}
+
+QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::takePrelaunchedProbes()
+{
+    if (!m_prelaunched)
+        co_return std::shared_ptr<NetworkProbes>();
+    QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunched = std::move(*m_prelaunched);
+    m_prelaunched.reset();
+    co_return co_await prelaunched;
 }
 
 QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> printerName)
@@ -194,6 +232,9 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
 
     // 3.
     const std::optional<QString> target = printerName ? printerName : m_selectedPrinter;
+    m_prelaunched.reset();
+    if (target)
+        m_prelaunched.emplace(prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
 
     // 4: the health check; a failure leaves the diagnostics alone.
     // (Callbacks and tasks are named before they are awaited: g++ 12 mishandles

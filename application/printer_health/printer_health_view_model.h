@@ -62,9 +62,18 @@ private:
     void updateStepsFromProgress(const PrinterProgress &notice);
     void processReport();
     QCoro::Task<> runExtraChecks();
+    // Starts the network probes for the target's address while the spooler
+    // checks run; the probes take their results later, in order.
+    static QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunchNetworkProbes(Spooler &spooler, ProbeToolkit &toolkit,
+                                                                              ProbeTimings timings, QString printer,
+                                                                              QStringList communities);
+    QCoro::Task<std::shared_ptr<NetworkProbes>> takePrelaunchedProbes();
 
     Spooler &m_spooler;
+    ProbeToolkit &m_toolkit;
+    ProbeTimings m_probeTimings;
     DiagnosticProbes m_probes;
+    std::optional<QCoro::Task<std::shared_ptr<NetworkProbes>>> m_prelaunched;
 
     bool m_isRunning = false;
     double m_progress = 0.0;

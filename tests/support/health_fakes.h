@@ -109,6 +109,14 @@ public:
         co_return PrinterReport(QStringLiteral("Diagnostics finished"), metrics, {});
     }
 
+    QCoro::Task<std::optional<Record>> printerRecord(QString name) override
+    {
+        if (!records.count(name))
+            co_return std::nullopt;
+        Record record = records.at(name);
+        record.remove("jobs_list");
+        co_return record;
+    }
     QCoro::Task<QList<SupplyLevel>> printerSupplies(QString) override { co_return QList<SupplyLevel>(supplies); }
 
 private:

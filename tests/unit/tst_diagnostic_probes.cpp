@@ -190,7 +190,7 @@ private Q_SLOTS:
         toolkit.programs[QStringLiteral("snmpwalk -v2c -c private -t 2 -r 1 10.0.0.5 .1.3")] = FakeProbeToolkit::output(QString());
         toolkit.programs[QStringLiteral("snmpwalk -v1 -c public -t 2 -r 1 10.0.0.5 .1.3")] = FakeProbeToolkit::output(QString());
         DiagnosticProbes probes(toolkit);
-        const DiagnosticProbes::WalkResult walk = QCoro::waitFor(probes.attemptSnmpWalk(
+        const WalkResult walk = QCoro::waitFor(probes.attemptSnmpWalk(
             QStringLiteral("snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"),
             {QStringLiteral("public"), QStringLiteral("private")}));
         QCOMPARE(walk.version, QStringLiteral("v1"));
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
         FakeProbeToolkit missing; // the program cannot start
         DiagnosticProbes none(missing);
-        const DiagnosticProbes::WalkResult nothing = QCoro::waitFor(none.attemptSnmpWalk(
+        const WalkResult nothing = QCoro::waitFor(none.attemptSnmpWalk(
             QStringLiteral("/nope/snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"), {QStringLiteral("public")}));
         QCOMPARE(nothing.version, QString());
         QCOMPARE(nothing.community, std::nullopt);

@@ -148,6 +148,23 @@ private Q_SLOTS:
             QVERIFY(step.status == StepStatus::done || step.status == StepStatus::failed);
     }
 
+    void networkProbesStartWhileTheSpoolerChecksRun()
+    {
+        Fixture f;
+        f.spooler.holdDiagnostics = true;
+        QCoro::Task<> run = f.model.runHealthCheck(QStringLiteral("Office HP 9015"));
+        QVERIFY(f.model.isRunning());
+        QVERIFY(f.toolkit.calls.contains(QStringLiteral("tcp 10.0.0.5:9100")));
+        QVERIFY(f.toolkit.calls.contains(QStringLiteral("http http://10.0.0.5/")));
+        // No step of theirs moved yet: results are taken in order, after the spooler checks.
+        for (const DiagnosticStep &step : f.model.diagnosticsSteps())
+            QVERIFY(step.id != QLatin1String("ping"));
+        f.spooler.diagnosticsGate.open();
+        QCoro::waitFor(std::move(run));
+        QCOMPARE(f.toolkit.calls.count(QStringLiteral("tcp 10.0.0.5:9100")), 1); // not probed twice
+        QCOMPARE(f.statuses().value(8), QStringLiteral("port_9100=done"));
+    }
+
     void selectingWithAutoRun()
     {
         Fixture f;

@@ -35,6 +35,9 @@ public:
     // Query every printer (or only the named one) with its job queue.
     virtual QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress,
                                                       std::optional<QString> printerName) = 0;
+    // One printer's record (fourteen keys, no jobs), or none when it cannot be
+    // read; no notices, no log lines.
+    virtual QCoro::Task<std::optional<Record>> printerRecord(QString printerName) = 0;
     // The printer's supplies as the spooler keeps them (IPP marker attributes);
     // empty when it keeps none.
     virtual QCoro::Task<QList<SupplyLevel>> printerSupplies(QString printerName) = 0;

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Health check benchmark, in one run:
+#   - the whole health check of a healthy simulated printer (quillmark-cli
+#     health), beside a shell script doing the same probes in sequence;
+#   - a powered-off printer: the check run in a network namespace where the
+#     printer's address never answers (no ARP reply, so every probe waits);
+#   - the longest event-loop stall during a run.
+#   bench/health.sh [RUNS]     (default 5; build first with scripts/build)
+# Starts its own test services (scripts/test-services); do not run it while the
+# tests run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+cli=build/cli/quillmark-cli
+[[ -x $cli ]] || { echo "build first: scripts/build" >&2; exit 2; }
+state=$(mktemp -d)
+trap 'scripts/test-services stop "$state"; rm -rf "$state"' EXIT
+scripts/test-services start "$state" 18730 2>/dev/null
+lab="localhost:18734"
+export MIBS= SNMP_PERSISTENT_DIR="$state/snmp-client"
+
+ms_now() { date +%s%3N; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2))}'; }
+json_number() { grep -o "\"$1\": [0-9]*" | head -1 | grep -o '[0-9]*$'; }
+
+healthy_run=() healthy_wall=() script_wall=() stalls=()
+for ((i = 0; i < runs; i++)); do
+  start=$(ms_now)
+  out=$(CUPS_SERVER=$lab "$cli" health Lab_HP_Color_4500 --json --stats || true)
+  healthy_wall+=($(($(ms_now) - start)))
+  healthy_run+=("$(json_number duration_ms <<<"$out")")
+  stalls+=("$(json_number longest_stall_ms <<<"$out")")
+  start=$(ms_now)
+  CUPS_SERVER=$lab bench/probes-in-sequence.sh Lab_HP_Color_4500 127.0.0.11
+  script_wall+=($(($(ms_now) - start)))
+done
+
+off_out=$(unshare -n sh -c "ip link set lo up; ip link add veth0 type veth peer name veth1; \
+  ip addr add 10.99.0.1/24 dev veth0; ip link set veth0 up; ip link set veth1 up; \
+  CUPS_SERVER='$state/lab-cups/cups.sock' exec '$cli' health Lab_Powered_Off_9999 --json --stats" || true)
+off_script_start=$(ms_now)
+unshare -n sh -c "ip link set lo up; ip link add veth0 type veth peer name veth1; \
+  ip addr add 10.99.0.1/24 dev veth0; ip link set veth0 up; ip link set veth1 up; \
+  CUPS_SERVER='$state/lab-cups/cups.sock' exec bench/probes-in-sequence.sh Lab_Powered_Off_9999 10.99.0.2"
+off_script=$(($(ms_now) - off_script_start))
+
+h_run=$(printf '%s\n' "${healthy_run[@]}" | median)
+h_wall=$(printf '%s\n' "${healthy_wall[@]}" | median)
+s_wall=$(printf '%s\n' "${script_wall[@]}" | median)
+max_stall=$(printf '%s\n' "${stalls[@]}" | sort -n | tail -1)
+off_run=$(json_number duration_ms <<<"$off_out")
+off_stall=$(json_number longest_stall_ms <<<"$off_out")
+
+printf '%-44s %10s\n' "healthy printer (medians of $runs)" "ms"
+printf '  %-42s %10d\n' "quillmark-cli health, the run itself" "$h_run"
+printf '  %-42s %10d\n' "quillmark-cli health, whole process" "$h_wall"
+printf '  %-42s %10d\n' "the same probes in sequence (shell)" "$s_wall"
+printf '  %-42s %10.2f  (goal <= 1.2)\n' "ratio run / shell" "$(echo "$h_run / $s_wall" | bc -l)"
+printf '  %-42s %10.2f\n' "ratio whole process / shell" "$(echo "$h_wall / $s_wall" | bc -l)"
+printf '%-44s\n' "powered-off printer"
+printf '  %-42s %10d  (goal <= 8000)\n' "quillmark-cli health, the run itself" "$off_run"
+printf '  %-42s %10d\n' "the same probes in sequence (shell)" "$off_script"
+printf '%-44s %10d  (goal <= 50)\n' "longest event-loop stall, any run" "$(( max_stall > off_stall ? max_stall : off_stall ))"
