@@ -30,10 +30,10 @@ MyApp *appMain(ServiceRegistry &registry)
 
     // 4. The root.
     qCDebug(lcApp) << "mounting the application root";
-    return new MyApp;
+    return new MyApp(registry);
 }
 
-MyApp::MyApp(QWidget *parent) : QWidget(parent)
+MyApp::MyApp(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(QStringLiteral("Quillmark"));
@@ -49,7 +49,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_home = new MyHomePage(this);
+    m_home = new MyHomePage(registry, this);
     layout->addWidget(m_home);
 }
 

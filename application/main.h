@@ -14,7 +14,7 @@ class ServiceRegistry;
 class MyApp : public QWidget {
     Q_OBJECT
 public:
-    explicit MyApp(QWidget *parent = nullptr);
+    explicit MyApp(ServiceRegistry &registry, QWidget *parent = nullptr);
 
     AppTheme *theme() const { return m_theme; }
     MyHomePage *homePage() const { return m_home; }

@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include "core/deployment_settings.h"
+#include "printer_health/printer_health_page.h"
 #include "settings_dialog.h"
 #include "ui/colors.h"
 #include "ui/icons.h"
@@ -38,7 +39,7 @@ bool MyHomePage::isCompactSize(QSize size)
     return size.width() < kCompactWidth || size.height() < kCompactHeight;
 }
 
-MyHomePage::MyHomePage(QWidget *parent) : QWidget(parent)
+MyHomePage::MyHomePage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
     _indexNotifier = new IndexNotifier(m_selectedIndex, this);
@@ -60,7 +61,7 @@ MyHomePage::MyHomePage(QWidget *parent) : QWidget(parent)
     body->addWidget(m_pageArea, 1);
     column->addLayout(body, 1);
 
-    buildPages();
+    buildPages(registry);
     setSelectedIndex(m_selectedIndex);
     m_menu->setCompact(isCompactSize(size()));
 }
@@ -70,7 +71,7 @@ MyHomePage::~MyHomePage()
     disconnect(_indexNotifier, nullptr, this, nullptr);
 }
 
-void MyHomePage::buildPages()
+void MyHomePage::buildPages(ServiceRegistry &registry)
 {
     // Position 5 holds the FAQ page while menu position 5 is "Settings": only a
     // page setting the notifier to 5 shows it.
@@ -79,8 +80,7 @@ void MyHomePage::buildPages()
                             QStringLiteral("Find printers on your network and nearby over Bluetooth.")),
         new PlaceholderPage(QStringLiteral("Hardware Info"),
                             QStringLiteral("This computer's hardware, system and network facts.")),
-        new PlaceholderPage(QStringLiteral("Printer Health"),
-                            QStringLiteral("Check a printer's health and learn how to fix what is wrong.")),
+        new PrinterHealthPage(registry),
         new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
         new PlaceholderPage(QStringLiteral("Print Queue"), QStringLiteral("The jobs waiting on a printer.")),
         new PlaceholderPage(QStringLiteral("FAQ"), QStringLiteral("Answers to frequently asked questions.")),

@@ -9,6 +9,7 @@ class QStackedWidget;
 
 namespace quillmark {
 
+class ServiceRegistry;
 class TitleStrip;
 
 // The home window: its own title strip, the menu pane on the left and, on the
@@ -21,7 +22,8 @@ public:
     static const QList<NavEntry> &navigationTable();
     static bool isCompactSize(QSize logicalSize);
 
-    explicit MyHomePage(QWidget *parent = nullptr);
+    // The pages take the platform services they need from `registry`.
+    explicit MyHomePage(ServiceRegistry &registry, QWidget *parent = nullptr);
     ~MyHomePage() override;
 
     int selectedIndex() const { return m_selectedIndex; }
@@ -40,7 +42,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildPages();
+    void buildPages(ServiceRegistry &registry);
     void setSelectedIndex(int index);
     void _handleIndexChanged();
     void _showSettingsDialog();

@@ -1,6 +1,7 @@
 #include "platform/platform_plugins.h"
 
 #include "core/service_registry.h"
+#include "platform/launcher/url_launcher.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
 
@@ -16,6 +17,7 @@ namespace quillmark {
 void registerPlatformPlugins(ServiceRegistry &registry)
 {
     registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<QtProbeToolkit>(); });
+    registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<DesktopLauncher>(); });
 #ifdef Q_OS_WIN
     registry.registerLazySingleton<Spooler>(
         [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinspoolBackend>(spooler::loadWinspoolApi())); });

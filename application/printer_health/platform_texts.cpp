@@ -1,5 +1,8 @@
 #include "printer_health/platform_texts.h"
 
+#include <QList>
+#include <QString>
+
 #include <utility>
 
 namespace quillmark {
@@ -26,7 +29,63 @@ constexpr std::pair<PlatformText, const char *> kTexts[] = {
 };
 #endif
 
+struct HintRow {
+    const char *id;
+    const char *importance;
+    const char *explanation;
+    const char *fix;
+};
+
+#ifdef Q_OS_WIN
+constexpr HintRow kHints[] = {
+    {"spooler", "critical",
+     "Windows Print Spooler must be running for Windows printing to work. If stopped, print jobs won't complete.",
+     "Open Services (services.msc), start Print Spooler and set Startup type to Automatic."},
+    {"driver_present", "critical",
+     "Printer driver missing or incompatible; without it Windows cannot format print jobs.",
+     "Install manufacturer driver from vendor site or Windows Update."},
+    {"permissions", "critical", "Insufficient permissions to query or manage printer state.",
+     "Run this app as Administrator or grant printer access rights to your account."},
+#else
+constexpr HintRow kHints[] = {
+    {"spooler", "critical",
+     "The CUPS print service must be running for Linux printing to work. If stopped, print jobs won't complete.",
+     "Open a terminal, run \"sudo systemctl enable --now cups\" to start CUPS and set it to start automatically."},
+    {"driver_present", "critical",
+     "Printer driver missing or incompatible; without it CUPS cannot format print jobs.",
+     "Install manufacturer driver from vendor site or your distribution's packages."},
+    {"permissions", "critical", "Insufficient permissions to query or manage printer state.",
+     "Run this app as a member of the lpadmin group or grant printer access rights to your account."},
+#endif
+    {"snmp_tools", "important",
+     "SNMP missing: advanced telemetry (ink/toner, alerts) can be unavailable, but printing may still work.",
+     "Install Net-SNMP tools (snmpwalk) or enable SNMP on the device."},
+    {"ping", "important", "Ping failed: basic network reachability to printer may be broken.",
+     "Verify printer IP, network cable or Wi\u2011Fi connection, and firewall rules."},
+    {"port_9100", "important", "Port 9100 closed: raw socket printing may fail for network printers.",
+     "Allow TCP 9100 to the printer IP on firewall/router."},
+    {"web_ui", "important", "Web UI unreachable: management interface cannot be contacted.",
+     "Open http://<printer-ip>/ in a browser and check connectivity."},
+    {"diagnostics", "important", "Internal diagnostic probe.", ""},
+};
+
 } // namespace
+
+const StepHint *stepHint(const QString &stepId)
+{
+    static const QList<std::pair<QString, StepHint>> hints = [] {
+        QList<std::pair<QString, StepHint>> list;
+        for (const HintRow &row : kHints)
+            list.append({QString::fromLatin1(row.id),
+                         StepHint{QString::fromLatin1(row.importance), QString::fromUtf8(row.explanation),
+                                  QString::fromUtf8(row.fix)}});
+        return list;
+    }();
+    for (const auto &[id, hint] : hints)
+        if (id == stepId)
+            return &hint;
+    return nullptr;
+}
 
 QString platformText(PlatformText text)
 {

@@ -18,4 +18,14 @@ enum class PlatformText {
 
 QString platformText(PlatformText text);
 
+// What a failed step means and how to fix it.
+struct StepHint {
+    QString importance; // "critical" or "important"
+    QString explanation;
+    QString fix; // empty when there is none
+};
+
+// The hint of a step id, or null when the step has none.
+const StepHint *stepHint(const QString &stepId);
+
 } // namespace quillmark

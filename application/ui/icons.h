@@ -17,6 +17,24 @@ inline constexpr char16_t leaf = 0xEA35;       // "eco"
 inline constexpr char16_t forest = 0xEA99;
 inline constexpr char16_t info = 0xE88E;
 inline constexpr char16_t arrowBack = 0xE5C4;
+inline constexpr char16_t supportAgent = 0xF0E2; // a headset
+inline constexpr char16_t checkCircle = 0xE86C;
+inline constexpr char16_t error = 0xE000;
+inline constexpr char16_t warning = 0xE002;
+inline constexpr char16_t schedule = 0xE8B5;   // a clock
+inline constexpr char16_t playArrow = 0xE037;
+inline constexpr char16_t refresh = 0xE5D5;
+inline constexpr char16_t expandMore = 0xE5CF;
+inline constexpr char16_t expandLess = 0xE5CE;
+inline constexpr char16_t wifi = 0xE63E;
+inline constexpr char16_t inventory = 0xE179;
+inline constexpr char16_t check = 0xE5CA;
+inline constexpr char16_t build = 0xE869;     // a wrench
+inline constexpr char16_t tune = 0xE429;      // sliders
+inline constexpr char16_t timer = 0xE425;
+inline constexpr char16_t event = 0xE878;
+inline constexpr char16_t listAlt = 0xE0EE;
+inline constexpr char16_t lightbulb = 0xE0F0;
 
 inline QString text(char16_t glyph)
 {

@@ -4,6 +4,7 @@
 // the health view model and the page above it.
 
 #include "core/signal_gate.h"
+#include "platform/launcher/url_launcher.h"
 #include "platform/probes/probe_toolkit.h"
 #include "platform/spooler/spooler.h"
 #include "printer_health/models.h"
@@ -184,6 +185,23 @@ public:
     }
     bool pathExists(const QString &path) override { return existingPaths.contains(path); }
     QStringList directoryEntries(const QString &path) override { return directories.value(path); }
+};
+
+// Records what would have been opened.
+class FakeLauncher : public UrlLauncher {
+public:
+    QList<QUrl> openedUrls;
+    int printerSettingsOpened = 0;
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls << url;
+        return true;
+    }
+    bool openPrinterSettings() override
+    {
+        ++printerSettingsOpened;
+        return true;
+    }
 };
 
 } // namespace quillmark::test

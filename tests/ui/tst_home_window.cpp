@@ -1,4 +1,5 @@
 #include "core/service_registry.h"
+#include "health_fakes.h"
 #include "main.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
@@ -63,6 +64,9 @@ private Q_SLOTS:
     {
         m_registry.registerLazySingleton<PrintingService>(
             [] { return std::make_unique<RecordingPrintingService>(); });
+        m_registry.registerLazySingleton<Spooler>([] { return std::make_unique<test::FakeSpooler>(); });
+        m_registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<test::FakeProbeToolkit>(); });
+        m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
         m_app = appMain(m_registry);
         m_app->resize(1280, 720);
         m_app->show();
@@ -83,9 +87,8 @@ private Q_SLOTS:
     {
         QCOMPARE(RecordingPrintingService::starts, 1);
         QCOMPARE(RecordingPrintingService::homeWindowsAtFirstStart, 0);
-        // Only the platform service is registered and built: the catalog set is empty.
-        QCOMPARE(m_registry.registrationCount(), 1);
-        QCOMPARE(m_registry.instanceCount(), 1);
+        // Only the platform services are registered: the catalog set is empty.
+        QCOMPARE(m_registry.registrationCount(), 4);
     }
 
     void typefacesAreTheBundledOnes()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QUrl>
+
+namespace quillmark {
+
+// Opens things outside the program: web addresses in the default browser, and
+// the system's printer settings.
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    virtual bool openUrl(const QUrl &url) = 0;
+    // The system's printer settings; where there is no settings program, the
+    // print scheduler's own web pages.
+    virtual bool openPrinterSettings() = 0;
+};
+
+// The desktop's launcher (QDesktopServices, the desktop's printer settings).
+class DesktopLauncher : public UrlLauncher {
+public:
+    bool openUrl(const QUrl &url) override;
+    bool openPrinterSettings() override;
+};
+
+} // namespace quillmark

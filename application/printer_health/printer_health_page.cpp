@@ -1,0 +1,628 @@
+#include "printer_health/printer_health_page.h"
+
+#include "core/logging.h"
+#include "core/service_registry.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform/probes/probe_toolkit.h"
+#include "platform/spooler/spooler.h"
+#include "printer_health/format_utils.h"
+#include "printer_health/health_verdict.h"
+#include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
+#include "ui/card.h"
+#include "ui/colors.h"
+#include "ui/fonts.h"
+#include "ui/gradient_button.h"
+#include "ui/icons.h"
+#include "widget/support_panel.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+namespace {
+
+constexpr QRgb kInk = 0xFF1B2230;
+constexpr QRgb kMuted = 0xFF6B7380;
+constexpr QRgb kGreen = 0xFF2E7D32;
+constexpr QRgb kOrange = 0xFFF57C00;
+constexpr QRgb kRed = 0xFFD32F2F;
+constexpr QRgb kGrey = 0xFF9E9E9E;
+constexpr QRgb kDarkBlue = 0xFF1A3C6B;
+constexpr int kBottomPadding = 88;
+
+QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(ui::textFont(pixels, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *iconLabel(char16_t glyph, int pixels, QColor colour)
+{
+    auto *label = new QLabel(ui::icons::text(glyph));
+    label->setFont(ui::iconFont(pixels));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+// A determinate ring (the run's progress), or a small spinning ring.
+class Ring : public QWidget {
+public:
+    Ring(int size, bool spinning, QWidget *parent = nullptr) : QWidget(parent), m_spinning(spinning)
+    {
+        setFixedSize(size, size);
+        if (spinning) {
+            m_spin.setInterval(60);
+            connect(&m_spin, &QTimer::timeout, this, [this] {
+                m_angle = (m_angle + 30) % 360;
+                update();
+            });
+        }
+    }
+    void setValue(double value)
+    {
+        m_value = value;
+        update();
+    }
+
+protected:
+    void showEvent(QShowEvent *) override
+    {
+        if (m_spinning)
+            m_spin.start();
+    }
+    void hideEvent(QHideEvent *) override { m_spin.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal pen = qMax(2.0, width() / 10.0);
+        const QRectF circle = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+        painter.setPen(QPen(QColor(0, 0, 0, 25), pen));
+        painter.drawEllipse(circle);
+        painter.setPen(QPen(QColor::fromRgba(ui::colors::gradientBlue), pen, Qt::SolidLine, Qt::RoundCap));
+        if (m_spinning)
+            painter.drawArc(circle, -m_angle * 16, 100 * 16);
+        else
+            painter.drawArc(circle, 90 * 16, int(-360 * 16 * m_value));
+    }
+
+private:
+    bool m_spinning;
+    double m_value = 0.0;
+    int m_angle = 0;
+    QTimer m_spin;
+};
+
+// The row of metric pills; a tap toggles the summary card when it may.
+class PillRow : public QWidget {
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && onTap)
+            onTap();
+    }
+};
+
+QColor statusColour(const QString &status);
+
+// One line of the checklist: status icon, label, detail, status chip.
+class StepRow : public QWidget {
+public:
+    StepRow(const QString &id, QWidget *parent) : QWidget(parent), m_id(id)
+    {
+        setObjectName(QStringLiteral("step_") + id);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 2, 0, 2);
+        row->setSpacing(10);
+        m_icon = iconLabel(ui::icons::schedule, 18, QColor::fromRgba(kGrey));
+        m_icon->setFixedWidth(18);
+        m_spinner = new Ring(18, true);
+        row->addWidget(m_icon, 0, Qt::AlignTop);
+        row->addWidget(m_spinner, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        m_label = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgba(kGrey));
+        m_detail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(kMuted));
+        texts->addWidget(m_label);
+        texts->addWidget(m_detail);
+        row->addLayout(texts, 1);
+        m_chip = makeLabel(QString(), 10, QFont::Bold, QColor::fromRgba(kGrey));
+        m_chip->setObjectName(QStringLiteral("chip"));
+        m_chip->setContentsMargins(8, 2, 8, 2);
+        m_chip->setAutoFillBackground(true);
+        row->addWidget(m_chip, 0, Qt::AlignTop);
+    }
+
+    QString id() const { return m_id; }
+
+    void showStep(const DiagnosticStep &step)
+    {
+        const QColor colour = statusColour(step.status);
+        const bool running = step.status == StepStatus::running;
+        m_spinner->setVisible(running);
+        m_icon->setVisible(!running);
+        m_icon->setText(ui::icons::text(step.status == StepStatus::done     ? ui::icons::checkCircle
+                                        : step.status == StepStatus::failed ? ui::icons::error
+                                                                            : ui::icons::schedule));
+        paint(m_icon, colour);
+        m_label->setText(step.label);
+        paint(m_label, colour);
+        m_detail->setText(step.detail);
+        m_detail->setVisible(!step.detail.isEmpty());
+        m_chip->setText(step.status.toUpper());
+        paint(m_chip, colour);
+        QPalette chipPalette = m_chip->palette();
+        QColor tint = colour;
+        tint.setAlpha(30);
+        chipPalette.setColor(QPalette::Window, tint);
+        m_chip->setPalette(chipPalette);
+    }
+
+private:
+    static void paint(QLabel *label, QColor colour)
+    {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+
+    QString m_id;
+    QLabel *m_icon;
+    Ring *m_spinner;
+    QLabel *m_label;
+    QLabel *m_detail;
+    QLabel *m_chip;
+};
+
+QWidget *metricPill(char16_t icon, const QString &caption, const QString &value, QColor colour)
+{
+    auto *pill = new ui::Card(nullptr, QColor(0xF3, 0xF5, 0xF8), 12);
+    pill->setObjectName(QStringLiteral("pill_") + caption);
+    pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(10, 6, 14, 8);
+    row->setSpacing(8);
+    if (icon)
+        row->addWidget(iconLabel(icon, 18, colour));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(kMuted)));
+    auto *valueLabel = makeLabel(value, 15, QFont::Bold, colour);
+    valueLabel->setObjectName(QStringLiteral("value"));
+    texts->addWidget(valueLabel);
+    row->addLayout(texts);
+    return pill;
+}
+
+QColor statusColour(const QString &status)
+{
+    if (status == StepStatus::done)
+        return QColor::fromRgba(kGreen);
+    if (status == StepStatus::running)
+        return QColor::fromRgba(kDarkBlue);
+    if (status == StepStatus::failed)
+        return QColor::fromRgba(kRed);
+    return QColor::fromRgba(kGrey);
+}
+
+// The scrolling column's content. It hides its layout's height-for-width from
+// the scroll area, which would otherwise size the column by preferred heights
+// of wrapped texts and squeeze rows below their minimum.
+class ColumnContent : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return false; }
+};
+
+} // namespace
+
+PrinterHealthPage::PrinterHealthPage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
+{
+    m_ownedModel = std::make_unique<PrinterHealthViewModel>(registry.get<Spooler>(), registry.get<ProbeToolkit>());
+    m_model = m_ownedModel.get();
+    m_launcher = &registry.get<UrlLauncher>();
+    build();
+}
+
+PrinterHealthPage::PrinterHealthPage(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent,
+                                     Timings timings)
+    : QWidget(parent), m_model(&model), m_launcher(&launcher), m_timings(std::move(timings))
+{
+    build();
+}
+
+PrinterHealthPage::~PrinterHealthPage()
+{
+    m_refreshTimer.stop();
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+}
+
+void PrinterHealthPage::build()
+{
+    setObjectName(QStringLiteral("printerHealthPage"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *outer = new QWidget;
+    auto *outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *content = new ColumnContent;
+    outerLayout->addWidget(content);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(24, 20, 24, kBottomPadding);
+    m_column->setSpacing(16);
+    m_column->addWidget(makeLabel(QStringLiteral("Printer Health"), 24, QFont::Bold, Qt::white));
+    m_column->addWidget(buildControlPanel());
+    m_column->addStretch(1);
+    m_scroller->setWidget(outer);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroller);
+
+    m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
+                                      QStringLiteral("Connect With Us"), this);
+    m_supportPanel->raise();
+
+    for (const QKeySequence &keys : {QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Meta+S"))}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &PrinterHealthPage::runDiagnosticsIntent);
+    }
+
+    connect(m_model, &PrinterHealthViewModel::changed, this, &PrinterHealthPage::rebuild);
+    m_refreshTimer.setInterval(m_timings.refreshIntervalMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &PrinterHealthPage::refreshTick);
+    m_refreshTimer.start();
+    m_started = true;
+
+    QCoro::Task<> loading = m_model->loadPrinters(); // not awaited: the page follows the model
+    Q_UNUSED(loading);
+    rebuild();
+}
+
+QWidget *PrinterHealthPage::buildControlPanel()
+{
+    auto *panel = new ui::Card;
+    panel->setObjectName(QStringLiteral("controlPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 16, 20, 18);
+    column->setSpacing(14);
+
+    auto *choiceRow = new QHBoxLayout;
+    choiceRow->setSpacing(12);
+    choiceRow->addWidget(makeLabel(QStringLiteral("Target printer:"), 14, QFont::DemiBold, QColor::fromRgba(kInk)));
+    m_printerChoice = new QComboBox;
+    m_printerChoice->setObjectName(QStringLiteral("printerChoice"));
+    m_printerChoice->setPlaceholderText(QStringLiteral("Select printer"));
+    m_printerChoice->setMinimumWidth(280);
+    m_printerChoice->setFont(ui::textFont(14));
+    connect(m_printerChoice, &QComboBox::activated, this, [this](int index) {
+        const QString name = m_printerChoice->itemText(index);
+        QCoro::Task<> selecting = m_model->selectPrinter(name);
+        Q_UNUSED(selecting);
+    });
+    choiceRow->addWidget(m_printerChoice, 1);
+    choiceRow->addSpacing(12);
+    choiceRow->addWidget(makeLabel(QStringLiteral("Auto-run"), 14, QFont::Normal, QColor::fromRgba(kInk)));
+    m_autoRun = new ui::ToggleSwitch;
+    m_autoRun->setObjectName(QStringLiteral("autoRun"));
+    connect(m_autoRun, &QAbstractButton::clicked, this, [this](bool on) { m_model->setAutoRunOnSelect(on); });
+    choiceRow->addWidget(m_autoRun);
+    column->addLayout(choiceRow);
+
+    auto *runRow = new QHBoxLayout;
+    runRow->setSpacing(16);
+    m_runButton = new ui::GradientButton(QStringLiteral("Run Diagnostics"), ui::icons::playArrow);
+    m_runButton->setObjectName(QStringLiteral("runDiagnostics"));
+    connect(m_runButton, &QAbstractButton::clicked, this, [this] {
+        if (!m_model->isRunning())
+            startRun();
+    });
+    runRow->addWidget(m_runButton, 0, Qt::AlignTop);
+    auto *progress = new QVBoxLayout;
+    progress->setSpacing(4);
+    m_progressBar = new QProgressBar;
+    m_progressBar->setRange(0, 1000);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(8);
+    m_progressMessage = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(kMuted));
+    m_progressMessage->setObjectName(QStringLiteral("progressMessage"));
+    progress->addWidget(m_progressBar);
+    progress->addWidget(m_progressMessage);
+    runRow->addLayout(progress, 1);
+    column->addLayout(runRow);
+
+    // The checklist of the run under way.
+    m_progressPanel = new QWidget;
+    m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
+    column->addWidget(m_progressPanel);
+    auto *progressLayout = new QVBoxLayout(m_progressPanel);
+    progressLayout->setContentsMargins(0, 4, 0, 0);
+    progressLayout->setSpacing(6);
+    return panel;
+}
+
+void PrinterHealthPage::startRun()
+{
+    QCoro::Task<> run = m_model->runHealthCheck(); // the selected printer; errors show through the model
+    Q_UNUSED(run);
+}
+
+void PrinterHealthPage::rebuild()
+{
+    const bool running = m_model->isRunning();
+
+    // Control panel.
+    const QStringList printers = m_model->printers();
+    QStringList shown;
+    for (int i = 0; i < m_printerChoice->count(); ++i)
+        shown << m_printerChoice->itemText(i);
+    if (shown != printers) {
+        m_printerChoice->clear();
+        m_printerChoice->addItems(printers);
+    }
+    const int selected = m_model->selectedPrinter() ? int(printers.indexOf(*m_model->selectedPrinter())) : -1;
+    if (m_printerChoice->currentIndex() != selected)
+        m_printerChoice->setCurrentIndex(selected);
+    m_printerChoice->setEnabled(!running);
+    m_autoRun->setChecked(m_model->autoRunOnSelect());
+    m_runButton->setEnabled(!running);
+    m_progressBar->setVisible(running);
+    m_progressMessage->setVisible(running);
+    m_progressBar->setValue(int(m_model->progress() * 1000));
+    m_progressMessage->setText(m_model->progressMessage());
+
+    rebuildProgress();
+    rebuildError();
+    rebuildResults();
+
+    // Opening the page checks the selected printer once, when nothing has run yet.
+    if (isVisible() && !m_openedOnce && m_model->selectedPrinter() && !running && !m_model->diagnosticsSummary()) {
+        m_openedOnce = true;
+        startRun();
+    }
+}
+
+void PrinterHealthPage::rebuildProgress()
+{
+    const QList<DiagnosticStep> steps = m_model->diagnosticsSteps();
+    const bool show = m_model->isRunning() && !steps.isEmpty();
+    m_progressPanel->setVisible(show);
+    if (!show)
+        return;
+
+    // Rows are updated in place; only a different list of steps rebuilds them.
+    QStringList ids;
+    for (const DiagnosticStep &step : steps)
+        ids << step.id;
+    QLayout *layout = m_progressPanel->layout();
+    if (m_stepRowIds != ids) {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (QWidget *widget = item->widget()) {
+                widget->hide();
+                widget->deleteLater();
+            }
+            delete item;
+        }
+        auto *header = new QWidget(m_progressPanel);
+        auto *headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(0, 0, 0, 4);
+        headerRow->addWidget(makeLabel(QStringLiteral("Diagnostics progress"), 15, QFont::Bold, QColor::fromRgba(kInk)), 1);
+        auto *ring = new Ring(28, false);
+        ring->setObjectName(QStringLiteral("progressRing"));
+        headerRow->addWidget(ring);
+        layout->addWidget(header);
+        m_stepRows.clear();
+        for (const DiagnosticStep &step : steps) {
+            auto *row = new StepRow(step.id, m_progressPanel);
+            layout->addWidget(row);
+            m_stepRows << row;
+        }
+        m_stepRowIds = ids;
+    }
+    if (auto *ring = m_progressPanel->findChild<Ring *>(QStringLiteral("progressRing")))
+        ring->setValue(m_model->progress());
+    for (int i = 0; i < steps.size(); ++i)
+        static_cast<StepRow *>(m_stepRows[i])->showStep(steps[i]);
+}
+
+void PrinterHealthPage::rebuildError()
+{
+    const std::optional<QString> &error = m_model->errorMessage();
+    if (!error) {
+        if (m_errorPanel) {
+            m_errorPanel->deleteLater();
+            m_errorPanel = nullptr;
+        }
+        return;
+    }
+    if (m_errorPanel) {
+        m_errorPanel->findChild<QLabel *>(QStringLiteral("errorText"))->setText(*error);
+        return;
+    }
+    auto *panel = new ui::Card(nullptr, QColor(0xFF, 0xEB, 0xEE));
+    panel->setObjectName(QStringLiteral("errorPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 14, 20, 16);
+    column->addWidget(makeLabel(QStringLiteral("Error"), 16, QFont::Bold, QColor::fromRgba(kRed)));
+    auto *text = makeLabel(*error, 13, QFont::Normal, QColor::fromRgba(kInk));
+    text->setObjectName(QStringLiteral("errorText"));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto *retry = new ui::GradientButton(QStringLiteral("Retry"), ui::icons::refresh);
+    retry->setObjectName(QStringLiteral("retry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] { startRun(); });
+    column->addWidget(retry, 0, Qt::AlignLeft);
+    m_errorPanel = panel;
+    m_column->insertWidget(2, panel);
+}
+
+void PrinterHealthPage::rebuildResults()
+{
+    const std::optional<Record> &summary = m_model->diagnosticsSummary();
+    const bool show = !m_model->isRunning() && summary.has_value();
+    const qint64 stamp = show ? m_model->completedAt().toMSecsSinceEpoch() : -1;
+    if (stamp == m_resultsStamp && (!show || m_resultsPanel))
+        return; // the same results are on screen
+    m_resultsStamp = stamp;
+    if (m_resultsPanel) {
+        m_resultsPanel->hide();
+        m_resultsPanel->deleteLater(); // may be inside one of its own handlers
+        m_resultsPanel = nullptr;
+        m_pills = nullptr;
+        m_summaryCard = nullptr;
+        m_detail = nullptr;
+    }
+    if (!show) {
+        m_showInlineSummary = false;
+        return;
+    }
+
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("resultsPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    const HealthVerdict verdict = countVerdict(m_model->diagnosticsSteps(), summary);
+    auto *headerCard = new ui::Card;
+    auto *headerColumn = new QVBoxLayout(headerCard);
+    headerColumn->setContentsMargins(20, 14, 20, 16);
+    headerColumn->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, QColor::fromRgba(kInk)), 1);
+    auto *badge = new SeverityBadge(verdict.severity(), verdict.verdict);
+    badge->setObjectName(QStringLiteral("verdictBadge"));
+    header->addWidget(badge);
+    headerColumn->addLayout(header);
+
+    auto *pills = new PillRow;
+    pills->setObjectName(QStringLiteral("metricPills"));
+    const bool tappable = verdict.warnings + verdict.critical >= 1;
+    if (tappable)
+        pills->setCursor(Qt::PointingHandCursor);
+    pills->onTap = [this] { tapMetricPills(); };
+    auto *pillRow = new QHBoxLayout(pills);
+    pillRow->setContentsMargins(0, 0, 0, 0);
+    pillRow->setSpacing(10);
+    pillRow->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total), QColor::fromRgba(kInk)));
+    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed), QColor::fromRgba(kGreen)));
+    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings), QColor::fromRgba(kOrange)));
+    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical), QColor::fromRgba(kRed)));
+    const double seconds = summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0;
+    pillRow->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"), QString::number(seconds, 'f', 2) + QStringLiteral(" s"),
+                                  QColor::fromRgba(kInk)));
+    pillRow->addWidget(metricPill(ui::icons::event, QStringLiteral("Completed"),
+                                  formatTimestamp(summary->value(QStringLiteral("completed_at"))), QColor::fromRgba(kInk)));
+    pillRow->addStretch(1);
+    headerColumn->addWidget(pills);
+    column->addWidget(headerCard);
+    m_pills = pills;
+
+    if (!tappable)
+        m_showInlineSummary = false;
+    if (m_showInlineSummary) {
+        m_summaryCard = new PrinterHealthSummaryCard(*m_model, *m_launcher);
+        column->addWidget(m_summaryCard);
+    }
+    if (m_model->lastReport()) {
+        m_detail = new PrinterHealthDetail(*m_model->lastReport(), m_model->friendlyDetails(), summary, *m_launcher);
+        column->addWidget(m_detail);
+    }
+    m_resultsPanel = panel;
+    m_column->insertWidget(m_column->count() - 1, panel);
+}
+
+void PrinterHealthPage::tapMetricPills()
+{
+    const HealthVerdict verdict = countVerdict(m_model->diagnosticsSteps(), m_model->diagnosticsSummary());
+    if (verdict.warnings + verdict.critical < 1)
+        return;
+    m_showInlineSummary = !m_showInlineSummary;
+    m_resultsStamp = -2; // rebuild the results with or without the card
+    rebuildResults();
+}
+
+void PrinterHealthPage::refreshTick()
+{
+    if (!m_model->selectedPrinter() || m_model->isRunning())
+        return;
+    if (m_timings.clock().minute() % 5 != 0)
+        return;
+    startRun();
+}
+
+void PrinterHealthPage::runDiagnosticsIntent()
+{
+    if (m_model->isRunning()) {
+        showDialog(QStringLiteral("A diagnostics run is already in progress."));
+        return;
+    }
+    showDialog(QStringLiteral("Starting diagnostics (triggered by Ctrl+S) ..."));
+    startRun();
+}
+
+void PrinterHealthPage::showDialog(const QString &text)
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("diagnosticsDialog"));
+    dialog->setWindowTitle(QStringLiteral("Diagnostics"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 18, 24, 18);
+    column->setSpacing(14);
+    column->addWidget(makeLabel(QStringLiteral("Diagnostics"), 18, QFont::Bold, dialog->palette().color(QPalette::WindowText)));
+    auto *message = makeLabel(text, 14, QFont::Normal, dialog->palette().color(QPalette::WindowText));
+    message->setObjectName(QStringLiteral("dialogText"));
+    column->addWidget(message);
+    auto *ok = new ui::GradientButton(QStringLiteral("OK"));
+    connect(ok, &QAbstractButton::clicked, dialog, &QDialog::accept);
+    column->addWidget(ok, 0, Qt::AlignRight);
+    dialog->open();
+}
+
+void PrinterHealthPage::placeSupportPanel()
+{
+    const int width = int(this->width() * 0.9);
+    const int height = m_supportPanel->sizeHint().height();
+    m_supportPanel->setGeometry((this->width() - width) / 2, this->height() - height - 12, width, height);
+}
+
+void PrinterHealthPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeSupportPanel();
+}
+
+void PrinterHealthPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeSupportPanel();
+    setFocus(); // so the shortcut works without a click
+    rebuild();
+}
+
+} // namespace quillmark

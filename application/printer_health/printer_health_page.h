@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QTime>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quillmark {
+
+class PrinterHealthViewModel;
+class ServiceRegistry;
+class SupportPanel;
+class UrlLauncher;
+class PrinterHealthSummaryCard;
+class PrinterHealthDetail;
+namespace ui {
+class GradientButton;
+class ToggleSwitch;
+} // namespace ui
+
+// The page's timer and clock; tests shorten the one and set the other.
+struct HealthPageTimings {
+    int refreshIntervalMs = 60000;
+    std::function<QTime()> clock = [] { return QTime::currentTime(); };
+};
+
+// The Printer Health page: pick a printer, run the check (button, Ctrl+S,
+// the 5-minute timer, selection with Auto-run), follow its steps, and read the
+// verdict, the summary of failed steps and the friendly details.
+class PrinterHealthPage : public QWidget {
+    Q_OBJECT
+public:
+    using Timings = HealthPageTimings;
+
+    // Builds the page over the platform's services in `registry`.
+    explicit PrinterHealthPage(ServiceRegistry &registry, QWidget *parent = nullptr);
+    // Builds the page over a given view model (owned by the caller) and launcher.
+    PrinterHealthPage(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent = nullptr,
+                      Timings timings = Timings());
+    ~PrinterHealthPage() override;
+
+    PrinterHealthViewModel &model() const { return *m_model; }
+    QComboBox *printerChoice() const { return m_printerChoice; }
+    ui::GradientButton *runButton() const { return m_runButton; }
+    ui::ToggleSwitch *autoRunSwitch() const { return m_autoRun; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    QWidget *progressPanel() const { return m_progressPanel; }
+    QWidget *errorPanel() const { return m_errorPanel; }
+    QWidget *resultsPanel() const { return m_resultsPanel; }
+    QWidget *metricPills() const { return m_pills; }
+    PrinterHealthSummaryCard *summaryCard() const { return m_summaryCard; }
+    PrinterHealthDetail *detailView() const { return m_detail; }
+    SupportPanel *supportPanel() const { return m_supportPanel; }
+    bool showsInlineSummary() const { return m_showInlineSummary; }
+
+    // What the 60-second timer does on each tick.
+    void refreshTick();
+    // The keyboard shortcut (Ctrl+S / Meta+S).
+    void runDiagnosticsIntent();
+    // A tap on the metric pills.
+    void tapMetricPills();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    QWidget *buildControlPanel();
+    void rebuild();
+    void rebuildProgress();
+    void rebuildError();
+    void rebuildResults();
+    void startRun();
+    void placeSupportPanel();
+    void showDialog(const QString &text);
+
+    std::unique_ptr<PrinterHealthViewModel> m_ownedModel;
+    PrinterHealthViewModel *m_model;
+    UrlLauncher *m_launcher;
+    Timings m_timings;
+
+    bool m_started = false;
+    bool m_openedOnce = false;
+    bool m_showInlineSummary = false;
+    QTimer m_refreshTimer;
+
+    QScrollArea *m_scroller = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QComboBox *m_printerChoice = nullptr;
+    ui::ToggleSwitch *m_autoRun = nullptr;
+    ui::GradientButton *m_runButton = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_progressMessage = nullptr;
+    QWidget *m_progressPanel = nullptr;
+    QList<QWidget *> m_stepRows; // the checklist's rows, in step order
+    QStringList m_stepRowIds;
+    QWidget *m_errorPanel = nullptr;
+    QWidget *m_resultsPanel = nullptr;
+    QWidget *m_pills = nullptr;
+    PrinterHealthSummaryCard *m_summaryCard = nullptr;
+    PrinterHealthDetail *m_detail = nullptr;
+    SupportPanel *m_supportPanel = nullptr;
+    qint64 m_resultsStamp = -1; // the run whose results are on screen (its completion time)
+};
+
+} // namespace quillmark

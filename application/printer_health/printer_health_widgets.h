@@ -1,0 +1,189 @@
+#pragma once
+
+#include "core/record.h"
+#include "printer_health/models.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QVBoxLayout;
+class QVariantAnimation;
+
+namespace quillmark {
+
+class PrinterHealthViewModel;
+class UrlLauncher;
+
+// The colour and icon of a severity key ("ready"/"health", "warning"/"good",
+// "error"/"critical", anything else), compared lower-cased.
+QColor severityColour(const QString &severity);
+char16_t severityIcon(const QString &severity);
+
+// A small rounded badge in the severity's colour with its white icon and text.
+class SeverityBadge : public QWidget {
+    Q_OBJECT
+public:
+    SeverityBadge(const QString &severity, const QString &text, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QString severity() const { return m_severity; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_severity;
+    QString m_text;
+};
+
+// A flat rounded light-grey panel (radius 12, padding 12) around its child.
+class SectionCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit SectionCard(QWidget *child, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One supply as a vertical gauge with its label and level.
+class SupplyTile : public QWidget {
+    Q_OBJECT
+public:
+    SupplyTile(const QString &label, int level, QWidget *parent = nullptr);
+    int level() const { return m_level; }
+    QString label() const { return m_label; }
+    // Red at 10 and below, orange up to 30, dark blue above.
+    static QColor fillColour(int level);
+    QSize sizeHint() const override { return {120, 160}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_label;
+    int m_level;
+};
+
+// A header row that opens and closes its body with a 220 ms size animation.
+class FluentExpander : public QWidget {
+    Q_OBJECT
+public:
+    FluentExpander(QWidget *header, const QList<QWidget *> &body, QColor accent, QWidget *parent = nullptr);
+    bool isOpen() const { return m_open; }
+    void toggle();
+    QWidget *body() const { return m_body; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_open = false;
+    QWidget *m_headerRow;
+    QLabel *m_chevron;
+    QWidget *m_body;
+    QVariantAnimation *m_animation;
+};
+
+// A header row with a chevron; a tap shows or hides the body. Starts closed.
+class NeuExpander : public QWidget {
+    Q_OBJECT
+public:
+    NeuExpander(QWidget *header, QWidget *body, QWidget *parent = nullptr);
+    bool isOpen() const { return m_open; }
+    void toggle();
+    QWidget *body() const { return m_body; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_open = false;
+    QWidget *m_headerRow;
+    QLabel *m_chevron;
+    QWidget *m_body;
+};
+
+// A terminal-like log panel: a title bar with three lights, "Logs" and the
+// queue text, and numbered, coloured lines. New lines flash green briefly and
+// the view scrolls to its end.
+class TerminalView : public QFrame {
+    Q_OBJECT
+public:
+    TerminalView(const QStringList &lines, int height, const std::optional<QString> &queueText,
+                 QWidget *parent = nullptr);
+    void setLines(const QStringList &lines);
+    QStringList displayedLines() const; // "  1 text" as shown
+    QList<int> highlightedRows() const;
+    // Line colour by content: errors salmon, warnings amber, the rest green.
+    static QColor lineColour(const QString &line);
+    static void setHighlightDurationMs(int ms);
+
+private:
+    void render();
+
+    QStringList m_lines;
+    QList<int> m_highlighted;
+    QListWidget *m_list;
+    QTimer m_clearHighlight;
+};
+
+// The colour names a list of attribute words suggests ("Black", "Cyan", …).
+QStringList parseColorNamesFromAttributes(const QStringList &words);
+// The labels of `count` supply gauges, from the probes' labels, the target's
+// attribute words, and defaults by count.
+QStringList extractSupplyLabels(const Record &details, const std::optional<PrinterReport> &report, int count);
+
+// What "Fix now" does for a failed step.
+enum class FixAction { OpenPrinterSettings, OpenWebPage, RunAgain };
+FixAction fixActionFor(const QString &stepId, bool hasWebPage);
+
+// The failed (and unfinished) steps of the latest run, in a Critical and a
+// Warning panel, each entry with its explanation, the fix and "Fix now".
+class PrinterHealthSummaryCard : public QWidget {
+    Q_OBJECT
+public:
+    PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent = nullptr);
+    QStringList criticalIds() const { return m_critical; }
+    QStringList warningIds() const { return m_warning; }
+    QList<FluentExpander *> entries() const;
+
+private:
+    QWidget *panel(const QString &title, QColor colour, char16_t icon, const QList<DiagnosticStep> &steps);
+    void fix(const QString &stepId);
+
+    PrinterHealthViewModel &m_model;
+    UrlLauncher &m_launcher;
+    QStringList m_critical;
+    QStringList m_warning;
+};
+
+// The friendly reading of the latest run: title, verdict, key facts, what to
+// do, the supplies, and the advanced diagnostics with the recent log.
+class PrinterHealthDetail : public QWidget {
+    Q_OBJECT
+public:
+    PrinterHealthDetail(const PrinterReport &report, const Record &details, const std::optional<Record> &summary,
+                        UrlLauncher &launcher, QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    QString verdict() const { return m_verdict; }
+    QList<SupplyTile *> supplyTiles() const;
+    TerminalView *terminal() const { return m_terminal; }
+
+private:
+    QWidget *buildAdvancedDiagnostics(const PrinterReport &report, const Record &details);
+
+    UrlLauncher &m_launcher;
+    QString m_title;
+    QString m_verdict;
+    TerminalView *m_terminal = nullptr;
+};
+
+} // namespace quillmark

@@ -1,0 +1,120 @@
+// The Printer Health page against the lab's simulated printers
+// (scripts/test-services): before, during and after runs with each verdict,
+// with a screenshot of each written for review.
+
+#include "health_fakes.h"
+#include "platform/probes/qt_probe_toolkit.h"
+#include "platform/spooler/cups_spooler_backend.h"
+#include "printer_health/printer_ffi_native.h"
+#include "printer_health/printer_health_page.h"
+#include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
+#include "test_support.h"
+#include "ui/app_theme.h"
+#include "ui/gradient_button.h"
+#include "ui/colors.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmark;
+
+class TestHealthPageScreens : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<NativeSpooler> m_spooler;
+    QtProbeToolkit m_toolkit;
+    test::FakeLauncher m_launcher;
+    std::unique_ptr<PrinterHealthViewModel> m_model;
+    std::unique_ptr<PrinterHealthPage> m_page;
+
+    QString verdict() const { return m_page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"))->text(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_LAB_CUPS_SERVER"));
+        ui::applyTheme(ThemeMode::Light);
+        m_spooler = std::make_unique<NativeSpooler>(std::make_unique<spooler::CupsSpoolerBackend>());
+        m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, m_toolkit);
+        m_page = std::make_unique<PrinterHealthPage>(*m_model, m_launcher);
+        QPalette navy = m_page->palette();
+        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+        m_page->setPalette(navy);
+        m_page->setAutoFillBackground(true);
+        m_page->resize(1030, 1100);
+        QTRY_VERIFY(m_page->printerChoice()->count() >= 6);
+        QCOMPARE(m_page->printerChoice()->currentText(), QStringLiteral("Lab_HP_Color_4500"));
+        test::saveScreenshot(m_page.get(), QStringLiteral("health-page-1-before-run"));
+        // Shown, the page checks the selected printer once by itself.
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTRY_VERIFY(m_model->diagnosticsSummary().has_value());
+        QTRY_VERIFY(!m_model->isRunning());
+    }
+
+    void duringARun()
+    {
+        bool captured = false;
+        const QMetaObject::Connection watch = connect(m_model.get(), &PrinterHealthViewModel::changed, this, [&] {
+            if (!captured && m_model->isRunning() && m_model->progressMessage() == QLatin1String("Diagnostics complete")) {
+                captured = true;
+                QVERIFY(!m_page->resultsPanel());
+                QVERIFY(!m_page->runButton()->isEnabled());
+                test::saveScreenshot(m_page.get(), QStringLiteral("health-page-2-during-run"));
+            }
+        });
+        QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_HP_Color_4500")));
+        disconnect(watch);
+        QVERIFY(captured);
+        QCOMPARE(verdict(), QStringLiteral("Health"));
+        QCOMPARE(m_page->detailView()->supplyTiles().size(), 4);
+        QTest::qWait(0);
+        test::saveScreenshot(m_page.get(), QStringLiteral("health-page-3-after-health"));
+    }
+
+    void aWarning()
+    {
+        QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_Epson_ET_3850")));
+        QCOMPARE(verdict(), QStringLiteral("Good"));
+        m_page->tapMetricPills();
+        QVERIFY(m_page->summaryCard());
+        QCOMPARE(m_page->summaryCard()->warningIds(), QStringList{"web_ui"});
+        for (FluentExpander *entry : m_page->summaryCard()->entries())
+            entry->toggle();
+        QTest::qWait(300); // the expanders' 220 ms animation, and the layout, for the picture
+        test::saveScreenshot(m_page.get(), QStringLiteral("health-page-4-after-good"));
+
+
+    }
+
+    void aCriticalFailure()
+    {
+        // Without lpstat the print service cannot be queried: a critical failure.
+        QTemporaryDir bin;
+        for (const char *tool : {"ping", "snmpwalk"})
+            QVERIFY(QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)),
+                                bin.filePath(QString::fromLatin1(tool))));
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_Brother_MFC_7860")));
+        qputenv("PATH", savedPath);
+        QCOMPARE(verdict(), QStringLiteral("Critical"));
+        if (!m_page->showsInlineSummary())
+            m_page->tapMetricPills();
+        QCOMPARE(m_page->summaryCard()->criticalIds(), QStringList{"spooler"});
+        auto *advanced = m_page->detailView()->findChild<NeuExpander *>(QStringLiteral("advancedDiagnostics"));
+        QVERIFY(advanced);
+        advanced->toggle();
+        QVERIFY(m_page->detailView()->terminal()->displayedLines().size() > 5);
+        m_page->resize(1030, 1700);
+        QTest::qWait(0);
+        test::saveScreenshot(m_page.get(), QStringLiteral("health-page-5-after-critical"));
+    }
+};
+
+QTEST_MAIN(TestHealthPageScreens)
+#include "tst_health_page_screens.moc"

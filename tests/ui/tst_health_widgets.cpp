@@ -1,0 +1,168 @@
+// The building blocks of the health views: supply labels and gauges, the
+// timestamp form, the log view, the summary card's panels and "Fix now".
+
+#include "health_fakes.h"
+#include "printer_health/format_utils.h"
+#include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
+#include "ui/app_theme.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+using namespace quillmark;
+
+class TestHealthWidgets : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ui::applyTheme(ThemeMode::Light);
+        TerminalView::setHighlightDurationMs(50);
+    }
+
+    void colourNamesFromAttributeWords()
+    {
+        QCOMPARE(parseColorNamesFromAttributes({"Black ink", "CYAN", "Default", "Shared", "Local", "Network", "Queued"}),
+                 (QStringList{"Black", "Cyan", "Cyan", "Black"})); // "Local" holds a c, "Network" a k
+    }
+
+    void supplyLabels_data()
+    {
+        QTest::addColumn<QStringList>("probeLabels");
+        QTest::addColumn<QStringList>("attributes");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("three levels, no names anywhere")
+            << QStringList{} << QStringList{"Default", "Shared"} << 3 << QStringList{"Cyan", "Magenta", "Black"};
+        QTest::newRow("one label, colour from the attributes")
+            << QStringList{"Toner"} << QStringList{"Queued", "Local"} << 2 << QStringList{"Toner", "Cyan"};
+        QTest::newRow("one label, no colour names") << QStringList{"Toner"} << QStringList{"Default"} << 2
+                                                    << QStringList{"Toner", ""};
+        QTest::newRow("more labels than levels") << QStringList{"A", "B", "C"} << QStringList{} << 2
+                                                 << QStringList{"A", "B"};
+        QTest::newRow("six unnamed") << QStringList{} << QStringList{} << 6
+                                     << QStringList{"Black", "Cyan", "Magenta", "Yellow", "Supply #5", "Supply #6"};
+        QTest::newRow("one unnamed") << QStringList{} << QStringList{} << 1 << QStringList{"Black"};
+    }
+    void supplyLabels()
+    {
+        QFETCH(QStringList, probeLabels);
+        QFETCH(QStringList, attributes);
+        QFETCH(int, count);
+        QFETCH(QStringList, labels);
+        Record details;
+        if (!probeLabels.isEmpty())
+            details.insert("supply_labels", test::textList(probeLabels));
+        Record target{{"attributes_text", test::textList(attributes)}};
+        const PrinterReport report(QStringLiteral("x"), Record{{"target_info", fromRecord(target)}}, {});
+        QCOMPARE(extractSupplyLabels(details, report, count), labels);
+    }
+
+    void supplyTiles()
+    {
+        QCOMPARE(SupplyTile::fillColour(10), QColor::fromRgba(0xFFD32F2F));
+        QCOMPARE(SupplyTile::fillColour(11), QColor::fromRgba(0xFFF57C00));
+        QCOMPARE(SupplyTile::fillColour(30), QColor::fromRgba(0xFFF57C00));
+        QCOMPARE(SupplyTile::fillColour(31), QColor::fromRgba(0xFF1A3C6B));
+        SupplyTile over(QStringLiteral("Black"), 150);
+        QCOMPARE(over.level(), 100);
+        QCOMPARE(over.toolTip(), QStringLiteral("Black: 100%"));
+        QCOMPARE(SupplyTile(QStringLiteral("Cyan"), -5).level(), 0);
+    }
+
+    void timestamps()
+    {
+        const QDateTime local(QDate(2026, 3, 5), QTime(9, 7, 3));
+        QCOMPARE(formatTimestamp(local.toString(Qt::ISODateWithMs)), QStringLiteral("Mar 05, 2026 09:07:03"));
+        QCOMPARE(formatTimestamp(QStringLiteral("2026-12-15T17:04:59.120")), QStringLiteral("Dec 15, 2026 17:04:59"));
+        QCOMPARE(formatTimestamp(QStringLiteral("not a date")), QStringLiteral("not a date"));
+        QCOMPARE(formatTimestamp(nullValue()), QStringLiteral("\u2014"));
+        QCOMPARE(formatTimestamp(QVariant()), QStringLiteral("\u2014"));
+    }
+
+    void terminalShowsTheLastFiftyNumbered()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        const PrinterReport report(QStringLiteral("x"), Record{}, lines);
+        test::FakeLauncher launcher;
+        PrinterHealthDetail detail(report, Record{{"driver", QStringLiteral("D")}, {"jobs", qint64(3)}}, std::nullopt,
+                                   launcher);
+        TerminalView *terminal = detail.terminal();
+        QVERIFY(terminal);
+        const QStringList shown = terminal->displayedLines();
+        QCOMPARE(shown.size(), 50);
+        QCOMPARE(shown.first(), QStringLiteral("  1 line 71"));
+        QCOMPARE(shown.last(), QStringLiteral(" 50 line 120"));
+        QCOMPARE(terminal->findChild<QLabel *>(QStringLiteral("queueText"))->text(), QStringLiteral("Queued print: 3"));
+    }
+
+    void terminalColoursAndHighlights()
+    {
+        QCOMPARE(TerminalView::lineColour(QStringLiteral("OpenPrinter failed for X")), QColor::fromRgba(0xFFFF8A80));
+        QCOMPARE(TerminalView::lineColour(QStringLiteral("WARN: slow")), QColor::fromRgba(0xFFFFD180));
+        QCOMPARE(TerminalView::lineColour(QStringLiteral("Queried X")), QColor::fromRgba(0xFF9EFF9E));
+        TerminalView view({QStringLiteral("a")}, 160, std::nullopt);
+        view.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QCOMPARE(view.highlightedRows(), (QList<int>{0, 1, 2}));
+        QTRY_VERIFY(view.highlightedRows().isEmpty());
+    }
+
+    void summaryCardPanels()
+    {
+        test::FakeSpooler spooler;
+        test::FakeProbeToolkit toolkit;
+        spooler.printers = {QStringLiteral("USB P")};
+        spooler.records[QStringLiteral("USB P")] = test::printerRecord(QStringLiteral("USB P"), QStringLiteral("usb://x"));
+        // No lpstat: the print service step fails; no driver: the driver step fails.
+        spooler.records[QStringLiteral("USB P")].insert("driver_name", QString());
+        PrinterHealthViewModel model(spooler, toolkit);
+        QCoro::waitFor(model.runHealthCheck(QStringLiteral("USB P")));
+        test::FakeLauncher launcher;
+        PrinterHealthSummaryCard card(model, launcher);
+        QCOMPARE(card.criticalIds(), (QStringList{"spooler", "driver_present"}));
+        QVERIFY(card.warningIds().isEmpty());
+        QVERIFY(card.findChild<QWidget *>(QStringLiteral("CriticalPanel")));
+        QVERIFY(!card.findChild<QWidget *>(QStringLiteral("WarningPanel")));
+
+        // An entry opens with its detail, explanation and fix.
+        FluentExpander *entry = card.findChild<FluentExpander *>(QStringLiteral("entry_driver_present"));
+        QVERIFY(entry && !entry->isOpen());
+        entry->toggle();
+        QVERIFY(entry->isOpen());
+        QStringList texts;
+        for (QLabel *label : entry->body()->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains(QStringLiteral("Driver not reported")));
+        QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("How to fix: ")));
+
+        // Fix now opens the printer settings for these steps.
+        QTest::mouseClick(card.findChild<QAbstractButton *>(QStringLiteral("fixNow_spooler")), Qt::LeftButton);
+        QCOMPARE(launcher.printerSettingsOpened, 1);
+    }
+
+    void fixActions_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("webPage");
+        QTest::addColumn<int>("action");
+        QTest::newRow("spooler") << "spooler" << true << int(FixAction::OpenPrinterSettings);
+        QTest::newRow("permissions") << "permissions" << false << int(FixAction::OpenPrinterSettings);
+        QTest::newRow("web page") << "web_ui" << true << int(FixAction::OpenWebPage);
+        QTest::newRow("ping, no page") << "ping" << false << int(FixAction::RunAgain);
+        QTest::newRow("diagnostics") << "diagnostics" << true << int(FixAction::RunAgain);
+    }
+    void fixActions()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, webPage);
+        QFETCH(int, action);
+        QCOMPARE(int(fixActionFor(step, webPage)), action);
+    }
+};
+
+QTEST_MAIN(TestHealthWidgets)
+#include "tst_health_widgets.moc"

@@ -1,0 +1,261 @@
+// The Printer Health page over a scripted spooler and outside world: runs from
+// every trigger, the verdict and pills, the summary card, the guard while a
+// run goes on.
+
+#include "health_fakes.h"
+#include "printer_health/printer_health_page.h"
+#include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
+#include "test_support.h"
+#include "ui/app_theme.h"
+#include "ui/colors.h"
+#include "ui/gradient_button.h"
+#include "widget/support_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+using namespace quillmark;
+using test::FakeProbeToolkit;
+
+namespace {
+
+struct Fixture {
+    test::FakeSpooler spooler;
+    FakeProbeToolkit toolkit;
+    test::FakeLauncher launcher;
+    QTime now{10, 7, 0};
+    std::unique_ptr<PrinterHealthViewModel> model;
+    std::unique_ptr<PrinterHealthPage> page;
+
+    Fixture()
+    {
+        spooler.printers = {QStringLiteral("HP OfficeJet 9015"), QStringLiteral("USB Brother")};
+        spooler.defaultPrinter = QStringLiteral("HP OfficeJet 9015");
+        spooler.records[QStringLiteral("HP OfficeJet 9015")] = test::printerRecord(
+            QStringLiteral("HP OfficeJet 9015"), QStringLiteral("socket://10.0.0.5:9100"), {"Ready"}, QStringLiteral("HP Driver"));
+        spooler.records[QStringLiteral("USB Brother")] =
+            test::printerRecord(QStringLiteral("USB Brother"), QStringLiteral("usb://Brother/HL"));
+        toolkit.programs[QStringLiteral("lpstat -r")] = FakeProbeToolkit::output(QStringLiteral("scheduler is running\n"));
+        toolkit.directories[QStringLiteral("/etc/rc2.d")] = QStringList{QStringLiteral("S01cups")};
+        toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("64 bytes: ttl=64\n"));
+        toolkit.openPorts << QStringLiteral("10.0.0.5:9100");
+        toolkit.webStatus[QStringLiteral("http://10.0.0.5/")] = 200;
+        toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
+        toolkit.programs[QStringLiteral("/usr/bin/snmpwalk")] =
+            FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 55\n"));
+        model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
+        page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr,
+                                                   HealthPageTimings{60000, [this] { return now; }});
+        page->resize(1030, 900);
+        // As the home window shows it: on the navy background.
+        QPalette navy = page->palette();
+        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+        page->setPalette(navy);
+        page->setAutoFillBackground(true);
+    }
+
+    void runAndWait(const QString &printer)
+    {
+        QCoro::waitFor(model->runHealthCheck(printer));
+    }
+
+    QString pill(const QString &caption) const
+    {
+        QWidget *pill = page->metricPills()->findChild<QWidget *>(QStringLiteral("pill_") + caption);
+        return pill ? pill->findChild<QLabel *>(QStringLiteral("value"))->text() : QString();
+    }
+    QString badge() const { return page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"))->text(); }
+};
+
+QDialog *openDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible()
+                                                           && dialog->objectName() == QLatin1String("diagnosticsDialog"))
+            return dialog;
+    return nullptr;
+}
+
+QString dialogText(QDialog *dialog)
+{
+    return dialog->findChild<QLabel *>(QStringLiteral("dialogText"))->text();
+}
+
+} // namespace
+
+class TestPrinterHealthPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+
+    void cleanup()
+    {
+        while (QDialog *dialog = openDialog()) {
+            dialog->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    void loadsThePrintersAndSelectsTheDefault()
+    {
+        Fixture f;
+        QTRY_COMPARE(f.page->printerChoice()->count(), 2);
+        QCOMPARE(f.page->printerChoice()->currentText(), QStringLiteral("HP OfficeJet 9015"));
+        QCOMPARE(f.page->printerChoice()->placeholderText(), QStringLiteral("Select printer"));
+        QVERIFY(!f.page->resultsPanel());
+        QCOMPARE(f.page->supportPanel()->title(), QStringLiteral("Facing Issues?"));
+    }
+
+    void aRunWithoutFailures()
+    {
+        Fixture f;
+        f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
+        QVERIFY(f.page->resultsPanel());
+        QCOMPARE(f.badge(), QStringLiteral("Health"));
+        QCOMPARE(f.pill(QStringLiteral("Total")), QStringLiteral("14"));
+        QCOMPARE(f.pill(QStringLiteral("Passed")), QStringLiteral("14"));
+        QCOMPARE(f.pill(QStringLiteral("Warning")), QStringLiteral("0"));
+        QCOMPARE(f.pill(QStringLiteral("Critical")), QStringLiteral("0"));
+        QVERIFY(f.pill(QStringLiteral("Duration")).endsWith(QStringLiteral(" s")));
+        f.page->tapMetricPills();
+        QVERIFY(!f.page->showsInlineSummary());
+        QVERIFY(!f.page->summaryCard());
+        QVERIFY(f.page->detailView());
+        QCOMPARE(f.page->detailView()->verdict(), QStringLiteral("Health"));
+        QCOMPARE(f.page->detailView()->supplyTiles().size(), 1);
+    }
+
+    void onlyANonCriticalStepFailed()
+    {
+        Fixture f;
+        f.toolkit.webStatus[QStringLiteral("http://10.0.0.5/")] = 503;
+        f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
+        QCOMPARE(f.badge(), QStringLiteral("Good"));
+        QCOMPARE(f.pill(QStringLiteral("Warning")), QStringLiteral("1"));
+        QCOMPARE(f.pill(QStringLiteral("Critical")), QStringLiteral("0"));
+        QTest::mouseClick(f.page->metricPills(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(f.page->summaryCard());
+        QCOMPARE(f.page->summaryCard()->warningIds(), QStringList{"web_ui"});
+        QVERIFY(f.page->summaryCard()->criticalIds().isEmpty());
+    }
+
+    void theServiceStepFailed()
+    {
+        Fixture f;
+        f.toolkit.programs[QStringLiteral("lpstat -r")] = FakeProbeToolkit::output(QStringLiteral("scheduler is not running\n"));
+        f.runAndWait(QStringLiteral("USB Brother"));
+        QCOMPARE(f.badge(), QStringLiteral("Critical"));
+        QCOMPARE(f.pill(QStringLiteral("Critical")), QStringLiteral("1"));
+        f.page->tapMetricPills();
+        QVERIFY(f.page->summaryCard());
+        QCOMPARE(f.page->summaryCard()->criticalIds(), QStringList{"spooler"});
+        test::saveScreenshot(f.page.get(), QStringLiteral("health-page-fake-critical-summary"));
+        f.page->tapMetricPills();
+        QVERIFY(!f.page->summaryCard());
+    }
+
+    void whileRunningTheControlsAreInertAndResultsGone()
+    {
+        Fixture f;
+        f.runAndWait(QStringLiteral("USB Brother"));
+        QVERIFY(f.page->resultsPanel());
+        f.spooler.holdDiagnostics = true;
+        QCoro::Task<> run = f.model->runHealthCheck(QStringLiteral("USB Brother"));
+        QVERIFY(f.model->isRunning());
+        QVERIFY(!f.page->resultsPanel());
+        QVERIFY(!f.page->printerChoice()->isEnabled());
+        QVERIFY(!f.page->runButton()->isEnabled());
+        QVERIFY(f.page->progressPanel()->isVisibleTo(f.page.get()));
+        QTest::mouseClick(f.page->runButton(), Qt::LeftButton);
+        QCOMPARE(f.spooler.healthRuns, 2);
+
+        f.page->runDiagnosticsIntent();
+        QDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Diagnostics"));
+        QCOMPARE(dialogText(dialog), QStringLiteral("A diagnostics run is already in progress."));
+        QCOMPARE(f.spooler.healthRuns, 2);
+
+        f.spooler.diagnosticsGate.open();
+        QCoro::waitFor(std::move(run));
+        QVERIFY(f.page->resultsPanel());
+        QVERIFY(f.page->runButton()->isEnabled());
+        QVERIFY(!f.page->progressPanel()->isVisibleTo(f.page.get()));
+    }
+
+    void theShortcutWhileIdleStartsARun()
+    {
+        Fixture f;
+        QTRY_VERIFY(f.model->selectedPrinter().has_value());
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QTRY_VERIFY(!f.model->isRunning()); // the opening run, if any, is over
+        const int before = f.spooler.healthRuns;
+        QTest::keyClick(f.page.get(), Qt::Key_S, Qt::ControlModifier);
+        QDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialogText(dialog), QStringLiteral("Starting diagnostics (triggered by Ctrl+S) ..."));
+        QTRY_COMPARE(f.spooler.healthRuns, before + 1);
+    }
+
+    void openingThePageChecksTheSelectedPrinterOnce()
+    {
+        Fixture f;
+        QTRY_VERIFY(f.model->selectedPrinter().has_value());
+        QCOMPARE(f.spooler.healthRuns, 0); // built but not shown: nothing runs
+        f.page->show();
+        QTRY_COMPARE(f.spooler.healthRuns, 1);
+        QTRY_VERIFY(!f.model->isRunning());
+        f.page->hide();
+        f.page->show();
+        QTest::qWait(0);
+        QCOMPARE(f.spooler.healthRuns, 1);
+    }
+
+    void theTimerRunsOnMinutesDivisibleByFive()
+    {
+        Fixture f;
+        QTRY_VERIFY(f.model->selectedPrinter().has_value());
+        f.now = QTime(10, 7, 0);
+        f.page->refreshTick();
+        QCOMPARE(f.spooler.healthRuns, 0);
+        f.now = QTime(10, 10, 0);
+        f.page->refreshTick();
+        QCOMPARE(f.spooler.healthRuns, 1);
+        QTRY_VERIFY(!f.model->isRunning());
+    }
+
+    void anErrorShowsRetry()
+    {
+        Fixture f;
+        f.spooler.diagnosticsThrows = true;
+        f.runAndWait(QStringLiteral("USB Brother"));
+        QVERIFY(f.page->errorPanel());
+        QCOMPARE(f.page->errorPanel()->findChild<QLabel *>(QStringLiteral("errorText"))->text(),
+                 QStringLiteral("diagnostics exploded"));
+        f.spooler.diagnosticsThrows = false;
+        QTest::mouseClick(f.page->errorPanel()->findChild<ui::GradientButton *>(QStringLiteral("retry")), Qt::LeftButton);
+        QTRY_VERIFY(!f.model->isRunning());
+        QTRY_VERIFY(!f.page->errorPanel());
+        QVERIFY(f.page->resultsPanel());
+    }
+
+    void choosingAPrinterWithAutoRun()
+    {
+        Fixture f;
+        QTRY_COMPARE(f.page->printerChoice()->count(), 2);
+        QTest::mouseClick(f.page->autoRunSwitch(), Qt::LeftButton);
+        QVERIFY(f.model->autoRunOnSelect());
+        f.page->printerChoice()->setCurrentIndex(1);
+        Q_EMIT f.page->printerChoice()->activated(1);
+        QCOMPARE(f.model->selectedPrinter(), std::optional<QString>(QStringLiteral("USB Brother")));
+        QTRY_COMPARE(f.spooler.healthRuns, 1);
+    }
+};
+
+QTEST_MAIN(TestPrinterHealthPage)
+#include "tst_printer_health_page.moc"
