@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include "core/deployment_settings.h"
+#include "core/first_frame.h"
 #include "printer_health/printer_health_page.h"
 #include "settings_dialog.h"
 #include "ui/colors.h"
@@ -133,6 +134,22 @@ void MyHomePage::_showSettingsDialog()
     auto *dialog = new SettingsDialog(settings.privacyPolicyUrl(), settings.termsUrl(), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void MyHomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstFrameWatched)
+        return;
+    m_firstFrameWatched = true;
+    // Pages that build their widgets late do it once the window has its first
+    // frame, so the hidden pages do not delay it.
+    auto *watcher = new FirstFrameWatcher(window());
+    connect(watcher, &FirstFrameWatcher::firstFramePainted, this, [this] {
+        for (QWidget *page : std::as_const(_pages))
+            if (auto *health = qobject_cast<PrinterHealthPage *>(page))
+                health->finishBuilding();
+    });
 }
 
 void MyHomePage::resizeEvent(QResizeEvent *event)

@@ -40,6 +40,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildPages(ServiceRegistry &registry);
@@ -53,6 +54,7 @@ private:
     TitleStrip *m_titleStrip;
     MenuPane *m_menu;
     QStackedWidget *m_pageArea;
+    bool m_firstFrameWatched = false;
 };
 
 } // namespace quillmark

@@ -8,11 +8,41 @@
 #ifdef Q_OS_WIN
 #include "platform/spooler/winspool_backend.h"
 #else
+#include "core/logging.h"
 #include "platform/printing/cups_printing_service.h"
-#include "platform/spooler/cups_spooler_backend.h"
+#include "platform/spooler/null_spooler_backend.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
 #endif
 
 namespace quillmark {
+
+#ifndef Q_OS_WIN
+// Loads the CUPS backend library (next to the program, or in the build tree's
+// lib folder) and makes a backend; runs on the spooler's worker thread.
+static std::unique_ptr<spooler::SpoolerBackend> loadCupsBackend()
+{
+    const QString file = QStringLiteral(QUILLMARK_CUPS_LIBRARY);
+    const QString here = QCoreApplication::applicationDirPath();
+    QString problem;
+    for (const QString &candidate : {here + QLatin1Char('/') + file, here + QStringLiteral("/../lib/") + file,
+                                     here + QStringLiteral("/../lib/quillmark/") + file}) {
+        QLibrary library(candidate);
+        if (!library.load()) {
+            problem = library.errorString();
+            continue;
+        }
+        using Create = spooler::SpoolerBackend *(*)();
+        if (auto create = reinterpret_cast<Create>(library.resolve("quillmark_create_cups_backend")))
+            return std::unique_ptr<spooler::SpoolerBackend>(create());
+        problem = library.errorString();
+    }
+    qCWarning(lcPrinting) << "cannot load the CUPS support library:" << problem;
+    return std::make_unique<spooler::NullSpoolerBackend>("the CUPS support library could not be loaded: "
+                                                         + problem.toStdString());
+}
+#endif
 
 void registerPlatformPlugins(ServiceRegistry &registry)
 {
@@ -24,7 +54,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
 #else
     registry.registerLazySingleton<PrintingService>([] { return std::make_unique<CupsPrintingService>(); });
     registry.registerLazySingleton<Spooler>(
-        [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::CupsSpoolerBackend>()); });
+        [] { return std::make_unique<NativeSpooler>(NativeSpooler::BackendFactory(loadCupsBackend)); });
 #endif
 }
 

@@ -45,6 +45,19 @@ NativeSpooler::NativeSpooler(std::unique_ptr<spooler::SpoolerBackend> backend, S
     m_worker->setExpiryTimeout(-1);
 }
 
+NativeSpooler::NativeSpooler(BackendFactory factory, SpoolerTimings timings)
+    : NativeSpooler(std::unique_ptr<spooler::SpoolerBackend>(), timings)
+{
+    m_factory = std::move(factory);
+}
+
+spooler::SpoolerBackend &NativeSpooler::backend()
+{
+    if (!m_backend)
+        m_backend = m_factory();
+    return *m_backend;
+}
+
 NativeSpooler::~NativeSpooler()
 {
     m_worker->waitForDone();
@@ -102,14 +115,14 @@ QCoro::Task<QStringList> NativeSpooler::listPrinters()
 {
     // Futures are named before they are awaited: g++ 12 destroys temporaries of
     // a co_await expression twice.
-    const QFuture<std::vector<std::string>> future = onWorker([this] { return m_backend->enumeratePrinters(); });
+    const QFuture<std::vector<std::string>> future = onWorker([this] { return backend().enumeratePrinters(); });
     const std::vector<std::string> names = co_await future;
     co_return toQStringList(names);
 }
 
 QCoro::Task<std::optional<QString>> NativeSpooler::getDefaultPrinterName()
 {
-    const QFuture<std::optional<std::string>> future = onWorker([this] { return m_backend->defaultPrinter(); });
+    const QFuture<std::optional<std::string>> future = onWorker([this] { return backend().defaultPrinter(); });
     const std::optional<std::string> name = co_await future;
     if (!name)
         co_return std::nullopt;
@@ -119,7 +132,7 @@ QCoro::Task<std::optional<QString>> NativeSpooler::getDefaultPrinterName()
 QCoro::Task<std::optional<Record>> NativeSpooler::printerRecord(QString printerName)
 {
     const std::string utf8 = printerName.toStdString();
-    const QFuture<spooler::PrinterQuery> future = onWorker([this, utf8] { return m_backend->queryPrinter(utf8, false); });
+    const QFuture<spooler::PrinterQuery> future = onWorker([this, utf8] { return backend().queryPrinter(utf8, false); });
     const spooler::PrinterQuery query = co_await future;
     if (query.outcome != spooler::PrinterQuery::Outcome::Record)
         co_return std::nullopt;
@@ -129,7 +142,7 @@ QCoro::Task<std::optional<Record>> NativeSpooler::printerRecord(QString printerN
 QCoro::Task<QList<SupplyLevel>> NativeSpooler::printerSupplies(QString printerName)
 {
     const std::string utf8 = printerName.toStdString();
-    const QFuture<std::vector<spooler::SupplyInfo>> future = onWorker([this, utf8] { return m_backend->supplies(utf8); });
+    const QFuture<std::vector<spooler::SupplyInfo>> future = onWorker([this, utf8] { return backend().supplies(utf8); });
     const std::vector<spooler::SupplyInfo> supplies = co_await future;
     QList<SupplyLevel> levels;
     for (const spooler::SupplyInfo &supply : supplies)
@@ -142,7 +155,7 @@ QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &na
 {
     const std::string utf8 = name.toStdString();
     const QFuture<spooler::PrinterQuery> future =
-        onWorker([this, utf8, withJobs] { return m_backend->queryPrinter(utf8, withJobs); });
+        onWorker([this, utf8, withJobs] { return backend().queryPrinter(utf8, withJobs); });
     const spooler::PrinterQuery query = co_await future;
     switch (query.outcome) {
     case spooler::PrinterQuery::Outcome::OpenFailed:

@@ -4,6 +4,7 @@
 #include "platform/spooler/spooler_backend.h"
 
 #include <QFuture>
+#include <functional>
 #include <memory>
 
 class QThreadPool;
@@ -22,7 +23,11 @@ struct SpoolerTimings {
 // awaited, so the UI thread never waits on the print system.
 class NativeSpooler : public Spooler {
 public:
+    using BackendFactory = std::function<std::unique_ptr<spooler::SpoolerBackend>()>;
+
     explicit NativeSpooler(std::unique_ptr<spooler::SpoolerBackend> backend, SpoolerTimings timings = {});
+    // The backend is made by `factory` on the worker thread, at the first call.
+    explicit NativeSpooler(BackendFactory factory, SpoolerTimings timings = {});
     ~NativeSpooler() override;
 
     QCoro::Task<QStringList> listPrinters() override;
@@ -45,6 +50,10 @@ private:
     // Queries one printer; appends its log line; the record when one was made.
     QCoro::Task<std::optional<Record>> queryPrinter(const QString &name, bool withJobs, QStringList &logs);
 
+    // The backend, made on first use; touched on the worker thread only.
+    spooler::SpoolerBackend &backend();
+
+    BackendFactory m_factory;
     std::unique_ptr<spooler::SpoolerBackend> m_backend;
     SpoolerTimings m_timings;
     std::unique_ptr<QThreadPool> m_worker;

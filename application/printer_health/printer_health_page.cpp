@@ -239,14 +239,15 @@ PrinterHealthPage::PrinterHealthPage(ServiceRegistry &registry, QWidget *parent)
     m_ownedModel = std::make_unique<PrinterHealthViewModel>(registry.get<Spooler>(), registry.get<ProbeToolkit>());
     m_model = m_ownedModel.get();
     m_launcher = &registry.get<UrlLauncher>();
-    build();
+    startWork();
 }
 
 PrinterHealthPage::PrinterHealthPage(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent,
                                      Timings timings)
     : QWidget(parent), m_model(&model), m_launcher(&launcher), m_timings(std::move(timings))
 {
-    build();
+    startWork();
+    finishBuilding();
 }
 
 PrinterHealthPage::~PrinterHealthPage()
@@ -256,10 +257,27 @@ PrinterHealthPage::~PrinterHealthPage()
         disconnect(m_model, nullptr, this, nullptr);
 }
 
-void PrinterHealthPage::build()
+void PrinterHealthPage::startWork()
 {
     setObjectName(QStringLiteral("printerHealthPage"));
     setFocusPolicy(Qt::StrongFocus);
+    m_refreshTimer.setInterval(m_timings.refreshIntervalMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &PrinterHealthPage::refreshTick);
+    m_refreshTimer.start();
+    m_started = true;
+}
+
+void PrinterHealthPage::finishBuilding()
+{
+    if (isBuilt())
+        return;
+    build();
+    QCoro::Task<> loading = m_model->loadPrinters(); // not awaited: the page follows the model
+    Q_UNUSED(loading);
+}
+
+void PrinterHealthPage::build()
+{
 
     m_scroller = new QScrollArea(this);
     m_scroller->setFrameShape(QFrame::NoFrame);
@@ -293,14 +311,9 @@ void PrinterHealthPage::build()
     }
 
     connect(m_model, &PrinterHealthViewModel::changed, this, &PrinterHealthPage::rebuild);
-    m_refreshTimer.setInterval(m_timings.refreshIntervalMs);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &PrinterHealthPage::refreshTick);
-    m_refreshTimer.start();
-    m_started = true;
-
-    QCoro::Task<> loading = m_model->loadPrinters(); // not awaited: the page follows the model
-    Q_UNUSED(loading);
     rebuild();
+    if (isVisible())
+        placeSupportPanel();
 }
 
 QWidget *PrinterHealthPage::buildControlPanel()
@@ -614,12 +627,14 @@ void PrinterHealthPage::placeSupportPanel()
 void PrinterHealthPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeSupportPanel();
+    if (isBuilt())
+        placeSupportPanel();
 }
 
 void PrinterHealthPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    finishBuilding();
     placeSupportPanel();
     setFocus(); // so the shortcut works without a click
     rebuild();

@@ -39,7 +39,9 @@ class PrinterHealthPage : public QWidget {
 public:
     using Timings = HealthPageTimings;
 
-    // Builds the page over the platform's services in `registry`.
+    // Builds the page over the platform's services in `registry`. The printer
+    // list loads at once; the page's widgets are built by finishBuilding()
+    // (after the window's first frame) or when the page is first shown.
     explicit PrinterHealthPage(ServiceRegistry &registry, QWidget *parent = nullptr);
     // Builds the page over a given view model (owned by the caller) and launcher.
     PrinterHealthPage(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent = nullptr,
@@ -60,6 +62,9 @@ public:
     SupportPanel *supportPanel() const { return m_supportPanel; }
     bool showsInlineSummary() const { return m_showInlineSummary; }
 
+    void finishBuilding();
+    bool isBuilt() const { return m_column != nullptr; }
+
     // What the 60-second timer does on each tick.
     void refreshTick();
     // The keyboard shortcut (Ctrl+S / Meta+S).
@@ -72,6 +77,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void startWork();
     void build();
     QWidget *buildControlPanel();
     void rebuild();

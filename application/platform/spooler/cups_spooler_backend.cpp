@@ -271,3 +271,8 @@ std::vector<SupplyInfo> CupsSpoolerBackend::supplies(const std::string &name)
 }
 
 } // namespace quillmark::spooler
+
+extern "C" quillmark::spooler::SpoolerBackend *quillmark_create_cups_backend()
+{
+    return new quillmark::spooler::CupsSpoolerBackend();
+}

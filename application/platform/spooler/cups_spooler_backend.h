@@ -37,3 +37,6 @@ private:
 };
 
 } // namespace quillmark::spooler
+
+// The entry point of the library this backend is built into, resolved at run time.
+extern "C" __attribute__((visibility("default"))) quillmark::spooler::SpoolerBackend *quillmark_create_cups_backend();
