@@ -5,6 +5,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 
@@ -71,8 +72,14 @@ auto NativeSpooler::onWorker(Work work) -> QFuture<decltype(work())>
 
 QCoro::Task<> NativeSpooler::pause(int ms)
 {
-    if (ms > 0)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+    if (ms <= 0)
+        co_return;
+    // A precise timer: never shorter than asked (a coarse one may end 5 % early).
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await qCoro(timer).waitForTimeout();
 }
 
 Record NativeSpooler::printerRecord(const spooler::PrinterInfo &info, bool withJobs)
