@@ -613,8 +613,11 @@ void PrinterHealthPage::showDialog(const QString &text)
     column->addWidget(message);
     auto *ok = new ui::GradientButton(QStringLiteral("OK"));
     connect(ok, &QAbstractButton::clicked, dialog, &QDialog::accept);
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(keys, dialog), &QShortcut::activated, dialog, &QDialog::accept);
     column->addWidget(ok, 0, Qt::AlignRight);
     dialog->open();
+    ok->setFocus();
 }
 
 void PrinterHealthPage::placeSupportPanel()

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quillmark {
@@ -173,8 +174,11 @@ void showSupportContact(QWidget *parent)
     column->addWidget(note);
     auto *close = new ui::GradientButton(QStringLiteral("Close"), 0, dialog);
     QObject::connect(close, &QAbstractButton::clicked, dialog, &QDialog::accept);
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        QObject::connect(new QShortcut(keys, dialog), &QShortcut::activated, dialog, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignRight);
     dialog->open();
+    close->setFocus();
 }
 
 } // namespace quillmark
