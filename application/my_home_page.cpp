@@ -1,5 +1,6 @@
 #include "my_home_page.h"
 
+#include "AutoInstallPage.h"
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
 #include "printer_health/printer_health_page.h"
@@ -77,8 +78,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
     // Position 5 holds the FAQ page while menu position 5 is "Settings": only a
     // page setting the notifier to 5 shows it.
     _pages = {
-        new PlaceholderPage(QStringLiteral("Quick Setup"),
-                            QStringLiteral("Find printers on your network and nearby over Bluetooth.")),
+        new AutoInstallPage(_indexNotifier, registry),
         new PlaceholderPage(QStringLiteral("Hardware Info"),
                             QStringLiteral("This computer's hardware, system and network facts.")),
         new PrinterHealthPage(registry),

@@ -6,6 +6,10 @@
 #include "platform/platform_plugins.h"
 #include "platform/spooler/spooler.h"
 #include "core/stall_monitor.h"
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "platform/bluetooth/ble_scanner.h"
+#include "platform/dnssd/service_browser.h"
 #include "platform/probes/probe_toolkit.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
@@ -345,6 +349,80 @@ int runHealth(const QStringList &arguments, Output &io)
     return passed ? Ok : Failure;
 }
 
+Record printerJson(const DiscoveredPrinter &printer)
+{
+    Record record{{QStringLiteral("name"), printer.name},
+                  {QStringLiteral("model"), printer.model},
+                  {QStringLiteral("connections"), variantList(printer.connections)},
+                  {QStringLiteral("ip"), printer.ip ? QVariant(*printer.ip) : nullValue()}};
+    if (!printer.address.isEmpty()) {
+        record.insert(QStringLiteral("address"), printer.address);
+        record.insert(QStringLiteral("port"), qint64(printer.port));
+    }
+    return record;
+}
+
+int runDiscover(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Find printers on the network (DNS-SD: _ipp._tcp, _pdl-datastream._tcp) and nearby over Bluetooth LE."));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("How long to look, in seconds (default 15)."),
+                                     QStringLiteral("S"), QStringLiteral("15"));
+    parser.addOption(timeout);
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
+    if (const int done = parseWithJson(parser, json, QStringLiteral("discover"), arguments, 0, io); done >= 0)
+        return done;
+    bool ok = false;
+    const double seconds = parser.value(timeout).toDouble(&ok);
+    if (!ok || seconds <= 0 || seconds > 3600) {
+        io.err << kProgram << " discover: --timeout takes a number of seconds between 0 and 3600\n";
+        return UsageError;
+    }
+    const bool asJson = parser.isSet(json);
+    const auto span = std::chrono::milliseconds(qRound64(seconds * 1000));
+
+    ServiceRegistry &registry = platform();
+    WindowsBluetooth bluetooth(registry.get<BleScanner>(), span);
+    PrinterDiscovery discovery(registry.get<ServiceBrowser>(), bluetooth, DiscoveryTimings{span, std::chrono::milliseconds(0)});
+    int printed = 0;
+    QString lastBluetoothStatus;
+    QObject::connect(&discovery, &PrinterDiscovery::changed, &discovery, [&] {
+        if (asJson)
+            return;
+        if (discovery.bluetoothStatus() != lastBluetoothStatus && !discovery.bluetoothStatus().isEmpty()) {
+            lastBluetoothStatus = discovery.bluetoothStatus();
+            io.out << "  (" << lastBluetoothStatus << ")\n";
+        }
+        const QList<DiscoveredPrinter> &printers = discovery.printers();
+        for (; printed < printers.size(); ++printed) {
+            const DiscoveredPrinter &printer = printers[printed];
+            io.out << "+ " << printer.name << "  [" << printer.model << "]  " << printer.connections.join(QStringLiteral(", "));
+            if (printer.ip)
+                io.out << "  " << *printer.ip;
+            if (!printer.address.isEmpty())
+                io.out << "  " << printer.address << ':' << printer.port;
+            io.out << '\n';
+        }
+        io.out.flush();
+    });
+    if (!asJson)
+        io.out << "Scanning for network and Bluetooth printers...\n";
+    QCoro::waitFor(discovery.findPrinters());
+
+    if (asJson) {
+        QVariantList printers;
+        for (const DiscoveredPrinter &printer : discovery.printers())
+            printers << fromRecord(printerJson(printer));
+        io.out << toJsonText(fromRecord(Record{{QStringLiteral("printers"), printers},
+                                               {QStringLiteral("summary"), discovery.statusMessage()}}))
+               << '\n';
+    } else {
+        io.out << discovery.statusMessage() << '\n';
+    }
+    return Ok;
+}
+
 } // namespace
 
 const QList<Command> &commands()
@@ -356,6 +434,7 @@ const QList<Command> &commands()
          QStringLiteral("Run the full health check of a printer and explain the verdict."), runHealth},
         {QStringLiteral("health-native"),
          QStringLiteral("Run the spooler checks for a printer and show the friendly reading."), runHealthNative},
+        {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover},
         {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings},
     };
     return table;

@@ -1,6 +1,7 @@
 #include "platform/platform_plugins.h"
 
 #include "core/service_registry.h"
+#include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
@@ -9,6 +10,7 @@
 #include "platform/spooler/winspool_backend.h"
 #else
 #include "core/logging.h"
+#include "platform/dnssd/avahi_service_browser.h"
 #include "platform/printing/cups_printing_service.h"
 #include "platform/spooler/null_spooler_backend.h"
 
@@ -48,11 +50,13 @@ void registerPlatformPlugins(ServiceRegistry &registry)
 {
     registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<QtProbeToolkit>(); });
     registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<DesktopLauncher>(); });
+    registry.registerLazySingleton<BleScanner>([] { return std::make_unique<QtBleScanner>(); });
 #ifdef Q_OS_WIN
     registry.registerLazySingleton<Spooler>(
         [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinspoolBackend>(spooler::loadWinspoolApi())); });
 #else
     registry.registerLazySingleton<PrintingService>([] { return std::make_unique<CupsPrintingService>(); });
+    registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<AvahiBrowser>(); });
     registry.registerLazySingleton<Spooler>(
         [] { return std::make_unique<NativeSpooler>(NativeSpooler::BackendFactory(loadCupsBackend)); });
 #endif

@@ -35,6 +35,9 @@ inline constexpr char16_t timer = 0xE425;
 inline constexpr char16_t event = 0xE878;
 inline constexpr char16_t listAlt = 0xE0EE;
 inline constexpr char16_t lightbulb = 0xE0F0;
+inline constexpr char16_t contentCopy = 0xE14D;
+inline constexpr char16_t bluetooth = 0xE1A7;
+inline constexpr char16_t search = 0xE8B6;
 
 inline QString text(char16_t glyph)
 {

@@ -1,4 +1,5 @@
 #include "core/service_registry.h"
+#include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "main.h"
 #include "my_home_page.h"
@@ -67,6 +68,8 @@ private Q_SLOTS:
         m_registry.registerLazySingleton<Spooler>([] { return std::make_unique<test::FakeSpooler>(); });
         m_registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<test::FakeProbeToolkit>(); });
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
+        m_registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<test::FakeServiceBrowser>(); });
+        m_registry.registerLazySingleton<BleScanner>([] { return std::make_unique<test::FakeBleScanner>(); });
         m_app = appMain(m_registry);
         m_app->resize(1280, 720);
         m_app->show();
@@ -88,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(RecordingPrintingService::starts, 1);
         QCOMPARE(RecordingPrintingService::homeWindowsAtFirstStart, 0);
         // Only the platform services are registered: the catalog set is empty.
-        QCOMPARE(m_registry.registrationCount(), 4);
+        QCOMPARE(m_registry.registrationCount(), 6);
     }
 
     void typefacesAreTheBundledOnes()
@@ -106,6 +109,8 @@ private Q_SLOTS:
         QStringList others;
         for (QWidget *widget : m_app->findChildren<QWidget *>()) {
             const QString family = QFontInfo(widget->font()).family();
+            if (widget->font().family() == QLatin1String(ui::kIconFamily))
+                continue; // icons are drawn with the icon font on purpose
             if (family != QLatin1String("Albert Sans"))
                 others << QStringLiteral("%1 (%2): %3").arg(QString::fromLatin1(widget->metaObject()->className()),
                                                              widget->objectName(), family);

@@ -1,0 +1,330 @@
+#include "AutoInstallPage.h"
+
+#include "core/logging.h"
+#include "core/service_registry.h"
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "platform/dnssd/service_browser.h"
+#include "ui/card.h"
+#include "ui/colors.h"
+#include "ui/fonts.h"
+#include "ui/gradient_button.h"
+#include "ui/icons.h"
+#include "widget/printer_list.h"
+#include "widget/support_panel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+namespace {
+
+bool autoScanScheduled = false; // once per program run
+constexpr QRgb kInk = 0xFF1B2230;
+constexpr QRgb kMuted = 0xFF6B7380;
+constexpr int kBottomPadding = 96;
+
+QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour)
+{
+    auto *label = new QLabel(text);
+    label->setFont(ui::textFont(pixels, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+// The summary card's round badge: green when printers were found, orange when not.
+class Badge : public QWidget {
+public:
+    Badge() { setFixedSize(40, 40); }
+    void setFound(bool found)
+    {
+        m_found = found;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_found ? QColor(0x2E, 0x7D, 0x32) : QColor(0xF5, 0x7C, 0x00));
+        painter.drawEllipse(rect());
+        painter.setPen(Qt::white);
+        painter.setFont(ui::iconFont(22));
+        painter.drawText(rect(), Qt::AlignCenter, ui::icons::text(m_found ? ui::icons::check : ui::icons::search));
+    }
+
+private:
+    bool m_found = false;
+};
+
+} // namespace
+
+bool AutoInstallPage::autoScanDone()
+{
+    return autoScanScheduled;
+}
+
+void AutoInstallPage::resetAutoScanForTests()
+{
+    autoScanScheduled = false;
+}
+
+AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_indexNotifier(indexNotifier), m_copyConfirmMs(800), m_autoScanDelayMs(250)
+{
+    m_ownedDiscovery = std::make_unique<PrinterDiscovery>(registry.get<ServiceBrowser>(), WindowsBluetooth::instance(registry));
+    m_discovery = m_ownedDiscovery.get();
+    build();
+}
+
+AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, PrinterDiscovery &discovery, QWidget *parent,
+                                 int copyConfirmMs, int autoScanDelayMs)
+    : QWidget(parent), m_discovery(&discovery), m_indexNotifier(indexNotifier), m_copyConfirmMs(copyConfirmMs),
+      m_autoScanDelayMs(autoScanDelayMs)
+{
+    build();
+}
+
+AutoInstallPage::~AutoInstallPage()
+{
+    disconnect(m_discovery, nullptr, this, nullptr);
+}
+
+void AutoInstallPage::build()
+{
+    setObjectName(QStringLiteral("quickSetupPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, kBottomPadding);
+    column->setSpacing(16);
+    column->addWidget(makeLabel(QStringLiteral("Quick Setup"), 24, QFont::Bold, Qt::white));
+    column->addWidget(makeLabel(QStringLiteral("Scan your network to discover printers."), 16, QFont::Normal,
+                                QColor(255, 255, 255, 220)));
+
+    auto *scanRow = new QHBoxLayout;
+    scanRow->setSpacing(14);
+    m_scanButton = new ui::GradientButton(QStringLiteral("Find Printers"), ui::icons::search);
+    m_scanButton->setObjectName(QStringLiteral("findPrinters"));
+    connect(m_scanButton, &QAbstractButton::clicked, this, &AutoInstallPage::startScan);
+    scanRow->addWidget(m_scanButton);
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, 0); // indeterminate
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(180, 8);
+    scanRow->addWidget(m_progress);
+    m_searching = makeLabel(QStringLiteral("Searching..."), 13, QFont::Normal, Qt::white);
+    scanRow->addWidget(m_searching);
+    m_bluetoothStatus = makeLabel(QString(), 12, QFont::Normal, QColor(255, 255, 255, 190));
+    m_bluetoothStatus->setObjectName(QStringLiteral("bluetoothStatus"));
+    scanRow->addWidget(m_bluetoothStatus, 1);
+    scanRow->addStretch(0);
+    column->addLayout(scanRow);
+
+    // Summary of the last scan.
+    auto *summary = new ui::Card;
+    summary->setObjectName(QStringLiteral("summaryCard"));
+    auto *summaryRow = new QHBoxLayout(summary);
+    summaryRow->setContentsMargins(18, 14, 18, 16);
+    summaryRow->setSpacing(14);
+    auto *badge = new Badge;
+    m_summaryBadge = badge;
+    summaryRow->addWidget(badge, 0, Qt::AlignTop);
+    auto *summaryTexts = new QVBoxLayout;
+    m_summaryTitle = makeLabel(QString(), 16, QFont::Bold, QColor::fromRgba(kInk));
+    m_summaryTitle->setObjectName(QStringLiteral("summaryTitle"));
+    m_summaryText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(kMuted));
+    m_summaryText->setObjectName(QStringLiteral("summaryText"));
+    m_summaryText->setWordWrap(true);
+    summaryTexts->addWidget(m_summaryTitle);
+    summaryTexts->addWidget(m_summaryText);
+    summaryRow->addLayout(summaryTexts, 1);
+    auto *retry = new ui::GradientButton(QStringLiteral("Retry"), ui::icons::refresh);
+    retry->setObjectName(QStringLiteral("retry"));
+    connect(retry, &QAbstractButton::clicked, this, &AutoInstallPage::startScan);
+    summaryRow->addWidget(retry, 0, Qt::AlignVCenter);
+    m_summary = summary;
+    column->addWidget(summary);
+
+    // Nothing found (yet).
+    auto *empty = new ui::Card;
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(24, 20, 24, 22);
+    emptyColumn->setSpacing(8);
+    auto *icon = new QLabel(ui::icons::text(ui::icons::print));
+    icon->setFont(ui::iconFont(56));
+    QPalette iconPalette = icon->palette();
+    iconPalette.setColor(QPalette::WindowText, QColor::fromRgba(ui::colors::navy));
+    icon->setPalette(iconPalette);
+    emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, QColor::fromRgba(kInk)), 0,
+                           Qt::AlignHCenter);
+    auto *explanation = makeLabel(
+        QStringLiteral("We couldn't find any printers on your network or via Bluetooth. Make sure your printer is powered "
+                       "on and connected, then try rescanning or add a printer manually."),
+        13, QFont::Normal, QColor::fromRgba(kMuted));
+    explanation->setWordWrap(true);
+    explanation->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(explanation);
+    auto *manual = makeLabel(QStringLiteral("Try Installing Manually Driver"), 14, QFont::DemiBold,
+                             QColor::fromRgba(ui::colors::gradientBlue));
+    manual->setObjectName(QStringLiteral("manualLink"));
+    manual->setCursor(Qt::PointingHandCursor);
+    manual->installEventFilter(this);
+    emptyColumn->addWidget(manual, 0, Qt::AlignHCenter);
+    m_empty = empty;
+    column->addWidget(empty);
+
+    m_list = new PrinterList([this](const QString &text) { _copyPrinterNameToClipboard(text); });
+    column->addWidget(m_list, 1);
+    column->addStretch(0);
+    scroller->setWidget(content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+
+    m_supportPanel = new SupportPanel(QStringLiteral("Facing issue?"), QStringLiteral("We'll resolve it for you."),
+                                      QStringLiteral("Connect With Us"), this);
+    m_supportPanel->raise();
+
+    auto *refresh = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, &AutoInstallPage::_onRefreshShortcut);
+    connect(m_discovery, &PrinterDiscovery::changed, this, &AutoInstallPage::redraw);
+    redraw();
+}
+
+bool AutoInstallPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->objectName() == QLatin1String("manualLink") && event->type() == QEvent::MouseButtonRelease) {
+        if (m_indexNotifier)
+            m_indexNotifier->setValue(1); // the home window shows Hardware Info
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AutoInstallPage::redraw()
+{
+    const bool scanning = m_discovery->isScanning();
+    const QList<DiscoveredPrinter> &printers = m_discovery->printers();
+    m_scanButton->setText(scanning ? QStringLiteral("Scanning...") : QStringLiteral("Find Printers"));
+    m_scanButton->setEnabled(!scanning);
+    m_scanButton->updateGeometry();
+    m_progress->setVisible(scanning);
+    m_searching->setVisible(scanning);
+    m_bluetoothStatus->setVisible(scanning && !m_discovery->bluetoothStatus().isEmpty());
+    m_bluetoothStatus->setText(m_discovery->bluetoothStatus());
+
+    const bool showSummary = !scanning && !m_discovery->statusMessage().isEmpty();
+    m_summary->setVisible(showSummary);
+    static_cast<Badge *>(m_summaryBadge)->setFound(!printers.isEmpty());
+    m_summaryTitle->setText(printers.isEmpty() ? QStringLiteral("Scan Result") : QStringLiteral("Scan Complete"));
+    m_summaryText->setText(m_discovery->statusMessage());
+
+    m_empty->setVisible(!scanning && printers.isEmpty());
+    m_list->setVisible(!printers.isEmpty());
+    m_list->setPrinters(printers);
+}
+
+void AutoInstallPage::startScan()
+{
+    if (m_discovery->isScanning())
+        return;
+    QCoro::Task<> scan = m_discovery->findPrinters(); // runs on; the page follows the discovery
+    Q_UNUSED(scan);
+}
+
+void AutoInstallPage::_onRefreshShortcut()
+{
+    startScan();
+}
+
+void AutoInstallPage::_copyPrinterNameToClipboard(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        qCDebug(lcPrinterList) << "Failed to copy to clipboard: no clipboard";
+        return;
+    }
+    clipboard->setText(text);
+    if (!isVisible())
+        return;
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("copiedDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *row = new QHBoxLayout(dialog);
+    row->setContentsMargins(20, 16, 24, 16);
+    auto *icon = new QLabel(ui::icons::text(ui::icons::contentCopy));
+    icon->setFont(ui::iconFont(22));
+    QPalette accent = icon->palette();
+    accent.setColor(QPalette::WindowText, QColor::fromRgba(ui::colors::gradientBlue));
+    icon->setPalette(accent);
+    row->addWidget(icon);
+    row->addWidget(makeLabel(QStringLiteral("Printer name copied to clipboard."), 14, QFont::Normal,
+                             dialog->palette().color(QPalette::WindowText)));
+    dialog->open();
+    QPointer<QDialog> closing(dialog);
+    QTimer::singleShot(m_copyConfirmMs, dialog, [closing] {
+        if (closing)
+            closing->close();
+    });
+}
+
+void AutoInstallPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_discovery->setActive(true);
+    m_supportPanel->setGeometry(int(width() * 0.05), height() - m_supportPanel->sizeHint().height() - 12,
+                                int(width() * 0.9), m_supportPanel->sizeHint().height());
+    if (m_firstShown)
+        return;
+    m_firstShown = true;
+    // After the first frame: take the focus, and once per run scan by itself.
+    QTimer::singleShot(0, this, [this] {
+        setFocus();
+        if (autoScanScheduled)
+            return;
+        autoScanScheduled = true;
+        QTimer::singleShot(m_autoScanDelayMs, this, [this] {
+            if (!m_discovery->isScanning())
+                startScan();
+        });
+    });
+}
+
+void AutoInstallPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_supportPanel->setGeometry(int(width() * 0.05), height() - m_supportPanel->sizeHint().height() - 12,
+                                int(width() * 0.9), m_supportPanel->sizeHint().height());
+}
+
+void AutoInstallPage::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(); // a click on the background gives the page the keyboard again
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace quillmark

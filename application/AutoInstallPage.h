@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/value_notifier.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+
+namespace quillmark {
+
+class PrinterDiscovery;
+class PrinterList;
+class ServiceRegistry;
+class SupportPanel;
+namespace ui {
+class GradientButton;
+}
+
+// The Quick Setup page: scans the network (DNS-SD) and Bluetooth LE for
+// printers, once by itself shortly after it is first shown and then on
+// "Find Printers", "Retry" or Ctrl+R, and lists what it finds.
+class AutoInstallPage : public QWidget {
+    Q_OBJECT
+public:
+    AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &registry, QWidget *parent = nullptr);
+    // Over a given discovery (owned by the caller); `copyConfirmMs` is how long
+    // the copy confirmation stays; `autoScanDelayMs` the wait before the first scan.
+    AutoInstallPage(IndexNotifier *indexNotifier, PrinterDiscovery &discovery, QWidget *parent = nullptr,
+                    int copyConfirmMs = 800, int autoScanDelayMs = 250);
+    ~AutoInstallPage() override;
+
+    PrinterDiscovery &discovery() const { return *m_discovery; }
+    ui::GradientButton *scanButton() const { return m_scanButton; }
+    QWidget *summaryCard() const { return m_summary; }
+    QWidget *emptyState() const { return m_empty; }
+    PrinterList *printerList() const { return m_list; }
+    QLabel *bluetoothStatus() const { return m_bluetoothStatus; }
+    SupportPanel *supportPanel() const { return m_supportPanel; }
+
+    void _onRefreshShortcut();
+    void _copyPrinterNameToClipboard(const QString &text);
+    // Whether the automatic first scan was scheduled in this program run.
+    static bool autoScanDone();
+    static void resetAutoScanForTests();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void redraw();
+    void startScan();
+
+    std::unique_ptr<PrinterDiscovery> m_ownedDiscovery;
+    PrinterDiscovery *m_discovery;
+    IndexNotifier *m_indexNotifier;
+    int m_copyConfirmMs;
+    int m_autoScanDelayMs;
+    bool m_firstShown = false;
+
+    ui::GradientButton *m_scanButton = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_searching = nullptr;
+    QLabel *m_bluetoothStatus = nullptr;
+    QWidget *m_summary = nullptr;
+    QLabel *m_summaryTitle = nullptr;
+    QLabel *m_summaryText = nullptr;
+    QWidget *m_summaryBadge = nullptr;
+    QWidget *m_empty = nullptr;
+    PrinterList *m_list = nullptr;
+    SupportPanel *m_supportPanel = nullptr;
+};
+
+} // namespace quillmark

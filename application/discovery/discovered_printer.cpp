@@ -1,0 +1,116 @@
+#include "discovery/discovered_printer.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace quillmark {
+
+QString decodeTxt(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return QStringLiteral("N/A");
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = strict.decode(*bytes);
+    if (strict.hasError())
+        return QStringLiteral("N/A");
+    return text;
+}
+
+QString deriveModel(const QMap<QString, QString> &txt, const std::optional<QString> &instanceName)
+{
+    static const QRegularExpression parentheses(QStringLiteral("[()]"));
+    if (txt.contains(QStringLiteral("product")))
+        return QString(txt.value(QStringLiteral("product"))).remove(parentheses);
+    if (txt.contains(QStringLiteral("ty")))
+        return txt.value(QStringLiteral("ty"));
+    if (instanceName)
+        return *instanceName;
+    return QStringLiteral("Unknown Model");
+}
+
+QString normalizeKey(const QString &name, const std::optional<QString> &ip)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s\\-_]+"));
+    static const QRegularExpression nonWord(QStringLiteral("[^A-Za-z0-9]+")); // [\W_]+ over ASCII word characters
+    QString key = name.toLower().trimmed();
+    key.replace(separators, QStringLiteral(" "));
+    key.remove(nonWord);
+    if (ip && !ip->isEmpty())
+        return key + QLatin1Char('|') + *ip;
+    return key;
+}
+
+static void merge(DiscoveredPrinter &into, const DiscoveredPrinter &from)
+{
+    for (const QString &connection : from.connections)
+        if (!into.connections.contains(connection))
+            into.connections << connection;
+    if ((!into.ip || into.ip->isEmpty()) && from.ip && !from.ip->isEmpty())
+        into.ip = from.ip;
+    if (into.address.isEmpty() && !from.address.isEmpty()) {
+        into.address = from.address;
+        into.port = from.port;
+    }
+}
+
+int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinter &printer)
+{
+    if (printer.ip && !printer.ip->isEmpty()) {
+        for (int i = 0; i < printers.size(); ++i) {
+            if (printers[i].ip == printer.ip) {
+                merge(printers[i], printer);
+                return i;
+            }
+        }
+    }
+    const QString key = normalizeKey(printer.name, printer.ip);
+    for (int i = 0; i < printers.size(); ++i) {
+        if (normalizeKey(printers[i].name, printers[i].ip) == key) {
+            merge(printers[i], printer);
+            return i;
+        }
+    }
+    printers << printer;
+    return int(printers.size()) - 1;
+}
+
+bool isLikelyBluetoothPrinter(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString lower = name.toLower();
+    static const char *const keywords[] = {"printer", "hp",    "epson",   "canon",   "brother", "samsung",
+                                           "xerox",   "ricoh", "lexmark", "kyocera", "pantum",  "zebra",
+                                           "dymo",    "toshiba", "fujifilm", "mfc"};
+    for (const char *keyword : keywords)
+        if (lower.contains(QLatin1String(keyword)))
+            return true;
+    static const QRegularExpression modelLike(QStringLiteral("^[a-z0-9\\-]+\\-\\d+"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return modelLike.match(lower).hasMatch();
+}
+
+std::pair<QString, QString> splitBrandAndModel(const DiscoveredPrinter &printer)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    QString source = printer.model.trimmed().isEmpty() ? printer.name : printer.model;
+    source = source.trimmed().replace(whitespace, QStringLiteral(" "));
+    if (source.isEmpty())
+        return {};
+    const QStringList words = source.split(QLatin1Char(' '));
+    if (words.size() == 1)
+        return {words.first(), QString()};
+    return {words.first(), words.mid(1).join(QLatin1Char(' '))};
+}
+
+QString copyValue(const DiscoveredPrinter &printer)
+{
+    const QString modelNumber = splitBrandAndModel(printer).second;
+    if (!modelNumber.trimmed().isEmpty())
+        return modelNumber.trimmed();
+    if (!printer.model.trimmed().isEmpty())
+        return printer.model.trimmed();
+    return printer.name.trimmed();
+}
+
+} // namespace quillmark

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quillmark {
+
+// One printer found by a Quick Setup scan.
+struct DiscoveredPrinter {
+    QString name;
+    QString model;
+    QStringList connections; // "Network" and/or "Bluetooth", insertion-ordered, no duplicates
+    std::optional<QString> ip; // network: the resolved host name
+    // Network only: where the service answers (resolved address and port).
+    QString address;
+    quint16 port = 0;
+
+    bool operator==(const DiscoveredPrinter &) const = default;
+};
+
+// A TXT value as text: absent or malformed UTF-8 gives "N/A".
+QString decodeTxt(const std::optional<QByteArray> &bytes);
+// The model text of a service: "product" without parentheses, else "ty", else
+// the instance name, else "Unknown Model".
+QString deriveModel(const QMap<QString, QString> &txt, const std::optional<QString> &instanceName);
+// The identity of a printer: its name reduced to a-z and 0-9, then "|" + ip.
+QString normalizeKey(const QString &name, const std::optional<QString> &ip);
+// Inserts `printer` into `printers`, or merges it into the first entry with the
+// same host name, else with the same key. Returns the index it went to.
+int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinter &printer);
+// Whether a Bluetooth device name looks like a printer's.
+bool isLikelyBluetoothPrinter(const QString &name);
+// The list's (brand, model number) of a printer.
+std::pair<QString, QString> splitBrandAndModel(const DiscoveredPrinter &printer);
+// What the copy button puts on the clipboard.
+QString copyValue(const DiscoveredPrinter &printer);
+
+} // namespace quillmark

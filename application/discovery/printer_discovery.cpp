@@ -1,0 +1,177 @@
+#include "discovery/printer_discovery.h"
+
+#include "core/logging.h"
+#include "discovery/windows_bluetooth.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+#include <QTimer>
+
+namespace quillmark {
+
+PrinterDiscovery::PrinterDiscovery(ServiceBrowser &browser, WindowsBluetooth &bluetooth, DiscoveryTimings timings,
+                                   QObject *parent)
+    : QObject(parent), m_browser(browser), m_bluetooth(bluetooth), m_timings(timings)
+{
+}
+
+PrinterDiscovery::~PrinterDiscovery()
+{
+    // Disposal stops the browses without waiting for them.
+    for (const std::shared_ptr<ServiceBrowse> &browse : std::as_const(_activeDiscoveries)) {
+        disconnect(browse.get(), nullptr, this, nullptr);
+        QCoro::Task<std::optional<QString>> stopping = m_browser.stopBrowse(browse);
+        Q_UNUSED(stopping);
+    }
+}
+
+QCoro::Task<> PrinterDiscovery::findPrinters()
+{
+    // After every wait: end quietly when this object is gone.
+    const QPointer<PrinterDiscovery> self(this);
+    QCoro::Task<> stopping = stopAllDiscoveries();
+    co_await stopping;
+    if (!self)
+        co_return;
+    _isScanning = true;
+    _statusMessage = QStringLiteral("Scanning for network and Bluetooth printers...");
+    _printers.clear();
+    _seenServiceNames.clear();
+    Q_EMIT changed();
+
+    QCoro::Task<> network = _discoverNetworkPrinters();
+    QCoro::Task<> bluetooth = _discoverBluetoothPrinters();
+    co_await network;
+    co_await bluetooth;
+    if (!self)
+        co_return;
+
+    _isScanning = false;
+    m_bluetoothStatus.clear();
+    _statusMessage = _printers.isEmpty()
+                         ? QStringLiteral("Scan complete. No printers found. Check network settings and firewall.")
+                         : QStringLiteral("Scan complete. Found %1 printer(s).").arg(_printers.size());
+    Q_EMIT changed();
+    QCoro::Task<> stoppingAgain = stopAllDiscoveries();
+    co_await stoppingAgain;
+}
+
+QCoro::Task<> PrinterDiscovery::_discoverNetworkPrinters()
+{
+    const QPointer<PrinterDiscovery> self(this);
+    static const char *const kTypes[] = {"_ipp._tcp", "_pdl-datastream._tcp"};
+    for (const char *typeName : kTypes) {
+        const QString type = QString::fromLatin1(typeName);
+        QCoro::Task<ServiceBrowser::BrowseOrError> starting = m_browser.startBrowse(type);
+        const ServiceBrowser::BrowseOrError started = co_await starting;
+        if (!self)
+            co_return;
+        if (const QString *error = std::get_if<QString>(&started)) {
+            qCDebug(lcDiscovery).noquote() << "Could not start discovery for " + type + ": " + *error;
+            continue;
+        }
+        const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
+        _activeDiscoveries << browse;
+        connect(browse.get(), &ServiceBrowse::serviceEvent, this, &PrinterDiscovery::onServiceEvent);
+    }
+    co_await QCoro::sleepFor(m_timings.networkWait);
+}
+
+void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceStatus status)
+{
+    if (status != ServiceStatus::Found)
+        return; // a lost service leaves its printer in the list
+    if (service.name && _seenServiceNames.contains(*service.name))
+        return;
+    QMap<QString, QString> txt;
+    if (service.txt)
+        for (auto it = service.txt->cbegin(); it != service.txt->cend(); ++it)
+            txt.insert(it.key(), decodeTxt(it.value()));
+    const QString model = deriveModel(txt, service.name);
+
+    // The rest after the next turn of the loop, while results are still wanted.
+    QPointer<PrinterDiscovery> self(this);
+    QTimer::singleShot(0, this, [self, service, model] {
+        if (!self || !self->m_active)
+            return;
+        DiscoveredPrinter printer;
+        printer.name = service.name.value_or(QStringLiteral("Unknown Printer"));
+        printer.model = model;
+        printer.ip = service.host;
+        printer.connections = {QStringLiteral("Network")};
+        printer.address = service.address;
+        printer.port = service.port;
+        self->_addOrMergePrinter(printer);
+        if (service.name)
+            self->_seenServiceNames.insert(*service.name);
+    });
+}
+
+void PrinterDiscovery::_addOrMergePrinter(const DiscoveredPrinter &printer)
+{
+    addOrMergePrinter(_printers, printer);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
+{
+    const QPointer<PrinterDiscovery> self(this);
+    QSet<QString> reported; // names listed in this run
+    m_bluetoothStatus = QStringLiteral("Scanning Bluetooth (Windows)...");
+    Q_EMIT changed();
+    const QMetaObject::Connection subscription = connect(
+        &m_bluetooth, &WindowsBluetooth::result, this,
+        [this, &reported](const BleScanResult &result) { onBluetoothResult(result, reported); });
+
+    QCoro::Task<bool> scanning = m_bluetooth.startScan();
+    const bool ran = co_await scanning;
+    if (!self)
+        co_return;
+    if (ran) {
+        co_await QCoro::sleepFor(m_timings.bluetoothAfter);
+        if (!self)
+            co_return;
+        QCoro::Task<> stopping = m_bluetooth.stopScan();
+        co_await stopping;
+        if (!self)
+            co_return;
+    } else if (m_active) {
+        m_bluetoothStatus = QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth.");
+        Q_EMIT changed();
+    }
+    disconnect(subscription);
+}
+
+void PrinterDiscovery::onBluetoothResult(const BleScanResult &result, QSet<QString> &reported)
+{
+    auto nonEmpty = [](const std::optional<QString> &text) { return text && !text->trimmed().isEmpty(); };
+    QString name = nonEmpty(result.name) ? *result.name : nonEmpty(result.rawName) ? *result.rawName : result.deviceId;
+    name = name.trimmed();
+    if (name.isEmpty())
+        return;
+    if (!isLikelyBluetoothPrinter(name)) {
+        qCDebug(lcDiscovery).noquote() << "Ignoring non-printer Bluetooth device: " + name;
+        return;
+    }
+    if (reported.contains(name))
+        return;
+    reported.insert(name);
+    if (!m_active)
+        return;
+    _printers << DiscoveredPrinter{name, name, {QStringLiteral("Bluetooth")}, std::nullopt, QString(), 0};
+    Q_EMIT changed();
+}
+
+QCoro::Task<> PrinterDiscovery::stopAllDiscoveries()
+{
+    const QList<std::shared_ptr<ServiceBrowse>> browses = _activeDiscoveries;
+    _activeDiscoveries.clear();
+    for (const std::shared_ptr<ServiceBrowse> &browse : browses) {
+        QCoro::Task<std::optional<QString>> stopping = m_browser.stopBrowse(browse);
+        const std::optional<QString> error = co_await stopping;
+        if (error)
+            qCDebug(lcDiscovery).noquote() << "Error stopping a discovery: " + *error;
+    }
+}
+
+} // namespace quillmark

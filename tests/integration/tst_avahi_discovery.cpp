@@ -1,0 +1,126 @@
+// Discovery against a real mDNS responder (avahi-daemon in a network namespace
+// of its own, scripts/test-services) through the Avahi client library.
+
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "discovery_fakes.h"
+#include "platform/dnssd/avahi_service_browser.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+
+namespace {
+
+const DiscoveredPrinter *named(const QList<DiscoveredPrinter> &printers, const QString &name)
+{
+    for (const DiscoveredPrinter &printer : printers)
+        if (printer.name == name)
+            return &printer;
+    return nullptr;
+}
+
+} // namespace
+
+class TestAvahiDiscovery : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(!qEnvironmentVariable("QUILLMARK_TEST_SERVICES_DIR").isEmpty());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+                "unix:path=" + qgetenv("QUILLMARK_TEST_SERVICES_DIR") + "/dbus.sock");
+    }
+
+    void findsTheAnnouncedPrintersMerged()
+    {
+        AvahiBrowser browser;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{3000ms, 10ms});
+        QCoro::waitFor(discovery.findPrinters());
+
+        const QList<DiscoveredPrinter> printers = discovery.printers();
+        QCOMPARE(printers.size(), 3);
+        const DiscoveredPrinter *laser = named(printers, QStringLiteral("Lab Laser 4000"));
+        QVERIFY(laser);
+        QCOMPARE(laser->model, QStringLiteral("Lab Laser 4000 Series")); // product, parentheses removed
+        QCOMPARE(laser->ip, std::optional<QString>(QStringLiteral("lab-laser.local")));
+        QCOMPARE(laser->connections, QStringList{"Network"});
+        QCOMPARE(laser->address, QStringLiteral("127.0.0.31"));
+        const DiscoveredPrinter *buero = named(printers, QStringLiteral("Buero Drucker"));
+        QVERIFY(buero);
+        QCOMPARE(buero->model, QStringLiteral("N/A")); // a product that is not UTF-8
+        const DiscoveredPrinter *bare = named(printers, QStringLiteral("Bare Printer"));
+        QVERIFY(bare);
+        QCOMPARE(bare->model, QStringLiteral("Bare Printer")); // no TXT: the instance name
+        QCOMPARE(discovery.statusMessage(), QStringLiteral("Scan complete. Found 3 printer(s)."));
+    }
+
+    void aLostServiceStaysInTheList()
+    {
+        AvahiBrowser browser;
+        QCoro::Task<ServiceBrowser::BrowseOrError> starting = browser.startBrowse(QStringLiteral("_ipp._tcp"));
+        const ServiceBrowser::BrowseOrError started = QCoro::waitFor(std::move(starting));
+        QVERIFY(std::holds_alternative<std::shared_ptr<ServiceBrowse>>(started));
+        const auto browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
+        QStringList found;
+        QStringList lost;
+        connect(browse.get(), &ServiceBrowse::serviceEvent, this, [&](const ResolvedService &service, ServiceStatus status) {
+            (status == ServiceStatus::Found ? found : lost) << service.name.value_or(QString());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(found.contains(QStringLiteral("Bare Printer")), 5000);
+
+        // A new announcement, then its withdrawal.
+        QProcess publisher;
+        publisher.start(QStringLiteral("avahi-publish-service"),
+                        {QStringLiteral("-H"), QStringLiteral("bare.local"), QStringLiteral("Passing Printer"),
+                         QStringLiteral("_ipp._tcp"), QStringLiteral("632")});
+        QTRY_VERIFY_WITH_TIMEOUT(found.contains(QStringLiteral("Passing Printer")), 5000);
+        publisher.terminate();
+        publisher.waitForFinished(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(lost.contains(QStringLiteral("Passing Printer")), 5000);
+        QCOMPARE(QCoro::waitFor(browser.stopBrowse(browse)), std::nullopt);
+    }
+
+    void theCommandLineFindsThemToo()
+    {
+        QProcess cli;
+        cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                  {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("--json")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+        QCOMPARE(result.value(QStringLiteral("printers")).toArray().size(), 3);
+        QCOMPARE(result.value(QStringLiteral("summary")).toString(), QStringLiteral("Scan complete. Found 3 printer(s)."));
+    }
+
+    void withoutTheDaemonTheScanFindsNothing()
+    {
+        // libdbus reads the bus address once per process: ask a process of its own.
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("QUILLMARK_TEST_BARE_DBUS"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmark.discovery.debug=true"));
+        cli.setProcessEnvironment(env);
+        cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                  {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3"), QStringLiteral("--json")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+        QCOMPARE(result.value(QStringLiteral("printers")).toArray().size(), 0);
+        QCOMPARE(result.value(QStringLiteral("summary")).toString(),
+                 QStringLiteral("Scan complete. No printers found. Check network settings and firewall."));
+        QVERIFY(cli.readAllStandardError().contains("Could not start discovery for _ipp._tcp: "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAvahiDiscovery)
+#include "tst_avahi_discovery.moc"

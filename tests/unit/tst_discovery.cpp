@@ -1,0 +1,223 @@
+// Discovery logic: TXT decoding, models, identity keys and merging, the
+// Bluetooth name test, brand and model number, and a whole scan over a
+// scripted browser and Bluetooth scanner.
+
+#include "discovery/discovered_printer.h"
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "discovery_fakes.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestDiscovery : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void txtValues_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("absent") << std::optional<QByteArray>() << "N/A";
+        QTest::newRow("utf-8") << std::optional<QByteArray>(QByteArray("HP LaserJet \xc3\xa9")) << QString::fromUtf8("HP LaserJet \u00e9");
+        QTest::newRow("malformed") << std::optional<QByteArray>(QByteArray("\xff\xfe bad")) << "N/A";
+        QTest::newRow("empty") << std::optional<QByteArray>(QByteArray()) << "";
+    }
+    void txtValues()
+    {
+        QFETCH(std::optional<QByteArray>, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeTxt(bytes), text);
+    }
+
+    void models_data()
+    {
+        QTest::addColumn<QStringList>("txt"); // key=value pairs
+        QTest::addColumn<QString>("name");    // "" : no instance name
+        QTest::addColumn<QString>("model");
+        QTest::newRow("product without parentheses") << QStringList{"product=(HP (Office) Jet)", "ty=Other"} << "X"
+                                                     << "HP Office Jet";
+        QTest::newRow("ty") << QStringList{"ty=Brother HL-L2350DW"} << "X" << "Brother HL-L2350DW";
+        QTest::newRow("empty product does not fall through") << QStringList{"product=", "ty=T"} << "X" << "";
+        QTest::newRow("instance name") << QStringList{} << "Office Printer" << "Office Printer";
+        QTest::newRow("nothing") << QStringList{} << "" << "Unknown Model";
+        QTest::newRow("keys are case-sensitive") << QStringList{"Product=P"} << "N" << "N";
+    }
+    void models()
+    {
+        QFETCH(QStringList, txt);
+        QFETCH(QString, name);
+        QFETCH(QString, model);
+        QMap<QString, QString> record;
+        for (const QString &pair : txt)
+            record.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        QCOMPARE(deriveModel(record, name.isEmpty() ? std::nullopt : std::optional<QString>(name)), model);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("mixed") << "  HP_Office-Jet   Pro 9015 " << "" << "hpofficejetpro9015";
+        QTest::newRow("with host") << "HP Office" << "hp.local" << "hpoffice|hp.local";
+        QTest::newRow("non-ascii removed") << QString::fromUtf8("Drucker B\u00fcro") << "" << "druckerbro";
+    }
+    void keys()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, ip);
+        QFETCH(QString, key);
+        QCOMPARE(normalizeKey(name, ip.isEmpty() ? std::nullopt : std::optional<QString>(ip)), key);
+    }
+
+    void merging()
+    {
+        QList<DiscoveredPrinter> printers;
+        const DiscoveredPrinter ipp{"HP A", "Model A", {"Network"}, QStringLiteral("hp.local"), {}, 0};
+        const DiscoveredPrinter pdl{"HP A raw", "Other", {"Network"}, QStringLiteral("hp.local"), {}, 0};
+        QCOMPARE(addOrMergePrinter(printers, ipp), 0);
+        QCOMPARE(addOrMergePrinter(printers, pdl), 0); // same host: one entry, first name and model win
+        QCOMPARE(printers.size(), 1);
+        QCOMPARE(printers[0].name, QStringLiteral("HP A"));
+        QCOMPARE(printers[0].connections, QStringList{"Network"});
+
+        const DiscoveredPrinter noHost1{"Office_Printer", "M", {"Network"}, std::nullopt, {}, 0};
+        const DiscoveredPrinter noHost2{"office-printer", "N", {"Bluetooth"}, std::nullopt, {}, 0};
+        addOrMergePrinter(printers, noHost1);
+        QCOMPARE(addOrMergePrinter(printers, noHost2), 1); // names differing in case and separators merge
+        QCOMPARE(printers[1].connections, (QStringList{"Network", "Bluetooth"}));
+
+        const DiscoveredPrinter otherHost{"HP A", "Model A", {"Network"}, QStringLiteral("other.local"), {}, 0};
+        QCOMPARE(addOrMergePrinter(printers, otherHost), 2); // another host never merges by name
+        QCOMPARE(printers.size(), 3);
+    }
+
+    void bluetoothNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("printer");
+        QTest::newRow("keyword") << "EPSON ET-2720" << true;
+        QTest::newRow("hp anywhere") << "Graphpad 5" << true;
+        QTest::newRow("no keyword, no model number") << "Galaxy-Watch" << false;
+        QTest::newRow("mfc") << "MFC-J497DW" << true;
+        QTest::newRow("model-like") << "ABC-123 mini" << true;
+        QTest::newRow("upper-case keyword") << "ZEBRA ZD410" << true;
+        QTest::newRow("headphones") << "Galaxy Buds" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void bluetoothNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, printer);
+        QCOMPARE(isLikelyBluetoothPrinter(name), printer);
+    }
+
+    void brandAndModel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("modelNumber");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("two words") << "N" << "HP  OfficeJet   Pro 9015" << "HP" << "OfficeJet Pro 9015" << "OfficeJet Pro 9015";
+        QTest::newRow("single word (Bluetooth)") << "ZD410" << "ZD410" << "ZD410" << "" << "ZD410";
+        QTest::newRow("unknown model") << "X" << "Unknown Model" << "Unknown" << "Model" << "Model";
+        QTest::newRow("empty model uses the name") << "Office Printer" << " " << "Office" << "Printer" << "Printer";
+    }
+    void brandAndModel()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, model);
+        QFETCH(QString, brand);
+        QFETCH(QString, modelNumber);
+        QFETCH(QString, copied);
+        const DiscoveredPrinter printer{name, model, {"Network"}, std::nullopt, {}, 0};
+        QCOMPARE(splitBrandAndModel(printer), (std::pair<QString, QString>{brand, modelNumber}));
+        QCOMPARE(copyValue(printer), copied);
+    }
+
+    void aScanOverBothHalves()
+    {
+        test::FakeServiceBrowser browser;
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 30ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{60ms, 20ms});
+        QCoro::Task<> scan = discovery.findPrinters();
+        QVERIFY(discovery.isScanning());
+        QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp"}));
+
+        browser.announce(test::service("HP OfficeJet", "_ipp._tcp", "hp.local", {{"product", QByteArray("(HP OfficeJet 9015)")}}));
+        browser.announce(test::service("HP OfficeJet", "_pdl-datastream._tcp", "hp.local", {{"ty", QByteArray("Other")}}));
+        browser.announce(test::service("", "_ipp._tcp", ""));
+        scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
+        scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763")); // many times, listed once
+        scanner.advertise(QStringLiteral("CC:DD"), QStringLiteral("   "));              // blanks: ignored
+        scanner.advertise(QStringLiteral("EE:FF"), QStringLiteral("Galaxy Buds"));
+        QTRY_COMPARE(discovery.printers().size(), 3); // listed as they are found
+        QVERIFY(discovery.isScanning());
+
+        QCoro::waitFor(std::move(scan));
+        QVERIFY(!discovery.isScanning());
+        QMap<QString, DiscoveredPrinter> byName; // in order of discovery, which interleaves the halves
+        for (const DiscoveredPrinter &printer : discovery.printers())
+            byName.insert(printer.name, printer);
+        const DiscoveredPrinter hp = byName.value(QStringLiteral("HP OfficeJet"));
+        QCOMPARE(hp.model, QStringLiteral("HP OfficeJet 9015")); // the first announcement's
+        QCOMPARE(hp.ip, std::optional<QString>(QStringLiteral("hp.local")));
+        QCOMPARE(hp.connections, QStringList{"Network"});
+        QCOMPARE(hp.address, QStringLiteral("10.0.0.9"));
+        QCOMPARE(byName.value(QStringLiteral("Unknown Printer")).model, QStringLiteral("Unknown Model"));
+        QCOMPARE(byName.value(QStringLiteral("Brother PJ-763")).connections, QStringList{"Bluetooth"});
+        QCOMPARE(discovery.statusMessage(), QStringLiteral("Scan complete. Found 3 printer(s)."));
+        QVERIFY(browser.running.isEmpty()); // every browse stopped at the end
+    }
+
+    void aLostServiceStaysAndNothingFoundSaysSo()
+    {
+        test::FakeServiceBrowser browser;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::PoweredOff;
+        WindowsBluetooth bluetooth(scanner, 30ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{40ms, 10ms});
+        QCoro::Task<> scan = discovery.findPrinters();
+        QTRY_COMPARE(discovery.bluetoothStatus(),
+                     QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth."));
+        browser.announce(test::service("P", "_ipp._tcp", "p.local"));
+        QTRY_COMPARE(discovery.printers().size(), 1);
+        browser.announce(test::service("P", "_ipp._tcp", "p.local"), ServiceStatus::Lost);
+        QCoro::waitFor(std::move(scan));
+        QCOMPARE(discovery.printers().size(), 1);
+        QCOMPARE(scanner.starts, 0); // the adapter was off: no scan
+
+        browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp"};
+        QCoro::waitFor(discovery.findPrinters());
+        QVERIFY(discovery.printers().isEmpty());
+        QCOMPARE(discovery.statusMessage(),
+                 QStringLiteral("Scan complete. No printers found. Check network settings and firewall."));
+    }
+
+    void theSharedScannerRunsOneScanAtATime()
+    {
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 40ms);
+        QCoro::Task<bool> first = bluetooth.startScan();
+        QVERIFY(bluetooth.isScanning());
+        QVERIFY(QCoro::waitFor(bluetooth.startScan())); // true at once
+        QCOMPARE(scanner.starts, 1);
+        QVERIFY(QCoro::waitFor(std::move(first)));
+        QVERIFY(!bluetooth.isScanning());
+
+        scanner.stateThrows = true;
+        QVERIFY(!QCoro::waitFor(bluetooth.startScan()));
+        QVERIFY(!bluetooth.isScanning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiscovery)
+#include "tst_discovery.moc"
