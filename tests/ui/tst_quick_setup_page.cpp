@@ -1,0 +1,153 @@
+// The Quick Setup page over a scripted DNS-SD browser and Bluetooth scanner:
+// the automatic scan, Ctrl+R, the filter and count, the copy confirmation, the
+// empty-state link to Hardware Info.
+
+#include "AutoInstallPage.h"
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "discovery_fakes.h"
+#include "test_support.h"
+#include "ui/app_theme.h"
+#include "ui/colors.h"
+#include "ui/gradient_button.h"
+#include "widget/printer_list.h"
+#include "widget/support_panel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Fixture {
+    test::FakeServiceBrowser browser;
+    test::FakeBleScanner scanner;
+    WindowsBluetooth bluetooth{scanner, 40ms};
+    PrinterDiscovery discovery{browser, bluetooth, DiscoveryTimings{150ms, 20ms}};
+    IndexNotifier index{0};
+    AutoInstallPage page{&index, discovery, nullptr, 50, 10};
+
+    Fixture()
+    {
+        page.resize(1030, 720);
+        QPalette navy = page.palette();
+        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+        page.setPalette(navy);
+        page.setAutoFillBackground(true);
+    }
+
+    void announceThree()
+    {
+        browser.announce(test::service("HP OfficeJet", "_ipp._tcp", "hp.local", {{"product", QByteArray("(HP OfficeJet Pro 9015)")}}));
+        browser.announce(test::service("HP OfficeJet", "_pdl-datastream._tcp", "hp.local"));
+        browser.announce(test::service("Canon Office", "_ipp._tcp", "canon.local", {{"ty", QByteArray("Canon MF643Cdw")}}));
+        scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("ZD410"));
+        scanner.advertise(QStringLiteral("AA:CC"), QStringLiteral("Zebra ZD410"));
+    }
+};
+
+QString labelText(QWidget *parent, const char *name)
+{
+    return parent->findChild<QLabel *>(QString::fromLatin1(name))->text();
+}
+
+} // namespace
+
+class TestQuickSetupPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void init() { AutoInstallPage::resetAutoScanForTests(); }
+
+    void scansByItselfOnceAndListsWhatItFinds()
+    {
+        Fixture f;
+        QVERIFY(f.page.emptyState()->isVisibleTo(&f.page)); // before the first scan
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QTRY_VERIFY(f.discovery.isScanning());
+        QCOMPARE(f.page.scanButton()->text(), QStringLiteral("Scanning..."));
+        QVERIFY(!f.page.scanButton()->isEnabled());
+        f.announceThree();
+        QTRY_COMPARE(f.discovery.printers().size(), 3);
+        QVERIFY(f.page.printerList()->isVisibleTo(&f.page)); // listed during the scan
+        test::saveScreenshot(&f.page, QStringLiteral("quick-setup-1-scanning"));
+
+        // Ctrl+R during the scan changes nothing.
+        QTest::keyClick(&f.page, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(f.browser.started.size(), 2);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        QVERIFY(f.page.summaryCard()->isVisibleTo(&f.page));
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryTitle"), QStringLiteral("Scan Complete"));
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryText"), QStringLiteral("Scan complete. Found 3 printer(s)."));
+        QVERIFY(!f.page.emptyState()->isVisibleTo(&f.page));
+        test::saveScreenshot(&f.page, QStringLiteral("quick-setup-2-found"));
+
+        // Filters and count.
+        PrinterList *list = f.page.printerList();
+        QCOMPARE(list->shownCount(), 3);
+        list->setFilter(QStringLiteral("Bluetooth"));
+        QCOMPARE(list->shownCount(), 1);
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("1 found"));
+        list->setFilter(QStringLiteral("Network"));
+        QCOMPARE(list->shownCount(), 2);
+        list->setFilter(QStringLiteral("All"));
+
+        // Ctrl+R after the scan clears the list and scans again.
+        QTest::keyClick(&f.page, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(f.discovery.isScanning());
+        QVERIFY(f.discovery.printers().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        QCOMPARE(f.browser.started.size(), 4);
+
+        // A second page in the same run does not scan by itself.
+        Fixture again;
+        again.page.show();
+        QTest::qWait(100);
+        QVERIFY(again.browser.started.isEmpty());
+    }
+
+    void copyingShowsAConfirmationThatCloses()
+    {
+        Fixture f;
+        AutoInstallPage::resetAutoScanForTests();
+        f.page.show();
+        QTRY_VERIFY(f.discovery.isScanning());
+        f.announceThree();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        QWidget *card = f.page.printerList()->cards().first();
+        QTest::mouseClick(card->findChild<QAbstractButton *>(QStringLiteral("copyButton")), Qt::LeftButton);
+        const QStringList expected{QStringLiteral("OfficeJet Pro 9015"), QStringLiteral("MF643Cdw"), QStringLiteral("ZD410")};
+        QVERIFY2(expected.contains(QGuiApplication::clipboard()->text()), qPrintable(QGuiApplication::clipboard()->text()));
+        QDialog *dialog = f.page.findChild<QDialog *>(QStringLiteral("copiedDialog"));
+        QVERIFY(dialog && dialog->isVisible());
+        QTRY_VERIFY(!f.page.findChild<QDialog *>(QStringLiteral("copiedDialog")));
+    }
+
+    void nothingFoundLeadsToHardwareInfo()
+    {
+        Fixture f;
+        f.scanner.state = BleAdapterState::PoweredOff;
+        f.page.show();
+        QTRY_VERIFY(f.discovery.isScanning());
+        QTRY_COMPARE(f.page.bluetoothStatus()->text(),
+                     QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth."));
+        QVERIFY(f.page.bluetoothStatus()->isVisibleTo(&f.page));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryTitle"), QStringLiteral("Scan Result"));
+        QVERIFY(f.page.emptyState()->isVisibleTo(&f.page));
+        test::saveScreenshot(&f.page, QStringLiteral("quick-setup-3-nothing-found"));
+        QTest::mouseClick(f.page.emptyState()->findChild<QLabel *>(QStringLiteral("manualLink")), Qt::LeftButton);
+        QCOMPARE(f.index.value(), 1);
+        QCOMPARE(f.page.supportPanel()->title(), QStringLiteral("Facing issue?"));
+    }
+};
+
+QTEST_MAIN(TestQuickSetupPage)
+#include "tst_quick_setup_page.moc"
