@@ -370,6 +370,9 @@ int runDiscover(const QStringList &arguments, Output &io)
     const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("How long to look, in seconds (default 15)."),
                                      QStringLiteral("S"), QStringLiteral("15"));
     parser.addOption(timeout);
+    const QCommandLineOption stats(QStringLiteral("stats"),
+                                   QStringLiteral("Also print how long after the scan's start the first printer came."));
+    parser.addOption(stats);
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
     if (const int done = parseWithJson(parser, json, QStringLiteral("discover"), arguments, 0, io); done >= 0)
         return done;
@@ -387,7 +390,11 @@ int runDiscover(const QStringList &arguments, Output &io)
     PrinterDiscovery discovery(registry.get<ServiceBrowser>(), bluetooth, DiscoveryTimings{span, std::chrono::milliseconds(0)});
     int printed = 0;
     QString lastBluetoothStatus;
+    QElapsedTimer sinceStart;
+    qint64 firstPrinterMs = -1;
     QObject::connect(&discovery, &PrinterDiscovery::changed, &discovery, [&] {
+        if (firstPrinterMs < 0 && !discovery.printers().isEmpty())
+            firstPrinterMs = sinceStart.elapsed();
         if (asJson)
             return;
         if (discovery.bluetoothStatus() != lastBluetoothStatus && !discovery.bluetoothStatus().isEmpty()) {
@@ -408,17 +415,23 @@ int runDiscover(const QStringList &arguments, Output &io)
     });
     if (!asJson)
         io.out << "Scanning for network and Bluetooth printers...\n";
+    sinceStart.start();
     QCoro::waitFor(discovery.findPrinters());
 
     if (asJson) {
         QVariantList printers;
         for (const DiscoveredPrinter &printer : discovery.printers())
             printers << fromRecord(printerJson(printer));
-        io.out << toJsonText(fromRecord(Record{{QStringLiteral("printers"), printers},
-                                               {QStringLiteral("summary"), discovery.statusMessage()}}))
-               << '\n';
+        Record result{{QStringLiteral("printers"), printers}, {QStringLiteral("summary"), discovery.statusMessage()}};
+        if (parser.isSet(stats))
+            result.insert(QStringLiteral("first_printer_ms"), firstPrinterMs >= 0 ? QVariant(firstPrinterMs) : nullValue());
+        io.out << toJsonText(fromRecord(result)) << '\n';
     } else {
         io.out << discovery.statusMessage() << '\n';
+        if (parser.isSet(stats))
+            io.out << "Stats: first printer " << (firstPrinterMs >= 0 ? QString::number(firstPrinterMs) + QStringLiteral(" ms")
+                                                                       : QStringLiteral("none"))
+                   << " after the scan started\n";
     }
     return Ok;
 }
