@@ -8,6 +8,7 @@
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/labels.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "widget/printer_list.h"
@@ -28,6 +29,9 @@
 
 namespace quillmark {
 
+using ui::iconLabel;
+using ui::makeLabel;
+
 namespace {
 
 bool autoScanScheduled = false; // once per program run
@@ -35,15 +39,6 @@ constexpr QRgb kInk = 0xFF1B2230;
 constexpr QRgb kMuted = 0xFF6B7380;
 constexpr int kBottomPadding = 96;
 
-QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour)
-{
-    auto *label = new QLabel(text);
-    label->setFont(ui::textFont(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 // The summary card's round badge: green when printers were found, orange when not.
 class Badge : public QWidget {

@@ -1,5 +1,6 @@
 #include "discovery/windows_bluetooth.h"
 
+#include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_registry.h"
 
@@ -10,16 +11,6 @@ namespace quillmark {
 
 namespace {
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QString stateName(BleAdapterState state)
 {

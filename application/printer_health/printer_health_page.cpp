@@ -12,6 +12,7 @@
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/labels.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "widget/support_panel.h"
@@ -29,6 +30,9 @@
 
 namespace quillmark {
 
+using ui::iconLabel;
+using ui::makeLabel;
+
 namespace {
 
 constexpr QRgb kInk = 0xFF1B2230;
@@ -40,25 +44,7 @@ constexpr QRgb kGrey = 0xFF9E9E9E;
 constexpr QRgb kDarkBlue = 0xFF1A3C6B;
 constexpr int kBottomPadding = 88;
 
-QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(ui::textFont(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
-QLabel *iconLabel(char16_t glyph, int pixels, QColor colour)
-{
-    auto *label = new QLabel(ui::icons::text(glyph));
-    label->setFont(ui::iconFont(pixels));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 // A determinate ring (the run's progress), or a small spinning ring.
 class Ring : public QWidget {
@@ -178,12 +164,7 @@ public:
     }
 
 private:
-    static void paint(QLabel *label, QColor colour)
-    {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
+    static void paint(QLabel *label, QColor colour) { ui::setTextColour(label, colour); }
 
     QString m_id;
     QLabel *m_icon;

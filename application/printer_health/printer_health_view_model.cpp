@@ -1,6 +1,7 @@
 #include "printer_health/printer_health_view_model.h"
 
 #include "core/deployment_settings.h"
+#include "core/errors.h"
 #include "core/logging.h"
 #include "platform/spooler/spooler.h"
 #include "printer_health/report_processing.h"
@@ -11,16 +12,6 @@ namespace quillmark {
 
 namespace {
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "printer_health/printer_health_view_model.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/labels.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 
@@ -24,6 +25,9 @@
 
 namespace quillmark {
 
+using ui::iconLabel;
+using ui::makeLabel;
+
 namespace {
 
 constexpr QRgb kGreen = 0xFF2E7D32;
@@ -34,25 +38,7 @@ constexpr QRgb kInk = 0xFF1B2230;     // text on light panels
 constexpr QRgb kMuted = 0xFF6B7380;   // captions on light panels
 int highlightDurationMs = 1400;
 
-QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(ui::textFont(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
-QLabel *iconLabel(char16_t glyph, int pixels, QColor colour, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(ui::icons::text(glyph), parent);
-    label->setFont(ui::iconFont(pixels));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QString valueText(const QVariant &value)
 {

@@ -4,6 +4,7 @@
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/labels.h"
 #include "ui/gradients.h"
 #include "ui/icons.h"
 
@@ -16,20 +17,14 @@
 
 namespace quillmark {
 
+using ui::iconLabel;
+using ui::makeLabel;
+
 namespace {
 
 constexpr QRgb kInk = 0xFF1B2230;
 constexpr QRgb kMuted = 0xFF6B7380;
 
-QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour)
-{
-    auto *label = new QLabel(text);
-    label->setFont(ui::textFont(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QString q(const QString &text)
 {

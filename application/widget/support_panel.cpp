@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "ui/gradients.h"
+#include "ui/labels.h"
 #include "ui/icons.h"
 
 #include <QDialog>
@@ -47,12 +48,8 @@ protected:
 
 QLabel *label(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(ui::textFont(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QLabel *label = ui::makeLabel(text, pixels, weight, colour, parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents); // clicks belong to the whole panel
     return label;
 }
 
