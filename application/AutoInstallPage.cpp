@@ -109,7 +109,11 @@ void AutoInstallPage::build()
     scroller->setWidgetResizable(true);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->viewport()->setAutoFillBackground(false);
+    // The content goes into the scroll area while still empty: setting a full
+    // one makes the scroll area size it at once (wrapped texts measured over
+    // and over) before the first frame.
     auto *content = new QWidget;
+    scroller->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, kBottomPadding);
     column->setSpacing(16);
@@ -194,7 +198,6 @@ void AutoInstallPage::build()
     m_list = new PrinterList([this](const QString &text) { _copyPrinterNameToClipboard(text); });
     column->addWidget(m_list, 1);
     column->addStretch(0);
-    scroller->setWidget(content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroller);
