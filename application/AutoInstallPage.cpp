@@ -294,8 +294,7 @@ void AutoInstallPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_discovery->setActive(true);
-    m_supportPanel->setGeometry(int(width() * 0.05), height() - m_supportPanel->sizeHint().height() - 12,
-                                int(width() * 0.9), m_supportPanel->sizeHint().height());
+    m_supportPanel->placeAtBottom();
     if (m_firstShown)
         return;
     m_firstShown = true;
@@ -315,8 +314,7 @@ void AutoInstallPage::showEvent(QShowEvent *event)
 void AutoInstallPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_supportPanel->setGeometry(int(width() * 0.05), height() - m_supportPanel->sizeHint().height() - 12,
-                                int(width() * 0.9), m_supportPanel->sizeHint().height());
+    m_supportPanel->placeAtBottom();
 }
 
 void AutoInstallPage::mousePressEvent(QMouseEvent *event)

@@ -603,9 +603,7 @@ void PrinterHealthPage::showDialog(const QString &text)
 
 void PrinterHealthPage::placeSupportPanel()
 {
-    const int width = int(this->width() * 0.9);
-    const int height = m_supportPanel->sizeHint().height();
-    m_supportPanel->setGeometry((this->width() - width) / 2, this->height() - height - 12, width, height);
+    m_supportPanel->placeAtBottom();
 }
 
 void PrinterHealthPage::resizeEvent(QResizeEvent *event)

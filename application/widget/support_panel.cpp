@@ -106,6 +106,17 @@ QSize SupportPanel::sizeHint() const
     return {520, 72};
 }
 
+void SupportPanel::placeAtBottom()
+{
+    QWidget *page = parentWidget();
+    if (!page)
+        return;
+    const int width = int(page->width() * 0.9);
+    const int height = sizeHint().height();
+    setGeometry((page->width() - width) / 2, page->height() - height - 12, width, height);
+    raise();
+}
+
 void SupportPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

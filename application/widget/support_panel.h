@@ -24,6 +24,9 @@ public:
     QWidget *button() const;
 
     QSize sizeHint() const override;
+    // Floats the panel over the bottom of its parent page: 90 % of the page's
+    // width, centred, 12 pixels above its bottom edge. Call on resize and show.
+    void placeAtBottom();
 
 Q_SIGNALS:
     void connectRequested();
