@@ -35,8 +35,6 @@ using ui::makeLabel;
 namespace {
 
 bool autoScanScheduled = false; // once per program run
-constexpr QRgb kInk = 0xFF1B2230;
-constexpr QRgb kMuted = 0xFF6B7380;
 constexpr int kBottomPadding = 96;
 
 
@@ -150,9 +148,9 @@ void AutoInstallPage::build()
     m_summaryBadge = badge;
     summaryRow->addWidget(badge, 0, Qt::AlignTop);
     auto *summaryTexts = new QVBoxLayout;
-    m_summaryTitle = makeLabel(QString(), 16, QFont::Bold, QColor::fromRgba(kInk));
+    m_summaryTitle = makeLabel(QString(), 16, QFont::Bold, QColor::fromRgba(ui::colors::ink));
     m_summaryTitle->setObjectName(QStringLiteral("summaryTitle"));
-    m_summaryText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(kMuted));
+    m_summaryText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
     m_summaryText->setObjectName(QStringLiteral("summaryText"));
     m_summaryText->setWordWrap(true);
     summaryTexts->addWidget(m_summaryTitle);
@@ -171,18 +169,14 @@ void AutoInstallPage::build()
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(24, 20, 24, 22);
     emptyColumn->setSpacing(8);
-    auto *icon = new QLabel(ui::icons::text(ui::icons::print));
-    icon->setFont(ui::iconFont(56));
-    QPalette iconPalette = icon->palette();
-    iconPalette.setColor(QPalette::WindowText, QColor::fromRgba(ui::colors::navy));
-    icon->setPalette(iconPalette);
+    auto *icon = iconLabel(ui::icons::print, 56, QColor::fromRgba(ui::colors::navy));
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, QColor::fromRgba(kInk)), 0,
+    emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 0,
                            Qt::AlignHCenter);
     auto *explanation = makeLabel(
         QStringLiteral("We couldn't find any printers on your network or via Bluetooth. Make sure your printer is powered "
                        "on and connected, then try rescanning or add a printer manually."),
-        13, QFont::Normal, QColor::fromRgba(kMuted));
+        13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
     explanation->setWordWrap(true);
     explanation->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(explanation);
@@ -274,11 +268,7 @@ void AutoInstallPage::_copyPrinterNameToClipboard(const QString &text)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *row = new QHBoxLayout(dialog);
     row->setContentsMargins(20, 16, 24, 16);
-    auto *icon = new QLabel(ui::icons::text(ui::icons::contentCopy));
-    icon->setFont(ui::iconFont(22));
-    QPalette accent = icon->palette();
-    accent.setColor(QPalette::WindowText, QColor::fromRgba(ui::colors::gradientBlue));
-    icon->setPalette(accent);
+    auto *icon = iconLabel(ui::icons::contentCopy, 22, QColor::fromRgba(ui::colors::gradientBlue));
     row->addWidget(icon);
     row->addWidget(makeLabel(QStringLiteral("Printer name copied to clipboard."), 14, QFont::Normal,
                              dialog->palette().color(QPalette::WindowText)));

@@ -202,4 +202,22 @@ QString toJsonText(const QVariant &value, int indent)
     return out;
 }
 
+QVariantList toVariantList(const QStringList &texts)
+{
+    QVariantList list;
+    list.reserve(texts.size());
+    for (const QString &text : texts)
+        list << text;
+    return list;
+}
+
+QVariantList toVariantList(const QList<int> &numbers)
+{
+    QVariantList list;
+    list.reserve(numbers.size());
+    for (int number : numbers)
+        list << qint64(number);
+    return list;
+}
+
 } // namespace quillmark

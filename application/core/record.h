@@ -54,6 +54,11 @@ std::optional<Record> recordOf(const QVariant &value);
 // A list of texts; entries that are not texts are skipped.
 QStringList textListOf(const QVariant &value);
 
+// Plain lists as the list values a record holds; integers become qint64, the
+// record's integer type.
+QVariantList toVariantList(const QStringList &texts);
+QVariantList toVariantList(const QList<int> &numbers);
+
 // JSON text with keys in record order; `indent` spaces per level (0: one line).
 QString toJsonText(const QVariant &value, int indent = 2);
 

@@ -85,10 +85,7 @@ QCoro::Task<bool> WindowsBluetooth::startScan()
         co_return true;
     } catch (...) {
         qCDebug(lcBluetooth).noquote() << "WindowsBluetooth startScan error:" << errorText(std::current_exception());
-        for (const QMetaObject::Connection &connection : std::as_const(m_subscription))
-            disconnect(connection);
-        m_subscription.clear();
-        m_isScanning = false;
+        endScan();
         co_return false;
     }
 }
@@ -103,6 +100,11 @@ QCoro::Task<> WindowsBluetooth::stopScan()
             qCDebug(lcBluetooth).noquote() << "WindowsBluetooth stopScan failed:" << errorText(std::current_exception());
         }
     }
+    endScan();
+}
+
+void WindowsBluetooth::endScan()
+{
     for (const QMetaObject::Connection &connection : std::as_const(m_subscription))
         disconnect(connection);
     m_subscription.clear();

@@ -33,6 +33,8 @@ Q_SIGNALS:
     void result(const quillmark::BleScanResult &result);
 
 private:
+    // Drops the scanner subscriptions and marks the scan over.
+    void endScan();
     QPointer<BleScanner> m_scanner;
     std::chrono::milliseconds m_scanDuration;
     bool m_isScanning = false;

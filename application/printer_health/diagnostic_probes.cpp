@@ -13,22 +13,6 @@ using namespace probe_parsing;
 
 namespace {
 
-QVariantList variantList(const QStringList &texts)
-{
-    QVariantList list;
-    for (const QString &text : texts)
-        list << text;
-    return list;
-}
-
-QVariantList variantList(const QList<int> &numbers)
-{
-    QVariantList list;
-    for (int number : numbers)
-        list << qint64(number);
-    return list;
-}
-
 std::optional<QString> nonEmptyText(const QVariant &value)
 {
     const std::optional<QString> text = textOf(value);
@@ -180,8 +164,8 @@ void DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLeve
     }
     if (levels.isEmpty())
         return;
-    friendly.insert(QStringLiteral("supply_labels"), variantList(labels));
-    friendly.insert(QStringLiteral("supply_levels"), variantList(levels));
+    friendly.insert(QStringLiteral("supply_labels"), toVariantList(labels));
+    friendly.insert(QStringLiteral("supply_levels"), toVariantList(levels));
     friendly.insert(QStringLiteral("supply_source"), QStringLiteral("ipp"));
     if (run.notify)
         run.notify();
@@ -401,7 +385,7 @@ QCoro::Task<> DiagnosticProbes::probeSupplies(ProbeRun &run, WalkResult descript
     if (!alertWalk.output.isEmpty())
         friendly.insert(QStringLiteral("snmp_raw_alerts"), alertWalk.output);
     if (!labels.isEmpty())
-        friendly.insert(QStringLiteral("supply_labels"), variantList(labels));
+        friendly.insert(QStringLiteral("supply_labels"), toVariantList(labels));
 
     const QString prefix = (QStringLiteral("[SNMP] ") + textOf(friendly.value(QStringLiteral("snmp_probe_version"))).value_or(QString())
                             + QLatin1Char(' ')
@@ -430,8 +414,8 @@ QCoro::Task<> DiagnosticProbes::probeSupplies(ProbeRun &run, WalkResult descript
     }
 
     if (!levels.isEmpty()) {
-        friendly.insert(QStringLiteral("supply_levels_raw"), variantList(levels));
-        friendly.insert(QStringLiteral("supply_levels"), variantList(normalizeLevels(levels)));
+        friendly.insert(QStringLiteral("supply_levels_raw"), toVariantList(levels));
+        friendly.insert(QStringLiteral("supply_levels"), toVariantList(normalizeLevels(levels)));
     }
     friendly.insert(QStringLiteral("is_color"), isColour);
     friendly.insert(QStringLiteral("paper_jam"), seen.jam);

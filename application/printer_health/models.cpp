@@ -17,13 +17,10 @@ PrinterReport::PrinterReport(QString summary, Record metrics, QStringList logs, 
 
 Record PrinterReport::toJson() const
 {
-    QVariantList logLines;
-    for (const QString &line : logs)
-        logLines << line;
     return Record{
         {QStringLiteral("summary"), summary},
         {QStringLiteral("metrics"), fromRecord(metrics)},
-        {QStringLiteral("logs"), logLines},
+        {QStringLiteral("logs"), toVariantList(logs)},
         {QStringLiteral("timestamp"), isoLocalText(timestamp)},
     };
 }

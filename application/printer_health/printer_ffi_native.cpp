@@ -27,12 +27,10 @@ QStringList toQStringList(const std::vector<std::string> &texts)
     return list;
 }
 
-QVariantList asVariantList(const QStringList &texts)
+void notify(const Spooler::ProgressCallback &onProgress, double fraction, const QString &message)
 {
-    QVariantList list;
-    for (const QString &text : texts)
-        list << text;
-    return list;
+    if (onProgress)
+        onProgress({fraction, message});
 }
 
 } // namespace
@@ -87,9 +85,9 @@ Record NativeSpooler::printerRecord(const spooler::PrinterInfo &info, bool withJ
     Record record{
         {QStringLiteral("printer_name"), fromUtf8(info.name)},
         {QStringLiteral("status"), qint64(info.status)},
-        {QStringLiteral("status_text"), asVariantList(decodePrinterStatus(info.status))},
+        {QStringLiteral("status_text"), toVariantList(decodePrinterStatus(info.status))},
         {QStringLiteral("attributes"), qint64(info.attributes)},
-        {QStringLiteral("attributes_text"), asVariantList(decodePrinterAttributes(info.attributes))},
+        {QStringLiteral("attributes_text"), toVariantList(decodePrinterAttributes(info.attributes))},
         {QStringLiteral("driver_name"), fromUtf8(info.driverName)},
         {QStringLiteral("port_name"), fromUtf8(info.portName)},
         {QStringLiteral("share_name"), fromUtf8(info.shareName)},
@@ -184,19 +182,15 @@ QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &na
 QCoro::Task<PrinterReport> NativeSpooler::runHealthCheck(ProgressCallback onProgress,
                                                          std::optional<QString> printerName)
 {
-    auto notify = [&onProgress](double fraction, const QString &message) {
-        if (onProgress)
-            onProgress({fraction, message});
-    };
-    notify(0.0, QStringLiteral("Initializing"));
+    notify(onProgress, 0.0, QStringLiteral("Initializing"));
     co_await pause(m_timings.phasePauseMs);
 
     const QStringList printers = co_await listPrinters();
-    notify(0.4, QStringLiteral("Found printers"));
+    notify(onProgress, 0.4, QStringLiteral("Found printers"));
     co_await pause(m_timings.phasePauseMs);
 
     const std::optional<QString> defaultPrinter = co_await getDefaultPrinterName();
-    notify(0.8, QStringLiteral("Checked default printer"));
+    notify(onProgress, 0.8, QStringLiteral("Checked default printer"));
     co_await pause(m_timings.phasePauseMs);
 
     QStringList logs;
@@ -204,11 +198,8 @@ QCoro::Task<PrinterReport> NativeSpooler::runHealthCheck(ProgressCallback onProg
     if (printerName && printers.contains(*printerName))
         target = co_await queryPrinter(*printerName, false, logs);
 
-    QVariantList installed;
-    for (const QString &name : printers)
-        installed << name;
     Record metrics{
-        {QStringLiteral("installed_printers"), installed},
+        {QStringLiteral("installed_printers"), toVariantList(printers)},
         {QStringLiteral("default_printer"), defaultPrinter ? QVariant(*defaultPrinter) : nullValue()},
     };
     if (target)
@@ -218,20 +209,16 @@ QCoro::Task<PrinterReport> NativeSpooler::runHealthCheck(ProgressCallback onProg
     if (defaultPrinter)
         logs << QStringLiteral("Default printer: ") + *defaultPrinter;
 
-    notify(1.0, QStringLiteral("Completed"));
+    notify(onProgress, 1.0, QStringLiteral("Completed"));
     co_return PrinterReport(QStringLiteral("Health check completed"), metrics, logs);
 }
 
 QCoro::Task<PrinterReport> NativeSpooler::runDiagnostics(ProgressCallback onProgress,
                                                          std::optional<QString> printerName)
 {
-    auto notify = [&onProgress](double fraction, const QString &message) {
-        if (onProgress)
-            onProgress({fraction, message});
-    };
-    notify(0.0, QStringLiteral("Starting diagnostics"));
+    notify(onProgress, 0.0, QStringLiteral("Starting diagnostics"));
     const QStringList printers = co_await listPrinters();
-    notify(0.2, QStringLiteral("Enumerated printers"));
+    notify(onProgress, 0.2, QStringLiteral("Enumerated printers"));
     co_await pause(m_timings.phasePauseMs);
 
     QStringList examined;
@@ -247,11 +234,11 @@ QCoro::Task<PrinterReport> NativeSpooler::runDiagnostics(ProgressCallback onProg
         const QString &name = examined[i - 1];
         if (const std::optional<Record> record = co_await queryPrinter(name, true, logs))
             metrics.insert(name, fromRecord(*record));
-        notify(double(i) / n, QStringLiteral("Diagnostics %1/%2").arg(i).arg(n));
+        notify(onProgress, double(i) / n, QStringLiteral("Diagnostics %1/%2").arg(i).arg(n));
         co_await pause(m_timings.perPrinterPauseMs);
     }
 
-    notify(1.0, QStringLiteral("Diagnostics complete"));
+    notify(onProgress, 1.0, QStringLiteral("Diagnostics complete"));
     co_return PrinterReport(QStringLiteral("Diagnostics finished"), metrics, logs);
 }
 

@@ -35,13 +35,6 @@ using ui::makeLabel;
 
 namespace {
 
-constexpr QRgb kInk = 0xFF1B2230;
-constexpr QRgb kMuted = 0xFF6B7380;
-constexpr QRgb kGreen = 0xFF2E7D32;
-constexpr QRgb kOrange = 0xFFF57C00;
-constexpr QRgb kRed = 0xFFD32F2F;
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kDarkBlue = 0xFF1A3C6B;
 constexpr int kBottomPadding = 88;
 
 
@@ -119,19 +112,19 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 2, 0, 2);
         row->setSpacing(10);
-        m_icon = iconLabel(ui::icons::schedule, 18, QColor::fromRgba(kGrey));
+        m_icon = iconLabel(ui::icons::schedule, 18, QColor::fromRgba(ui::colors::statusGrey));
         m_icon->setFixedWidth(18);
         m_spinner = new Ring(18, true);
         row->addWidget(m_icon, 0, Qt::AlignTop);
         row->addWidget(m_spinner, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        m_label = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgba(kGrey));
-        m_detail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(kMuted));
+        m_label = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgba(ui::colors::statusGrey));
+        m_detail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(ui::colors::muted));
         texts->addWidget(m_label);
         texts->addWidget(m_detail);
         row->addLayout(texts, 1);
-        m_chip = makeLabel(QString(), 10, QFont::Bold, QColor::fromRgba(kGrey));
+        m_chip = makeLabel(QString(), 10, QFont::Bold, QColor::fromRgba(ui::colors::statusGrey));
         m_chip->setObjectName(QStringLiteral("chip"));
         m_chip->setContentsMargins(8, 2, 8, 2);
         m_chip->setAutoFillBackground(true);
@@ -186,7 +179,7 @@ QWidget *metricPill(char16_t icon, const QString &caption, const QString &value,
         row->addWidget(iconLabel(icon, 18, colour));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(kMuted)));
+    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(ui::colors::muted)));
     auto *valueLabel = makeLabel(value, 15, QFont::Bold, colour);
     valueLabel->setObjectName(QStringLiteral("value"));
     texts->addWidget(valueLabel);
@@ -197,12 +190,12 @@ QWidget *metricPill(char16_t icon, const QString &caption, const QString &value,
 QColor statusColour(const QString &status)
 {
     if (status == StepStatus::done)
-        return QColor::fromRgba(kGreen);
+        return QColor::fromRgba(ui::colors::statusGreen);
     if (status == StepStatus::running)
-        return QColor::fromRgba(kDarkBlue);
+        return QColor::fromRgba(ui::colors::navy);
     if (status == StepStatus::failed)
-        return QColor::fromRgba(kRed);
-    return QColor::fromRgba(kGrey);
+        return QColor::fromRgba(ui::colors::statusRed);
+    return QColor::fromRgba(ui::colors::statusGrey);
 }
 
 // The scrolling column's content. It hides its layout's height-for-width from
@@ -307,7 +300,7 @@ QWidget *PrinterHealthPage::buildControlPanel()
 
     auto *choiceRow = new QHBoxLayout;
     choiceRow->setSpacing(12);
-    choiceRow->addWidget(makeLabel(QStringLiteral("Target printer:"), 14, QFont::DemiBold, QColor::fromRgba(kInk)));
+    choiceRow->addWidget(makeLabel(QStringLiteral("Target printer:"), 14, QFont::DemiBold, QColor::fromRgba(ui::colors::ink)));
     m_printerChoice = new QComboBox;
     m_printerChoice->setObjectName(QStringLiteral("printerChoice"));
     m_printerChoice->setPlaceholderText(QStringLiteral("Select printer"));
@@ -320,7 +313,7 @@ QWidget *PrinterHealthPage::buildControlPanel()
     });
     choiceRow->addWidget(m_printerChoice, 1);
     choiceRow->addSpacing(12);
-    choiceRow->addWidget(makeLabel(QStringLiteral("Auto-run"), 14, QFont::Normal, QColor::fromRgba(kInk)));
+    choiceRow->addWidget(makeLabel(QStringLiteral("Auto-run"), 14, QFont::Normal, QColor::fromRgba(ui::colors::ink)));
     m_autoRun = new ui::ToggleSwitch;
     m_autoRun->setObjectName(QStringLiteral("autoRun"));
     connect(m_autoRun, &QAbstractButton::clicked, this, [this](bool on) { m_model->setAutoRunOnSelect(on); });
@@ -342,7 +335,7 @@ QWidget *PrinterHealthPage::buildControlPanel()
     m_progressBar->setRange(0, 1000);
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(8);
-    m_progressMessage = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(kMuted));
+    m_progressMessage = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(ui::colors::muted));
     m_progressMessage->setObjectName(QStringLiteral("progressMessage"));
     progress->addWidget(m_progressBar);
     progress->addWidget(m_progressMessage);
@@ -424,7 +417,7 @@ void PrinterHealthPage::rebuildProgress()
         auto *header = new QWidget(m_progressPanel);
         auto *headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(0, 0, 0, 4);
-        headerRow->addWidget(makeLabel(QStringLiteral("Diagnostics progress"), 15, QFont::Bold, QColor::fromRgba(kInk)), 1);
+        headerRow->addWidget(makeLabel(QStringLiteral("Diagnostics progress"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 1);
         auto *ring = new Ring(28, false);
         ring->setObjectName(QStringLiteral("progressRing"));
         headerRow->addWidget(ring);
@@ -461,8 +454,8 @@ void PrinterHealthPage::rebuildError()
     panel->setObjectName(QStringLiteral("errorPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 14, 20, 16);
-    column->addWidget(makeLabel(QStringLiteral("Error"), 16, QFont::Bold, QColor::fromRgba(kRed)));
-    auto *text = makeLabel(*error, 13, QFont::Normal, QColor::fromRgba(kInk));
+    column->addWidget(makeLabel(QStringLiteral("Error"), 16, QFont::Bold, QColor::fromRgba(ui::colors::statusRed)));
+    auto *text = makeLabel(*error, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
     text->setObjectName(QStringLiteral("errorText"));
     text->setWordWrap(true);
     column->addWidget(text);
@@ -507,7 +500,7 @@ void PrinterHealthPage::rebuildResults()
     headerColumn->setContentsMargins(20, 14, 20, 16);
     headerColumn->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, QColor::fromRgba(kInk)), 1);
+    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 1);
     auto *badge = new SeverityBadge(verdict.severity(), verdict.verdict);
     badge->setObjectName(QStringLiteral("verdictBadge"));
     header->addWidget(badge);
@@ -522,15 +515,15 @@ void PrinterHealthPage::rebuildResults()
     auto *pillRow = new QHBoxLayout(pills);
     pillRow->setContentsMargins(0, 0, 0, 0);
     pillRow->setSpacing(10);
-    pillRow->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total), QColor::fromRgba(kInk)));
-    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed), QColor::fromRgba(kGreen)));
-    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings), QColor::fromRgba(kOrange)));
-    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical), QColor::fromRgba(kRed)));
+    pillRow->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total), QColor::fromRgba(ui::colors::ink)));
+    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed), QColor::fromRgba(ui::colors::statusGreen)));
+    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings), QColor::fromRgba(ui::colors::statusOrange)));
+    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical), QColor::fromRgba(ui::colors::statusRed)));
     const double seconds = summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0;
     pillRow->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"), QString::number(seconds, 'f', 2) + QStringLiteral(" s"),
-                                  QColor::fromRgba(kInk)));
+                                  QColor::fromRgba(ui::colors::ink)));
     pillRow->addWidget(metricPill(ui::icons::event, QStringLiteral("Completed"),
-                                  formatTimestamp(summary->value(QStringLiteral("completed_at"))), QColor::fromRgba(kInk)));
+                                  formatTimestamp(summary->value(QStringLiteral("completed_at"))), QColor::fromRgba(ui::colors::ink)));
     pillRow->addStretch(1);
     headerColumn->addWidget(pills);
     column->addWidget(headerCard);

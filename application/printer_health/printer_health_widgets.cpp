@@ -30,12 +30,6 @@ using ui::makeLabel;
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF2E7D32;
-constexpr QRgb kOrange = 0xFFF57C00;
-constexpr QRgb kRed = 0xFFD32F2F;
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kInk = 0xFF1B2230;     // text on light panels
-constexpr QRgb kMuted = 0xFF6B7380;   // captions on light panels
 int highlightDurationMs = 1400;
 
 
@@ -52,7 +46,7 @@ QString valueText(const QVariant &value)
 }
 
 // A pill: an icon, a small grey caption and a bold value.
-QWidget *factPill(char16_t icon, const QString &caption, const QString &value, QColor valueColour = QColor::fromRgba(kInk))
+QWidget *factPill(char16_t icon, const QString &caption, const QString &value, QColor valueColour = QColor::fromRgba(ui::colors::ink))
 {
     auto *pill = new QFrame;
     pill->setObjectName(QStringLiteral("factPill"));
@@ -64,7 +58,7 @@ QWidget *factPill(char16_t icon, const QString &caption, const QString &value, Q
         row->addWidget(iconLabel(icon, 18, valueColour));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(kMuted)));
+    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(ui::colors::muted)));
     auto *valueLabel = makeLabel(value, 14, QFont::Bold, valueColour);
     valueLabel->setObjectName(caption);
     texts->addWidget(valueLabel);
@@ -80,12 +74,12 @@ QColor severityColour(const QString &severity)
 {
     const QString key = severity.toLower();
     if (key == QLatin1String("ready") || key == QLatin1String("health"))
-        return QColor::fromRgba(kGreen);
+        return QColor::fromRgba(ui::colors::statusGreen);
     if (key == QLatin1String("warning") || key == QLatin1String("good"))
-        return QColor::fromRgba(kOrange);
+        return QColor::fromRgba(ui::colors::statusOrange);
     if (key == QLatin1String("error") || key == QLatin1String("critical"))
-        return QColor::fromRgba(kRed);
-    return QColor::fromRgba(kGrey);
+        return QColor::fromRgba(ui::colors::statusRed);
+    return QColor::fromRgba(ui::colors::statusGrey);
 }
 
 char16_t severityIcon(const QString &severity)
@@ -156,9 +150,9 @@ SupplyTile::SupplyTile(const QString &label, int level, QWidget *parent)
 QColor SupplyTile::fillColour(int level)
 {
     if (level <= 10)
-        return QColor::fromRgba(kRed);
+        return QColor::fromRgba(ui::colors::statusRed);
     if (level <= 30)
-        return QColor::fromRgba(kOrange);
+        return QColor::fromRgba(ui::colors::statusOrange);
     return QColor::fromRgba(ui::colors::navy);
 }
 
@@ -175,11 +169,11 @@ void SupplyTile::paintEvent(QPaintEvent *)
     painter.setClipPath(track);
     painter.fillRect(QRectF(gauge.left(), gauge.bottom() - filled, gauge.width(), filled), fillColour(m_level));
     painter.restore();
-    painter.setPen(QColor::fromRgba(kInk));
+    painter.setPen(QColor::fromRgba(ui::colors::ink));
     painter.setFont(ui::textFont(12, QFont::DemiBold));
     const QString label = QFontMetrics(painter.font()).elidedText(m_label, Qt::ElideRight, width() - 4);
     painter.drawText(QRectF(0, 114, width(), 20), Qt::AlignCenter, label);
-    painter.setPen(QColor::fromRgba(kMuted));
+    painter.setPen(QColor::fromRgba(ui::colors::muted));
     painter.setFont(ui::textFont(12));
     painter.drawText(QRectF(0, 134, width(), 20), Qt::AlignCenter, QStringLiteral("%1%").arg(m_level));
 }
@@ -324,7 +318,7 @@ NeuExpander::NeuExpander(QWidget *header, QWidget *body, QWidget *parent) : QWid
     auto *row = new QHBoxLayout(m_headerRow);
     row->setContentsMargins(4, 6, 4, 6);
     row->addWidget(header, 1);
-    m_chevron = iconLabel(ui::icons::expandMore, 22, QColor::fromRgba(kInk));
+    m_chevron = iconLabel(ui::icons::expandMore, 22, QColor::fromRgba(ui::colors::ink));
     row->addWidget(m_chevron);
     column->addWidget(m_headerRow);
     column->addWidget(body);
@@ -379,9 +373,7 @@ TerminalView::TerminalView(const QStringList &lines, int height, const std::opti
     titleBar->setSpacing(6);
     for (QRgb light : {0xFFFF5F56u, 0xFFFFBD2Eu, 0xFF27C93Fu}) {
         auto *dot = new QLabel(QStringLiteral("\u25CF"), this);
-        QPalette palette = dot->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(light));
-        dot->setPalette(palette);
+        ui::setTextColour(dot, QColor::fromRgba(light));
         titleBar->addWidget(dot);
     }
     QFont mono(QStringLiteral("Courier New"));
@@ -500,9 +492,9 @@ PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model
     column->setSpacing(12);
     column->addWidget(makeLabel(QStringLiteral("Summary"), 18, QFont::Bold, Qt::white));
     if (!critical.isEmpty())
-        column->addWidget(panel(QStringLiteral("Critical"), QColor::fromRgba(kRed), ui::icons::error, critical));
+        column->addWidget(panel(QStringLiteral("Critical"), QColor::fromRgba(ui::colors::statusRed), ui::icons::error, critical));
     if (!warning.isEmpty())
-        column->addWidget(panel(QStringLiteral("Warning"), QColor::fromRgba(kOrange), ui::icons::warning, warning));
+        column->addWidget(panel(QStringLiteral("Warning"), QColor::fromRgba(ui::colors::statusOrange), ui::icons::warning, warning));
     if (critical.isEmpty() && warning.isEmpty())
         column->addWidget(makeLabel(QStringLiteral("No warnings or critical issues found"), 14, QFont::Normal, Qt::white));
 }
@@ -532,14 +524,14 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QColor colour, ch
     for (const DiagnosticStep &step : steps) {
         QList<QWidget *> body;
         if (!step.detail.isEmpty())
-            body << makeLabel(step.detail, 13, QFont::Bold, QColor::fromRgba(kRed));
+            body << makeLabel(step.detail, 13, QFont::Bold, QColor::fromRgba(ui::colors::statusRed));
         const StepHint *hint = stepHint(step.id);
         if (hint) {
-            auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, QColor::fromRgba(kInk));
+            auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
             explanation->setWordWrap(true);
             body << explanation;
             if (!hint->fix.isEmpty()) {
-                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal, QColor::fromRgba(kMuted));
+                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
                 fix->setWordWrap(true);
                 body << fix;
             }
@@ -565,7 +557,7 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QColor colour, ch
         auto *headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(0, 0, 0, 0);
         headerRow->addWidget(iconLabel(icon, 18, colour));
-        headerRow->addWidget(makeLabel(step.label, 14, QFont::DemiBold, QColor::fromRgba(kInk)), 1);
+        headerRow->addWidget(makeLabel(step.label, 14, QFont::DemiBold, QColor::fromRgba(ui::colors::ink)), 1);
 
         auto *entry = new QWidget;
         auto *entryRow = new QHBoxLayout(entry);
@@ -647,7 +639,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(iconLabel(ui::icons::print, 26, QColor::fromRgba(ui::colors::navy)));
-    auto *title = makeLabel(m_title, 18, QFont::Bold, QColor::fromRgba(kInk));
+    auto *title = makeLabel(m_title, 18, QFont::Bold, QColor::fromRgba(ui::colors::ink));
     title->setObjectName(QStringLiteral("detailTitle"));
     header->addWidget(title, 1);
     header->addWidget(new SeverityBadge(severity, m_verdict));
@@ -667,16 +659,16 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     column->addLayout(facts);
 
     // 6: what to do, with the advice of the friendly status.
-    QColor adviceColour = QColor::fromRgba(kGreen);
+    QColor adviceColour = QColor::fromRgba(ui::colors::statusGreen);
     QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
     if (m_verdict == QLatin1String("Critical")) {
-        adviceColour = QColor::fromRgba(kRed);
+        adviceColour = QColor::fromRgba(ui::colors::statusRed);
         sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
     } else if (m_verdict == QLatin1String("Good")) {
-        adviceColour = QColor::fromRgba(kOrange);
+        adviceColour = QColor::fromRgba(ui::colors::statusOrange);
         sentence = QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
     }
-    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, QColor::fromRgba(kInk)));
+    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
     auto *advice = new QFrame;
     advice->setObjectName(QStringLiteral("advicePanel"));
     advice->setStyleSheet(QStringLiteral("#advicePanel { background: white; border-radius: 12px; }"));
@@ -687,20 +679,19 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     adviceRow->addWidget(dot, 0, Qt::AlignTop);
     auto *adviceText = new QVBoxLayout;
     adviceText->addWidget(makeLabel(m_verdict, 14, QFont::Bold, adviceColour));
-    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, QColor::fromRgba(kInk));
+    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
     sentenceLabel->setObjectName(QStringLiteral("adviceSentence"));
     sentenceLabel->setWordWrap(true);
     adviceText->addWidget(sentenceLabel);
     // The advice that goes with the printer's own status.
     const QString statusLabel = textOf(details.value(QStringLiteral("friendly_label"))).value_or(QString());
     for (const QString &suggestion : textListOf(details.value(QStringLiteral("suggestions")))) {
-        auto *line = makeLabel(ui::icons::text(ui::icons::lightbulb), 14, QFont::Normal, QColor::fromRgba(kMuted));
-        line->setFont(ui::iconFont(14));
+        auto *line = iconLabel(ui::icons::lightbulb, 14, QColor::fromRgba(ui::colors::muted));
         auto *suggestionRow = new QHBoxLayout;
         suggestionRow->addWidget(line);
         auto *text = makeLabel(statusLabel.isEmpty() ? suggestion
                                                      : QStringLiteral("Printer status %1: %2").arg(statusLabel, suggestion),
-                               13, QFont::Normal, QColor::fromRgba(kMuted));
+                               13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
         text->setObjectName(QStringLiteral("suggestion"));
         text->setWordWrap(true);
         suggestionRow->addWidget(text, 1);
@@ -713,7 +704,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     if (const auto levels = listOf(details.value(QStringLiteral("supply_levels")))) {
         const int count = int(levels->size());
         const QStringList labels = extractSupplyLabels(details, report, count);
-        column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, QColor::fromRgba(kInk)));
+        column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
         auto *tiles = new QHBoxLayout;
         tiles->setSpacing(6);
         for (int i = 0; i < count; ++i) {
@@ -761,7 +752,7 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
         const QString text = timestamp ? formatTimestamp(value) : valueText(value);
         auto *line = makeLabel(QStringLiteral("<span style='color:#6B7380'>%1</span>%2")
                                    .arg(caption.toHtmlEscaped(), text.toHtmlEscaped()),
-                               13, QFont::Normal, QColor::fromRgba(kInk));
+                               13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
         line->setTextFormat(Qt::RichText);
         line->setObjectName(QStringLiteral("fact_") + key);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -802,7 +793,7 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
 
     if (!report.logs.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(makeLabel(QStringLiteral("Recent logs"), 14, QFont::Bold, QColor::fromRgba(kInk)));
+        column->addWidget(makeLabel(QStringLiteral("Recent logs"), 14, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
         const QStringList lastLines = report.logs.mid(qMax(0, int(report.logs.size()) - 50));
         std::optional<QString> queue;
         if (!isNull(facts.value(QStringLiteral("jobs"))))
@@ -814,8 +805,8 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     auto *header = new QWidget;
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addWidget(iconLabel(ui::icons::tune, 20, QColor::fromRgba(kInk)));
-    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, QColor::fromRgba(kInk)), 1);
+    headerRow->addWidget(iconLabel(ui::icons::tune, 20, QColor::fromRgba(ui::colors::ink)));
+    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 1);
     auto *expander = new NeuExpander(header, body);
     expander->setObjectName(QStringLiteral("advancedDiagnostics"));
     return expander;

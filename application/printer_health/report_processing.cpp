@@ -30,14 +30,6 @@ QStringList lowered(const QStringList &words)
     return lower;
 }
 
-QVariantList variantList(const QStringList &texts)
-{
-    QVariantList list;
-    for (const QString &text : texts)
-        list << text;
-    return list;
-}
-
 // Device-URI schemes that reach a printer over the network. A CUPS queue's port
 // is its device URI (ipp://printer.local:631/ipp/print, socket://host:9100 …).
 bool isNetworkScheme(const QString &scheme)
@@ -227,9 +219,9 @@ Record processReport(const PrinterReport &report)
     const QStringList attributeWords = textListOf(target->value(QStringLiteral("attributes_text")));
     const std::optional<qint64> statusCode = integerOf(target->value(QStringLiteral("status")));
     const FriendlyStatus friendly = mapStatusToFriendly(statusCode, statusWords);
-    details.insert(QStringLiteral("attributes"), variantList(attributeWords));
-    details.insert(QStringLiteral("raw_attributes_list"), variantList(attributeWords));
-    details.insert(QStringLiteral("raw_status_list"), variantList(statusWords));
+    details.insert(QStringLiteral("attributes"), toVariantList(attributeWords));
+    details.insert(QStringLiteral("raw_attributes_list"), toVariantList(attributeWords));
+    details.insert(QStringLiteral("raw_status_list"), toVariantList(statusWords));
     const QVariant rawStatus = target->value(QStringLiteral("status"));
     details.insert(QStringLiteral("raw_status_code"), rawStatus.isValid() ? rawStatus : nullValue());
 
@@ -319,7 +311,7 @@ Record processReport(const PrinterReport &report)
     const QVariant targetName = target->value(QStringLiteral("printer_name"));
     if (!isNull(targetName) && targetName.toString().toLower().contains(QLatin1String("multi")))
         addCategory(QStringLiteral("Multi Function Printer"));
-    details.insert(QStringLiteral("categories"), variantList(categories));
+    details.insert(QStringLiteral("categories"), toVariantList(categories));
 
     // 13: transport.
     details.insert(QStringLiteral("transport"), transportOf(portValue));
@@ -351,7 +343,7 @@ Record processReport(const PrinterReport &report)
                    connectivity == QLatin1String("Online") ? QStringLiteral("Currently connected") : lastChecked);
     details.insert(QStringLiteral("friendly_label"), friendly.label);
     details.insert(QStringLiteral("severity"), friendly.severity);
-    details.insert(QStringLiteral("suggestions"), variantList(friendly.suggestions));
+    details.insert(QStringLiteral("suggestions"), toVariantList(friendly.suggestions));
     return details;
 }
 

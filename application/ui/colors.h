@@ -15,6 +15,12 @@ inline constexpr QRgb sageGreen = 0xFF97B067;     // leaf icon of the title stri
 inline constexpr QRgb forestGreen = 0xFF118B50;   // ends of the green gradient
 inline constexpr QRgb mintGreen = 0xFF5DB996;     // middle of the green gradient
 inline constexpr QRgb white = 0xFFFFFFFF;
+inline constexpr QRgb ink = 0xFF1B2230;           // text on light panels
+inline constexpr QRgb muted = 0xFF6B7380;         // captions on light panels
+inline constexpr QRgb statusGreen = 0xFF2E7D32;   // healthy, success
+inline constexpr QRgb statusOrange = 0xFFF57C00;  // warning
+inline constexpr QRgb statusRed = 0xFFD32F2F;     // error, critical
+inline constexpr QRgb statusGrey = 0xFF9E9E9E;    // unknown, inactive
 } // namespace colors
 
 inline QColor withAlpha(QRgb rgb, qreal opacity)

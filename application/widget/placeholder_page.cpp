@@ -2,6 +2,7 @@
 
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/labels.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,16 +16,8 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &summary, Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(10);
-    auto *heading = new QLabel(title, this);
-    heading->setFont(ui::textFont(20, QFont::Bold));
-    QPalette white = heading->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    heading->setPalette(white);
-    auto *text = new QLabel(summary, this);
-    text->setFont(ui::textFont(16));
-    QPalette softWhite = text->palette();
-    softWhite.setColor(QPalette::WindowText, ui::withAlpha(ui::colors::white, 0.8));
-    text->setPalette(softWhite);
+    auto *heading = ui::makeLabel(title, 20, QFont::Bold, Qt::white, this);
+    auto *text = ui::makeLabel(summary, 16, QFont::Normal, ui::withAlpha(ui::colors::white, 0.8), this);
     column->addWidget(heading);
     column->addWidget(text);
     column->addStretch(1);

@@ -22,8 +22,6 @@ using ui::makeLabel;
 
 namespace {
 
-constexpr QRgb kInk = 0xFF1B2230;
-constexpr QRgb kMuted = 0xFF6B7380;
 
 
 QString q(const QString &text)
@@ -206,7 +204,7 @@ QWidget *PrinterList::card(const DiscoveredPrinter &printer)
     row->addWidget(new PrinterIcon(printer.connections.contains(QStringLiteral("Network"))), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = makeLabel(modelNumber, 15, QFont::Bold, QColor::fromRgba(kInk));
+    auto *title = makeLabel(modelNumber, 15, QFont::Bold, QColor::fromRgba(ui::colors::ink));
     title->setObjectName(QStringLiteral("title"));
     title->setMinimumWidth(40);
     title->setText(QFontMetrics(title->font()).elidedText(modelNumber, Qt::ElideRight, 520));
@@ -220,7 +218,7 @@ QWidget *PrinterList::card(const DiscoveredPrinter &printer)
     if (!printer.address.isEmpty())
         lines << QStringLiteral("Address: %1 (port %2)").arg(printer.address).arg(printer.port);
     for (const QString &line : lines) {
-        auto *label = makeLabel(line, 12, QFont::Normal, QColor::fromRgba(kMuted));
+        auto *label = makeLabel(line, 12, QFont::Normal, QColor::fromRgba(ui::colors::muted));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         texts->addWidget(label);
     }
