@@ -1,0 +1,105 @@
+#include "cli_support.h"
+
+#include "core/record.h"
+#include "core/service_registry.h"
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "platform/bluetooth/ble_scanner.h"
+#include "platform/dnssd/service_browser.h"
+
+#include <QElapsedTimer>
+
+namespace quillmark::cli {
+
+namespace {
+
+Record printerJson(const DiscoveredPrinter &printer)
+{
+    Record record{{QStringLiteral("name"), printer.name},
+                  {QStringLiteral("model"), printer.model},
+                  {QStringLiteral("connections"), variantList(printer.connections)},
+                  {QStringLiteral("ip"), printer.ip ? QVariant(*printer.ip) : nullValue()}};
+    if (!printer.address.isEmpty()) {
+        record.insert(QStringLiteral("address"), printer.address);
+        record.insert(QStringLiteral("port"), qint64(printer.port));
+    }
+    return record;
+}
+
+} // namespace
+
+int runDiscover(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Find printers on the network (DNS-SD: _ipp._tcp, _pdl-datastream._tcp) and nearby over Bluetooth LE."));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("How long to look, in seconds (default 15)."),
+                                     QStringLiteral("S"), QStringLiteral("15"));
+    parser.addOption(timeout);
+    const QCommandLineOption stats(QStringLiteral("stats"),
+                                   QStringLiteral("Also print how long after the scan's start the first printer came."));
+    parser.addOption(stats);
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
+    if (const int done = parseWithJson(parser, json, QStringLiteral("discover"), arguments, 0, io); done >= 0)
+        return done;
+    bool ok = false;
+    const double seconds = parser.value(timeout).toDouble(&ok);
+    if (!ok || seconds <= 0 || seconds > 3600) {
+        io.err << kProgram << " discover: --timeout takes a number of seconds between 0 and 3600\n";
+        return UsageError;
+    }
+    const bool asJson = parser.isSet(json);
+    const auto span = std::chrono::milliseconds(qRound64(seconds * 1000));
+
+    ServiceRegistry &registry = platform();
+    WindowsBluetooth bluetooth(registry.get<BleScanner>(), span);
+    PrinterDiscovery discovery(registry.get<ServiceBrowser>(), bluetooth, DiscoveryTimings{span, std::chrono::milliseconds(0)});
+    int printed = 0;
+    QString lastBluetoothStatus;
+    QElapsedTimer sinceStart;
+    qint64 firstPrinterMs = -1;
+    QObject::connect(&discovery, &PrinterDiscovery::changed, &discovery, [&] {
+        if (firstPrinterMs < 0 && !discovery.printers().isEmpty())
+            firstPrinterMs = sinceStart.elapsed();
+        if (asJson)
+            return;
+        if (discovery.bluetoothStatus() != lastBluetoothStatus && !discovery.bluetoothStatus().isEmpty()) {
+            lastBluetoothStatus = discovery.bluetoothStatus();
+            io.out << "  (" << lastBluetoothStatus << ")\n";
+        }
+        const QList<DiscoveredPrinter> &printers = discovery.printers();
+        for (; printed < printers.size(); ++printed) {
+            const DiscoveredPrinter &printer = printers[printed];
+            io.out << "+ " << printer.name << "  [" << printer.model << "]  " << printer.connections.join(QStringLiteral(", "));
+            if (printer.ip)
+                io.out << "  " << *printer.ip;
+            if (!printer.address.isEmpty())
+                io.out << "  " << printer.address << ':' << printer.port;
+            io.out << '\n';
+        }
+        io.out.flush();
+    });
+    if (!asJson)
+        io.out << "Scanning for network and Bluetooth printers...\n";
+    sinceStart.start();
+    QCoro::waitFor(discovery.findPrinters());
+
+    if (asJson) {
+        QVariantList printers;
+        for (const DiscoveredPrinter &printer : discovery.printers())
+            printers << fromRecord(printerJson(printer));
+        Record result{{QStringLiteral("printers"), printers}, {QStringLiteral("summary"), discovery.statusMessage()}};
+        if (parser.isSet(stats))
+            result.insert(QStringLiteral("first_printer_ms"), firstPrinterMs >= 0 ? QVariant(firstPrinterMs) : nullValue());
+        io.out << toJsonText(fromRecord(result)) << '\n';
+    } else {
+        io.out << discovery.statusMessage() << '\n';
+        if (parser.isSet(stats))
+            io.out << "Stats: first printer " << (firstPrinterMs >= 0 ? QString::number(firstPrinterMs) + QStringLiteral(" ms")
+                                                                       : QStringLiteral("none"))
+                   << " after the scan started\n";
+    }
+    return Ok;
+}
+
+} // namespace quillmark::cli
