@@ -17,6 +17,7 @@ state=$(mktemp -d)
 trap 'scripts/test-services stop "$state"; rm -rf "$state"' EXIT
 scripts/test-services start "$state" 18730 2>/dev/null
 lab="localhost:18734"
+lab_printer=$(grep ^QUILLMARK_TEST_LAB_NET= "$state/env" | cut -d= -f2).11
 export MIBS= SNMP_PERSISTENT_DIR="$state/snmp-client"
 
 ms_now() { date +%s%3N; }
@@ -31,7 +32,7 @@ for ((i = 0; i < runs; i++)); do
   healthy_run+=("$(json_number duration_ms <<<"$out")")
   stalls+=("$(json_number longest_stall_ms <<<"$out")")
   start=$(ms_now)
-  CUPS_SERVER=$lab bench/probes-in-sequence.sh Lab_HP_Color_4500 127.0.0.11
+  CUPS_SERVER=$lab bench/probes-in-sequence.sh Lab_HP_Color_4500 "$lab_printer"
   script_wall+=($(($(ms_now) - start)))
 done
 

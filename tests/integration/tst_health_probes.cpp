@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "test_support.h"
+
 using namespace quillmark;
 
 namespace {
@@ -70,23 +72,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("jam");
         QTest::addColumn<QString>("source");
         QTest::newRow("healthy colour printer")
-            << "Lab_HP_Color_4500" << "127.0.0.11" << "done Port 9100 open" << "done Web UI responded (200)"
+            << "Lab_HP_Color_4500" << quillmark::test::labAddress(11) << "done Port 9100 open" << "done Web UI responded (200)"
             << QStringList{"Black Toner Cartridge", "Cyan Toner Cartridge", "Magenta Toner Cartridge",
                            "Yellow Toner Cartridge"}
             << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp";
         QTest::newRow("401 page, tenths, a jam")
-            << "Lab_Brother_MFC_7860" << "127.0.0.12" << "done Port 9100 open" << "done Web UI responded (401)"
+            << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12) << "done Port 9100 open" << "done Web UI responded (401)"
             << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900} << QList<int>{45, 90} << false << true
             << "snmp";
         QTest::newRow("503 page, scaled levels")
-            << "Lab_Epson_ET_3850" << "127.0.0.13" << "done Port 9100 open" << "failed Web UI returned 503"
+            << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13) << "done Port 9100 open" << "failed Web UI returned 503"
             << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"} << QList<int>{2000, 500, 1000}
             << QList<int>{100, 25, 50} << true << false << "snmp";
         QTest::newRow("a page that never answers")
-            << "Lab_Canon_Silent_5100" << "127.0.0.14" << "failed Port 9100 closed or blocked"
+            << "Lab_Canon_Silent_5100" << quillmark::test::labAddress(14) << "failed Port 9100 closed or blocked"
             << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << "";
         QTest::newRow("nothing listens")
-            << "Lab_Kyocera_Gone_2040" << "127.0.0.20" << "failed Port 9100 closed or blocked"
+            << "Lab_Kyocera_Gone_2040" << quillmark::test::labAddress(20) << "failed Port 9100 closed or blocked"
             << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << "";
         QTest::newRow("no SNMP agent: the queue's IPP markers")
             << "Lab_Office_Markers" << "127.0.0.1" << "failed Port 9100 closed or blocked"

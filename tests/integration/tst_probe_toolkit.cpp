@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include "test_support.h"
+
 using namespace quillmark;
 using namespace std::chrono_literals;
 
@@ -54,19 +56,19 @@ private Q_SLOTS:
         const quint16 closed = server.serverPort();
         server.close();
         QVERIFY(!QCoro::waitFor(m_toolkit.tcpConnect(QStringLiteral("127.0.0.1"), closed, 2000ms)));
-        QVERIFY(QCoro::waitFor(m_toolkit.tcpConnect(QStringLiteral("127.0.0.11"), 9100, 2000ms)));
+        QVERIFY(QCoro::waitFor(m_toolkit.tcpConnect(quillmark::test::labAddress(11), 9100, 2000ms)));
     }
 
     void webPages_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("status"); // 0: none
-        QTest::newRow("200") << "http://127.0.0.11/" << 200;
-        QTest::newRow("401") << "http://127.0.0.12/" << 401;
-        QTest::newRow("503") << "http://127.0.0.13/" << 503;
-        QTest::newRow("accepts, never answers") << "http://127.0.0.14/" << 0;
-        QTest::newRow("nothing listens") << "http://127.0.0.20/" << 0;
-        QTest::newRow("not a web address") << "ftp://127.0.0.11/" << 0;
+        QTest::newRow("200") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(11)) << 200;
+        QTest::newRow("401") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(12)) << 401;
+        QTest::newRow("503") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(13)) << 503;
+        QTest::newRow("accepts, never answers") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(14)) << 0;
+        QTest::newRow("nothing listens") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(20)) << 0;
+        QTest::newRow("not a web address") << QStringLiteral("ftp://%1/").arg(quillmark::test::labAddress(11)) << 0;
     }
     void webPages()
     {

@@ -18,6 +18,14 @@ inline QString artifactPath(const QString &name)
     return dir + QLatin1Char('/') + name;
 }
 
+// An address of the simulated printer lab (scripts/test-services): host 11 is
+// the colour laser, 12 … 14 the others, 20 the one where nothing listens.
+inline QString labAddress(int host)
+{
+    return qEnvironmentVariable("QUILLMARK_TEST_LAB_NET", QStringLiteral("127.0.0")) + QLatin1Char('.')
+         + QString::number(host);
+}
+
 inline QString saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString path = artifactPath(name + QStringLiteral(".png"));
