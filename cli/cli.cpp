@@ -18,7 +18,10 @@ QString overview()
                        .arg(kProgram);
     for (const Command &command : commands())
         text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(12), command.summary);
-    text += QStringLiteral("\nRun '%1 COMMAND --help' for a command's options.\n").arg(kProgram);
+    text += QStringLiteral("\nRun '%1 COMMAND --help' for a command's options.\n\n"
+                           "Exit codes: 0 all well, 1 issues found (or the command failed), 2 usage error,\n"
+                           "3 could not check (the print system did not answer, the printer is not installed).\n")
+                .arg(kProgram);
     return text;
 }
 
@@ -57,8 +60,15 @@ int runPrinters(const QStringList &arguments, Output &io)
     if (const int done = parseWithJson(parser, json, QStringLiteral("printers"), arguments, 0, io); done >= 0)
         return done;
 
-    const QStringList printers = QCoro::waitFor(spooler().listPrinters());
-    const std::optional<QString> defaultPrinter = QCoro::waitFor(spooler().getDefaultPrinterName());
+    QStringList printers;
+    std::optional<QString> defaultPrinter;
+    try {
+        printers = blockingWait(spooler().listPrinters());
+        defaultPrinter = blockingWait(spooler().getDefaultPrinterName());
+    } catch (const SpoolerUnavailable &error) {
+        io.err << kProgram << " printers: " << terminalText(QString::fromStdString(error.what())) << '\n';
+        return CouldNotCheck;
+    }
     if (parser.isSet(json)) {
         const Record result{{QStringLiteral("printers"), variantList(printers)},
                             {QStringLiteral("default_printer"), defaultPrinter ? QVariant(*defaultPrinter) : nullValue()}};

@@ -8,8 +8,10 @@
 
 namespace quillmark::cli {
 
-// Exit codes shared by every command.
-enum ExitCode { Ok = 0, Failure = 1, UsageError = 2 };
+// Exit codes shared by every command: 1 means the command ran and found issues
+// (or failed at what it does); 3 that it could not check at all (the print
+// system did not answer, the printer is not installed).
+enum ExitCode { Ok = 0, Failure = 1, UsageError = 2, CouldNotCheck = 3 };
 
 struct Output {
     QTextStream &out;

@@ -4,6 +4,7 @@
 // exit codes, the platform's services, and text made safe for a terminal.
 
 #include "cli.h"
+#include "core/blocking_wait.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -82,7 +82,7 @@ int runDiscover(const QStringList &arguments, Output &io)
     if (!asJson)
         io.out << "Scanning for network and Bluetooth printers...\n";
     sinceStart.start();
-    QCoro::waitFor(discovery.findPrinters());
+    blockingWait(discovery.findPrinters());
 
     if (asJson) {
         QVariantList printers;

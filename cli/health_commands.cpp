@@ -62,7 +62,7 @@ int runHealthNative(const QStringList &arguments, Output &io)
     if (!parser.positionalArguments().isEmpty())
         target = parser.positionalArguments().first();
     else
-        target = QCoro::waitFor(spooler().getDefaultPrinterName());
+        target = blockingWait(spooler().getDefaultPrinterName());
 
     auto progress = [&io, asJson](double base) {
         return [&io, asJson, base](const PrinterProgress &notice) {
@@ -72,8 +72,8 @@ int runHealthNative(const QStringList &arguments, Output &io)
             io.out.flush();
         };
     };
-    const PrinterReport health = QCoro::waitFor(spooler().runHealthCheck(progress(0.0), target));
-    const PrinterReport diagnostics = QCoro::waitFor(spooler().runDiagnostics(progress(0.5), target));
+    const PrinterReport health = blockingWait(spooler().runHealthCheck(progress(0.0), target));
+    const PrinterReport diagnostics = blockingWait(spooler().runDiagnostics(progress(0.5), target));
     const PrinterReport report = mergeReports(health, diagnostics, target);
     const Record details = processReport(report);
 
@@ -132,7 +132,7 @@ int runHealth(const QStringList &arguments, Output &io)
     if (!parser.positionalArguments().isEmpty()) {
         target = parser.positionalArguments().first();
     } else {
-        QCoro::waitFor(model.loadPrinters());
+        blockingWait(model.loadPrinters());
         target = model.selectedPrinter();
     }
 
@@ -162,7 +162,7 @@ int runHealth(const QStringList &arguments, Output &io)
     QElapsedTimer clock;
     stallMonitor.start();
     clock.start();
-    QCoro::waitFor(model.runHealthCheck(target));
+    blockingWait(model.runHealthCheck(target));
     const qint64 durationMs = clock.elapsed();
     stallMonitor.stop();
 

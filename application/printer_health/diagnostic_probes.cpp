@@ -1,5 +1,6 @@
 #include "printer_health/diagnostic_probes.h"
 
+#include "core/errors.h"
 #include "core/logging.h"
 #include "printer_health/models.h"
 #include "printer_health/platform_texts.h"
@@ -21,13 +22,73 @@ std::optional<QString> nonEmptyText(const QVariant &value)
     return text;
 }
 
-void appendLog(ProbeRun &run, const QString &line)
+// Runs one probe to its end: whatever it throws becomes the failure of its
+// steps (those it had not finished), with the reason, and a log line.
+QCoro::Task<> contained(ProbeRun &run, QStringList stepIds, QCoro::Task<> probe)
 {
-    if (run.logs)
-        *run.logs << line;
+    try {
+        co_await probe;
+    } catch (...) {
+        const QString reason = errorText(std::current_exception());
+        qCWarning(lcHealth).noquote() << "[PrinterHealth]" << stepIds.first() << "probe failed:" << reason;
+        run.log(QStringLiteral("[PrinterHealth] ") + stepIds.first() + QStringLiteral(" probe failed: ") + reason);
+        for (const QString &id : stepIds)
+            run.setStep(id, StepStatus::failed, QStringLiteral("Probe failed: ") + reason);
+    }
+}
+
+void stage(ProbeRun &run, const char *message, double fraction)
+{
+    if (run.progress)
+        run.progress(QString::fromLatin1(message), fraction);
+}
+
+// The printer answers none of ping, its raw port and its web page: it is off
+// or cut off, whatever its queue says.
+void markUnreachable(ProbeRun &run, const QString &address)
+{
+    Record &friendly = *run.friendly;
+    friendly.insert(QStringLiteral("connectivity"), QStringLiteral("Offline"));
+    friendly.insert(QStringLiteral("reachable"), false);
+    if (const QVariant checked = friendly.value(QStringLiteral("last_checked")); !isNull(checked))
+        friendly.insert(QStringLiteral("last_connected"), checked);
+    // A problem the printer reports itself (no paper, a jam) stays the verdict.
+    if (friendly.value(QStringLiteral("severity")).toString() != QLatin1String("error")) {
+        friendly.insert(QStringLiteral("friendly_label"), QStringLiteral("Printer offline"));
+        friendly.insert(QStringLiteral("severity"), QStringLiteral("warning"));
+        friendly.insert(QStringLiteral("suggestions"),
+                        QVariantList{QStringLiteral("Check power, USB/network cable, or reconnect to Wi\u2011Fi.")});
+    }
+    run.log(QStringLiteral("[PrinterHealth] ") + address
+            + QStringLiteral(" answers neither ping, port 9100 nor its web page: the printer is not reachable"));
 }
 
 } // namespace
+
+QCoro::Task<> NetworkProbes::drain()
+{
+    if (ping)
+        co_await *ping;
+    if (port)
+        co_await *port;
+    if (web)
+        co_await *web;
+    if (descriptions)
+        co_await *descriptions;
+    if (levels)
+        co_await *levels;
+    if (capacities)
+        co_await *capacities;
+    if (alerts)
+        co_await *alerts;
+    ping.reset();
+    port.reset();
+    web.reset();
+    descriptions.reset();
+    levels.reset();
+    capacities.reset();
+    alerts.reset();
+}
 
 DiagnosticProbes::DiagnosticProbes(ProbeToolkit &toolkit, ProbeTimings timings)
     : m_toolkit(toolkit), m_timings(timings)
@@ -36,139 +97,206 @@ DiagnosticProbes::DiagnosticProbes(ProbeToolkit &toolkit, ProbeTimings timings)
 
 QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
 {
-    Record &friendly = *run.friendly;
+    // Whoever owns this object may go while the probes run: they use a copy.
+    const DiagnosticProbes self = *this;
+    const Record &friendly = *run.friendly;
     const std::optional<QString> address = nonEmptyText(friendly.value(QStringLiteral("ip_address")));
     const std::optional<QString> webpage = nonEmptyText(friendly.value(QStringLiteral("webpage")));
-    const QVariant driver = friendly.value(QStringLiteral("driver")); // as the run found it
 
     // The network probes run together (started ahead of the run when the
-    // address was known early); their results are taken below, one after
-    // another, in the probes' order.
+    // address was known early); their results are taken one after another,
+    // in the probes' order.
     std::shared_ptr<NetworkProbes> network;
     if (run.prelaunched) {
         QCoro::Task<std::shared_ptr<NetworkProbes>> taking = run.prelaunched();
         network = co_await taking;
-        if (network && (network->address != address || network->webpage != webpage))
-            network.reset(); // launched for another address: start afresh
+        if (network && (network->address != address || network->webpage != webpage)) {
+            co_await network->drain(); // launched for another address: start afresh
+            network.reset();
+        }
     }
     if (!network) {
         QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
-            launchNetworkProbes(m_toolkit, m_timings, address, webpage, run.communities);
+            launchNetworkProbes(self.m_toolkit, self.m_timings, address, webpage, run.communities);
         network = co_await launching;
     }
-    const std::optional<QString> &snmpPath = network->snmpPath;
-    const QString &webUrl = network->webUrl;
-    std::optional<QCoro::Task<QList<SupplyLevel>>> spoolerSupplies;
-    if (run.spoolerSupplies)
-        spoolerSupplies.emplace(run.spoolerSupplies());
+    QCoro::Task<> probes = self.runProbes(run, *network);
+    co_await probes;
+    co_await network->drain();
+}
 
-    // Probe 1: the print service.
-    QCoro::Task<> service = probeService(run);
-    co_await service;
+QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network) const
+{
+    const QVariant driver = run.friendly->value(QStringLiteral("driver")); // as the run found it
+    // (Lists are named outside braces: g++ 12 rejects braced lists in coroutines.)
+    const QStringList serviceSteps{QStringLiteral("spooler")};
+    const QStringList networkSteps{QStringLiteral("ping"), QStringLiteral("port_9100"), QStringLiteral("web_ui")};
+    const QStringList snmpSteps{QStringLiteral("snmp_tools")};
 
-    // Probes 2 and 3: ping and the raw printing port.
+    stage(run, "Checking the print service", 0.0);
+    co_await contained(run, serviceSteps, probeService(run));
+    stage(run, "Checking the printer on the network", 0.25);
+    co_await contained(run, networkSteps, probeReachability(run, network));
+    stage(run, "Reading supplies and alerts", 0.5);
+    co_await contained(run, snmpSteps, probeSnmp(run, network));
+    stage(run, "Checking the driver and permissions", 0.9);
+    probeDriver(run, driver);
+    probePermissions(run);
+}
+
+QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &network)
+{
+    const std::optional<QString> &address = network.address;
+    bool answered = false;
     if (!address) {
-        // (Lists are named outside braces: g++ 12 rejects braced lists in coroutines.)
         static const char *const kAddressSteps[] = {"ping", "port_9100", "web_ui"};
         for (const char *id : kAddressSteps)
             run.setStep(QString::fromLatin1(id), StepStatus::failed, QStringLiteral("IP not available"));
     } else {
         run.setStep(QStringLiteral("ping"), StepStatus::running, QStringLiteral("Pinging ") + *address);
-        const ProcessOutcome pinged = co_await *network->ping;
+        const ProcessOutcome pinged = co_await *network.ping;
+        network.ping.reset();
+        const bool pingAnsweredNow = pinged.started && pingAnswered(pinged.combinedOutput());
+        answered = answered || pingAnsweredNow;
         if (!pinged.started)
             run.setStep(QStringLiteral("ping"), StepStatus::failed, QStringLiteral("Ping failed"));
-        else if (pingAnswered(pinged.combinedOutput()))
+        else if (pingAnsweredNow)
             run.setStep(QStringLiteral("ping"), StepStatus::done, QStringLiteral("Ping responded"));
         else
             run.setStep(QStringLiteral("ping"), StepStatus::failed, QStringLiteral("No ping response"));
 
         run.setStep(QStringLiteral("port_9100"), StepStatus::running,
                     QStringLiteral("Connecting to ") + *address + QStringLiteral(":9100"));
-        const bool portOpen = co_await *network->port;
+        const bool portOpen = co_await *network.port;
+        network.port.reset();
+        answered = answered || portOpen;
         run.setStep(QStringLiteral("port_9100"), portOpen ? StepStatus::done : StepStatus::failed,
                     portOpen ? QStringLiteral("Port 9100 open") : QStringLiteral("Port 9100 closed or blocked"));
     }
 
-    // Probe 4: the web interface.
-    if (network->web) {
-        run.setStep(QStringLiteral("web_ui"), StepStatus::running, QStringLiteral("Checking ") + webUrl);
-        const HttpHeadOutcome head = co_await *network->web;
+    if (network.web) {
+        run.setStep(QStringLiteral("web_ui"), StepStatus::running, QStringLiteral("Checking ") + network.webUrl);
+        const HttpHeadOutcome head = co_await *network.web;
+        network.web.reset();
+        answered = answered || head.status.has_value(); // any answer: the device is there
         if (!head.status)
             run.setStep(QStringLiteral("web_ui"), StepStatus::failed, QStringLiteral("Web UI probe failed"));
         else if (*head.status >= 200 && *head.status <= 499)
             run.setStep(QStringLiteral("web_ui"), StepStatus::done,
                         QStringLiteral("Web UI responded (%1)").arg(*head.status));
         else
-            run.setStep(QStringLiteral("web_ui"), StepStatus::failed, QStringLiteral("Web UI returned %1").arg(*head.status));
+            run.setStep(QStringLiteral("web_ui"), StepStatus::failed,
+                        QStringLiteral("Web UI returned %1").arg(*head.status));
     }
+    if (address && !answered) {
+        markUnreachable(run, *address);
+        if (run.notify)
+            run.notify();
+    }
+}
 
-    // Probe 5: the SNMP tools.
+QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
+{
+    Record &friendly = *run.friendly;
     run.setStep(QStringLiteral("snmp_tools"), StepStatus::running, QStringLiteral("Checking snmp tools"));
+    const std::optional<QString> &snmpPath = network.snmpPath;
     if (snmpPath) {
         run.setStep(QStringLiteral("snmp_tools"), StepStatus::done, QStringLiteral("snmpwalk available"));
         friendly.insert(QStringLiteral("snmp_available"), true);
         friendly.insert(QStringLiteral("snmp_path"), *snmpPath);
-        appendLog(run, QStringLiteral("[SNMP] snmpwalk found: ") + *snmpPath);
+        run.log(QStringLiteral("[SNMP] snmpwalk found: ") + *snmpPath);
     } else {
         run.setStep(QStringLiteral("snmp_tools"), StepStatus::failed, QStringLiteral("snmpwalk not found"));
         friendly.insert(QStringLiteral("snmp_available"), false);
         friendly.insert(QStringLiteral("snmp_suggestion"), QStringLiteral("Install Net-SNMP (snmpwalk) or update PATH"));
-        appendLog(run, QStringLiteral("[SNMP] snmpwalk not found on PATH - skipping SNMP probes"));
+        run.log(QStringLiteral("[SNMP] snmpwalk not found on PATH - skipping SNMP probes"));
     }
 
-    // Probe 6: supplies and alerts.
-    if (network->descriptions) {
-        WalkResult descriptionWalk = co_await *network->descriptions;
-        WalkResult levelWalk = co_await *network->levels;
-        WalkResult alertWalk = co_await *network->alerts;
-        QCoro::Task<> supplies = probeSupplies(run, std::move(descriptionWalk), std::move(levelWalk), std::move(alertWalk));
-        co_await supplies;
+    std::optional<bool> agentAnswered; // none: not asked
+    if (network.descriptions) {
+        run.setStep(QStringLiteral("snmp_tools"), StepStatus::running, QStringLiteral("Probing printer via SNMP"));
+        const WalkResult descriptions = co_await *network.descriptions;
+        const WalkResult levels = co_await *network.levels;
+        const WalkResult capacities = co_await *network.capacities;
+        const WalkResult alerts = co_await *network.alerts;
+        network.descriptions.reset();
+        network.levels.reset();
+        network.capacities.reset();
+        network.alerts.reset();
+        agentAnswered = takeSupplies(run, descriptions, levels, capacities, alerts);
     }
 
     // Supplies beyond SNMP: many printers answer IPP but not SNMP.
     QList<SupplyLevel> supplies;
-    if (spoolerSupplies)
-        supplies = co_await *spoolerSupplies;
-    takeSpoolerSupplies(run, supplies);
+    if (run.spoolerSupplies) {
+        QCoro::Task<QList<SupplyLevel>> asking = run.spoolerSupplies();
+        supplies = co_await asking;
+    }
+    const bool fromPrintSystem = takeSpoolerSupplies(run, supplies);
 
-    // Probe 7: the driver.
+    if (agentAnswered) {
+        const QString address = network.address.value_or(QString());
+        if (*agentAnswered)
+            run.setStep(QStringLiteral("snmp_tools"), StepStatus::done, QStringLiteral("SNMP probe completed"));
+        else if (fromPrintSystem)
+            run.setStep(QStringLiteral("snmp_tools"), StepStatus::done,
+                        QStringLiteral("No SNMP answer from %1; supplies from the print system").arg(address));
+        else
+            run.setStep(QStringLiteral("snmp_tools"), StepStatus::failed,
+                        QStringLiteral("No SNMP answer from %1").arg(address));
+    }
+    if (run.notify)
+        run.notify();
+}
+
+void DiagnosticProbes::probeDriver(ProbeRun &run, const QVariant &driver)
+{
     const std::optional<QString> driverText = textOf(driver);
     if (!driverText || driverText->trimmed().isEmpty())
         run.setStep(QStringLiteral("driver_present"), StepStatus::failed, QStringLiteral("Driver not reported"));
     else
         run.setStep(QStringLiteral("driver_present"), StepStatus::done, QStringLiteral("Driver: ") + *driverText);
+}
 
-    // Probe 8: permissions.
-    const QString allLogs = run.logs ? run.logs->join(QLatin1Char('\n')).toLower() : QString();
-    if (allLogs.contains(QLatin1String("openprinter failed")))
+void DiagnosticProbes::probePermissions(ProbeRun &run)
+{
+    const QStringList logs = run.report ? run.report->logs : QStringList();
+    const QString allLogs = logs.join(QLatin1Char('\n')).toLower();
+    // A print system that did not answer says nothing about permissions.
+    if (run.report && run.report->metrics.contains(QStringLiteral("scheduler_error")))
+        run.setStep(QStringLiteral("permissions"), StepStatus::failed,
+                    QStringLiteral("Not checked: the print system did not answer"));
+    else if (allLogs.contains(QLatin1String("openprinter failed")))
         run.setStep(QStringLiteral("permissions"), StepStatus::failed,
                     QStringLiteral("OpenPrinter failed \u2014 check permissions"));
     else
         run.setStep(QStringLiteral("permissions"), StepStatus::done, QStringLiteral("Printer query permitted"));
 }
 
-void DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLevel> &supplies)
+bool DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLevel> &supplies)
 {
     Record &friendly = *run.friendly;
     if (friendly.contains(QStringLiteral("supply_levels"))) {
         friendly.insert(QStringLiteral("supply_source"), QStringLiteral("snmp"));
-        return;
+        return false;
     }
     QStringList labels;
     QList<int> levels;
     for (const SupplyLevel &supply : supplies) {
-        if (supply.level < 0 || supply.name.isEmpty())
-            continue; // the printer does not know this one's level
+        // -1: the printer cannot tell this supply's level at all.
+        if (supply.level == kLevelNoLimit || supply.level < kLevelSomeRemaining || supply.name.isEmpty())
+            continue;
         labels << supply.name;
-        levels << qBound(0, supply.level, 100);
+        levels << qMin(supply.level, 100);
     }
     if (levels.isEmpty())
-        return;
+        return false;
     friendly.insert(QStringLiteral("supply_labels"), toVariantList(labels));
     friendly.insert(QStringLiteral("supply_levels"), toVariantList(levels));
     friendly.insert(QStringLiteral("supply_source"), QStringLiteral("ipp"));
     if (run.notify)
         run.notify();
+    return true;
 }
 
 QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbes(ProbeToolkit &toolkit,
@@ -201,6 +329,7 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
         const QString program = *probes->snmpPath;
         probes->descriptions.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyDescriptions, communities));
         probes->levels.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyLevels, communities));
+        probes->capacities.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyMaxCapacities, communities));
         probes->alerts.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::alertSeverities, communities));
     }
     co_return probes;
@@ -221,11 +350,37 @@ QCoro::Task<std::optional<QString>> DiagnosticProbes::locateSnmpwalk(ProbeToolki
 #endif
 }
 
-QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run)
+QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run) const
+{
+    run.setStep(QStringLiteral("spooler"), StepStatus::running, platformText(PlatformText::SpoolerChecking));
+    std::optional<SchedulerState> scheduler;
+    if (run.scheduler) {
+        QCoro::Task<SchedulerState> asking = run.scheduler();
+        scheduler = co_await asking;
+    }
+    Record &friendly = *run.friendly;
+    if (scheduler && !scheduler->answering) {
+        friendly.insert(QStringLiteral("spooler_state"), QStringLiteral("Stopped"));
+        friendly.insert(QStringLiteral("spooler_ok"), false);
+        run.setStep(QStringLiteral("spooler"), StepStatus::failed,
+                    platformText(PlatformText::SpoolerNotAnswering) + QStringLiteral(": ") + scheduler->error);
+        co_return;
+    }
+    if (scheduler && !scheduler->local) {
+        // Another machine's print service: it answers, and whether it starts
+        // with its system is that machine's matter.
+        friendly.insert(QStringLiteral("spooler_state"), QStringLiteral("Running"));
+        friendly.insert(QStringLiteral("spooler_ok"), true);
+        run.setStep(QStringLiteral("spooler"), StepStatus::done, platformText(PlatformText::SpoolerRemote) + scheduler->server);
+        co_return;
+    }
+    QCoro::Task<> local = probeServiceByPrograms(run);
+    co_await local;
+}
+
+QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
 {
     Record &friendly = *run.friendly;
-    run.setStep(QStringLiteral("spooler"), StepStatus::running, platformText(PlatformText::SpoolerChecking));
-
     ServiceState state;
     std::optional<QString> startType;
 #ifdef Q_OS_WIN
@@ -250,24 +405,10 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run)
             startType = parsePowerShellStartMode(mode.combinedOutput());
     }
 #else
-    if (m_toolkit.pathExists(QStringLiteral("/run/systemd/system"))) {
-        const QStringList isActive{QStringLiteral("is-active"), QStringLiteral("cups.service")};
-        const ProcessOutcome active =
-            co_await m_toolkit.runProgram(QStringLiteral("systemctl"), isActive, m_timings.serviceCommand);
-        if (!active.started) {
-            run.setStep(QStringLiteral("spooler"), StepStatus::failed, platformText(PlatformText::SpoolerQueryFailed));
-            co_return;
-        }
-        state = parseSystemctlActive(active.standardOutput);
-        const QStringList isEnabled{QStringLiteral("is-enabled"), QStringLiteral("cups.service"),
-                                    QStringLiteral("cups.socket")};
-        const ProcessOutcome enabled =
-            co_await m_toolkit.runProgram(QStringLiteral("systemctl"), isEnabled, m_timings.serviceCommand);
-        if (enabled.started)
-            startType = parseSystemctlEnabled(enabled.standardOutput);
-    } else {
-        // Without systemd the scheduler itself says whether it runs, and the
-        // System V runlevel folders say whether it starts at boot.
+    // The print system answered (or was not asked): it runs. What remains is
+    // whether it starts with the system, which the init system knows.
+    state = ServiceState{kServiceRunning, true};
+    if (!run.scheduler) {
         const QStringList schedulerRunning{QStringLiteral("-r")};
         const ProcessOutcome lpstat =
             co_await m_toolkit.runProgram(QStringLiteral("lpstat"), schedulerRunning, m_timings.serviceCommand);
@@ -276,6 +417,16 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run)
             co_return;
         }
         state = parseLpstatRunning(lpstat.combinedOutput()).value_or(ServiceState{});
+    }
+    if (m_toolkit.pathExists(QStringLiteral("/run/systemd/system"))) {
+        const QStringList isEnabled{QStringLiteral("is-enabled"), QStringLiteral("cups.service"),
+                                    QStringLiteral("cups.socket")};
+        const ProcessOutcome enabled =
+            co_await m_toolkit.runProgram(QStringLiteral("systemctl"), isEnabled, m_timings.serviceCommand);
+        if (enabled.started)
+            startType = parseSystemctlEnabled(enabled.standardOutput);
+    } else {
+        // Without systemd, the System V runlevel folders say whether it starts at boot.
         QList<QStringList> runlevels;
         static const char *const kRunlevelFolders[] = {"/etc/rc2.d", "/etc/rc3.d", "/etc/rc4.d", "/etc/rc5.d"};
         for (const char *folder : kRunlevelFolders)
@@ -289,12 +440,16 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run)
         friendly.insert(QStringLiteral("spooler_state_code"), qint64(*state.code));
     if (startType && !startType->isEmpty())
         friendly.insert(QStringLiteral("spooler_startup"), *startType);
-    const bool ok = state.running && startType && startType->toLower().contains(QLatin1String("auto"));
+    const bool automatic = startType && startType->toLower().contains(QLatin1String("auto"));
+    // A start type this system cannot read is not known to be wrong.
+    const bool ok = state.running && (automatic || !startType);
     friendly.insert(QStringLiteral("spooler_ok"), ok);
 
     const QString suffix = startType ? QStringLiteral(" (Startup: ") + *startType + QStringLiteral(")") : QString();
-    if (ok)
+    if (ok && automatic)
         run.setStep(QStringLiteral("spooler"), StepStatus::done, platformText(PlatformText::SpoolerRunningAuto));
+    else if (ok)
+        run.setStep(QStringLiteral("spooler"), StepStatus::done, platformText(PlatformText::SpoolerStartUnknown));
     else if (!state.running)
         run.setStep(QStringLiteral("spooler"), StepStatus::failed, platformText(PlatformText::SpoolerNotRunning) + suffix);
     else
@@ -315,49 +470,53 @@ QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeT
     WalkResult result;
     static const char *const kVersions[] = {"-v2c", "-v1"};
     for (const char *version : kVersions) {
+        // The communities of one version are asked together; the first in
+        // the list that answers wins.
+        std::vector<QCoro::Task<ProcessOutcome>> walks;
         for (const QString &community : communities) {
             const QStringList arguments{QString::fromLatin1(version), QStringLiteral("-c"), community,
                                         QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-r"),
                                         QStringLiteral("1"), address, oid};
-            const ProcessOutcome walk = co_await toolkit.runProgram(program, arguments, timings.snmpWalk);
+            walks.push_back(toolkit.runProgram(program, arguments, timings.snmpWalk, timings.snmpOutputBytes));
+        }
+        for (qsizetype i = 0; i < communities.size(); ++i) {
+            const ProcessOutcome walk = co_await walks[std::size_t(i)];
             if (!walk.started) {
                 result.logs << QStringLiteral("[SNMP] running snmpwalk failed: ") + walk.error;
                 continue;
             }
-            const QString output = walk.combinedOutput();
-            if (!output.trimmed().isEmpty()) {
-                result.output = output;
-                result.version = QString::fromLatin1(version + 1);
-                result.community = community;
-                co_return result;
-            }
+            if (result.answered() || walk.standardOutput.trimmed().isEmpty())
+                continue; // an error notice alone ("Timeout: No Response …") is no answer
+            result.output = walk.standardOutput;
+            result.version = QString::fromLatin1(version + 1);
+            result.community = communities[i];
+            if (walk.truncated)
+                result.logs << QStringLiteral("[SNMP] the answer to %1 was cut after %2 KB").arg(oid).arg(
+                    timings.snmpOutputBytes / 1024);
         }
+        if (result.answered())
+            co_return result;
     }
     co_return result;
 }
 
-QCoro::Task<> DiagnosticProbes::probeSupplies(ProbeRun &run, WalkResult descriptions, WalkResult levelWalk,
-                                              WalkResult alertWalk)
+bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &descriptions, const WalkResult &levelWalk,
+                                    const WalkResult &capacityWalk, const WalkResult &alertWalk)
 {
     Record &friendly = *run.friendly;
-    run.setStep(QStringLiteral("snmp_tools"), StepStatus::running, QStringLiteral("Probing printer via SNMP"));
-
-    auto takeWalk = [&](const WalkResult &walk) {
-        for (const QString &line : walk.logs)
-            appendLog(run, line);
-        if (!walk.version.isEmpty()) {
-            friendly.insert(QStringLiteral("snmp_probe_version"), walk.version);
-            if (walk.community)
-                friendly.insert(QStringLiteral("snmp_probe_community"), *walk.community);
+    for (const WalkResult *walk : {&descriptions, &levelWalk, &capacityWalk, &alertWalk}) {
+        for (const QString &line : walk->logs)
+            run.log(line);
+        if (walk->answered()) {
+            friendly.insert(QStringLiteral("snmp_probe_version"), walk->version);
+            if (walk->community)
+                friendly.insert(QStringLiteral("snmp_probe_community"), *walk->community);
         }
-    };
-
-    takeWalk(descriptions);
-    const QStringList labels = descriptions.output.trimmed().isEmpty() ? QStringList{}
-                                                                        : parseSupplyLabels(descriptions.output);
-    takeWalk(levelWalk);
-    const QList<int> levels = parseSupplyLevels(levelWalk.output);
-    takeWalk(alertWalk);
+    }
+    const SupplyReading supplies = readSupplies(descriptions.output, levelWalk.output, capacityWalk.output);
+    const QStringList &labels = supplies.labels;
+    const QList<int> &levels = supplies.levels;
+    const QStringList &namedLabels = supplies.descriptions;
     AlertScan seen = scanAlerts(alertWalk.output);
 
     // The spooler's own words count too.
@@ -375,8 +534,8 @@ QCoro::Task<> DiagnosticProbes::probeSupplies(ProbeRun &run, WalkResult descript
         }
     }
     if (!seen.colour)
-        seen.colour = labelsNameColour(labels);
-    const bool isColour = seen.colour || labels.size() >= 3 || levels.size() >= 3;
+        seen.colour = labelsNameColour(namedLabels);
+    const bool isColour = seen.colour || namedLabels.size() >= 3 || levels.size() >= 3;
 
     if (!descriptions.output.isEmpty())
         friendly.insert(QStringLiteral("snmp_raw_desc"), descriptions.output);
@@ -384,45 +543,48 @@ QCoro::Task<> DiagnosticProbes::probeSupplies(ProbeRun &run, WalkResult descript
         friendly.insert(QStringLiteral("snmp_raw_levels"), levelWalk.output);
     if (!alertWalk.output.isEmpty())
         friendly.insert(QStringLiteral("snmp_raw_alerts"), alertWalk.output);
-    if (!labels.isEmpty())
-        friendly.insert(QStringLiteral("supply_labels"), toVariantList(labels));
+    // Labels pair with the levels by place; without levels they are the descriptions.
+    if (!namedLabels.isEmpty())
+        friendly.insert(QStringLiteral("supply_labels"), toVariantList(levels.isEmpty() ? namedLabels : labels));
 
     const QString prefix = (QStringLiteral("[SNMP] ") + textOf(friendly.value(QStringLiteral("snmp_probe_version"))).value_or(QString())
                             + QLatin1Char(' ')
                             + textOf(friendly.value(QStringLiteral("snmp_probe_community"))).value_or(QString()))
                                .trimmed();
-    const QString descShort = shortOutput(descriptions.output);
-    const QString levelsShort = shortOutput(levelWalk.output);
-    const QString alertsShort = shortOutput(alertWalk.output);
-    const QString labelText = labels.join(QStringLiteral("; "));
     QStringList levelTexts;
     for (int level : levels)
         levelTexts << QString::number(level);
-    const QString levelText = levelTexts.join(QStringLiteral(", "));
     const std::pair<const char *, QString> lines[] = {
-        {" supplies_desc: ", descShort},   {" supplies_levels: ", levelsShort}, {" alerts: ", alertsShort},
-        {" parsed_labels: ", labelText},   {" parsed_levels_raw: ", levelText},
+        {" supplies_desc: ", shortOutput(descriptions.output)},
+        {" supplies_levels: ", shortOutput(levelWalk.output)},
+        {" alerts: ", shortOutput(alertWalk.output)},
+        {" parsed_labels: ", namedLabels.join(QStringLiteral("; "))},
+        {" parsed_levels_raw: ", levelTexts.join(QStringLiteral(", "))},
     };
     for (const auto &[name, value] : lines)
         if (!value.isEmpty())
-            appendLog(run, prefix + QString::fromLatin1(name) + value);
+            run.log(prefix + QString::fromLatin1(name) + value);
     for (int i = 0; i < 5; ++i) {
         const bool always = i < 3;
         if (always || !lines[i].second.isEmpty())
             qCInfo(lcHealth).noquote() << QStringLiteral("[PrinterHealth] ") + prefix
                                               + QString::fromLatin1(lines[i].first) + lines[i].second;
     }
+    // What the agent sent that could not be read, visibly, a few lines at most.
+    for (const QString &note : supplies.notes.mid(0, 5))
+        run.log(prefix + QStringLiteral(" skipped ") + note);
+    if (supplies.notes.size() > 5)
+        run.log(prefix + QStringLiteral(" skipped %1 more").arg(supplies.notes.size() - 5));
 
     if (!levels.isEmpty()) {
         friendly.insert(QStringLiteral("supply_levels_raw"), toVariantList(levels));
-        friendly.insert(QStringLiteral("supply_levels"), toVariantList(normalizeLevels(levels)));
+        friendly.insert(QStringLiteral("supply_levels"), toVariantList(normalizeLevels(levels, supplies.capacities)));
     }
     friendly.insert(QStringLiteral("is_color"), isColour);
     friendly.insert(QStringLiteral("paper_jam"), seen.jam);
-    run.setStep(QStringLiteral("snmp_tools"), StepStatus::done, QStringLiteral("SNMP probe completed"));
     if (run.notify)
         run.notify();
-    co_return;
+    return descriptions.answered() || levelWalk.answered() || capacityWalk.answered() || alertWalk.answered();
 }
 
 } // namespace quillmark

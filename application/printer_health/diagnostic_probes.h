@@ -23,14 +23,18 @@ struct ProbeTimings {
     std::chrono::milliseconds httpHead{5000};       // web interface: until the response head
     std::chrono::milliseconds snmpWalk{12000};      // one snmpwalk run (2 tries of 2 s each)
     std::chrono::milliseconds locateTool{5000};     // `where snmpwalk` (Windows)
+    // What one walk may print before it is stopped: a supply table is a few
+    // kilobytes; an agent whose table never ends must not fill the memory.
+    qsizetype snmpOutputBytes = 256 * 1024;
 };
 
 // One SNMP walk's answer.
 struct WalkResult {
-    QString output;
+    QString output;  // what the agent printed (standard output)
     QString version; // "v2c", "v1" or "" when nothing answered
     std::optional<QString> community;
     QStringList logs; // lines to append to the report when the result is used
+    bool answered() const { return !version.isEmpty(); }
 };
 
 // The network probes of one printer, started and running; their results are
@@ -43,23 +47,41 @@ struct NetworkProbes {
     std::optional<QCoro::Task<ProcessOutcome>> ping;
     std::optional<QCoro::Task<bool>> port;
     std::optional<QCoro::Task<HttpHeadOutcome>> web;
-    std::optional<QCoro::Task<WalkResult>> descriptions, levels, alerts;
+    std::optional<QCoro::Task<WalkResult>> descriptions, levels, capacities, alerts;
+
+    // Awaits every probe not taken yet, so that none is left running with
+    // nobody to end it.
+    QCoro::Task<> drain();
 };
 
-// What a run of the probes reads, and the channels it reports through.
+// What a run of the probes reads and writes, and the channels it reports
+// through. The data is shared with the view model that started the run, so a
+// run whose view model has gone on writes into data that is still there; the
+// channels are the view model's to make safe.
 struct ProbeRun {
-    Record *friendly = nullptr; // the friendly details, written in place
-    QStringList *logs = nullptr; // the latest report's log lines; may be null
-    std::optional<Record> target; // the report's "target_info"
-    QStringList communities;      // SNMP communities, in the order to try them
+    std::shared_ptr<Record> friendly;      // the friendly details, written in place
+    std::shared_ptr<PrinterReport> report; // the latest report, whose log lines grow; may be null
+    std::optional<Record> target;          // the report's "target_info"
+    QStringList communities;               // SNMP communities, in the order to try them
     std::function<void(const QString &id, const QString &status, std::optional<QString> detail)> setStep;
     std::function<void()> notify;
+    // The phase under way, for the progress line; `fraction` of the probes done.
+    std::function<void(const QString &message, double fraction)> progress;
     // The supplies the print system keeps for the printer (IPP markers), asked
     // for when SNMP gives no levels; may be empty.
     std::function<QCoro::Task<QList<SupplyLevel>>()> spoolerSupplies;
+    // Whether the print system in use answers, and where it is; may be empty
+    // (then the service programs alone are asked).
+    std::function<QCoro::Task<SchedulerState>()> scheduler;
     // Network probes launched ahead of the run for the same address, if any;
     // used when their address and web page are the ones found now.
     std::function<QCoro::Task<std::shared_ptr<NetworkProbes>>()> prelaunched;
+
+    void log(const QString &line) const
+    {
+        if (report)
+            report->logs << line;
+    }
 };
 
 // The probes that look past the spooler: the print service, ping, port 9100,
@@ -67,7 +89,8 @@ struct ProbeRun {
 // driver and the permissions. Every observable (step updates, details written,
 // log lines) comes in the order of the probes; the network probes themselves
 // start together at the beginning, so a printer that is off costs the longest
-// of their time limits, not their sum.
+// of their time limits, not their sum. Each probe ends on its own: one that
+// fails becomes its step's failure, and the probes after it still run.
 class DiagnosticProbes {
 public:
     explicit DiagnosticProbes(ProbeToolkit &toolkit, ProbeTimings timings = {});
@@ -75,26 +98,35 @@ public:
     QCoro::Task<> runExtraChecks(ProbeRun run);
 
     // Starts the network probes for an address and web page (ping, port 9100,
-    // the web page, the three SNMP walks). Needs only the toolkit, which
-    // outlives it, so it may run on after whoever started it is gone.
+    // the web page, the SNMP walks). Needs only the toolkit, which outlives
+    // it, so it may run on after whoever started it is gone.
     static QCoro::Task<std::shared_ptr<NetworkProbes>> launchNetworkProbes(ProbeToolkit &toolkit, ProbeTimings timings,
                                                                            std::optional<QString> address,
                                                                            std::optional<QString> webpage,
                                                                            QStringList communities);
 
     // Walks `oid` with each community over v2c, then over v1; the first
-    // non-blank output (standard error included) wins.
+    // answer wins. An answer is what the agent prints on standard output: a
+    // time-out notice on standard error is none.
     QCoro::Task<WalkResult> attemptSnmpWalk(QString program, QString address, QString oid, QStringList communities);
     static QCoro::Task<WalkResult> snmpWalk(ProbeToolkit &toolkit, ProbeTimings timings, QString program,
                                             QString address, QString oid, QStringList communities);
 
 private:
-    QCoro::Task<> probeService(ProbeRun &run);
+    QCoro::Task<> runProbes(ProbeRun &run, NetworkProbes &network) const;
+    QCoro::Task<> probeService(ProbeRun &run) const;
+    QCoro::Task<> probeServiceByPrograms(ProbeRun &run) const;
+    static QCoro::Task<> probeReachability(ProbeRun &run, NetworkProbes &network);
+    static QCoro::Task<> probeSnmp(ProbeRun &run, NetworkProbes &network);
     static QCoro::Task<std::optional<QString>> locateSnmpwalk(ProbeToolkit &toolkit, ProbeTimings timings);
-    QCoro::Task<> probeSupplies(ProbeRun &run, WalkResult descriptions, WalkResult levels, WalkResult alerts);
+    // Reads the walks into the friendly details; true when the agent answered.
+    static bool takeSupplies(ProbeRun &run, const WalkResult &descriptions, const WalkResult &levels,
+                             const WalkResult &capacities, const WalkResult &alerts);
     // Supplies from the print system when SNMP gave no levels; records which
-    // source the levels came from in "supply_source".
-    static void takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLevel> &supplies);
+    // source the levels came from in "supply_source". True when it gave some.
+    static bool takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLevel> &supplies);
+    static void probeDriver(ProbeRun &run, const QVariant &driver);
+    static void probePermissions(ProbeRun &run);
 
     ProbeToolkit &m_toolkit;
     ProbeTimings m_timings;
@@ -102,6 +134,7 @@ private:
 
 namespace snmp_oids {
 inline const QString supplyDescriptions = QStringLiteral(".1.3.6.1.2.1.43.11.1.1.6");
+inline const QString supplyMaxCapacities = QStringLiteral(".1.3.6.1.2.1.43.11.1.1.8");
 inline const QString supplyLevels = QStringLiteral(".1.3.6.1.2.1.43.11.1.1.9");
 inline const QString alertSeverities = QStringLiteral(".1.3.6.1.2.1.43.18.1.1.2");
 } // namespace snmp_oids

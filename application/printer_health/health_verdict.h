@@ -26,4 +26,13 @@ struct HealthVerdict {
 // count as critical).
 HealthVerdict countVerdict(const QList<DiagnosticStep> &steps, const std::optional<Record> &summary);
 
+// What a verdict means, in a few words ("all checks passed", …).
+QString verdictMeaning(const QString &verdict);
+
+// The printer's own status as a step of the run, read from the friendly
+// details: a problem the printer calls an error, or a paused queue (it prints
+// nothing), fails critically as "printer_status"; a warning fails as
+// "printer_attention", which counts as a warning; anything else passes.
+DiagnosticStep printerStatusStep(const Record &friendly);
+
 } // namespace quillmark

@@ -17,6 +17,9 @@ constexpr std::pair<PlatformText, const char *> kTexts[] = {
     {PlatformText::SpoolerNotRunning, "Spooler not running"},
     {PlatformText::SpoolerNotAutomatic, "Spooler running but startup is not Automatic"},
     {PlatformText::SpoolerQueryFailed, "Could not query spooler"},
+    {PlatformText::SpoolerNotAnswering, "Spooler not answering"},
+    {PlatformText::SpoolerRemote, "Spooler running at "},
+    {PlatformText::SpoolerStartUnknown, "Spooler running (Startup: Unknown)"},
 };
 #else
 constexpr std::pair<PlatformText, const char *> kTexts[] = {
@@ -26,6 +29,9 @@ constexpr std::pair<PlatformText, const char *> kTexts[] = {
     {PlatformText::SpoolerNotRunning, "CUPS not running"},
     {PlatformText::SpoolerNotAutomatic, "CUPS running but startup is not Automatic"},
     {PlatformText::SpoolerQueryFailed, "Could not query CUPS"},
+    {PlatformText::SpoolerNotAnswering, "CUPS not answering"},
+    {PlatformText::SpoolerRemote, "CUPS running at "},
+    {PlatformText::SpoolerStartUnknown, "CUPS running (Startup: Unknown)"},
 };
 #endif
 
@@ -67,6 +73,11 @@ constexpr HintRow kHints[] = {
     {"web_ui", "important", "Web UI unreachable: management interface cannot be contacted.",
      "Open http://<printer-ip>/ in a browser and check connectivity."},
     {"diagnostics", "important", "Internal diagnostic probe.", ""},
+    {"printer_status", "critical",
+     "The printer reports a problem that stops printing, or its queue is paused and prints nothing.",
+     "Do what the printer asks (above); resume a paused queue in the printer settings."},
+    {"printer_attention", "important", "The printer reports a condition that can stop printing soon.",
+     "Do what the printer asks (above)."},
 };
 
 } // namespace

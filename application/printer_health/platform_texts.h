@@ -14,6 +14,9 @@ enum class PlatformText {
     SpoolerNotRunning,      // "Spooler not running"
     SpoolerNotAutomatic,    // "Spooler running but startup is not Automatic"
     SpoolerQueryFailed,     // "Could not query spooler"
+    SpoolerNotAnswering,    // the print system accepts no request in time
+    SpoolerRemote,          // the print system in use runs on another machine: "… at " + server
+    SpoolerStartUnknown,    // running; whether it starts with the system cannot be read here
 };
 
 QString platformText(PlatformText text);

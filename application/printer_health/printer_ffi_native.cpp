@@ -38,6 +38,7 @@ void notify(const Spooler::ProgressCallback &onProgress, double fraction, const 
 NativeSpooler::NativeSpooler(std::unique_ptr<spooler::SpoolerBackend> backend, SpoolerTimings timings)
     : m_backend(std::move(backend)), m_timings(timings), m_worker(std::make_unique<QThreadPool>())
 {
+    m_liveBackend = m_backend.get();
     // One thread, kept alive: calls stay in order and the backend can keep its
     // connection to the print system between them.
     m_worker->setMaxThreadCount(1);
@@ -52,20 +53,37 @@ NativeSpooler::NativeSpooler(BackendFactory factory, SpoolerTimings timings)
 
 spooler::SpoolerBackend &NativeSpooler::backend()
 {
-    if (!m_backend)
+    if (!m_backend) {
         m_backend = m_factory();
+        m_liveBackend = m_backend.get();
+    }
     return *m_backend;
 }
 
 NativeSpooler::~NativeSpooler()
 {
-    m_worker->waitForDone();
+    // A call under way is told to give up; one that still does not return
+    // within the bound is left to end on its own, with the backend it uses.
+    if (spooler::SpoolerBackend *live = m_liveBackend.load())
+        live->abandon();
+    if (!m_worker->waitForDone(kCloseWaitMs)) {
+        (void)m_worker.release();
+        (void)m_backend.release();
+    }
 }
 
 template <typename Work>
-auto NativeSpooler::onWorker(Work work) -> QFuture<decltype(work())>
+auto NativeSpooler::ask(Work work) -> QFuture<Answer<decltype(work(std::declval<spooler::SpoolerBackend &>()))>>
 {
-    return QtConcurrent::run(m_worker.get(), std::move(work));
+    using Value = decltype(work(std::declval<spooler::SpoolerBackend &>()));
+    return QtConcurrent::run(m_worker.get(), [this, work = std::move(work)]() -> Answer<Value> {
+        spooler::SpoolerBackend &printSystem = backend();
+        Value value = work(printSystem);
+        std::optional<QString> error;
+        if (const std::optional<std::string> failure = printSystem.schedulerError())
+            error = fromUtf8(*failure);
+        return {std::move(value), std::move(error)};
+    });
 }
 
 QCoro::Task<> NativeSpooler::pause(int ms)
@@ -116,55 +134,81 @@ Record NativeSpooler::printerRecord(const spooler::PrinterInfo &info, bool withJ
     return record;
 }
 
-QCoro::Task<QStringList> NativeSpooler::listPrinters()
+QCoro::Task<NativeSpooler::Answer<QStringList>> NativeSpooler::enumerate()
 {
     // Futures are named before they are awaited: g++ 12 destroys temporaries of
     // a co_await expression twice.
-    const QFuture<std::vector<std::string>> future = onWorker([this] { return backend().enumeratePrinters(); });
-    const std::vector<std::string> names = co_await future;
-    co_return toQStringList(names);
+    const auto future = ask([](spooler::SpoolerBackend &b) { return toQStringList(b.enumeratePrinters()); });
+    co_return co_await future;
+}
+
+QCoro::Task<NativeSpooler::Answer<std::optional<QString>>> NativeSpooler::defaultName()
+{
+    const auto future = ask([](spooler::SpoolerBackend &b) {
+        const std::optional<std::string> name = b.defaultPrinter();
+        return name ? std::optional<QString>(fromUtf8(*name)) : std::nullopt;
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<QStringList> NativeSpooler::listPrinters()
+{
+    Answer<QStringList> printers = co_await enumerate();
+    if (printers.schedulerError)
+        throw SpoolerUnavailable(printers.schedulerError->toStdString());
+    co_return printers.value;
 }
 
 QCoro::Task<std::optional<QString>> NativeSpooler::getDefaultPrinterName()
 {
-    const QFuture<std::optional<std::string>> future = onWorker([this] { return backend().defaultPrinter(); });
-    const std::optional<std::string> name = co_await future;
-    if (!name)
-        co_return std::nullopt;
-    co_return fromUtf8(*name);
+    Answer<std::optional<QString>> name = co_await defaultName();
+    if (name.schedulerError)
+        throw SpoolerUnavailable(name.schedulerError->toStdString());
+    co_return name.value;
 }
 
 QCoro::Task<std::optional<Record>> NativeSpooler::printerRecord(QString printerName)
 {
     const std::string utf8 = printerName.toStdString();
-    const QFuture<spooler::PrinterQuery> future = onWorker([this, utf8] { return backend().queryPrinter(utf8, false); });
-    const spooler::PrinterQuery query = co_await future;
-    if (query.outcome != spooler::PrinterQuery::Outcome::Record)
+    const auto future = ask([utf8](spooler::SpoolerBackend &b) { return b.queryPrinter(utf8, false); });
+    const Answer<spooler::PrinterQuery> query = co_await future;
+    if (query.value.outcome != spooler::PrinterQuery::Outcome::Record)
         co_return std::nullopt;
-    co_return printerRecord(query.info, false);
+    co_return printerRecord(query.value.info, false);
 }
 
 QCoro::Task<QList<SupplyLevel>> NativeSpooler::printerSupplies(QString printerName)
 {
     const std::string utf8 = printerName.toStdString();
-    const QFuture<std::vector<spooler::SupplyInfo>> future = onWorker([this, utf8] { return backend().supplies(utf8); });
-    const std::vector<spooler::SupplyInfo> supplies = co_await future;
+    const auto future = ask([utf8](spooler::SpoolerBackend &b) { return b.supplies(utf8); });
+    const Answer<std::vector<spooler::SupplyInfo>> supplies = co_await future;
     QList<SupplyLevel> levels;
-    for (const spooler::SupplyInfo &supply : supplies)
+    for (const spooler::SupplyInfo &supply : supplies.value)
         levels.append({fromUtf8(supply.name), supply.level, fromUtf8(supply.colour)});
     co_return levels;
 }
 
-QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &name, bool withJobs,
-                                                               QStringList &logs)
+QCoro::Task<SchedulerState> NativeSpooler::schedulerState()
+{
+    const auto future = ask([](spooler::SpoolerBackend &b) { return b.scheduler(); });
+    const Answer<spooler::SchedulerInfo> answer = co_await future;
+    const spooler::SchedulerInfo &info = answer.value;
+    co_return SchedulerState{fromUtf8(info.server), info.local, info.answering, fromUtf8(info.error)};
+}
+
+QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &name, bool withJobs, QStringList &logs,
+                                                               std::optional<QString> &schedulerError)
 {
     const std::string utf8 = name.toStdString();
-    const QFuture<spooler::PrinterQuery> future =
-        onWorker([this, utf8, withJobs] { return backend().queryPrinter(utf8, withJobs); });
-    const spooler::PrinterQuery query = co_await future;
+    const auto future = ask([utf8, withJobs](spooler::SpoolerBackend &b) { return b.queryPrinter(utf8, withJobs); });
+    const Answer<spooler::PrinterQuery> answer = co_await future;
+    const spooler::PrinterQuery &query = answer.value;
     switch (query.outcome) {
     case spooler::PrinterQuery::Outcome::OpenFailed:
         logs << QStringLiteral("OpenPrinter failed for ") + name + QStringLiteral(": ") + fromUtf8(query.errorText);
+        co_return std::nullopt;
+    case spooler::PrinterQuery::Outcome::Unavailable:
+        schedulerError = fromUtf8(query.errorText);
         co_return std::nullopt;
     case spooler::PrinterQuery::Outcome::NoRecord:
         co_return std::nullopt;
@@ -179,24 +223,42 @@ QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &na
     co_return printerRecord(info, withJobs);
 }
 
+namespace {
+
+// A report's record of the print system failing it: a metric and a log line.
+void noteSchedulerError(const std::optional<QString> &error, Record &metrics, QStringList &logs)
+{
+    if (!error)
+        return;
+    metrics.insert(QStringLiteral("scheduler_error"), *error);
+    logs << QStringLiteral("Print system error: ") + *error;
+}
+
+} // namespace
+
 QCoro::Task<PrinterReport> NativeSpooler::runHealthCheck(ProgressCallback onProgress,
                                                          std::optional<QString> printerName)
 {
     notify(onProgress, 0.0, QStringLiteral("Initializing"));
     co_await pause(m_timings.phasePauseMs);
 
-    const QStringList printers = co_await listPrinters();
+    const Answer<QStringList> listing = co_await enumerate();
+    const QStringList &printers = listing.value;
+    std::optional<QString> schedulerError = listing.schedulerError;
     notify(onProgress, 0.4, QStringLiteral("Found printers"));
     co_await pause(m_timings.phasePauseMs);
 
-    const std::optional<QString> defaultPrinter = co_await getDefaultPrinterName();
+    const Answer<std::optional<QString>> defaultAnswer = co_await defaultName();
+    const std::optional<QString> &defaultPrinter = defaultAnswer.value;
+    if (!schedulerError)
+        schedulerError = defaultAnswer.schedulerError;
     notify(onProgress, 0.8, QStringLiteral("Checked default printer"));
     co_await pause(m_timings.phasePauseMs);
 
     QStringList logs;
     std::optional<Record> target;
     if (printerName && printers.contains(*printerName))
-        target = co_await queryPrinter(*printerName, false, logs);
+        target = co_await queryPrinter(*printerName, false, logs, schedulerError);
 
     Record metrics{
         {QStringLiteral("installed_printers"), toVariantList(printers)},
@@ -204,6 +266,7 @@ QCoro::Task<PrinterReport> NativeSpooler::runHealthCheck(ProgressCallback onProg
     };
     if (target)
         metrics.insert(QStringLiteral("target_info"), fromRecord(*target));
+    noteSchedulerError(schedulerError, metrics, logs);
 
     logs << QStringLiteral("Enumerated %1 printers").arg(printers.size());
     if (defaultPrinter)
@@ -217,7 +280,9 @@ QCoro::Task<PrinterReport> NativeSpooler::runDiagnostics(ProgressCallback onProg
                                                          std::optional<QString> printerName)
 {
     notify(onProgress, 0.0, QStringLiteral("Starting diagnostics"));
-    const QStringList printers = co_await listPrinters();
+    const Answer<QStringList> listing = co_await enumerate();
+    const QStringList &printers = listing.value;
+    std::optional<QString> schedulerError = listing.schedulerError;
     notify(onProgress, 0.2, QStringLiteral("Enumerated printers"));
     co_await pause(m_timings.phasePauseMs);
 
@@ -232,12 +297,13 @@ QCoro::Task<PrinterReport> NativeSpooler::runDiagnostics(ProgressCallback onProg
     const int n = int(examined.size());
     for (int i = 1; i <= n; ++i) {
         const QString &name = examined[i - 1];
-        if (const std::optional<Record> record = co_await queryPrinter(name, true, logs))
+        if (const std::optional<Record> record = co_await queryPrinter(name, true, logs, schedulerError))
             metrics.insert(name, fromRecord(*record));
         notify(onProgress, double(i) / n, QStringLiteral("Diagnostics %1/%2").arg(i).arg(n));
         co_await pause(m_timings.perPrinterPauseMs);
     }
 
+    noteSchedulerError(schedulerError, metrics, logs);
     notify(onProgress, 1.0, QStringLiteral("Diagnostics complete"));
     co_return PrinterReport(QStringLiteral("Diagnostics finished"), metrics, logs);
 }

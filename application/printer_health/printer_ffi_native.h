@@ -4,6 +4,7 @@
 #include "platform/spooler/spooler_backend.h"
 
 #include <QFuture>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -38,23 +39,39 @@ public:
                                               std::optional<QString> printerName) override;
     QCoro::Task<QList<SupplyLevel>> printerSupplies(QString printerName) override;
     QCoro::Task<std::optional<Record>> printerRecord(QString printerName) override;
+    QCoro::Task<SchedulerState> schedulerState() override;
 
     // A backend's printer as a printer record (fourteen keys, plus "jobs_list"
     // when `withJobs`).
     static Record printerRecord(const spooler::PrinterInfo &info, bool withJobs);
 
+    // How long closing waits for a call under way to give up (it is told to).
+    static constexpr int kCloseWaitMs = 2000;
+
 private:
+    // What a backend call gave, and the print system's failure if it failed.
+    template <typename T>
+    struct Answer {
+        T value;
+        std::optional<QString> schedulerError;
+    };
+    // Runs `work(backend)` on the worker thread.
     template <typename Work>
-    auto onWorker(Work work) -> QFuture<decltype(work())>;
+    auto ask(Work work) -> QFuture<Answer<decltype(work(std::declval<spooler::SpoolerBackend &>()))>>;
     QCoro::Task<> pause(int ms);
+    QCoro::Task<Answer<QStringList>> enumerate();
+    QCoro::Task<Answer<std::optional<QString>>> defaultName();
     // Queries one printer; appends its log line; the record when one was made.
-    QCoro::Task<std::optional<Record>> queryPrinter(const QString &name, bool withJobs, QStringList &logs);
+    // A failure of the print system itself lands in `schedulerError`.
+    QCoro::Task<std::optional<Record>> queryPrinter(const QString &name, bool withJobs, QStringList &logs,
+                                                    std::optional<QString> &schedulerError);
 
     // The backend, made on first use; touched on the worker thread only.
     spooler::SpoolerBackend &backend();
 
     BackendFactory m_factory;
     std::unique_ptr<spooler::SpoolerBackend> m_backend;
+    std::atomic<spooler::SpoolerBackend *> m_liveBackend{nullptr}; // for abandon() from the UI thread
     SpoolerTimings m_timings;
     std::unique_ptr<QThreadPool> m_worker;
 };

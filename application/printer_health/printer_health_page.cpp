@@ -474,6 +474,9 @@ void PrinterHealthPage::rebuildResults()
     const qint64 stamp = show ? m_model->completedAt().toMSecsSinceEpoch() : -1;
     if (stamp == m_resultsStamp && (!show || m_resultsPanel))
         return; // the same results are on screen
+    // New results that hold a critical failure open with the failures named.
+    if (stamp != m_resultsStamp && stamp >= 0 && m_resultsStamp != -2)
+        m_showInlineSummary = countVerdict(m_model->diagnosticsSteps(), summary).critical > 0;
     m_resultsStamp = stamp;
     if (m_resultsPanel) {
         m_resultsPanel->hide();

@@ -4,14 +4,20 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "platform/spooler/spooler.h"
+#include "printer_health/health_verdict.h"
 #include "printer_health/report_processing.h"
 
+#include <QPointer>
 #include <exception>
 
 namespace quillmark {
 
 namespace {
 
+// The share of the progress bar each phase covers: the spooler's health check,
+// its diagnostics, then the probes.
+constexpr double kDiagnosticsStart = 0.5;
+constexpr double kProbesStart = 0.8;
 
 } // namespace
 
@@ -133,40 +139,117 @@ void PrinterHealthViewModel::updateStepsFromProgress(const PrinterProgress &noti
 
 void PrinterHealthViewModel::processReport()
 {
-    m_friendlyData = quillmark::processReport(*m_lastReport);
+    m_friendlyData = std::make_shared<Record>(quillmark::processReport(*m_lastReport));
 }
 
-QCoro::Task<> PrinterHealthViewModel::runExtraChecks()
+void PrinterHealthViewModel::insertStepAfter(const QString &id, const DiagnosticStep &step)
 {
-    if (!m_friendlyData)
-        m_friendlyData = Record{};
-    // A printer with a network address also gets the network probes' rows.
-    const bool networked = !isNull(m_friendlyData->value(QStringLiteral("ip_address")))
-                        || !isNull(m_friendlyData->value(QStringLiteral("webpage")));
-    if (networked) {
-        int at = 0;
-        while (at < m_steps.size() && m_steps[at].id != QLatin1String("spooler"))
-            ++at;
-        for (const DiagnosticStep &step : networkProbeSteps())
-            m_steps.insert(qMin(++at, int(m_steps.size())), step);
-        notify();
-    }
+    int at = 0;
+    while (at < m_steps.size() && m_steps[at].id != id)
+        ++at;
+    m_steps.insert(qMin(at + 1, int(m_steps.size())), step);
+}
 
+void PrinterHealthViewModel::applySpoolerFindings(const std::optional<QString> &target)
+{
+    const Record &metrics = m_lastReport->metrics;
+    setStepStatus(QStringLiteral("init"), StepStatus::done);
+    if (const std::optional<QString> failure = textOf(metrics.value(QStringLiteral("scheduler_error")))) {
+        const QString notChecked = QStringLiteral("Not checked: the print system did not answer");
+        setStepStatus(QStringLiteral("enum"), StepStatus::failed, *failure);
+        for (const char *id : {"default", "openprinter", "jobs"})
+            setStepStatus(QString::fromLatin1(id), StepStatus::failed, notChecked);
+        return;
+    }
+    const std::optional<Record> record = recordOf(metrics.value(QStringLiteral("target_info")));
+    if (record) {
+        setStepStatus(QStringLiteral("openprinter"), StepStatus::done, QStringLiteral("Queried ") + *target);
+        const qint64 jobs = integerOf(record->value(QStringLiteral("jobs"))).value_or(0);
+        setStepStatus(QStringLiteral("jobs"), StepStatus::done,
+                      jobs == 1 ? QStringLiteral("1 job queued") : QStringLiteral("%1 jobs queued").arg(jobs));
+        return;
+    }
+    // No printer was read: say why, instead of passing steps that never ran.
+    QString why = QStringLiteral("No printer selected");
+    const QVariant installed = metrics.value(QStringLiteral("installed_printers"));
+    if (target && listOf(installed) && !textListOf(installed).contains(*target)) {
+        why = *target + QStringLiteral(" is not installed");
+    } else if (target) {
+        why = QStringLiteral("Could not read ") + *target;
+        for (const QString &line : m_lastReport->logs)
+            if (line.startsWith(QLatin1String("OpenPrinter failed for ")))
+                why = line;
+    }
+    setStepStatus(QStringLiteral("openprinter"), StepStatus::failed, why);
+    setStepStatus(QStringLiteral("jobs"), StepStatus::failed, QStringLiteral("Not checked: no printer was read"));
+}
+
+void PrinterHealthViewModel::insertNetworkSteps()
+{
+    // A printer with a network address, or one whose device names the network
+    // without an address that reads, gets the network probes' rows.
+    const bool networked = !isNull(m_friendlyData->value(QStringLiteral("ip_address")))
+                        || !isNull(m_friendlyData->value(QStringLiteral("webpage")))
+                        || m_friendlyData->value(QStringLiteral("device_link")).toString() == QLatin1String("network");
+    if (!networked)
+        return;
+    const QList<DiagnosticStep> steps = networkProbeSteps();
+    for (auto step = steps.crbegin(); step != steps.crend(); ++step)
+        insertStepAfter(QStringLiteral("spooler"), *step);
+}
+
+void PrinterHealthViewModel::applyPrinterStatus()
+{
+    if (!m_friendlyData || !m_friendlyData->contains(QStringLiteral("raw_status_list")))
+        return; // no printer was read
+    insertStepAfter(QStringLiteral("openprinter"), printerStatusStep(*m_friendlyData));
+}
+
+QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::PrelaunchedProbes::take()
+{
+    if (!task)
+        co_return std::shared_ptr<NetworkProbes>();
+    QCoro::Task<std::shared_ptr<NetworkProbes>> taken = std::move(*task);
+    task.reset();
+    co_return co_await taken;
+}
+
+QCoro::Task<> PrinterHealthViewModel::PrelaunchedProbes::drain()
+{
+    QCoro::Task<std::shared_ptr<NetworkProbes>> taking = take();
+    if (const std::shared_ptr<NetworkProbes> probes = co_await taking)
+        co_await probes->drain();
+}
+
+QCoro::Task<> PrinterHealthViewModel::runExtraChecks(std::shared_ptr<PrelaunchedProbes> prelaunched)
+{
+    // The run's channels hold this object by a guard: once it is gone, the
+    // probes finish into the run's own data and report to nobody.
+    const QPointer<PrinterHealthViewModel> self(this);
     ProbeRun run;
-    run.friendly = &*m_friendlyData;
-    run.logs = m_lastReport ? &m_lastReport->logs : nullptr;
-    if (m_lastReport)
-        run.target = recordOf(m_lastReport->metrics.value(QStringLiteral("target_info")));
+    run.friendly = m_friendlyData;
+    run.report = m_lastReport;
+    run.target = recordOf(m_lastReport->metrics.value(QStringLiteral("target_info")));
     run.communities = m_snmpCommunities;
-    run.setStep = [this](const QString &id, const QString &status, std::optional<QString> detail) {
-        setStepStatus(id, status, detail);
+    run.setStep = [self](const QString &id, const QString &status, std::optional<QString> detail) {
+        if (self)
+            self->setStepStatus(id, status, detail);
     };
-    run.notify = [this] { notify(); };
+    run.notify = [self] {
+        if (self)
+            self->notify();
+    };
+    run.progress = [self](const QString &message, double fraction) {
+        if (self)
+            self->setProgress(message, kProbesStart + fraction * (1.0 - kProbesStart));
+    };
+    Spooler &spooler = m_spooler;
     if (run.target) {
         const QString name = run.target->value(QStringLiteral("printer_name")).toString();
-        run.spoolerSupplies = [this, name] { return m_spooler.printerSupplies(name); };
+        run.spoolerSupplies = [&spooler, name] { return spooler.printerSupplies(name); };
     }
-    run.prelaunched = [this] { return takePrelaunchedProbes(); };
+    run.scheduler = [&spooler] { return spooler.schedulerState(); };
+    run.prelaunched = [prelaunched] { return prelaunched->take(); };
     QCoro::Task<> probes = m_probes.runExtraChecks(std::move(run));
     co_await probes;
 }
@@ -198,18 +281,9 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNet
     }
 }
 
-QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::takePrelaunchedProbes()
-{
-    if (!m_prelaunched)
-        co_return std::shared_ptr<NetworkProbes>();
-    QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunched = std::move(*m_prelaunched);
-    m_prelaunched.reset();
-    co_return co_await prelaunched;
-}
-
 QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> printerName)
 {
-    // 1–2: the running guard, tested and set in the same turn of the loop.
+    // The running guard, tested and set in the same turn of the loop.
     if (m_isRunning)
         co_return;
     m_isRunning = true;
@@ -221,65 +295,91 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     setStepStatus(QStringLiteral("init"), StepStatus::running);
     setProgress(QStringLiteral("Starting full check"), 0.0);
 
-    // 3.
+    // This object may go while the run waits: after every wait the run goes
+    // on only while it is there, and everything else it needs is its own.
+    const QPointer<PrinterHealthViewModel> self(this);
     const std::optional<QString> target = printerName ? printerName : m_selectedPrinter;
-    m_prelaunched.reset();
+    auto prelaunched = std::make_shared<PrelaunchedProbes>();
     if (target)
-        m_prelaunched.emplace(prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
+        prelaunched->task.emplace(prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
 
-    // 4: the health check; a failure leaves the diagnostics alone.
+    // The health check; a failure leaves the diagnostics alone.
     // (Callbacks and tasks are named before they are awaited: g++ 12 mishandles
     // temporaries inside a co_await expression.)
-    const Spooler::ProgressCallback onHealthProgress = [this](const PrinterProgress &notice) {
-        setProgress(notice.message, notice.fraction * 0.5);
-        updateStepsFromProgress(notice);
+    const Spooler::ProgressCallback onHealthProgress = [self](const PrinterProgress &notice) {
+        if (!self)
+            return;
+        self->setProgress(notice.message, notice.fraction * kDiagnosticsStart);
+        self->updateStepsFromProgress(notice);
     };
-    const Spooler::ProgressCallback onDiagnosticsProgress = [this](const PrinterProgress &notice) {
-        setProgress(notice.message, 0.5 + notice.fraction * 0.5);
-        updateStepsFromProgress(notice);
+    const Spooler::ProgressCallback onDiagnosticsProgress = [self](const PrinterProgress &notice) {
+        if (!self)
+            return;
+        self->setProgress(notice.message, kDiagnosticsStart + notice.fraction * (kProbesStart - kDiagnosticsStart));
+        self->updateStepsFromProgress(notice);
     };
+    Spooler &spooler = m_spooler;
     std::optional<PrinterReport> health;
     try {
-        QCoro::Task<PrinterReport> healthCheck = m_spooler.runHealthCheck(onHealthProgress, target);
+        QCoro::Task<PrinterReport> healthCheck = spooler.runHealthCheck(onHealthProgress, target);
         health = co_await healthCheck;
     } catch (...) {
         qCWarning(lcHealth).noquote() << "[PrinterHealth] health check failed:" << errorText(std::current_exception());
     }
 
+    bool gone = !self;
     try {
-        // 5.
-        QCoro::Task<PrinterReport> diagnosticsCheck = m_spooler.runDiagnostics(onDiagnosticsProgress, target);
-        const PrinterReport diagnostics = co_await diagnosticsCheck;
-        // 6–7.
-        m_lastReport = mergeReports(health, diagnostics, printerName);
-        processReport();
-        notify();
-
-        // 8: the probes; a failure is logged and the run goes on.
-        try {
-            QCoro::Task<> probes = runExtraChecks();
-            co_await probes;
-        } catch (...) {
-            qCWarning(lcHealth).noquote() << "[PrinterHealth] extra checks failed:"
-                                          << errorText(std::current_exception());
+        std::optional<PrinterReport> diagnostics;
+        if (!gone) {
+            QCoro::Task<PrinterReport> diagnosticsCheck = spooler.runDiagnostics(onDiagnosticsProgress, target);
+            diagnostics = co_await diagnosticsCheck;
+            gone = !self;
         }
+        if (!gone) {
+            m_lastReport = std::make_shared<PrinterReport>(mergeReports(health, *diagnostics, printerName));
+            processReport();
+            applySpoolerFindings(target);
+            insertNetworkSteps();
+            notify();
 
-        // 9–11.
-        for (DiagnosticStep &step : m_steps)
-            if (step.status == StepStatus::pending || step.status == StepStatus::running)
-                step.status = StepStatus::done;
-        notify();
-        setProgress(QStringLiteral("Completed"), 1.0);
-        m_completedAt = QDateTime::currentDateTime();
-        m_diagnosticsSummary = makeDiagnosticsSummary(m_steps, m_startedAt, m_completedAt);
+            // The probes; each ends on its own, and anything else is logged.
+            try {
+                QCoro::Task<> probes = runExtraChecks(prelaunched);
+                co_await probes;
+            } catch (...) {
+                qCWarning(lcHealth).noquote() << "[PrinterHealth] extra checks failed:"
+                                              << errorText(std::current_exception());
+            }
+            gone = !self;
+        }
+        if (!gone) {
+            applyPrinterStatus();
+            // A step nothing reported on was not checked; it did not pass.
+            for (DiagnosticStep &step : m_steps) {
+                if (step.status == StepStatus::pending || step.status == StepStatus::running) {
+                    step.status = StepStatus::failed;
+                    step.detail = QStringLiteral("Not checked: the run ended before this step");
+                }
+            }
+            notify();
+            setProgress(QStringLiteral("Completed"), 1.0);
+            m_completedAt = QDateTime::currentDateTime();
+            m_diagnosticsSummary = makeDiagnosticsSummary(m_steps, m_startedAt, m_completedAt);
+        }
     } catch (...) {
-        m_errorMessage = errorText(std::current_exception());
-        qCWarning(lcHealth).noquote() << "[PrinterHealth] runCombinedCheck error:" << *m_errorMessage;
+        if (self) {
+            m_errorMessage = errorText(std::current_exception());
+            qCWarning(lcHealth).noquote() << "[PrinterHealth] runCombinedCheck error:" << *m_errorMessage;
+        }
     }
 
-    // 12.
-    m_isRunning = false;
-    notify();
+    if (self) {
+        m_isRunning = false;
+        notify();
+    }
+    // Probes started ahead of a run that stopped before using them end here.
+    QCoro::Task<> draining = prelaunched->drain();
+    co_await draining;
 }
 
 } // namespace quillmark

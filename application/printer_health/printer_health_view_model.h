@@ -28,8 +28,10 @@ public:
     bool isRunning() const { return m_isRunning; }
     double progress() const { return m_progress; }
     QString progressMessage() const { return m_progressMessage; }
-    const std::optional<PrinterReport> &lastReport() const { return m_lastReport; }
-    const std::optional<Record> &friendlyData() const { return m_friendlyData; }
+    // The combined report of the last run that got that far; null before.
+    const PrinterReport *lastReport() const { return m_lastReport.get(); }
+    // The friendly details of that run; null before.
+    const Record *friendlyData() const { return m_friendlyData.get(); }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const QStringList &printers() const { return m_printers; }
     QList<DiagnosticStep> diagnosticsSteps() const { return m_steps; }
@@ -61,25 +63,41 @@ private:
     void initDiagnosticsSteps();
     void updateStepsFromProgress(const PrinterProgress &notice);
     void processReport();
-    QCoro::Task<> runExtraChecks();
+    // Network probes started ahead of a run, until the run takes them.
+    struct PrelaunchedProbes {
+        std::optional<QCoro::Task<std::shared_ptr<NetworkProbes>>> task;
+        QCoro::Task<std::shared_ptr<NetworkProbes>> take();
+        // Awaits them when nobody took them, so none is left running unowned.
+        QCoro::Task<> drain();
+    };
+    QCoro::Task<> runExtraChecks(std::shared_ptr<PrelaunchedProbes> prelaunched);
     // Starts the network probes for the target's address while the spooler
     // checks run; the probes take their results later, in order.
     static QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunchNetworkProbes(Spooler &spooler, ProbeToolkit &toolkit,
                                                                               ProbeTimings timings, QString printer,
                                                                               QStringList communities);
-    QCoro::Task<std::shared_ptr<NetworkProbes>> takePrelaunchedProbes();
+    // The spooler-side steps as the merged report found them: the print
+    // system's failure, the target printer missing or unreadable, its jobs.
+    void applySpoolerFindings(const std::optional<QString> &target);
+    // The network probes' steps, after the print service step, for a printer
+    // reached over the network.
+    void insertNetworkSteps();
+    // The printer's own status as a step, after the query of the printer.
+    void applyPrinterStatus();
+    void insertStepAfter(const QString &id, const DiagnosticStep &step);
 
     Spooler &m_spooler;
     ProbeToolkit &m_toolkit;
     ProbeTimings m_probeTimings;
     DiagnosticProbes m_probes;
-    std::optional<QCoro::Task<std::shared_ptr<NetworkProbes>>> m_prelaunched;
 
     bool m_isRunning = false;
     double m_progress = 0.0;
     QString m_progressMessage;
-    std::optional<PrinterReport> m_lastReport;
-    std::optional<Record> m_friendlyData;
+    // Shared with the probes of the run under way, which may outlive this
+    // object and then write into these alone.
+    std::shared_ptr<PrinterReport> m_lastReport;
+    std::shared_ptr<Record> m_friendlyData;
     std::optional<QString> m_errorMessage;
     QStringList m_printers;
     QList<DiagnosticStep> m_steps;

@@ -1,7 +1,10 @@
 #include "printer_health/probe_parsing.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quillmark::probe_parsing {
 
@@ -123,65 +126,204 @@ bool pingAnswered(const QString &output)
     return lower.contains(QLatin1String("ttl=")) || lower.contains(QLatin1String("reply from"));
 }
 
-QStringList parseSupplyLabels(const QString &output)
+namespace {
+
+bool isEndOfData(const QString &value)
 {
-    static const QRegularExpression quoted(QStringLiteral("\"(.+?)\""));
-    static const QRegularExpression typeTag(QStringLiteral("^[A-Za-z0-9\\-_]+:\\s*"));
-    QStringList labels;
-    if (output.trimmed().isEmpty())
-        return labels;
-    for (const QString &raw : output.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
-        QString label;
-        const QRegularExpressionMatch match = quoted.match(line);
-        if (match.hasMatch()) {
-            label = match.captured(1);
-        } else if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals >= 0) {
-            // The text after "=" usually starts with a blank, so a type tag stays.
-            label = line.mid(equals + 1).remove(typeTag).remove(QLatin1Char('"')).trimmed();
-        }
-        if (!label.isEmpty())
-            labels << label;
-    }
-    return labels;
+    return value.startsWith(QLatin1String("No Such Object")) || value.startsWith(QLatin1String("No Such Instance"))
+        || value.startsWith(QLatin1String("No more variables"));
 }
 
-QList<int> parseSupplyLevels(const QString &output)
+// A quoted string as snmpwalk prints it, without its quotes and escapes.
+QString unquoted(const QString &value)
 {
-    static const QRegularExpression patterns[] = {
-        QRegularExpression(QStringLiteral("INTEGER:\\s*(-?\\d+)")),
-        QRegularExpression(QStringLiteral("Gauge32:\\s*(-?\\d+)")),
-        QRegularExpression(QStringLiteral("(-?\\d+)\\s*\\$")),
-    };
-    static const QRegularExpression anyNumber(QStringLiteral("(-?\\d+)"));
-    QList<int> levels;
-    for (const QString &raw : output.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
+    QString text = value.mid(1);
+    if (text.endsWith(QLatin1Char('"')))
+        text.chop(1);
+    return text.replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+}
+
+bool isOpenString(const QString &value)
+{
+    return value.startsWith(QLatin1Char('"')) && (value.size() == 1 || !value.endsWith(QLatin1Char('"'))
+                                                   || value.endsWith(QLatin1String("\\\"")));
+}
+
+QString cutForNote(const QString &line)
+{
+    return line.size() > 80 ? line.left(80) + QStringLiteral("...") : line;
+}
+
+} // namespace
+
+WalkReading readWalk(const QString &output, int maxRows)
+{
+    static const QRegularExpression rowIndex(QStringLiteral("(\\d+)\\.(\\d+)$"));
+    static const QRegularExpression typed(QStringLiteral("^([A-Za-z][A-Za-z0-9-]*):\\s?(.*)$"));
+    static const QRegularExpression hexBytes(QStringLiteral("^[0-9A-Fa-f]{2}( [0-9A-Fa-f]{2})*$"));
+    WalkReading reading;
+    bool openString = false; // the last row's string goes on on the next line
+    for (QString line : output.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        WalkRow *last = reading.rows.isEmpty() ? nullptr : &reading.rows.last();
+        if (openString && last) {
+            last->value += QLatin1Char('\n') + line;
+            openString = !line.endsWith(QLatin1Char('"')) || line.endsWith(QLatin1String("\\\""));
+            if (!openString)
+                last->value = unquoted(last->value);
+            continue;
+        }
+        line = line.trimmed();
         if (line.isEmpty())
             continue;
-        QString number;
-        for (const QRegularExpression &pattern : patterns) {
-            const QRegularExpressionMatch match = pattern.match(line);
-            if (match.hasMatch()) {
-                number = match.captured(1);
-                break;
-            }
+        const qsizetype equals = line.indexOf(QLatin1String(" = "));
+        if (equals < 0) {
+            if (last && last->type == QLatin1String("Hex-STRING") && hexBytes.match(line).hasMatch())
+                last->value += QLatin1Char(' ') + line; // a long hex string goes on over lines
+            else
+                reading.notes << QStringLiteral("not a row: ") + cutForNote(line);
+            continue;
         }
-        if (number.isEmpty()) {
-            if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals >= 0) {
-                const QRegularExpressionMatch match = anyNumber.match(line.mid(equals + 1));
-                if (match.hasMatch())
-                    number = match.captured(1);
-            }
+        if (reading.rows.size() == maxRows) {
+            reading.notes << QStringLiteral("cut after %1 rows").arg(maxRows);
+            break;
         }
-        bool ok = false;
-        const int level = number.toInt(&ok);
-        if (ok)
-            levels << level;
+        const QString oid = line.left(equals).trimmed();
+        const QString rest = line.mid(equals + 3).trimmed();
+        if (isEndOfData(rest)) {
+            reading.notes << QStringLiteral("no data: ") + cutForNote(rest);
+            continue;
+        }
+        WalkRow row;
+        if (const QRegularExpressionMatch index = rowIndex.match(oid); index.hasMatch())
+            row.index = index.captured(1) + QLatin1Char('.') + index.captured(2);
+        const QRegularExpressionMatch typedValue = typed.match(rest);
+        row.type = typedValue.hasMatch() ? typedValue.captured(1) : QString();
+        row.value = typedValue.hasMatch() ? typedValue.captured(2) : rest;
+        openString = isOpenString(row.value);
+        if (row.value.startsWith(QLatin1Char('"')) && !openString)
+            row.value = unquoted(row.value);
+        reading.rows << row;
     }
-    return levels;
+    if (openString && !reading.rows.isEmpty())
+        reading.rows.last().value = unquoted(reading.rows.last().value);
+    return reading;
+}
+
+std::optional<QString> rowText(const WalkRow &row)
+{
+    if (row.type.isEmpty() || row.type == QLatin1String("STRING"))
+        return row.value;
+    if (row.type != QLatin1String("Hex-STRING"))
+        return std::nullopt;
+    QByteArray bytes = QByteArray::fromHex(row.value.toLatin1());
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt; // binary, not a text
+    return text;
+}
+
+std::optional<qint64> rowNumber(const WalkRow &row)
+{
+    static const QStringList numeric = {QString(), QStringLiteral("INTEGER"), QStringLiteral("Gauge32"),
+                                        QStringLiteral("Counter32"), QStringLiteral("Counter64"),
+                                        QStringLiteral("Unsigned32")};
+    static const QRegularExpression leading(QStringLiteral("^(-?\\d+)"));
+    static const QRegularExpression enumerated(QStringLiteral("\\((-?\\d+)\\)$")); // "other(-1)" with MIBs loaded
+    if (!numeric.contains(row.type))
+        return std::nullopt;
+    QRegularExpressionMatch match = leading.match(row.value);
+    if (!match.hasMatch())
+        match = enumerated.match(row.value);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = match.captured(1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt; // past 64 bits
+    return number;
+}
+
+QString specialLevelText(int level)
+{
+    switch (level) {
+    case kLevelNoLimit:
+        return QStringLiteral("No limit");
+    case kLevelUnknown:
+        return QStringLiteral("Unknown");
+    case kLevelSomeRemaining:
+        return QStringLiteral("Some remaining");
+    default:
+        return level < 0 ? QStringLiteral("Unknown") : QString();
+    }
+}
+
+SupplyReading readSupplies(const QString &descriptions, const QString &levels, const QString &capacities)
+{
+    const WalkReading descriptionRows = readWalk(descriptions);
+    const WalkReading levelRows = readWalk(levels);
+    const WalkReading capacityRows = readWalk(capacities);
+    SupplyReading supplies;
+    for (const QString &note : descriptionRows.notes)
+        supplies.notes << QStringLiteral("descriptions: ") + note;
+    for (const QString &note : levelRows.notes)
+        supplies.notes << QStringLiteral("levels: ") + note;
+    for (const QString &note : capacityRows.notes)
+        supplies.notes << QStringLiteral("capacities: ") + note;
+
+    // A row of another column: the one with the same index, else the one at
+    // the same place when the rows carry no index.
+    auto partner = [](const WalkReading &reading, const WalkRow &row, int position) -> const WalkRow * {
+        for (const WalkRow &candidate : reading.rows)
+            if (!row.index.isEmpty() && candidate.index == row.index)
+                return &candidate;
+        if (row.index.isEmpty() && position < reading.rows.size())
+            return &reading.rows[position];
+        return nullptr;
+    };
+    auto labelOf = [&supplies](const WalkRow &row) {
+        const std::optional<QString> text = rowText(row);
+        if (!text)
+            supplies.notes << QStringLiteral("description %1 is not a text: %2 %3").arg(row.index, row.type, cutForNote(row.value));
+        return text.value_or(QString()).trimmed();
+    };
+
+    for (const WalkRow &row : descriptionRows.rows)
+        if (const QString label = rowText(row).value_or(QString()).trimmed(); !label.isEmpty())
+            supplies.descriptions << label;
+    if (levelRows.rows.isEmpty()) {
+        for (const WalkRow &row : descriptionRows.rows)
+            if (const QString label = labelOf(row); !label.isEmpty())
+                supplies.labels << label;
+        return supplies;
+    }
+    for (int i = 0; i < levelRows.rows.size(); ++i) {
+        const WalkRow &row = levelRows.rows[i];
+        const std::optional<qint64> number = rowNumber(row);
+        if (!number) {
+            supplies.notes << QStringLiteral("level %1 skipped: %2 %3").arg(row.index, row.type, cutForNote(row.value));
+            continue;
+        }
+        int level = int(*number);
+        if (*number > std::numeric_limits<int>::max() || *number < std::numeric_limits<int>::min()) {
+            supplies.notes << QStringLiteral("level %1 out of range: %2").arg(row.index).arg(*number);
+            level = kLevelUnknown;
+        }
+        const WalkRow *description = partner(descriptionRows, row, i);
+        supplies.labels << (description ? labelOf(*description) : QString());
+        supplies.levels << level;
+        const WalkRow *capacity = partner(capacityRows, row, i);
+        const std::optional<qint64> maximum = capacity ? rowNumber(*capacity) : std::nullopt;
+        supplies.capacities << (maximum && *maximum > 0 && *maximum <= std::numeric_limits<int>::max() ? int(*maximum)
+                                                                                                       : kLevelUnknown);
+    }
+    return supplies;
 }
 
 AlertScan scanAlerts(const QString &output)
@@ -205,22 +347,40 @@ bool labelsNameColour(const QStringList &labels)
     return false;
 }
 
-QList<int> normalizeLevels(const QList<int> &levels)
+QList<int> normalizeLevels(const QList<int> &levels, const QList<int> &capacities)
 {
-    QList<int> clamped;
-    int maximum = 0;
-    for (int level : levels) {
-        clamped << qMax(0, level);
-        maximum = qMax(maximum, clamped.last());
+    QList<int> percentages(levels.size(), kLevelUnknown);
+    // Levels with no known capacity are read against each other.
+    QList<int> guessed;
+    for (int i = 0; i < levels.size(); ++i) {
+        const int level = levels[i];
+        const int capacity = capacities.value(i, kLevelUnknown);
+        if (level < 0)
+            percentages[i] = level >= kLevelSomeRemaining ? level : kLevelUnknown;
+        else if (capacity > 0)
+            percentages[i] = qBound(0, roundHalfAway(level * 100.0 / capacity), 100);
+        else
+            guessed << i;
     }
-    QList<int> percentages;
-    for (int value : clamped) {
+    QList<int> values;
+    for (int i : guessed)
+        values << levels[i];
+    std::sort(values.begin(), values.end(), std::greater<int>());
+    // One value far beyond all the others is no level.
+    const bool outlier = values.size() >= 2 && values[0] > 10000 && values[0] / 100 > values[1];
+    const int maximum = outlier ? values[1] : values.value(0, 0);
+    for (int i : guessed) {
+        const int value = levels[i];
+        if (outlier && value == values[0]) {
+            percentages[i] = kLevelUnknown;
+            continue;
+        }
         int percent = value;
         if (maximum > 1000)
             percent = roundHalfAway(value * 100.0 / maximum);
         else if (maximum > 100)
             percent = roundHalfAway(value / 10.0);
-        percentages << qBound(0, percent, 100);
+        percentages[i] = qBound(0, percent, 100);
     }
     return percentages;
 }

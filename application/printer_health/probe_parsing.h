@@ -42,10 +42,45 @@ std::optional<ServiceState> parseLpstatRunning(const QString &output);
 // A ping that got an answer prints a TTL ("ttl=") or "Reply from".
 bool pingAnswered(const QString &output);
 
-// Printer MIB supply descriptions, one label a line, in walk order.
-QStringList parseSupplyLabels(const QString &output);
-// Printer MIB supply levels, one integer a line, in walk order.
-QList<int> parseSupplyLevels(const QString &output);
+// One row of an SNMP walk as snmpwalk prints it: "OID = TYPE: VALUE".
+struct WalkRow {
+    QString index; // the table row: the OID's last two numbers ("1.3"), or "" when it has none
+    QString type;  // "STRING", "INTEGER", "Gauge32", "Hex-STRING" …; "" for a bare value
+    QString value; // as printed; a string without its quotes
+};
+
+struct WalkReading {
+    QList<WalkRow> rows;
+    QStringList notes; // what was skipped or cut, for the log
+};
+
+// The rows of a walk, at most `maxRows`; lines that are no row (a time-out
+// notice, "No Such Object …") are left out, and the notes say so.
+inline constexpr int kMaxWalkRows = 500;
+WalkReading readWalk(const QString &output, int maxRows = kMaxWalkRows);
+// A row's text: a string, or a hex string that reads as text; none otherwise.
+std::optional<QString> rowText(const WalkRow &row);
+// A row's number (INTEGER, Gauge32, Counter32/64, a bare number); none otherwise.
+std::optional<qint64> rowNumber(const WalkRow &row);
+
+// Supply levels below 0 that mean something in the Printer MIB.
+inline constexpr int kLevelNoLimit = -1;
+inline constexpr int kLevelUnknown = -2;
+inline constexpr int kLevelSomeRemaining = -3;
+// "No limit", "Unknown", "Some remaining"; "" for an ordinary level.
+QString specialLevelText(int level);
+
+// The supplies of the Printer MIB: descriptions, levels and maximum
+// capacities paired by their table row, in the order of the levels. A supply
+// whose description is empty keeps its place with an empty label.
+struct SupplyReading {
+    QStringList labels;    // one per level when there are levels; else one per description
+    QStringList descriptions; // every non-empty description, in walk order
+    QList<int> levels;     // as the printer gave them
+    QList<int> capacities; // one per level; negative when not known
+    QStringList notes;
+};
+SupplyReading readSupplies(const QString &descriptions, const QString &levels, const QString &capacities);
 
 struct AlertScan {
     bool jam = false;
@@ -55,9 +90,13 @@ struct AlertScan {
 AlertScan scanAlerts(const QString &output);
 // Colour words in supply labels.
 bool labelsNameColour(const QStringList &labels);
-// 0..100 percentages: as given up to 100, tenths up to 1000, else scaled to
-// the largest value; negative values count as 0.
-QList<int> normalizeLevels(const QList<int> &levels);
+// 0..100 percentages. A level with a known maximum capacity is its share of
+// it; the others are read as given up to 100, as tenths up to 1000, else scaled
+// to the largest. -1, -2 and -3 stay as they are (no limit, unknown, some
+// remaining), other negative values read as unknown, and a value far beyond
+// all the others (an agent's garbage) reads as unknown instead of turning the
+// others into 0 %.
+QList<int> normalizeLevels(const QList<int> &levels, const QList<int> &capacities = {});
 // Walk output shortened for a log line: trimmed non-empty lines, the first
 // `maxLines`, joined with " | ", cut to `maxChars` with "..." appended.
 QString shortOutput(const QString &text, int maxChars = 1000, int maxLines = 6);

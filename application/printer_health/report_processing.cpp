@@ -1,5 +1,7 @@
 #include "printer_health/report_processing.h"
 
+#include "platform/spooler/device_uri.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -30,21 +32,15 @@ QStringList lowered(const QStringList &words)
     return lower;
 }
 
-// Device-URI schemes that reach a printer over the network. A CUPS queue's port
-// is its device URI (ipp://printer.local:631/ipp/print, socket://host:9100 …).
-bool isNetworkScheme(const QString &scheme)
+// A port name that is a device URI (a CUPS queue's port is one) with a scheme
+// the device table knows; else none, and the port is read as a Windows port
+// name (IP_192.168.1.20, WSD-…, USB001).
+std::optional<spooler::DeviceUri> knownDeviceUri(const QString &port)
 {
-    static const QStringList schemes = {QStringLiteral("ipp"),    QStringLiteral("ipps"),  QStringLiteral("http"),
-                                        QStringLiteral("https"),  QStringLiteral("socket"), QStringLiteral("lpd"),
-                                        QStringLiteral("dnssd")};
-    return schemes.contains(scheme);
-}
-
-QString schemeOf(const QString &port)
-{
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch match = scheme.match(port);
-    return match.hasMatch() ? match.captured(1).toLower() : QString();
+    spooler::DeviceUri device = spooler::parseDeviceUri(port.toStdString());
+    if (device.link == spooler::DeviceLink::Unknown)
+        return std::nullopt;
+    return device;
 }
 
 QString webpageFor(const QString &address)
@@ -63,10 +59,23 @@ struct Address {
     std::optional<QString> webpage;
 };
 
-// Step 8: the address a port name gives.
+// The address a port name gives: a device URI's network host; else, in a
+// Windows port name, the first IPv4 address or the host of an http URL.
 Address addressFromPort(const QString &port)
 {
     Address found;
+    if (const std::optional<spooler::DeviceUri> device = knownDeviceUri(port)) {
+        if (device->host.empty())
+            return found;
+        found.address = QString::fromStdString(device->host);
+        // A queue that prints to a web address names its web page too.
+        if (device->scheme == "http" || device->scheme == "https") {
+            const QUrl parsed(port, QUrl::StrictMode);
+            if (parsed.isValid())
+                found.webpage = parsed.toString();
+        }
+        return found;
+    }
     const QRegularExpressionMatch ipv4 = ipv4Pattern().match(port);
     if (ipv4.hasMatch()) {
         found.address = ipv4.captured(0);
@@ -80,16 +89,6 @@ Address addressFromPort(const QString &port)
             found.webpage = parsed.toString();
             found.address = parsed.host();
         }
-        return found;
-    }
-    // A network device URI without an IPv4 address: its host is the printer's
-    // address, and the printer's own web interface lives at that host. (A dnssd
-    // URI names a service instance, not a host.)
-    const QString scheme = schemeOf(port);
-    if (isNetworkScheme(scheme) && scheme != QLatin1String("dnssd")) {
-        const QUrl parsed(port, QUrl::TolerantMode);
-        if (parsed.isValid() && !parsed.host().isEmpty())
-            found.address = parsed.host();
     }
     return found;
 }
@@ -123,12 +122,8 @@ QString transportOf(const QVariant &portName)
     const std::optional<QString> port = textOf(portName);
     if (!port)
         return QStringLiteral("Standard");
-    // A device URI names its transport in its scheme; decide from it first.
-    const QString scheme = schemeOf(*port);
-    if (scheme == QLatin1String("usb"))
-        return QStringLiteral("USB");
-    if (isNetworkScheme(scheme))
-        return QStringLiteral("Network");
+    if (const std::optional<spooler::DeviceUri> device = knownDeviceUri(*port))
+        return QString::fromLatin1(device->transport);
     const QString lower = port->toLower();
     if (lower.contains(QLatin1String("wsd")))
         return QStringLiteral("Web Services");
@@ -137,6 +132,25 @@ QString transportOf(const QVariant &portName)
     if (lower.contains(QLatin1String("usb")))
         return QStringLiteral("USB");
     return QStringLiteral("Standard");
+}
+
+QString deviceLinkOf(const QVariant &portName)
+{
+    const std::optional<QString> port = textOf(portName);
+    const std::optional<spooler::DeviceUri> device = port ? knownDeviceUri(*port) : std::nullopt;
+    if (!device)
+        return QStringLiteral("unknown");
+    switch (device->link) {
+    case spooler::DeviceLink::Local:
+        return QStringLiteral("local");
+    case spooler::DeviceLink::Network:
+        return QStringLiteral("network");
+    case spooler::DeviceLink::NetworkService:
+        return QStringLiteral("service");
+    case spooler::DeviceLink::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
 }
 
 std::optional<QString> manufacturerOf(const QString &printerName)
@@ -214,7 +228,7 @@ Record processReport(const PrinterReport &report)
         return details;
     }
 
-    // 1–3: the words and codes of the target.
+    // the words and codes of the target.
     const QStringList statusWords = textListOf(target->value(QStringLiteral("status_text")));
     const QStringList attributeWords = textListOf(target->value(QStringLiteral("attributes_text")));
     const std::optional<qint64> statusCode = integerOf(target->value(QStringLiteral("status")));
@@ -225,14 +239,14 @@ Record processReport(const PrinterReport &report)
     const QVariant rawStatus = target->value(QStringLiteral("status"));
     details.insert(QStringLiteral("raw_status_code"), rawStatus.isValid() ? rawStatus : nullValue());
 
-    // 4–6: connectivity, supplies, time.
+    // connectivity, supplies, time.
     const QString connectivity = connectivityOf(statusWords);
     details.insert(QStringLiteral("connectivity"), connectivity);
     details.insert(QStringLiteral("supplies"), suppliesOf(statusWords));
     const QString lastChecked = isoLocalText(report.timestamp);
     details.insert(QStringLiteral("last_checked"), lastChecked);
 
-    // 7: facts copied from the target.
+    // facts copied from the target.
     static const std::pair<const char *, const char *> copied[] = {
         {"driver_name", "driver"}, {"port_name", "port"},           {"location", "location"},
         {"share_name", "share_name"}, {"print_processor", "print_processor"}, {"datatype", "datatype"},
@@ -244,7 +258,7 @@ Record processReport(const PrinterReport &report)
             details.insert(QString::fromLatin1(to), value);
     }
 
-    // 8: the address from the port name.
+    // the address from the port name.
     std::optional<QString> address;
     const QVariant portValue = target->value(QStringLiteral("port_name"));
     if (!isNull(portValue)) {
@@ -254,7 +268,7 @@ Record processReport(const PrinterReport &report)
             details.insert(QStringLiteral("webpage"), *fromPort.webpage);
     }
 
-    // 9: the address from the location.
+    // the address from the location.
     const QVariant locationValue = target->value(QStringLiteral("location"));
     if (!isNull(locationValue)) {
         const QString location = locationValue.toString().trimmed();
@@ -279,14 +293,14 @@ Record processReport(const PrinterReport &report)
         }
     }
 
-    // 10: the address the probes use, and the web page at it.
+    // the address the probes use, and the web page at it.
     if (address) {
         details.insert(QStringLiteral("ip_address"), *address);
         if (!details.contains(QStringLiteral("webpage")))
             details.insert(QStringLiteral("webpage"), webpageFor(*address));
     }
 
-    // 11: maker and model from the name.
+    // maker and model from the name.
     QVariant nameValue = target->value(QStringLiteral("printer_name"));
     if (isNull(nameValue))
         nameValue = report.metrics.value(QStringLiteral("default_printer"));
@@ -298,7 +312,7 @@ Record processReport(const PrinterReport &report)
             details.insert(QStringLiteral("model"), *model);
     }
 
-    // 12: categories.
+    // categories.
     QStringList categories{QStringLiteral("Printer")};
     auto addCategory = [&categories](const QString &category) {
         if (!categories.contains(category))
@@ -313,10 +327,11 @@ Record processReport(const PrinterReport &report)
         addCategory(QStringLiteral("Multi Function Printer"));
     details.insert(QStringLiteral("categories"), toVariantList(categories));
 
-    // 13: transport.
+    // How the printer is attached, read from its port.
     details.insert(QStringLiteral("transport"), transportOf(portValue));
+    details.insert(QStringLiteral("device_link"), deviceLinkOf(portValue));
 
-    // 14: a unique identifier, from the target's texts, else from the log lines.
+    // a unique identifier, from the target's texts, else from the log lines.
     std::optional<QString> uniqueId;
     for (const auto &[key, value] : target->entries()) {
         const std::optional<QString> text = textOf(value);
@@ -338,7 +353,7 @@ Record processReport(const PrinterReport &report)
     if (uniqueId)
         details.insert(QStringLiteral("unique_id"), *uniqueId);
 
-    // 15–16.
+    // The connection as last seen, and the friendly status.
     details.insert(QStringLiteral("last_connected"),
                    connectivity == QLatin1String("Online") ? QStringLiteral("Currently connected") : lastChecked);
     details.insert(QStringLiteral("friendly_label"), friendly.label);

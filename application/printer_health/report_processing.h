@@ -34,6 +34,9 @@ namespace report_processing {
 QString connectivityOf(const QStringList &statusWords);
 QString suppliesOf(const QStringList &statusWords);
 QString transportOf(const QVariant &portName);
+// "local", "network", "service" (an announced service, no host) or "unknown"
+// (not a device URI: a Windows port name).
+QString deviceLinkOf(const QVariant &portName);
 std::optional<QString> manufacturerOf(const QString &printerName);
 std::optional<QString> modelOf(const QString &printerName);
 } // namespace report_processing

@@ -33,6 +33,7 @@ QString device()
 struct CliRun {
     int exitCode = -1;
     QByteArray out;
+    QByteArray err;
 };
 
 CliRun runCli(const QStringList &arguments, const QString &cupsServer)
@@ -44,7 +45,8 @@ CliRun runCli(const QStringList &arguments, const QString &cupsServer)
     process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitCode(), process.readAllStandardOutput()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
+            process.readAllStandardError()};
 }
 
 } // namespace
@@ -79,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE(target.keys(), printerRecordKeys());
         QCOMPARE(target.value("printer_name").toString(), kProblem);
         QCOMPARE(textListOf(target.value("status_text")), (QStringList{"Paper out", "Toner low"}));
-        QVERIFY(textListOf(target.value("attributes_text")).contains(QStringLiteral("Network")));
+        // The simulated printer answers on this machine: a local device.
+        QVERIFY(textListOf(target.value("attributes_text")).contains(QStringLiteral("Local")));
         QVERIFY(!textListOf(target.value("attributes_text")).contains(QStringLiteral("Default")));
         QCOMPARE(target.value("port_name").toString(), device());
         QCOMPARE(target.value("location").toString(), QStringLiteral("Back office"));
@@ -157,9 +160,11 @@ private Q_SLOTS:
         QCOMPARE(details.value("connectivity").toString(), connectivity);
         QCOMPARE(details.value("supplies").toString(), supplies);
         QCOMPARE(details.value("manufacturer").toString(), maker);
-        QCOMPARE(details.value("transport").toString(), QStringLiteral("Network"));
-        QCOMPARE(details.value("ip_address").toString(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(details.value("webpage").toString(), QStringLiteral("http://127.0.0.1/"));
+        // The simulated printer answers on this machine: nothing to probe on the network.
+        QCOMPARE(details.value("transport").toString(), QStringLiteral("Standard"));
+        QCOMPARE(details.value("device_link").toString(), QStringLiteral("local"));
+        QVERIFY(!details.contains("ip_address"));
+        QVERIFY(!details.contains("webpage"));
     }
 
     void cliHealthNativeJson()
@@ -198,10 +203,14 @@ private Q_SLOTS:
 
     void noSchedulerAtAll()
     {
-        // Nothing listens there: the checks end at once with nothing found.
+        // Nothing listens there: no list of printers, but the reason, and the
+        // exit code that says the printers could not be checked.
         const CliRun run = runCli({QStringLiteral("printers"), QStringLiteral("--json")}, QStringLiteral("localhost:9"));
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QJsonDocument::fromJson(run.out).object().value(QStringLiteral("printers")).toArray().size(), 0);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains("Cannot connect to the print scheduler at localhost:9"), run.err.constData());
+        const CliRun text = runCli({QStringLiteral("printers")}, QStringLiteral("localhost:9"));
+        QCOMPARE(text.exitCode, 3);
+        QVERIFY(!text.out.contains("No printers are installed"));
     }
 };
 

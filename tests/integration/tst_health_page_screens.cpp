@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,19 +94,15 @@ private Q_SLOTS:
 
     void aCriticalFailure()
     {
-        // Without lpstat the print service cannot be queried: a critical failure.
-        QTemporaryDir bin;
-        for (const char *tool : {"ping", "snmpwalk"})
-            QVERIFY(QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)),
-                                bin.filePath(QString::fromLatin1(tool))));
-        const QByteArray savedPath = qgetenv("PATH");
-        qputenv("PATH", bin.path().toLocal8Bit());
+        // A paused queue prints nothing: a critical failure, named at once.
+        QCOMPARE(QProcess::execute(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("Maintenance"),
+                                                                    QStringLiteral("Lab_Brother_MFC_7860")}),
+                 0);
         QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_Brother_MFC_7860")));
-        qputenv("PATH", savedPath);
+        QProcess::execute(QStringLiteral("cupsenable"), {QStringLiteral("Lab_Brother_MFC_7860")});
         QCOMPARE(verdict(), QStringLiteral("Critical"));
-        if (!m_page->showsInlineSummary())
-            m_page->tapMetricPills();
-        QCOMPARE(m_page->summaryCard()->criticalIds(), QStringList{"spooler"});
+        QVERIFY(m_page->showsInlineSummary());
+        QCOMPARE(m_page->summaryCard()->criticalIds(), QStringList{"printer_status"});
         auto *advanced = m_page->detailView()->findChild<NeuExpander *>(QStringLiteral("advancedDiagnostics"));
         QVERIFY(advanced);
         advanced->toggle();

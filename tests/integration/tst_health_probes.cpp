@@ -71,29 +71,35 @@ private Q_SLOTS:
         QTest::addColumn<bool>("colour");
         QTest::addColumn<bool>("jam");
         QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("snmp");
+        const QString answered = QStringLiteral("done SNMP probe completed");
         QTest::newRow("healthy colour printer")
             << "Lab_HP_Color_4500" << quillmark::test::labAddress(11) << "done Port 9100 open" << "done Web UI responded (200)"
             << QStringList{"Black Toner Cartridge", "Cyan Toner Cartridge", "Magenta Toner Cartridge",
                            "Yellow Toner Cartridge"}
-            << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp";
+            << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp" << answered;
         QTest::newRow("401 page, tenths, a jam")
             << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12) << "done Port 9100 open" << "done Web UI responded (401)"
             << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900} << QList<int>{45, 90} << false << true
-            << "snmp";
+            << "snmp" << answered;
         QTest::newRow("503 page, scaled levels")
             << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13) << "done Port 9100 open" << "failed Web UI returned 503"
             << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"} << QList<int>{2000, 500, 1000}
-            << QList<int>{100, 25, 50} << true << false << "snmp";
+            << QList<int>{100, 25, 50} << true << false << "snmp" << answered;
+        // No agent answers there: a time-out notice is no answer, over v2c or v1.
         QTest::newRow("a page that never answers")
             << "Lab_Canon_Silent_5100" << quillmark::test::labAddress(14) << "failed Port 9100 closed or blocked"
-            << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << "";
+            << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << ""
+            << "failed No SNMP answer from " + quillmark::test::labAddress(14);
         QTest::newRow("nothing listens")
             << "Lab_Kyocera_Gone_2040" << quillmark::test::labAddress(20) << "failed Port 9100 closed or blocked"
-            << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << "";
-        QTest::newRow("no SNMP agent: the queue's IPP markers")
-            << "Lab_Office_Markers" << "127.0.0.1" << "failed Port 9100 closed or blocked"
-            << "failed Web UI probe failed" << QStringList{"Black Toner", "Cyan Toner"} << QList<int>{}
-            << QList<int>{80, 15} << false << false << "ipp";
+            << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << ""
+            << "failed No SNMP answer from " + quillmark::test::labAddress(20);
+        // The simulated printer answers on this machine: a local device, no
+        // network probes; its supplies come from the queue's IPP markers.
+        QTest::newRow("a local printer: the queue's IPP markers")
+            << "Lab_Office_Markers" << "" << "(no step)" << "(no step)" << QStringList{"Black Toner", "Cyan Toner"}
+            << QList<int>{} << QList<int>{80, 15} << false << false << "ipp" << "(no step)";
     }
     void printersOfTheLab()
     {
@@ -107,15 +113,17 @@ private Q_SLOTS:
         QFETCH(bool, colour);
         QFETCH(bool, jam);
         QFETCH(QString, source);
+        QFETCH(QString, snmp);
 
         const auto model = runOn(printer);
         QVERIFY(!model->errorMessage());
         const Record details = model->friendlyDetails();
         QCOMPARE(details.value("ip_address").toString(), address);
-        QCOMPARE(stepDetail(*model, QStringLiteral("ping")), QStringLiteral("done Ping responded"));
+        QCOMPARE(stepDetail(*model, QStringLiteral("ping")),
+                 address.isEmpty() ? QStringLiteral("(no step)") : QStringLiteral("done Ping responded"));
         QCOMPARE(stepDetail(*model, QStringLiteral("port_9100")), port);
         QCOMPARE(stepDetail(*model, QStringLiteral("web_ui")), web);
-        QCOMPARE(stepDetail(*model, QStringLiteral("snmp_tools")), QStringLiteral("done SNMP probe completed"));
+        QCOMPARE(stepDetail(*model, QStringLiteral("snmp_tools")), snmp);
         QCOMPARE(stepDetail(*model, QStringLiteral("driver_present")).left(13), QStringLiteral("done Driver: "));
         QCOMPARE(stepDetail(*model, QStringLiteral("permissions")), QStringLiteral("done Printer query permitted"));
         QCOMPARE(textListOf(details.value("supply_labels")), labels);
@@ -125,18 +133,19 @@ private Q_SLOTS:
         QCOMPARE(details.value("is_color").toBool(), colour);
         QCOMPARE(details.value("paper_jam").toBool(), jam);
         QCOMPARE(details.value("supply_source").toString(), source);
+        for (const DiagnosticStep &step : model->diagnosticsSteps())
+            QVERIFY(step.status == StepStatus::done || step.status == StepStatus::failed);
+        QVERIFY(model->diagnosticsSummary().has_value());
+        if (snmp != QLatin1String("done SNMP probe completed"))
+            return;
         QCOMPARE(details.value("snmp_probe_version").toString(), QStringLiteral("v2c"));
 
-        // The log carries the walk in the Part's order after the spooler's lines.
+        // The log carries the walk after the spooler's lines.
         const QStringList &logs = model->lastReport()->logs;
         const int found = int(logs.indexOf(QStringLiteral("[SNMP] snmpwalk found: ")
                                            + QStandardPaths::findExecutable(QStringLiteral("snmpwalk"))));
         QVERIFY(found > 0);
         QVERIFY(logs.value(found + 1).startsWith(QStringLiteral("[SNMP] v2c public supplies_desc: ")));
-
-        for (const DiagnosticStep &step : model->diagnosticsSteps())
-            QVERIFY(step.status == StepStatus::done || step.status == StepStatus::failed);
-        QVERIFY(model->diagnosticsSummary().has_value());
     }
 
     void withoutSnmpwalkOnThePath()

@@ -59,6 +59,8 @@ public:
     bool diagnosticsThrows = false;
     bool holdDiagnostics = false;
     SignalGate diagnosticsGate;
+    // The print system failing: the checks' reports say so, as a real one's do.
+    std::optional<QString> schedulerError;
     int healthRuns = 0;
     int diagnosticsRuns = 0;
 
@@ -88,6 +90,11 @@ public:
             metrics.insert("target_info", fromRecord(target));
         }
         logs << QStringLiteral("Enumerated %1 printers").arg(printers.size());
+        if (schedulerError) {
+            metrics = Record{{"installed_printers", QVariantList{}}, {"default_printer", nullValue()},
+                             {"scheduler_error", *schedulerError}};
+            logs = QStringList{QStringLiteral("Print system error: ") + *schedulerError};
+        }
         co_return PrinterReport(QStringLiteral("Health check completed"), metrics, logs);
     }
 
@@ -107,6 +114,8 @@ public:
                 metrics.insert(printer, fromRecord(records.at(printer)));
         onProgress({1.0, QStringLiteral("Diagnostics 1/1")});
         onProgress({1.0, QStringLiteral("Diagnostics complete")});
+        if (schedulerError)
+            metrics = Record{{"scheduler_error", *schedulerError}};
         co_return PrinterReport(QStringLiteral("Diagnostics finished"), metrics, {});
     }
 
@@ -119,6 +128,8 @@ public:
         co_return record;
     }
     QCoro::Task<QList<SupplyLevel>> printerSupplies(QString) override { co_return QList<SupplyLevel>(supplies); }
+    SchedulerState scheduler{QStringLiteral("localhost:631"), true, true, QString()};
+    QCoro::Task<SchedulerState> schedulerState() override { co_return SchedulerState(scheduler); }
 
 private:
     static constexpr std::pair<double, const char *> kHealthNotices[] = {
@@ -136,6 +147,9 @@ public:
     QStringList existingPaths;
     QHash<QString, QStringList> directories;
     QStringList calls;
+    // When set, every program waits for this gate before it answers.
+    SignalGate *programGate = nullptr;
+    int programsEnded = 0;
 
     static ProcessOutcome output(const QString &out, int exitCode = 0, const QString &err = QString())
     {
@@ -147,15 +161,24 @@ public:
         return outcome;
     }
 
-    QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments, std::chrono::milliseconds) override
+    QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments, std::chrono::milliseconds,
+                                           qsizetype maxOutputBytes) override
     {
         const QString key = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
         calls << key;
-        if (programs.contains(key))
-            co_return ProcessOutcome(programs.value(key));
+        if (programGate)
+            co_await programGate->wait(std::chrono::milliseconds(10000));
+        ++programsEnded;
         // Programs scripted without arguments answer every call.
-        if (programs.contains(program))
-            co_return ProcessOutcome(programs.value(program));
+        if (programs.contains(key) || programs.contains(program)) {
+            ProcessOutcome outcome = programs.contains(key) ? programs.value(key) : programs.value(program);
+            if (outcome.standardOutput.toLocal8Bit().size() > maxOutputBytes) {
+                outcome.standardOutput = QString::fromLocal8Bit(outcome.standardOutput.toLocal8Bit().left(maxOutputBytes));
+                outcome.truncated = true;
+                outcome.exitCode = -1;
+            }
+            co_return outcome;
+        }
         ProcessOutcome missing;
         missing.error = QStringLiteral("execvp: No such file or directory");
         co_return missing;

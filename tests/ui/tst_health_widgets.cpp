@@ -117,8 +117,10 @@ private Q_SLOTS:
         test::FakeProbeToolkit toolkit;
         spooler.printers = {QStringLiteral("USB P")};
         spooler.records[QStringLiteral("USB P")] = test::printerRecord(QStringLiteral("USB P"), QStringLiteral("usb://x"));
-        // No lpstat: the print service step fails; no driver: the driver step fails.
+        // The print system does not answer: the print service step fails; no
+        // driver: the driver step fails.
         spooler.records[QStringLiteral("USB P")].insert("driver_name", QString());
+        spooler.scheduler.answering = false;
         PrinterHealthViewModel model(spooler, toolkit);
         QCoro::waitFor(model.runHealthCheck(QStringLiteral("USB P")));
         test::FakeLauncher launcher;

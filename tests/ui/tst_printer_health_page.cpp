@@ -116,8 +116,8 @@ private Q_SLOTS:
         f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
         QVERIFY(f.page->resultsPanel());
         QCOMPARE(f.badge(), QStringLiteral("Health"));
-        QCOMPARE(f.pill(QStringLiteral("Total")), QStringLiteral("14"));
-        QCOMPARE(f.pill(QStringLiteral("Passed")), QStringLiteral("14"));
+        QCOMPARE(f.pill(QStringLiteral("Total")), QStringLiteral("15"));
+        QCOMPARE(f.pill(QStringLiteral("Passed")), QStringLiteral("15"));
         QCOMPARE(f.pill(QStringLiteral("Warning")), QStringLiteral("0"));
         QCOMPARE(f.pill(QStringLiteral("Critical")), QStringLiteral("0"));
         QVERIFY(f.pill(QStringLiteral("Duration")).endsWith(QStringLiteral(" s")));
@@ -146,16 +146,19 @@ private Q_SLOTS:
     void theServiceStepFailed()
     {
         Fixture f;
-        f.toolkit.programs[QStringLiteral("lpstat -r")] = FakeProbeToolkit::output(QStringLiteral("scheduler is not running\n"));
+        f.spooler.scheduler.answering = false;
+        f.spooler.scheduler.error = QStringLiteral("The print scheduler at localhost:631 is not answering");
         f.runAndWait(QStringLiteral("USB Brother"));
         QCOMPARE(f.badge(), QStringLiteral("Critical"));
         QCOMPARE(f.pill(QStringLiteral("Critical")), QStringLiteral("1"));
-        f.page->tapMetricPills();
+        // A critical result names its failures where the user looks, at once.
         QVERIFY(f.page->summaryCard());
         QCOMPARE(f.page->summaryCard()->criticalIds(), QStringList{"spooler"});
         test::saveScreenshot(f.page.get(), QStringLiteral("health-page-fake-critical-summary"));
         f.page->tapMetricPills();
         QVERIFY(!f.page->summaryCard());
+        f.page->tapMetricPills();
+        QVERIFY(f.page->summaryCard());
     }
 
     void whileRunningTheControlsAreInertAndResultsGone()

@@ -3,6 +3,7 @@
 
 #include "health_fakes.h"
 #include "printer_health/diagnostic_probes.h"
+#include "printer_health/probe_parsing.h"
 
 #include <QTest>
 
@@ -33,28 +34,53 @@ void scriptHealthyPrinter(FakeProbeToolkit &toolkit)
         "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Drum Unit\"\n"));
     toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] = FakeProbeToolkit::output(QStringLiteral(
         "iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 450\niso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: 900\n"));
+    toolkit.programs[kWalkPrefix + snmp_oids::supplyMaxCapacities] = FakeProbeToolkit::output(QStringLiteral(
+        "iso.3.6.1.2.1.43.11.1.1.8.1.1 = INTEGER: -2\niso.3.6.1.2.1.43.11.1.1.8.1.2 = INTEGER: -2\n"));
     toolkit.programs[kWalkPrefix + snmp_oids::alertSeverities] = FakeProbeToolkit::output(QStringLiteral(
         "iso.3.6.1.2.1.43.18.1.1.2.1.1 = INTEGER: 3\n"));
 }
 
-Probed probe(FakeProbeToolkit &toolkit, Record friendly, std::optional<Record> target = std::nullopt,
-             QList<SupplyLevel> spoolerSupplies = {}, QStringList logs = {})
+struct ProbeSetup {
+    std::optional<Record> target;
+    QList<SupplyLevel> spoolerSupplies;
+    QStringList logs;
+    std::optional<SchedulerState> scheduler; // none: the run asks the programs alone
+    bool schedulerThrows = false;
+    ProbeTimings timings;
+};
+
+QCoro::Task<SchedulerState> answerScheduler(SchedulerState state, bool throws)
+{
+    if (throws)
+        throw SpoolerUnavailable("the print system fell over");
+    co_return state;
+}
+
+Probed probe(FakeProbeToolkit &toolkit, Record friendly, ProbeSetup setup = {})
 {
     Probed result;
-    result.friendly = std::move(friendly);
-    result.logs = std::move(logs);
-    DiagnosticProbes probes(toolkit);
+    auto details = std::make_shared<Record>(std::move(friendly));
+    auto report = std::make_shared<PrinterReport>(QString(), Record{}, setup.logs);
+    DiagnosticProbes probes(toolkit, setup.timings);
     ProbeRun run;
-    run.friendly = &result.friendly;
-    run.logs = &result.logs;
-    run.target = std::move(target);
+    run.friendly = details;
+    run.report = report;
+    run.target = setup.target;
     run.communities = {QStringLiteral("public")};
     run.setStep = [&result](const QString &id, const QString &status, std::optional<QString> detail) {
         result.steps << id + QLatin1Char(' ') + status + QLatin1Char(' ') + detail.value_or(QString());
     };
     run.notify = [&result] { ++result.notifications; };
-    run.spoolerSupplies = [spoolerSupplies]() -> QCoro::Task<QList<SupplyLevel>> { co_return spoolerSupplies; };
+    const QList<SupplyLevel> supplies = setup.spoolerSupplies;
+    run.spoolerSupplies = [supplies]() -> QCoro::Task<QList<SupplyLevel>> { co_return supplies; };
+    if (setup.scheduler || setup.schedulerThrows) {
+        const SchedulerState state = setup.scheduler.value_or(SchedulerState{});
+        const bool throws = setup.schedulerThrows;
+        run.scheduler = [state, throws] { return answerScheduler(state, throws); };
+    }
     QCoro::waitFor(probes.runExtraChecks(std::move(run)));
+    result.friendly = *details;
+    result.logs = report->logs;
     return result;
 }
 
@@ -78,7 +104,7 @@ private Q_SLOTS:
 
         QCOMPARE(result.steps,
                  (QStringList{"spooler running Checking CUPS print service",
-                              "spooler failed CUPS running but startup is not Automatic",
+                              "spooler done CUPS running (Startup: Unknown)",
                               "ping running Pinging 10.0.0.5", "ping done Ping responded",
                               "port_9100 running Connecting to 10.0.0.5:9100", "port_9100 done Port 9100 open",
                               "web_ui running Checking http://10.0.0.5/", "web_ui done Web UI responded (200)",
@@ -90,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(f.value("spooler_state").toString(), QStringLiteral("Running"));
         QCOMPARE(f.value("spooler_state_code").toInt(), 4);
         QVERIFY(!f.contains("spooler_startup")); // without systemd nobody tells
-        QCOMPARE(f.value("spooler_ok").toBool(), false);
+        QCOMPARE(f.value("spooler_ok").toBool(), true);      // and that is not held against it
         QCOMPARE(textListOf(f.value("supply_labels")), (QStringList{"Black Toner", "Drum Unit"}));
         QCOMPARE(f.value("supply_levels_raw").toList(), (QVariantList{qint64(450), qint64(900)}));
         QCOMPARE(f.value("supply_levels").toList(), (QVariantList{qint64(45), qint64(90)}));
@@ -119,7 +145,7 @@ private Q_SLOTS:
         const int serviceQuery = int(toolkit.calls.indexOf(QStringLiteral("lpstat -r")));
         for (const QString &call : {kPingCall, QStringLiteral("tcp 10.0.0.5:9100"), QStringLiteral("http http://10.0.0.5/"),
                                     kWalkPrefix + snmp_oids::supplyDescriptions, kWalkPrefix + snmp_oids::supplyLevels,
-                                    kWalkPrefix + snmp_oids::alertSeverities}) {
+                                    kWalkPrefix + snmp_oids::supplyMaxCapacities, kWalkPrefix + snmp_oids::alertSeverities}) {
             QVERIFY2(toolkit.calls.contains(call), qPrintable(call));
             QVERIFY2(toolkit.calls.indexOf(call) < serviceQuery, qPrintable(call));
         }
@@ -130,7 +156,7 @@ private Q_SLOTS:
         FakeProbeToolkit toolkit;
         toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
         const Probed result = probe(toolkit, Record{{"driver", QStringLiteral("  ")}},
-                                    std::nullopt, {}, {QStringLiteral("OpenPrinter failed for X: Not Found")});
+                                    {.logs = {QStringLiteral("OpenPrinter failed for X: Not Found")}});
         QCOMPARE(result.steps,
                  (QStringList{"spooler running Checking CUPS print service", "spooler failed Could not query CUPS",
                               "ping failed IP not available", "port_9100 failed IP not available",
@@ -151,34 +177,123 @@ private Q_SLOTS:
         toolkit.executables.clear();
         const QList<SupplyLevel> markers{{QStringLiteral("Black Toner"), 80, QStringLiteral("#000000")},
                                          {QStringLiteral("Waste"), -2, QString()},
+                                         {QStringLiteral("Unavailable"), -1, QString()},
                                          {QStringLiteral("Cyan Toner"), 15, QStringLiteral("#00FFFF")}};
-        const Probed result = probe(toolkit, addressed(), std::nullopt, markers);
+        const Probed result = probe(toolkit, addressed(), {.spoolerSupplies = markers});
         QVERIFY(result.steps.contains(QStringLiteral("snmp_tools failed snmpwalk not found")));
         QCOMPARE(result.friendly.value("snmp_available").toBool(), false);
         QCOMPARE(result.friendly.value("snmp_suggestion").toString(),
                  QStringLiteral("Install Net-SNMP (snmpwalk) or update PATH"));
         QCOMPARE(result.logs, QStringList{"[SNMP] snmpwalk not found on PATH - skipping SNMP probes"});
-        QCOMPARE(textListOf(result.friendly.value("supply_labels")), (QStringList{"Black Toner", "Cyan Toner"}));
-        QCOMPARE(result.friendly.value("supply_levels").toList(), (QVariantList{qint64(80), qint64(15)}));
+        // An unknown level shows as such; one the printer cannot tell at all is left out.
+        QCOMPARE(textListOf(result.friendly.value("supply_labels")), (QStringList{"Black Toner", "Waste", "Cyan Toner"}));
+        QCOMPARE(result.friendly.value("supply_levels").toList(), (QVariantList{qint64(80), qint64(-2), qint64(15)}));
         QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("ipp"));
         QVERIFY(!result.friendly.contains("is_color"));
     }
 
-    void anAgentThatDoesNotAnswerStillAnswersOverV2c()
+    void anAgentThatDoesNotAnswerIsNoAnswer()
     {
         FakeProbeToolkit toolkit;
         scriptHealthyPrinter(toolkit);
         const ProcessOutcome timeout =
             FakeProbeToolkit::output(QString(), 1, QStringLiteral("Timeout: No Response from 10.0.0.5\n"));
-        for (const QString &oid : {snmp_oids::supplyDescriptions, snmp_oids::supplyLevels, snmp_oids::alertSeverities})
+        const QString v1Prefix = QStringLiteral("/usr/bin/snmpwalk -v1 -c public -t 2 -r 1 10.0.0.5 ");
+        for (const QString &oid : {snmp_oids::supplyDescriptions, snmp_oids::supplyLevels,
+                                   snmp_oids::supplyMaxCapacities, snmp_oids::alertSeverities}) {
             toolkit.programs[kWalkPrefix + oid] = timeout;
+            toolkit.programs[v1Prefix + oid] = timeout;
+        }
         const Probed result = probe(toolkit, addressed());
-        for (const QString &call : toolkit.calls)
-            QVERIFY2(!call.contains(QLatin1String(" -v1 ")), qPrintable(call));
+        QVERIFY(toolkit.calls.contains(v1Prefix + snmp_oids::supplyLevels)); // v1 was tried too
         QVERIFY(!result.friendly.contains("supply_labels"));
         QVERIFY(!result.friendly.contains("supply_levels"));
-        QCOMPARE(result.friendly.value("snmp_raw_desc").toString(), QStringLiteral("Timeout: No Response from 10.0.0.5\n"));
-        QCOMPARE(result.friendly.value("is_color").toBool(), false);
+        QVERIFY(!result.friendly.contains("snmp_raw_desc"));
+        QVERIFY(!result.friendly.contains("snmp_probe_version"));
+        QCOMPARE(result.steps.value(result.steps.indexOf(QStringLiteral("driver_present done Driver: HP Universal")) - 1),
+                 QStringLiteral("snmp_tools failed No SNMP answer from 10.0.0.5"));
+
+        // The print system's supplies make up for a silent agent.
+        const Probed markers = probe(toolkit, addressed(), {.spoolerSupplies = {{QStringLiteral("Black"), 40, {}}}});
+        QVERIFY(markers.steps.contains(
+            QStringLiteral("snmp_tools done No SNMP answer from 10.0.0.5; supplies from the print system")));
+    }
+
+    void aWalkThatNeverEndsIsCut()
+    {
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        QString endless;
+        for (int i = 1; i <= 5000; ++i)
+            endless += QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.%1 = INTEGER: 50\n").arg(i);
+        toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] = FakeProbeToolkit::output(endless);
+        ProbeTimings timings;
+        timings.snmpOutputBytes = 64 * 1024;
+        const Probed result = probe(toolkit, addressed(), {.timings = timings});
+        QVERIFY(result.logs.contains(QStringLiteral("[SNMP] the answer to %1 was cut after 64 KB").arg(snmp_oids::supplyLevels)));
+        QVERIFY(result.friendly.value("snmp_raw_levels").toString().size() <= 64 * 1024);
+        const QVariantList levels = result.friendly.value("supply_levels").toList();
+        QVERIFY(!levels.isEmpty() && levels.size() <= probe_parsing::kMaxWalkRows);
+        QVERIFY(result.logs.contains(QStringLiteral("[SNMP] v2c public skipped levels: cut after %1 rows")
+                                         .arg(probe_parsing::kMaxWalkRows)));
+    }
+
+    void aProbeThatFailsEndsOnItsOwn()
+    {
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        const Probed result = probe(toolkit, addressed(), {.schedulerThrows = true});
+        QVERIFY(result.steps.contains(QStringLiteral("spooler failed Probe failed: the print system fell over")));
+        QVERIFY(result.logs.contains(QStringLiteral("[PrinterHealth] spooler probe failed: the print system fell over")));
+        // The probes after it still ran.
+        QVERIFY(result.steps.contains(QStringLiteral("ping done Ping responded")));
+        QVERIFY(result.steps.contains(QStringLiteral("snmp_tools done SNMP probe completed")));
+        QVERIFY(result.steps.contains(QStringLiteral("permissions done Printer query permitted")));
+    }
+
+    void aPrinterThatAnswersNothingIsNotReachable_data()
+    {
+        QTest::addColumn<bool>("ping");
+        QTest::addColumn<bool>("port");
+        QTest::addColumn<int>("web");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("nothing answers") << false << false << 0 << false;
+        QTest::newRow("only ping") << true << false << 0 << true;
+        QTest::newRow("only the raw port") << false << true << 0 << true;
+        QTest::newRow("only a failing web page") << false << false << 503 << true;
+    }
+    void aPrinterThatAnswersNothingIsNotReachable()
+    {
+        QFETCH(bool, ping);
+        QFETCH(bool, port);
+        QFETCH(int, web);
+        QFETCH(bool, reachable);
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        if (!ping)
+            toolkit.programs[kPingCall] = FakeProbeToolkit::output(QStringLiteral("2 packets transmitted, 0 received\n"), 1);
+        if (!port)
+            toolkit.openPorts.clear();
+        toolkit.webStatus.clear();
+        if (web)
+            toolkit.webStatus[QStringLiteral("http://10.0.0.5/")] = web;
+        Record friendly = addressed();
+        friendly.insert("connectivity", QStringLiteral("Online"));
+        friendly.insert("friendly_label", QStringLiteral("Ready"));
+        friendly.insert("severity", QStringLiteral("ready"));
+        const Probed result = probe(toolkit, friendly);
+        QCOMPARE(result.friendly.value("connectivity").toString(), reachable ? QStringLiteral("Online") : QStringLiteral("Offline"));
+        QCOMPARE(result.friendly.value("severity").toString(), reachable ? QStringLiteral("ready") : QStringLiteral("warning"));
+        QCOMPARE(result.friendly.value("friendly_label").toString(),
+                 reachable ? QStringLiteral("Ready") : QStringLiteral("Printer offline"));
+        if (!reachable)
+            QCOMPARE(textListOf(result.friendly.value("suggestions")),
+                     QStringList{QStringLiteral("Check power, USB/network cable, or reconnect to Wi\u2011Fi.")});
+
+        // A problem the printer reports itself stays the verdict.
+        friendly.insert("friendly_label", QStringLiteral("No paper"));
+        friendly.insert("severity", QStringLiteral("error"));
+        QCOMPARE(probe(toolkit, friendly).friendly.value("friendly_label").toString(), QStringLiteral("No paper"));
     }
 
     void walksFallBackFromV2cToV1AndAcrossCommunities()
@@ -228,7 +343,7 @@ private Q_SLOTS:
         toolkit.programs[kWalkPrefix + snmp_oids::supplyDescriptions] = FakeProbeToolkit::output(descriptions);
         toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] = FakeProbeToolkit::output(QStringLiteral("x = INTEGER: 5\n"));
         Record target{{"status_text", test::textList(statusWords)}, {"attributes_text", test::textList({"Queued"})}};
-        const Probed result = probe(toolkit, addressed(), target);
+        const Probed result = probe(toolkit, addressed(), {.target = target});
         QCOMPARE(result.friendly.value("is_color").toBool(), colour);
     }
 
@@ -254,34 +369,60 @@ private Q_SLOTS:
         QVERIFY(probe(toolkit, addressed()).steps.contains(step));
     }
 
-    void printServiceUnderSystemd_data()
+    // The print service is the print system in use: whether it answers, and
+    // only for one on this machine whether it starts with the system.
+    void printService_data()
     {
-        QTest::addColumn<QString>("active");
-        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<bool>("answering");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("enabled");   // systemctl is-enabled; "" without systemd
+        QTest::addColumn<bool>("bootLink");     // an S..cups link in a runlevel folder
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("running, automatic") << "active\n" << "enabled\nenabled\n"
+        QTest::newRow("running, automatic") << true << true << "enabled\nenabled\n" << false
                                             << "spooler done CUPS running (Startup: Automatic)" << true;
-        QTest::newRow("running, manual") << "active\n" << "static\n"
+        QTest::newRow("running, manual") << true << true << "static\n" << false
                                          << "spooler failed CUPS running but startup is not Automatic (Startup: Manual)"
                                          << false;
-        QTest::newRow("stopped, disabled") << "inactive\n" << "disabled\ndisabled\n"
-                                           << "spooler failed CUPS not running (Startup: Disabled)" << false;
+        QTest::newRow("no systemd, started at boot") << true << true << "" << true
+                                                     << "spooler done CUPS running (Startup: Automatic)" << true;
+        QTest::newRow("no init system to read") << true << true << "" << false
+                                                << "spooler done CUPS running (Startup: Unknown)" << true;
+        QTest::newRow("not answering") << false << true << "enabled\n" << false
+                                       << "spooler failed CUPS not answering: The print scheduler at localhost:631 is "
+                                          "not answering (no answer within 10 s)"
+                                       << false;
+        QTest::newRow("another machine's") << true << false << "disabled\n" << false
+                                           << "spooler done CUPS running at printhost:631" << true;
     }
-    void printServiceUnderSystemd()
+    void printService()
     {
-        QFETCH(QString, active);
+        QFETCH(bool, answering);
+        QFETCH(bool, local);
         QFETCH(QString, enabled);
+        QFETCH(bool, bootLink);
         QFETCH(QString, step);
         QFETCH(bool, ok);
         FakeProbeToolkit toolkit;
-        toolkit.existingPaths << QStringLiteral("/run/systemd/system");
-        toolkit.programs[QStringLiteral("systemctl is-active cups.service")] = FakeProbeToolkit::output(active, 3);
-        toolkit.programs[QStringLiteral("systemctl is-enabled cups.service cups.socket")] =
-            FakeProbeToolkit::output(enabled);
-        const Probed result = probe(toolkit, Record{});
+        if (!enabled.isEmpty()) {
+            toolkit.existingPaths << QStringLiteral("/run/systemd/system");
+            toolkit.programs[QStringLiteral("systemctl is-enabled cups.service cups.socket")] =
+                FakeProbeToolkit::output(enabled);
+        }
+        if (bootLink)
+            toolkit.directories[QStringLiteral("/etc/rc2.d")] = QStringList{QStringLiteral("S01cups")};
+        SchedulerState scheduler{local ? QStringLiteral("localhost:631") : QStringLiteral("printhost:631"), local,
+                                 answering,
+                                 answering ? QString()
+                                           : QStringLiteral("The print scheduler at localhost:631 is not answering "
+                                                            "(no answer within 10 s)")};
+        const Probed result = probe(toolkit, Record{}, {.scheduler = scheduler});
         QCOMPARE(result.steps.value(1), step);
         QCOMPARE(result.friendly.value("spooler_ok").toBool(), ok);
+        QCOMPARE(result.friendly.value("spooler_state").toString(),
+                 answering ? QStringLiteral("Running") : QStringLiteral("Stopped"));
+        if (!local) // another machine's start-up is not asked about here
+            QVERIFY(!toolkit.calls.contains(QStringLiteral("systemctl is-enabled cups.service cups.socket")));
     }
 };
 

@@ -2,6 +2,7 @@
 // scripted outside world.
 
 #include "health_fakes.h"
+#include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
 
 #include <QSignalSpy>
@@ -10,6 +11,8 @@
 using namespace quillmark;
 using test::FakeProbeToolkit;
 using test::FakeSpooler;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -92,13 +95,14 @@ private Q_SLOTS:
         QCOMPARE(f.model.progressMessage(), QStringLiteral("Completed"));
         // The network probes' rows stand after the print service's.
         QCOMPARE(f.statuses(),
-                 (QStringList{"init=done", "enum=done", "default=done", "openprinter=done", "jobs=done",
-                              "diagnostics=done", "spooler=done", "ping=done", "port_9100=done", "web_ui=done",
-                              "snmp_tools=failed", "driver_present=done", "permissions=done", "finalize=done"}));
+                 (QStringList{"init=done", "enum=done", "default=done", "openprinter=done", "printer_status=done",
+                              "jobs=done", "diagnostics=done", "spooler=done", "ping=done", "port_9100=done",
+                              "web_ui=done", "snmp_tools=failed", "driver_present=done", "permissions=done",
+                              "finalize=done"}));
         const Record summary = *f.model.diagnosticsSummary();
         QCOMPARE(summary.value("overall").toString(), QStringLiteral("Issues found"));
         QCOMPARE(summary.value("failed").toInt(), 1); // snmpwalk is not installed here
-        QCOMPARE(summary.value("total").toInt(), 14);
+        QCOMPARE(summary.value("total").toInt(), 15);
         const Record target = *recordOf(f.model.lastReport()->metrics.value("target_info"));
         QVERIFY(target.contains("jobs_list")); // the diagnostics' record
         QCOMPARE(f.model.friendlyDetails().value("ip_address").toString(), QStringLiteral("10.0.0.5"));
@@ -111,7 +115,7 @@ private Q_SLOTS:
         Fixture f;
         f.toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
         QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("USB Brother")));
-        QCOMPARE(f.model.diagnosticsSteps().size(), 10);
+        QCOMPARE(f.model.diagnosticsSteps().size(), 11); // the ten, and the printer's own status
         QCOMPARE(f.model.diagnosticsSummary()->value("overall").toString(), QStringLiteral("All checks passed"));
         QVERIFY(f.model.diagnosticsSummary()->value("failed_list").toList().isEmpty());
     }
@@ -119,14 +123,16 @@ private Q_SLOTS:
     void aFailingServiceIsInTheFailedList()
     {
         Fixture f;
-        f.toolkit.programs[QStringLiteral("systemctl is-active cups.service")] = FakeProbeToolkit::output(QStringLiteral("inactive\n"), 3);
+        f.toolkit.programs[QStringLiteral("systemctl is-enabled cups.service cups.socket")] =
+            FakeProbeToolkit::output(QStringLiteral("disabled\n"));
         QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("USB Brother")));
         const Record summary = *f.model.diagnosticsSummary();
         QCOMPARE(summary.value("overall").toString(), QStringLiteral("Issues found"));
         QCOMPARE(summary.value("failed").toInt(), 1);
         const Record failed = *recordOf(summary.value("failed_list").toList().first());
         QCOMPARE(failed.value("id").toString(), QStringLiteral("spooler"));
-        QCOMPARE(failed.value("detail").toString(), QStringLiteral("CUPS not running (Startup: Auto)"));
+        QCOMPARE(failed.value("detail").toString(),
+                 QStringLiteral("CUPS running but startup is not Automatic (Startup: Disabled)"));
     }
 
     void aSecondStartDuringARunDoesNothing()
@@ -162,7 +168,7 @@ private Q_SLOTS:
         f.spooler.diagnosticsGate.open();
         QCoro::waitFor(std::move(run));
         QCOMPARE(f.toolkit.calls.count(QStringLiteral("tcp 10.0.0.5:9100")), 1); // not probed twice
-        QCOMPARE(f.statuses().value(8), QStringLiteral("port_9100=done"));
+        QCOMPARE(f.statuses().value(9), QStringLiteral("port_9100=done"));
     }
 
     void selectingWithAutoRun()
@@ -185,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(!f.model.isRunning());
         QCOMPARE(f.model.errorMessage(), std::optional<QString>(QStringLiteral("diagnostics exploded")));
         QCOMPARE(f.model.diagnosticsSummary(), std::nullopt);
-        QCOMPARE(f.model.lastReport().has_value(), false);
+        QCOMPARE(f.model.lastReport(), nullptr);
 
         // The next run starts clean.
         f.spooler.diagnosticsThrows = false;
@@ -215,6 +221,124 @@ private Q_SLOTS:
         const Record details = f.model.friendlyDetails();
         QCOMPARE(details.value("installed_count").toInt(), 0);
         QVERIFY(!details.contains("friendly_label"));
+    }
+
+    // The printer's own status is part of the verdict: one verdict for the
+    // steps, the summary and every view that shows it.
+    void thePrintersStatusCounts_data()
+    {
+        QTest::addColumn<QStringList>("status");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("ready") << QStringList{"Ready"} << "printer_status=done Ready" << "Health";
+        QTest::newRow("out of paper")
+            << QStringList{"Paper out"}
+            << "printer_status=failed No paper: Load paper into the main tray and press Continue." << "Critical";
+        QTest::newRow("jammed") << QStringList{"Paper jam"}
+                                << "printer_status=failed Paper jam: Open the printer, remove jammed paper, then "
+                                   "restart the print job."
+                                << "Critical";
+        QTest::newRow("paused") << QStringList{"Paused"}
+                                << "printer_status=failed Paused: the queue holds its jobs until it is resumed"
+                                << "Critical";
+        QTest::newRow("toner low")
+            << QStringList{"Toner low"}
+            << "printer_attention=failed Low toner or ink: Replace or top up the toner/ink to avoid failed prints."
+            << "Good";
+    }
+    void thePrintersStatusCounts()
+    {
+        QFETCH(QStringList, status);
+        QFETCH(QString, step);
+        QFETCH(QString, verdict);
+        Fixture f;
+        f.spooler.records[QStringLiteral("USB Brother")] =
+            test::printerRecord(QStringLiteral("USB Brother"), QStringLiteral("usb://Brother/HL?serial=1"), status);
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("USB Brother")));
+        QStringList steps;
+        for (const DiagnosticStep &s : f.model.diagnosticsSteps())
+            steps << s.id + QLatin1Char('=') + s.status + QLatin1Char(' ') + s.detail;
+        QCOMPARE(steps.value(4), step);
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).verdict, verdict);
+        QCOMPARE(f.model.diagnosticsSummary()->value("overall").toString(),
+                 verdict == QLatin1String("Health") ? QStringLiteral("All checks passed") : QStringLiteral("Issues found"));
+    }
+
+    // Steps that did not run do not pass: each says why.
+    void withoutAPrinterToReadTheStepsSayWhy_data()
+    {
+        QTest::addColumn<std::optional<QString>>("target");
+        QTest::addColumn<QString>("openprinter");
+        QTest::newRow("nothing selected") << std::optional<QString>() << "failed No printer selected";
+        QTest::newRow("not installed") << std::optional<QString>(QStringLiteral("Ghost"))
+                                       << "failed Ghost is not installed";
+    }
+    void withoutAPrinterToReadTheStepsSayWhy()
+    {
+        QFETCH(std::optional<QString>, target);
+        QFETCH(QString, openprinter);
+        Fixture f;
+        QCoro::waitFor(f.model.runHealthCheck(target));
+        QHash<QString, QString> byId;
+        for (const DiagnosticStep &step : f.model.diagnosticsSteps())
+            byId.insert(step.id, step.status + QLatin1Char(' ') + step.detail);
+        QCOMPARE(byId.value("openprinter"), openprinter);
+        QCOMPARE(byId.value("jobs"), QStringLiteral("failed Not checked: no printer was read"));
+        QVERIFY(!byId.contains("printer_status"));
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).verdict, QStringLiteral("Critical"));
+    }
+
+    void aPrintSystemThatDoesNotAnswer()
+    {
+        Fixture f;
+        const QString error = QStringLiteral("The print scheduler at localhost:631 is not answering (no answer within 10 s)");
+        f.spooler.schedulerError = error;
+        f.spooler.scheduler = SchedulerState{QStringLiteral("localhost:631"), true, false, error};
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("USB Brother")));
+        QHash<QString, QString> byId;
+        for (const DiagnosticStep &step : f.model.diagnosticsSteps())
+            byId.insert(step.id, step.status + QLatin1Char(' ') + step.detail);
+        QCOMPARE(byId.value("enum"), QStringLiteral("failed ") + error);
+        QCOMPARE(byId.value("spooler"), QStringLiteral("failed CUPS not answering: ") + error);
+        QCOMPARE(byId.value("openprinter"), QStringLiteral("failed Not checked: the print system did not answer"));
+        // Not a question of permissions.
+        QCOMPARE(byId.value("permissions"), QStringLiteral("failed Not checked: the print system did not answer"));
+        QVERIFY(f.model.lastReport()->logs.contains(QStringLiteral("Print system error: ") + error));
+    }
+
+    // A run whose view model goes away ends without touching it, and one
+    // that stops early still waits for the probes it started.
+    void aRunOutlivesItsViewModelHarmlessly()
+    {
+        FakeSpooler spooler;
+        FakeProbeToolkit toolkit;
+        spooler.printers = {QStringLiteral("Office HP 9015")};
+        spooler.records[QStringLiteral("Office HP 9015")] =
+            test::printerRecord(QStringLiteral("Office HP 9015"), QStringLiteral("ipp://10.0.0.5/ipp/print"));
+        spooler.holdDiagnostics = true;
+        auto model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
+        QCoro::Task<> run = model->runHealthCheck(QStringLiteral("Office HP 9015"));
+        model.reset();
+        spooler.diagnosticsGate.open();
+        QCoro::waitFor(std::move(run));
+        QCOMPARE(spooler.diagnosticsRuns, 1);
+    }
+
+    void aRunThatStopsEarlyWaitsForItsProbes()
+    {
+        Fixture f;
+        SignalGate programs;
+        f.toolkit.programGate = &programs;
+        f.spooler.diagnosticsThrows = true;
+        QCoro::Task<> run = f.model.runHealthCheck(QStringLiteral("Office HP 9015"));
+        QTRY_VERIFY(!f.model.isRunning()); // the run is over for everyone watching it
+        QVERIFY(f.model.errorMessage().has_value());
+        QVERIFY(f.toolkit.calls.contains(QStringLiteral("ping -c 2 -i 0.2 -W 1 -w 2 10.0.0.5")));
+        QCOMPARE(f.toolkit.programsEnded, 0);
+        QVERIFY(!run.isReady()); // and still holds the probes it started
+        programs.open();
+        QCoro::waitFor(std::move(run));
+        QVERIFY(f.toolkit.programsEnded >= 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/spooler/cups_state_mapping.h"
+#include "platform/spooler/device_uri.h"
 #include "printer_health/printer_decoding.h"
 
 #include <QTest>
@@ -62,8 +63,12 @@ private Q_SLOTS:
         QTest::newRow("media empty, toner low")
             << 3 << QStringList{"media-empty-error", "toner-low-warning"} << true << ""
             << QStringList{"Paper out", "Toner low"};
-        QTest::newRow("media needed report") << 3 << QStringList{"media-needed-report"} << true << ""
-                                             << QStringList{"Paper out"};
+        QTest::newRow("media needed report is only information")
+            << 3 << QStringList{"media-needed-report"} << true << "" << QStringList{"Ready"};
+        QTest::newRow("media needed warning") << 3 << QStringList{"media-needed-warning"} << true << ""
+                                              << QStringList{"Paper out"};
+        QTest::newRow("media needed, no suffix") << 3 << QStringList{"media-needed"} << true << ""
+                                                 << QStringList{"Paper out"};
         QTest::newRow("jam") << 5 << QStringList{"media-jam-error"} << true << ""
                              << QStringList{"Paused", "Paper jam"};
         QTest::newRow("marker supply low/empty")
@@ -117,6 +122,68 @@ private Q_SLOTS:
         QTest::newRow("socket") << "socket://printer.local:9100" << false << false
                                 << QStringList{"Queued", "Network"};
         QTest::newRow("file") << "file:///dev/null" << false << false << QStringList{"Queued", "Local"};
+        QTest::newRow("IPP over USB") << "ipp://localhost:60000/ipp/print" << false << false
+                                      << QStringList{"Queued", "Local"};
+        QTest::newRow("hp usb") << "hp:/usb/OfficeJet_Pro?serial=CN1" << false << false
+                                << QStringList{"Queued", "Local"};
+        QTest::newRow("announced service") << "dnssd://HP._ipp._tcp.local/?uuid=1" << false << false
+                                           << QStringList{"Queued", "Network"};
+    }
+
+    // One table says how a device URI reaches its printer.
+    void deviceUris_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("transport");
+        const int local = int(spooler::DeviceLink::Local);
+        const int network = int(spooler::DeviceLink::Network);
+        const int service = int(spooler::DeviceLink::NetworkService);
+        const int unknown = int(spooler::DeviceLink::Unknown);
+        QTest::newRow("ipp by address") << "ipp://10.0.0.5/ipp/print" << network << "10.0.0.5" << "Network";
+        QTest::newRow("ipps by name, port") << "ipps://Printer.local:631/ipp/print" << network << "printer.local"
+                                            << "Network";
+        QTest::newRow("ipp IPv6") << "ipp://[fe80::1]:631/ipp/print" << network << "fe80::1" << "Network";
+        QTest::newRow("socket with user") << "socket://admin@10.0.0.7:9100" << network << "10.0.0.7" << "Network";
+        QTest::newRow("lpd") << "lpd://10.0.0.8/queue" << network << "10.0.0.8" << "Network";
+        QTest::newRow("smb") << "smb://server/printer" << network << "server" << "Network";
+        QTest::newRow("host that does not read") << "socket://-v:9100" << network << "" << "Network";
+        QTest::newRow("no host at all") << "ipp:///ipp/print" << network << "" << "Network";
+        QTest::newRow("IPP over USB") << "ipp://localhost:60000/ipp/print" << local << "" << "USB";
+        QTest::newRow("this machine, another port") << "ipp://127.0.0.1:8631/ipp/print" << local << ""
+                                                    << "Standard";
+        QTest::newRow("socket on this machine") << "socket://[::1]:9100" << local << "" << "Standard";
+        QTest::newRow("another loopback address") << "socket://127.5.0.11:9100" << network << "127.5.0.11"
+                                                  << "Network";
+        QTest::newRow("usb") << "usb://Brother/HL-L2350DW?serial=E7" << local << "" << "USB";
+        QTest::newRow("hp usb") << "hp:/usb/HP_LaserJet?serial=CN1" << local << "" << "USB";
+        QTest::newRow("hpfax usb") << "hpfax:/usb/HP_LaserJet?serial=CN1" << local << "" << "USB";
+        QTest::newRow("hp parallel") << "hp:/par/HP_LaserJet?device=/dev/parport0" << local << "" << "Standard";
+        QTest::newRow("hp network by address") << "hp:/net/HP_LaserJet?ip=10.0.0.9" << network << "10.0.0.9"
+                                               << "Network";
+        QTest::newRow("hp network by name") << "hp:/net/HP_LaserJet?zc=NPI1" << network << "npi1.local"
+                                            << "Network";
+        QTest::newRow("file") << "file:///dev/null" << local << "" << "Standard";
+        QTest::newRow("parallel") << "parallel:/dev/lp0" << local << "" << "Standard";
+        QTest::newRow("dnssd") << "dnssd://HP%20LaserJet._ipp._tcp.local/?uuid=1" << service << "" << "Network";
+        QTest::newRow("cluster") << "implicitclass://HP_LaserJet/" << service << "" << "Network";
+        QTest::newRow("backend error handler") << "beh:/1/3/5/socket://10.0.0.7:9100" << network << "10.0.0.7"
+                                               << "Network";
+        QTest::newRow("Windows port name") << "IP_192.168.1.20" << unknown << "" << "Standard";
+        QTest::newRow("unknown scheme") << "frobnicate://x" << unknown << "" << "Standard";
+        QTest::newRow("empty") << "" << unknown << "" << "Standard";
+    }
+    void deviceUris()
+    {
+        QFETCH(QString, uri);
+        QFETCH(int, link);
+        QFETCH(QString, host);
+        QFETCH(QString, transport);
+        const spooler::DeviceUri device = spooler::parseDeviceUri(uri.toStdString());
+        QCOMPARE(int(device.link), link);
+        QCOMPARE(QString::fromStdString(device.host), host);
+        QCOMPARE(QString::fromLatin1(device.transport), transport);
     }
     void cupsAttributes()
     {

@@ -125,6 +125,7 @@ private Q_SLOTS:
         QCOMPARE(pingAnswered(output), answered);
     }
 
+    // Supply descriptions alone (no levels): the labels in walk order.
     void supplyLabels_data()
     {
         QTest::addColumn<QString>("output");
@@ -133,20 +134,28 @@ private Q_SLOTS:
             << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner Cartridge\"\n"
                "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Cyan Toner\"\n\n"
             << QStringList{"Black Toner Cartridge", "Cyan Toner"};
-        QTest::newRow("unquoted keeps its type tag")
-            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: Drum Unit\n" << QStringList{"STRING: Drum Unit"};
-        QTest::newRow("hex string") << "SNMPv2-SMI::mib-2.43.11.1.1.6.1.1 = Hex-STRING: 42 6C 61 63 6B\n"
-                                    << QStringList{"Hex-STRING: 42 6C 61 63 6B"};
+        QTest::newRow("unquoted string") << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: Drum Unit\n"
+                                         << QStringList{"Drum Unit"};
+        QTest::newRow("hex string reads as text")
+            << "SNMPv2-SMI::mib-2.43.11.1.1.6.1.1 = Hex-STRING: 42 6C 61 63 6B 00\n" << QStringList{"Black"};
+        QTest::newRow("hex string over two lines")
+            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = Hex-STRING: 42 6C 61 63 6B 20 54 6F 6E 65 72 20 43 61 72 74\n"
+               "72 69 64 67 65\n"
+            << QStringList{"Black Toner Cartridge"};
+        QTest::newRow("binary hex is skipped") << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = Hex-STRING: 01 02 FF\n"
+                                               << QStringList{};
+        QTest::newRow("string with an escaped quote")
+            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Toner \\\"XL\\\"\"\n" << QStringList{"Toner \"XL\""};
         QTest::newRow("timeout notice") << "Timeout: No Response from 127.0.0.1:16199\n" << QStringList{};
         QTest::newRow("no such object") << "iso.3.6.1.2.1.43.11.1.1.6 = No Such Object available on this agent\n"
-                                        << QStringList{"No Such Object available on this agent"};
+                                        << QStringList{};
         QTest::newRow("blank") << "  \n" << QStringList{};
     }
     void supplyLabels()
     {
         QFETCH(QString, output);
         QFETCH(QStringList, labels);
-        QCOMPARE(parseSupplyLabels(output), labels);
+        QCOMPARE(readSupplies(output, QString(), QString()).labels, labels);
     }
 
     void supplyLevels_data()
@@ -157,33 +166,84 @@ private Q_SLOTS:
                                      "iso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: -3\n"
                                   << QList<int>{80, -3};
         QTest::newRow("gauge") << "x = Gauge32: 450\n" << QList<int>{450};
-        QTest::newRow("dollar form") << "something 37 $\n" << QList<int>{37};
+        QTest::newRow("counter64") << "iso.3.6.1.2.1.43.11.1.1.9.1.1 = Counter64: 12\n" << QList<int>{12};
+        QTest::newRow("counter64 past an int is unknown")
+            << "iso.3.6.1.2.1.43.11.1.1.9.1.1 = Counter64: 18446744073709551615\n" << QList<int>{};
+        QTest::newRow("enumerated, with MIBs loaded")
+            << "Printer-MIB::prtMarkerSuppliesLevel.1.1 = INTEGER: other(-1)\n" << QList<int>{-1};
+        QTest::newRow("a string is no level") << "x.1.1 = STRING: \"full\"\n" << QList<int>{};
         QTest::newRow("number after equals") << "x = 12 percent\n" << QList<int>{12};
+        QTest::newRow("no row") << "something 37 $\n" << QList<int>{};
         QTest::newRow("timeout notice") << "Timeout: No Response from 127.0.0.1:16199\n" << QList<int>{};
     }
     void supplyLevels()
     {
         QFETCH(QString, output);
         QFETCH(QList<int>, levels);
-        QCOMPARE(parseSupplyLevels(output), levels);
+        QCOMPARE(readSupplies(QString(), output, QString()).levels, levels);
+    }
+
+    // Descriptions, levels and capacities pair by their row in the table.
+    void suppliesPairByRow()
+    {
+        const QString descriptions = QStringLiteral("iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black\"\n"
+                                                    "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"\"\n"
+                                                    "iso.3.6.1.2.1.43.11.1.1.6.1.3 = STRING: \"Yellow\"\n");
+        const QString levels = QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 80\n"
+                                              "iso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: 40\n"
+                                              "iso.3.6.1.2.1.43.11.1.1.9.1.3 = INTEGER: 7\n");
+        const QString capacities = QStringLiteral("iso.3.6.1.2.1.43.11.1.1.8.1.1 = INTEGER: 100\n"
+                                                  "iso.3.6.1.2.1.43.11.1.1.8.1.3 = INTEGER: 14\n");
+        const SupplyReading reading = readSupplies(descriptions, levels, capacities);
+        QCOMPARE(reading.labels, (QStringList{"Black", "", "Yellow"}));
+        QCOMPARE(reading.levels, (QList<int>{80, 40, 7}));
+        QCOMPARE(reading.capacities, (QList<int>{100, kLevelUnknown, 14}));
+        QCOMPARE(normalizeLevels(reading.levels, reading.capacities), (QList<int>{80, 40, 50}));
+
+        // Rows without an index pair by their place.
+        const SupplyReading plain = readSupplies(QStringLiteral("a = STRING: \"Black\"\n"), QStringLiteral("b = 12\n"),
+                                                 QString());
+        QCOMPARE(plain.labels, QStringList{"Black"});
+        QCOMPARE(plain.levels, QList<int>{12});
+    }
+
+    void walkReadingIsBounded()
+    {
+        QString endless;
+        for (int i = 1; i <= 2000; ++i)
+            endless += QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.%1 = INTEGER: 50\n").arg(i);
+        const WalkReading reading = readWalk(endless);
+        QCOMPARE(reading.rows.size(), kMaxWalkRows);
+        QVERIFY(reading.notes.contains(QStringLiteral("cut after %1 rows").arg(kMaxWalkRows)));
     }
 
     void normalisation_data()
     {
         QTest::addColumn<QList<int>>("raw");
         QTest::addColumn<QList<int>>("percent");
-        QTest::newRow("percentages, negative to 0") << QList<int>{45, 80, -3} << QList<int>{45, 80, 0};
+        QTest::newRow("percentages; some remaining stays") << QList<int>{45, 80, -3} << QList<int>{45, 80, -3};
         QTest::newRow("tenths") << QList<int>{450, 900} << QList<int>{45, 90};
         QTest::newRow("tenths round half away") << QList<int>{455, 1000} << QList<int>{46, 100};
         QTest::newRow("scaled to the largest") << QList<int>{2000, 500} << QList<int>{100, 25};
         QTest::newRow("scaled, rounded") << QList<int>{3000, 1005} << QList<int>{100, 34};
-        QTest::newRow("all unknown") << QList<int>{-2, -3} << QList<int>{0, 0};
+        QTest::newRow("no limit, unknown, some remaining") << QList<int>{-1, -2, -3} << QList<int>{-1, -2, -3};
+        QTest::newRow("other negatives are unknown") << QList<int>{-7, 50} << QList<int>{-2, 50};
+        QTest::newRow("one absurd maximum is unknown")
+            << QList<int>{80, 45, 2147483647} << QList<int>{80, 45, -2};
     }
     void normalisation()
     {
         QFETCH(QList<int>, raw);
         QFETCH(QList<int>, percent);
         QCOMPARE(normalizeLevels(raw), percent);
+    }
+
+    void specialLevels()
+    {
+        QCOMPARE(specialLevelText(-1), QStringLiteral("No limit"));
+        QCOMPARE(specialLevelText(-2), QStringLiteral("Unknown"));
+        QCOMPARE(specialLevelText(-3), QStringLiteral("Some remaining"));
+        QCOMPARE(specialLevelText(0), QString());
     }
 
     void alertsAndColour()

@@ -144,6 +144,13 @@ private Q_SLOTS:
         QTest::newRow("port address wins over the location")
             << "IP_10.0.0.8" << "at 10.0.0.99" << "10.0.0.8" << "http://10.0.0.8/" << "" << "Standard";
         QTest::newRow("LPT1: counts as network by its colon") << "LPT1:" << "" << "" << "" << "" << "Network";
+        QTest::newRow("IPP over USB is local") << "ipp://localhost:60000/ipp/print" << "" << "" << "" << ""
+                                               << "USB";
+        QTest::newRow("hp usb is local, whatever its query") << "hp:/usb/HP_LaserJet?serial=10.0.0.1" << "" << ""
+                                                             << "" << "" << "USB";
+        QTest::newRow("hp network by address") << "hp:/net/HP_LaserJet?ip=10.0.0.9" << "" << "10.0.0.9"
+                                               << "http://10.0.0.9/" << "" << "Network";
+        QTest::newRow("a host that does not read") << "socket://-v:9100" << "" << "" << "" << "" << "Network";
     }
     void addressWebPageAndTransport()
     {

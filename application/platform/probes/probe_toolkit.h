@@ -13,6 +13,7 @@ namespace quillmark {
 struct ProcessOutcome {
     bool started = false;  // false: the program could not be started
     bool timedOut = false; // killed when its time limit ran out
+    bool truncated = false; // killed when its output passed the byte limit
     int exitCode = -1;
     QString standardOutput;
     QString standardError;
@@ -33,9 +34,14 @@ class ProbeToolkit {
 public:
     virtual ~ProbeToolkit() = default;
 
+    static constexpr qsizetype kDefaultOutputLimit = 1024 * 1024;
+
     // Runs a program directly (no shell) and waits at most `limit` for it.
+    // Each of its outputs is kept up to `maxOutputBytes`; a program that
+    // writes more is stopped there.
     virtual QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments,
-                                                   std::chrono::milliseconds limit) = 0;
+                                                   std::chrono::milliseconds limit,
+                                                   qsizetype maxOutputBytes = kDefaultOutputLimit) = 0;
     // The full path of an executable found on the search path.
     virtual std::optional<QString> findExecutable(const QString &name) = 0;
     // Whether a TCP connection to host:port opens within `timeout`; closed at once.

@@ -17,33 +17,87 @@ namespace quillmark {
 
 using namespace std::chrono;
 
-QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringList arguments, milliseconds limit)
+namespace {
+
+// A process is never destroyed while it runs (QProcess's destructor would then
+// wait up to 30 s for it): one that still runs is killed and goes when it ends.
+struct ProcessDisposal {
+    void operator()(QProcess *process) const
+    {
+        QObject::disconnect(process, nullptr, nullptr, nullptr);
+        if (process->state() == QProcess::NotRunning) {
+            process->deleteLater(); // we may be inside one of its signals
+            return;
+        }
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->kill();
+    }
+};
+
+// How long a killed program may take to go before it is left to end alone.
+constexpr milliseconds kKillGrace{1000};
+
+} // namespace
+
+QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringList arguments, milliseconds limit,
+                                                       qsizetype maxOutputBytes)
 {
     ProcessOutcome outcome;
-    auto process = std::make_unique<QProcess>();
+    std::unique_ptr<QProcess, ProcessDisposal> process(new QProcess);
+    QByteArray standardOutput;
+    QByteArray standardError;
     SignalGate settled;
+    SignalGate ended;
+    QObject::connect(process.get(), &QProcess::finished, &ended, &SignalGate::open);
     QObject::connect(process.get(), &QProcess::finished, &settled, &SignalGate::open);
     QObject::connect(process.get(), &QProcess::errorOccurred, &settled, [&settled](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             settled.open();
     });
+    // Output is read as it comes and kept up to the limit: a program that
+    // never stops writing costs no more than that.
+    auto collect = [&](QByteArray &into, QByteArray chunk) {
+        const qsizetype room = maxOutputBytes - into.size();
+        if (chunk.size() > room) {
+            into += chunk.left(qMax<qsizetype>(0, room));
+            outcome.truncated = true;
+            settled.open();
+        } else {
+            into += chunk;
+        }
+    };
+    QProcess *raw = process.get();
+    QObject::connect(raw, &QProcess::readyReadStandardOutput, &settled,
+                     [&, raw] { collect(standardOutput, raw->readAllStandardOutput()); });
+    QObject::connect(raw, &QProcess::readyReadStandardError, &settled,
+                     [&, raw] { collect(standardError, raw->readAllStandardError()); });
     process->start(program, arguments, QIODevice::ReadOnly);
 
-    const bool finished = co_await settled.wait(limit);
+    const bool settledInTime = co_await settled.wait(limit);
     if (process->error() == QProcess::FailedToStart) {
         outcome.error = process->errorString();
         co_return outcome;
     }
     outcome.started = true;
-    if (!finished) {
-        outcome.timedOut = true;
-        outcome.error = QStringLiteral("no answer within %1 ms").arg(limit.count());
+    if (!ended.isOpen()) {
+        if (!settledInTime) {
+            outcome.timedOut = true;
+            outcome.error = QStringLiteral("no answer within %1 ms").arg(limit.count());
+        } else if (outcome.truncated) {
+            outcome.error = QStringLiteral("stopped after %1 bytes of output").arg(maxOutputBytes);
+        }
         process->kill();
-        process->waitForFinished(1000); // a killed process ends at once
+        co_await ended.wait(kKillGrace);
     }
-    outcome.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    outcome.standardOutput = QString::fromLocal8Bit(process->readAllStandardOutput());
-    outcome.standardError = QString::fromLocal8Bit(process->readAllStandardError());
+    if (ended.isOpen() && !outcome.truncated) {
+        collect(standardOutput, process->readAllStandardOutput());
+        collect(standardError, process->readAllStandardError());
+    }
+    const bool normalEnd = ended.isOpen() && !outcome.timedOut && !outcome.truncated
+                        && process->exitStatus() == QProcess::NormalExit;
+    outcome.exitCode = normalEnd ? process->exitCode() : -1;
+    outcome.standardOutput = QString::fromLocal8Bit(standardOutput);
+    outcome.standardError = QString::fromLocal8Bit(standardError);
     co_return outcome;
 }
 

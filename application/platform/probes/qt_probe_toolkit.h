@@ -7,8 +7,8 @@ namespace quillmark {
 // The probe toolkit over QProcess, QTcpSocket and QNetworkAccessManager.
 class QtProbeToolkit : public ProbeToolkit {
 public:
-    QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments,
-                                           std::chrono::milliseconds limit) override;
+    QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments, std::chrono::milliseconds limit,
+                                           qsizetype maxOutputBytes = kDefaultOutputLimit) override;
     std::optional<QString> findExecutable(const QString &name) override;
     QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds timeout) override;
     QCoro::Task<HttpHeadOutcome> httpHead(QUrl url, std::chrono::milliseconds connectTimeout,

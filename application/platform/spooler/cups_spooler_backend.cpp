@@ -4,6 +4,7 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace quillmark::spooler {
@@ -47,29 +48,14 @@ std::string printerUri(const std::string &name)
     return uri;
 }
 
-// The answer of the scheduler, or null with cupsLastErrorString() telling why.
-IppPtr request(http_t *http, ipp_t *message)
+std::string serverName()
 {
-    if (!http) {
-        ippDelete(message);
-        return nullptr;
-    }
-    // Asked as the user running us, so the scheduler shows our own jobs' names.
-    if (!ippFindAttribute(message, "requesting-user-name", IPP_TAG_ZERO))
-        ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    IppPtr response(cupsDoRequest(http, message, "/"));
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
-        return nullptr;
-    return response;
+    return std::string(cupsServer()) + (cupsServer()[0] == '/' ? "" : ":" + std::to_string(ippPort()));
 }
 
-// Called by libcups when the scheduler has been silent for the response time-out.
-int giveUp(http_t *, void *)
-{
-    return 0;
-}
+} // namespace
 
-std::vector<JobInfo> activeJobs(http_t *http, const std::string &uri)
+std::vector<JobInfo> CupsSpoolerBackend::activeJobs(const std::string &uri)
 {
     static const char *const attributes[] = {"job-id", "job-originating-user-name", "job-name", "job-state",
                                              "job-impressions"};
@@ -79,7 +65,7 @@ std::vector<JobInfo> activeJobs(http_t *http, const std::string &uri)
     ippAddInteger(message, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", kMaxJobs);
     ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(attributes)), nullptr, attributes);
-    IppPtr response = request(http, message);
+    IppPtr response(request(message));
     std::vector<JobInfo> jobs;
     if (!response)
         return jobs;
@@ -116,8 +102,6 @@ std::vector<JobInfo> activeJobs(http_t *http, const std::string &uri)
     return jobs;
 }
 
-} // namespace
-
 CupsSpoolerBackend::CupsSpoolerBackend(Timeouts timeouts) : m_timeouts(timeouts) {}
 
 CupsSpoolerBackend::~CupsSpoolerBackend()
@@ -130,12 +114,100 @@ http_t *CupsSpoolerBackend::connection()
 {
     if (m_http)
         return m_http;
-    int cancel = 0;
     m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, m_timeouts.connectMs,
-                          &cancel);
+                          &m_cancelConnect);
+    // Asked back every second while the scheduler is silent, so that a call
+    // gives up at the response time-out, or at once when abandoned.
     if (m_http)
-        httpSetTimeout(m_http, m_timeouts.responseSeconds, giveUp, nullptr);
+        httpSetTimeout(m_http, 1.0, &CupsSpoolerBackend::keepWaiting, this);
     return m_http;
+}
+
+int CupsSpoolerBackend::keepWaiting(http_t *, void *self)
+{
+    auto *backend = static_cast<CupsSpoolerBackend *>(self);
+    return !backend->m_abandoned
+        && std::chrono::steady_clock::now() - backend->m_requestStarted < backend->m_timeouts.response;
+}
+
+void CupsSpoolerBackend::abandon()
+{
+    m_abandoned = true;
+    m_cancelConnect = 1;
+}
+
+void CupsSpoolerBackend::noteUnreachable(std::string error)
+{
+    m_unreachableSince = std::chrono::steady_clock::now();
+    m_unreachableError = error;
+    m_lastError = std::move(error);
+    if (m_http) {
+        httpClose(m_http); // the next attempt starts on a fresh connection
+        m_http = nullptr;
+    }
+}
+
+http_t *CupsSpoolerBackend::readyConnection()
+{
+    m_lastError.reset();
+    if (m_abandoned) {
+        m_lastError = "the program is closing";
+        return nullptr;
+    }
+    // A scheduler that failed a moment ago is not waited for again yet.
+    if (m_unreachableSince && std::chrono::steady_clock::now() - *m_unreachableSince < m_timeouts.retryAfter) {
+        m_lastError = m_unreachableError;
+        return nullptr;
+    }
+    http_t *http = connection();
+    if (!http)
+        noteUnreachable("Cannot connect to the print scheduler at " + serverName()
+                        + " (is CUPS running there?)");
+    return http;
+}
+
+ipp_t *CupsSpoolerBackend::request(ipp_t *message)
+{
+    IppPtr owned(message);
+    http_t *http = readyConnection();
+    if (!http)
+        return nullptr;
+    // Asked as the user running us, so the scheduler shows our own jobs' names.
+    if (!ippFindAttribute(message, "requesting-user-name", IPP_TAG_ZERO))
+        ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    m_requestStarted = std::chrono::steady_clock::now();
+    IppPtr response(cupsDoRequest(http, owned.release(), "/"));
+    const ipp_status_t status = cupsLastError();
+    if (response && status <= IPP_STATUS_OK_CONFLICTING) {
+        m_unreachableSince.reset();
+        return response.release();
+    }
+    // No answer at all, or a server error: the scheduler failed, not the printer.
+    if (!response && status >= IPP_STATUS_ERROR_INTERNAL) {
+        if (m_abandoned)
+            noteUnreachable("the program is closing");
+        else if (httpError(http) == ETIMEDOUT)
+            noteUnreachable("The print scheduler at " + serverName() + " is not answering (no answer within "
+                            + std::to_string(m_timeouts.response.count() / 1000) + " s)");
+        else
+            noteUnreachable("The print scheduler at " + serverName() + " is not answering: "
+                            + (cupsLastErrorString() ? cupsLastErrorString() : "no answer"));
+    }
+    return nullptr;
+}
+
+SchedulerInfo CupsSpoolerBackend::scheduler()
+{
+    SchedulerInfo info;
+    info.server = serverName();
+    const std::string host = cupsServer();
+    info.local = host[0] == '/' || host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1"
+              || host == "[::1]";
+    IppPtr response(request(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT)));
+    // "No default printer" is an answer too.
+    info.answering = response || !m_lastError;
+    info.error = m_lastError.value_or("");
+    return info;
 }
 
 std::vector<std::string> CupsSpoolerBackend::enumeratePrinters()
@@ -145,7 +217,7 @@ std::vector<std::string> CupsSpoolerBackend::enumeratePrinters()
     static const char *const attributes[] = {"printer-name"};
     ipp_t *message = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    IppPtr response = request(connection(), message);
+    IppPtr response(request(message));
     std::vector<std::string> names;
     if (!response)
         return names;
@@ -160,10 +232,13 @@ std::vector<std::string> CupsSpoolerBackend::enumeratePrinters()
 std::optional<std::string> CupsSpoolerBackend::defaultPrinter()
 {
     // The user's default: lpoptions and LPDEST/PRINTER first, then the scheduler's.
-    http_t *http = connection();
+    http_t *http = readyConnection();
     if (!http)
         return std::nullopt;
+    m_requestStarted = std::chrono::steady_clock::now();
     cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (!dest && cupsLastError() >= IPP_STATUS_ERROR_INTERNAL && httpError(http) != 0)
+        noteUnreachable("The print scheduler at " + serverName() + " is not answering");
     if (!dest)
         return std::nullopt;
     std::string name = dest->name ? dest->name : "";
@@ -186,14 +261,17 @@ PrinterQuery CupsSpoolerBackend::queryPrinter(const std::string &name, bool with
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(attributes)), nullptr, attributes);
-    http_t *http = connection();
-    IppPtr response = request(http, message);
+    IppPtr response(request(message));
 
     PrinterQuery query;
     if (!response) {
-        query.outcome = PrinterQuery::Outcome::OpenFailed;
-        query.errorText = !http ? "Unable to connect to the print scheduler at " + std::string(cupsServer())
-                                : (cupsLastErrorString() ? cupsLastErrorString() : "");
+        if (m_lastError) {
+            query.outcome = PrinterQuery::Outcome::Unavailable;
+            query.errorText = *m_lastError;
+        } else {
+            query.outcome = PrinterQuery::Outcome::OpenFailed;
+            query.errorText = cupsLastErrorString() ? cupsLastErrorString() : "";
+        }
         return query;
     }
     ipp_t *printer = response.get();
@@ -216,6 +294,7 @@ PrinterQuery CupsSpoolerBackend::queryPrinter(const std::string &name, bool with
     facts.printerType = std::uint32_t(integer(printer, "printer-type"));
     const std::optional<std::string> defaultName = defaultPrinter();
     facts.isDefault = defaultName && *defaultName == name;
+    m_lastError.reset(); // the printer was read; a failure of the default's look-up is not its
 
     PrinterInfo &info = query.info;
     info.name = text(printer, "printer-name");
@@ -229,8 +308,10 @@ PrinterQuery CupsSpoolerBackend::queryPrinter(const std::string &name, bool with
     info.datatype = text(printer, "document-format-default");
     info.jobCount = std::uint32_t(std::max(0, integer(printer, "queued-job-count")));
     info.averagePpm = std::uint32_t(std::max(0, integer(printer, "pages-per-minute")));
-    if (withJobs)
-        info.jobs = activeJobs(http, uri);
+    if (withJobs) {
+        info.jobs = activeJobs(uri);
+        m_lastError.reset();
+    }
     query.outcome = PrinterQuery::Outcome::Record;
     return query;
 }
@@ -247,7 +328,7 @@ std::vector<SupplyInfo> CupsSpoolerBackend::supplies(const std::string &name)
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(attributes)), nullptr, attributes);
-    IppPtr response = request(connection(), message);
+    IppPtr response(request(message));
     std::vector<SupplyInfo> supplies;
     if (!response)
         return supplies;

@@ -1,5 +1,6 @@
 #include "platform/spooler/cups_state_mapping.h"
 
+#include "platform/spooler/device_uri.h"
 #include "platform/spooler/spooler_bits.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ constexpr std::pair<const char *, std::uint32_t> kReasonBits[] = {
     {"paused", PrinterStatus::Paused},
     {"moving-to-paused", PrinterStatus::Paused},
     {"media-empty", PrinterStatus::PaperOut},
-    {"media-needed", PrinterStatus::PaperOut},
     {"media-jam", PrinterStatus::PaperJam},
     {"toner-low", PrinterStatus::TonerLow},
     {"marker-supply-low", PrinterStatus::TonerLow},
@@ -60,18 +60,6 @@ std::string baseReason(const std::string &reason)
     return reason;
 }
 
-bool isNetworkDeviceUri(const std::string &uri)
-{
-    const std::size_t colon = uri.find(':');
-    if (colon == std::string::npos)
-        return false;
-    const std::string scheme = lowered(uri.substr(0, colon));
-    for (const char *network : {"ipp", "ipps", "http", "https", "socket", "lpd", "dnssd", "mdns", "smb"})
-        if (scheme == network)
-            return true;
-    return false;
-}
-
 std::uint32_t cupsStatusBits(const CupsPrinterFacts &facts)
 {
     std::uint32_t bits = 0;
@@ -89,6 +77,12 @@ std::uint32_t cupsStatusBits(const CupsPrinterFacts &facts)
                 bits |= bit;
                 known = true;
             }
+        }
+        // The printer asks for paper only as a warning or an error; as a
+        // report it merely says which media the next job wants.
+        if (base == "media-needed" && !endsWith(reason, "-report")) {
+            bits |= PrinterStatus::PaperOut;
+            known = true;
         }
         if (base == "connecting-to-device" && saysDeviceUnreachable(facts.stateMessage)) {
             bits |= PrinterStatus::Offline;
@@ -108,7 +102,8 @@ std::uint32_t cupsAttributeBits(const CupsPrinterFacts &facts)
         bits |= PrinterAttribute::Default;
     if (facts.shared)
         bits |= PrinterAttribute::Shared;
-    if (isNetworkDeviceUri(facts.deviceUri) || (facts.printerType & kCupsRemote))
+    const DeviceLink link = parseDeviceUri(facts.deviceUri).link;
+    if (link == DeviceLink::Network || link == DeviceLink::NetworkService || (facts.printerType & kCupsRemote))
         bits |= PrinterAttribute::Network;
     else
         bits |= PrinterAttribute::Local;

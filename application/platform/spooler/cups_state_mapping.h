@@ -26,8 +26,6 @@ struct CupsPrinterFacts {
 
 // A state reason without its "-report", "-warning" or "-error" suffix.
 std::string baseReason(const std::string &reason);
-// Whether a device URI reaches the printer over the network (ipp, socket, lpd …).
-bool isNetworkDeviceUri(const std::string &uri);
 
 std::uint32_t cupsStatusBits(const CupsPrinterFacts &facts);
 std::uint32_t cupsAttributeBits(const CupsPrinterFacts &facts);

@@ -7,12 +7,10 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace quillmark {
 
-// The print spooler as the health subsystem uses it: the installed printers,
-// the default printer, and the two native checks of a health run, each
-// reporting progress notices while it runs.
 // One supply of a printer as the spooler knows it.
 struct SupplyLevel {
     QString name;
@@ -21,14 +19,34 @@ struct SupplyLevel {
     bool operator==(const SupplyLevel &) const = default;
 };
 
+// The print system in use, as it answered just now.
+struct SchedulerState {
+    QString server;        // where it is
+    bool local = true;     // on this machine (its start-up is this machine's)
+    bool answering = true;
+    QString error;         // why it did not answer
+};
+
+// The print system itself could not be reached or did not answer in time.
+class SpoolerUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The print spooler as the health subsystem uses it: the installed printers,
+// the default printer, and the two native checks of a health run, each
+// reporting progress notices while it runs.
 class Spooler {
 public:
     using ProgressCallback = std::function<void(const PrinterProgress &)>;
 
     virtual ~Spooler() = default;
 
+    // Throws SpoolerUnavailable when the print system does not answer.
     virtual QCoro::Task<QStringList> listPrinters() = 0;
     virtual QCoro::Task<std::optional<QString>> getDefaultPrinterName() = 0;
+    // The native checks never throw for an unavailable print system: their
+    // report then holds "scheduler_error" in its metrics and a log line.
     // Enumerate, read the default printer, query the named printer (no jobs).
     virtual QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress,
                                                       std::optional<QString> printerName) = 0;
@@ -41,6 +59,8 @@ public:
     // The printer's supplies as the spooler keeps them (IPP marker attributes);
     // empty when it keeps none.
     virtual QCoro::Task<QList<SupplyLevel>> printerSupplies(QString printerName) = 0;
+    // Whether the print system answers, and where it is.
+    virtual QCoro::Task<SchedulerState> schedulerState() = 0;
 };
 
 } // namespace quillmark

@@ -49,17 +49,35 @@ struct SupplyInfo {
 struct PrinterQuery {
     enum class Outcome {
         Record,     // `info` holds the printer
-        OpenFailed, // the printer could not be opened; `errorText` says why
-        NoRecord,   // opened, but the spooler returned nothing to read
+        OpenFailed,  // the printer could not be opened; `errorText` says why
+        NoRecord,    // opened, but the spooler returned nothing to read
+        Unavailable, // the print system itself did not answer; `errorText` says why
     };
     Outcome outcome = Outcome::NoRecord;
     PrinterInfo info;
     std::string errorText;
 };
 
+// The print system a backend talks to.
+struct SchedulerInfo {
+    std::string server;    // where it is ("localhost:631", a socket path, a host)
+    bool local = true;     // on this machine
+    bool answering = true; // it answered just now
+    std::string error;     // why not, when it did not
+};
+
 class SpoolerBackend {
 public:
     virtual ~SpoolerBackend() = default;
+    // When the last call failed because the print system itself could not be
+    // reached or did not answer (not because of one printer): why. A backend
+    // whose calls end so must not be asked to wait again at once.
+    virtual std::optional<std::string> schedulerError() const { return std::nullopt; }
+    // Asks the print system whether it answers.
+    virtual SchedulerInfo scheduler() { return {}; }
+    // Called from another thread when the program is closing: a call under
+    // way gives up at its next chance, and later calls return at once.
+    virtual void abandon() {}
     // Installed printers (local queues and printer connections), in spooler order.
     virtual std::vector<std::string> enumeratePrinters() = 0;
     virtual std::optional<std::string> defaultPrinter() = 0;

@@ -1,0 +1,28 @@
+#pragma once
+
+// How a queue reaches its printer, read from its device URI
+// (ipp://printer.local/ipp/print, usb://Maker/Model?serial=…, hp:/net/…?ip=…).
+// One table of schemes for everything that asks: the spooler's attribute bits,
+// the transport and address the health check shows and probes. Plain C++.
+
+#include <string>
+
+namespace quillmark::spooler {
+
+enum class DeviceLink {
+    Local,          // USB, parallel, a file, IPP over USB on this machine …
+    Network,        // a host on the network; `host` says which when readable
+    NetworkService, // an announced network service (dnssd://…), not a host name
+    Unknown,        // not a URI, or a scheme the table does not know
+};
+
+struct DeviceUri {
+    std::string scheme; // lower-cased; empty when the text is not a URI
+    DeviceLink link = DeviceLink::Unknown;
+    std::string host;   // Network only: the printer's host when the URI names one readably
+    const char *transport = "Standard"; // "Network", "USB" or "Standard"
+};
+
+DeviceUri parseDeviceUri(const std::string &uri);
+
+} // namespace quillmark::spooler
