@@ -2,18 +2,26 @@
 
 #include "core/record.h"
 #include "core/service_registry.h"
+#include "core/signal_gate.h"
 #include "core/stall_monitor.h"
 #include "platform/probes/probe_toolkit.h"
 #include "platform/spooler/spooler.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
+#include "printer_health/probe_parsing.h"
 #include "printer_health/report_processing.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 namespace quillmark::cli {
 
 namespace {
+
+// How many printers `health --all` checks at once, and how long one check may
+// take before it counts as not checked (every probe is bounded well below).
+constexpr int kParallelChecks = 3;
+constexpr std::chrono::milliseconds kCheckBound{90000};
 
 QString textValue(const Record &record, const char *key)
 {
@@ -40,8 +48,239 @@ void printFriendlyDetails(const Record &details, QTextStream &out)
     for (const auto &[key, label] : rows) {
         if (!details.contains(QString::fromLatin1(key)))
             continue;
-        out << "  " << QString::fromLatin1(label).leftJustified(20) << textValue(details, key) << '\n';
+        out << "  " << QString::fromLatin1(label).leftJustified(20) << terminalText(textValue(details, key)) << '\n';
     }
+}
+
+QVariantList stepRecords(const QList<DiagnosticStep> &steps)
+{
+    QVariantList list;
+    for (const DiagnosticStep &step : steps)
+        list << fromRecord(step.toRecord());
+    return list;
+}
+
+// The printer named on the command line: a usage error when it is blank, and
+// "could not check" when it is not installed (said before anything runs).
+// Returns -1 to go on.
+int checkNamedPrinter(const QString &command, const QString &name, Output &io)
+{
+    if (name.trimmed().isEmpty()) {
+        io.err << kProgram << ' ' << command << ": the printer name is empty\n";
+        return UsageError;
+    }
+    QStringList installed;
+    try {
+        installed = blockingWait(spooler().listPrinters());
+    } catch (const SpoolerUnavailable &) {
+        return -1; // the check itself says that the print system does not answer
+    }
+    if (!installed.contains(name)) {
+        io.err << kProgram << ' ' << command << ": printer '" << terminalText(name) << "' is not installed\n";
+        return CouldNotCheck;
+    }
+    return -1;
+}
+
+// What a finished run means for the exit code.
+int exitCodeOf(const PrinterHealthViewModel &model, const HealthVerdict &verdict)
+{
+    if (model.errorMessage() || !model.diagnosticsSummary())
+        return CouldNotCheck;
+    return verdict.verdict == QLatin1String("Health") ? Ok : Failure;
+}
+
+// Prints each new phase and each step as it ends.
+void followProgress(PrinterHealthViewModel &model, Output &io)
+{
+    auto lastMessage = std::make_shared<QString>();
+    auto reported = std::make_shared<QHash<QString, QString>>();
+    QObject::connect(&model, &PrinterHealthViewModel::changed, &model, [&model, &io, lastMessage, reported] {
+        if (model.progressMessage() != *lastMessage && !model.progressMessage().isEmpty()) {
+            *lastMessage = model.progressMessage();
+            io.out << QStringLiteral("[%1%] ").arg(qRound(model.progress() * 100), 3) << *lastMessage << '\n';
+        }
+        for (const DiagnosticStep &step : model.diagnosticsSteps()) {
+            const bool ended = step.status == StepStatus::done || step.status == StepStatus::failed;
+            const QString line = step.status + QLatin1Char(' ') + step.detail;
+            if (ended && !step.detail.isEmpty() && reported->value(step.id) != line && model.isRunning()) {
+                reported->insert(step.id, line);
+                io.out << "       " << (step.status == StepStatus::done ? "ok    " : "FAILED") << ' ' << step.label
+                       << ": " << terminalText(step.detail) << '\n';
+            }
+        }
+        io.out.flush();
+    });
+}
+
+void printRunAsText(const PrinterHealthViewModel &model, const std::optional<QString> &target,
+                    const HealthVerdict &verdict, Output &io)
+{
+    const Record details = model.friendlyDetails();
+    io.out << '\n'
+           << (target ? QStringLiteral("Printer: ") + terminalText(*target) : QStringLiteral("No printer to check"))
+           << '\n';
+    if (model.errorMessage())
+        io.out << "The check stopped: " << terminalText(*model.errorMessage()) << '\n';
+    io.out << "Verdict: " << verdict.verdict << " - " << verdictMeaning(verdict.verdict) << "  (Total "
+           << verdict.total << ", Passed " << verdict.passed << ", Warning " << verdict.warnings << ", Critical "
+           << verdict.critical << ")\n";
+    io.out << "Steps:\n";
+    for (const DiagnosticStep &step : model.diagnosticsSteps())
+        io.out << "  " << step.status.leftJustified(8) << step.label.leftJustified(32) << terminalText(step.detail)
+               << '\n';
+    io.out << "Details:\n";
+    printFriendlyDetails(details, io.out);
+    if (details.contains(QStringLiteral("supply_labels")) || details.contains(QStringLiteral("supply_levels"))) {
+        const QStringList labels = textListOf(details.value(QStringLiteral("supply_labels")));
+        const QVariantList levels = details.value(QStringLiteral("supply_levels")).toList();
+        io.out << "  Supplies (" << details.value(QStringLiteral("supply_source")).toString() << "):\n";
+        for (int i = 0; i < qMax(labels.size(), levels.size()); ++i) {
+            const QString label = labels.value(i).isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
+            const int level = i < levels.size() ? levels[i].toInt() : probe_parsing::kLevelUnknown;
+            const QString special = probe_parsing::specialLevelText(level);
+            io.out << "    " << terminalText(label).leftJustified(30)
+                   << (special.isEmpty() ? QString::number(level) + QLatin1Char('%') : special) << '\n';
+        }
+    }
+    if (const std::optional<Record> &summary = model.diagnosticsSummary())
+        io.out << "Run: " << summary->value(QStringLiteral("done")).toInt() << " passed, "
+               << summary->value(QStringLiteral("failed")).toInt() << " failed, in "
+               << QString::number(summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0, 'f', 2) << " s\n";
+}
+
+Record runAsJson(const PrinterHealthViewModel &model, const std::optional<QString> &target, const HealthVerdict &verdict)
+{
+    const std::optional<Record> &summary = model.diagnosticsSummary();
+    const PrinterReport *report = model.lastReport();
+    return Record{{QStringLiteral("printer"), target ? QVariant(*target) : nullValue()},
+                  {QStringLiteral("verdict"), verdict.verdict},
+                  {QStringLiteral("counts"), fromRecord(Record{{QStringLiteral("total"), verdict.total},
+                                                               {QStringLiteral("passed"), verdict.passed},
+                                                               {QStringLiteral("warning"), verdict.warnings},
+                                                               {QStringLiteral("critical"), verdict.critical}})},
+                  {QStringLiteral("steps"), stepRecords(model.diagnosticsSteps())},
+                  {QStringLiteral("friendly_details"), fromRecord(model.friendlyDetails())},
+                  {QStringLiteral("summary"), summary ? fromRecord(*summary) : nullValue()},
+                  {QStringLiteral("report"), report ? fromRecord(report->toJson()) : nullValue()},
+                  {QStringLiteral("logs"), report ? variantList(report->logs) : QVariantList{}},
+                  {QStringLiteral("error"), model.errorMessage() ? QVariant(*model.errorMessage()) : nullValue()}};
+}
+
+// One printer of `health --all`, as one line or one object.
+struct CheckResult {
+    QString printer;
+    std::optional<HealthVerdict> verdict; // none: not checked
+    QVariantList failed;                  // {"id", "label", "detail"} of each failed step
+    QString error;                        // why it was not checked
+    qint64 durationMs = 0;
+};
+
+QCoro::Task<> finishThenOpen(QCoro::Task<> run, std::shared_ptr<SignalGate> gate)
+{
+    co_await run;
+    gate->open();
+}
+
+QCoro::Task<CheckResult> checkBounded(QString printer)
+{
+    ServiceRegistry &registry = platform();
+    CheckResult result{printer, std::nullopt, {}, {}, 0};
+    QElapsedTimer clock;
+    clock.start();
+    // The view model goes with this frame; a run that outlives it (past the
+    // bound) finishes into its own data and reports to nobody.
+    PrinterHealthViewModel model(registry.get<Spooler>(), registry.get<ProbeToolkit>());
+    auto finished = std::make_shared<SignalGate>();
+    QCoro::Task<> following = finishThenOpen(model.runHealthCheck(printer), finished);
+    const bool inTime = co_await finished->wait(kCheckBound);
+    result.durationMs = clock.elapsed();
+    if (!inTime) {
+        result.error = QStringLiteral("no result within %1 s").arg(kCheckBound.count() / 1000);
+        co_return result;
+    }
+    if (model.errorMessage() || !model.diagnosticsSummary()) {
+        result.error = model.errorMessage().value_or(QStringLiteral("the check did not finish"));
+        co_return result;
+    }
+    result.verdict = countVerdict(model.diagnosticsSteps(), model.diagnosticsSummary());
+    result.failed = model.diagnosticsSummary()->value(QStringLiteral("failed_list")).toList();
+    co_return result;
+}
+
+// One of the lanes that check printers side by side, each taking the next.
+QCoro::Task<> checkLane(std::shared_ptr<QStringList> queue, std::shared_ptr<QHash<QString, CheckResult>> results)
+{
+    while (!queue->isEmpty()) {
+        const QString printer = queue->takeFirst();
+        CheckResult result = co_await checkBounded(printer);
+        results->insert(printer, result);
+    }
+}
+
+QCoro::Task<QList<CheckResult>> checkAll(QStringList printers)
+{
+    auto queue = std::make_shared<QStringList>(printers);
+    auto results = std::make_shared<QHash<QString, CheckResult>>();
+    std::vector<QCoro::Task<>> lanes;
+    for (int lane = 0; lane < kParallelChecks; ++lane)
+        lanes.push_back(checkLane(queue, results));
+    for (QCoro::Task<> &lane : lanes)
+        co_await lane;
+    QList<CheckResult> ordered;
+    for (const QString &printer : printers)
+        ordered << results->value(printer);
+    co_return ordered;
+}
+
+int runHealthOfAll(bool asJson, Output &io)
+{
+    QStringList printers;
+    try {
+        printers = blockingWait(spooler().listPrinters());
+    } catch (const SpoolerUnavailable &error) {
+        io.err << kProgram << " health: " << terminalText(QString::fromStdString(error.what())) << '\n';
+        return CouldNotCheck;
+    }
+    const QList<CheckResult> results = blockingWait(checkAll(printers));
+    int exitCode = Ok;
+    QVariantList objects;
+    for (const CheckResult &result : results) {
+        if (!result.verdict)
+            exitCode = CouldNotCheck;
+        else if (result.verdict->verdict != QLatin1String("Health") && exitCode == Ok)
+            exitCode = Failure;
+        if (asJson) {
+            objects << fromRecord(Record{
+                {QStringLiteral("printer"), result.printer},
+                {QStringLiteral("verdict"), result.verdict ? QVariant(result.verdict->verdict) : nullValue()},
+                {QStringLiteral("warning"), result.verdict ? result.verdict->warnings : 0},
+                {QStringLiteral("critical"), result.verdict ? result.verdict->critical : 0},
+                {QStringLiteral("failed"), result.failed},
+                {QStringLiteral("error"), result.error.isEmpty() ? nullValue() : QVariant(result.error)},
+                {QStringLiteral("duration_ms"), result.durationMs}});
+            continue;
+        }
+        QString line = terminalText(result.printer).leftJustified(28) + QLatin1Char(' ');
+        if (!result.verdict) {
+            line += QStringLiteral("not checked: ") + terminalText(result.error);
+        } else {
+            line += result.verdict->verdict.leftJustified(9);
+            QStringList problems;
+            for (const QVariant &entry : result.failed) {
+                const Record failed = recordOf(entry).value_or(Record{});
+                problems << failed.value(QStringLiteral("label")).toString() + QStringLiteral(": ")
+                                + terminalText(failed.value(QStringLiteral("detail")).toString());
+            }
+            line += problems.isEmpty() ? verdictMeaning(result.verdict->verdict) : problems.join(QStringLiteral("; "));
+        }
+        io.out << line << '\n';
+    }
+    if (asJson)
+        io.out << toJsonText(objects) << '\n';
+    else if (results.isEmpty())
+        io.out << "No printers are installed.\n";
+    return exitCode;
 }
 
 } // namespace
@@ -51,7 +290,8 @@ int runHealthNative(const QStringList &arguments, Output &io)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Run the spooler's health check and diagnostics for PRINTER (default: the default printer) and "
-        "print the merged report with its friendly reading."));
+        "print the merged report with its friendly reading.\n"
+        "Exit code: 0 when checked, 2 on a usage error, 3 when the printer is not installed."));
     parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
     if (const int done = parseWithJson(parser, json, QStringLiteral("health-native"), arguments, 1, io); done >= 0)
@@ -59,10 +299,18 @@ int runHealthNative(const QStringList &arguments, Output &io)
     const bool asJson = parser.isSet(json);
 
     std::optional<QString> target;
-    if (!parser.positionalArguments().isEmpty())
+    if (!parser.positionalArguments().isEmpty()) {
         target = parser.positionalArguments().first();
-    else
-        target = blockingWait(spooler().getDefaultPrinterName());
+        if (const int refused = checkNamedPrinter(QStringLiteral("health-native"), *target, io); refused >= 0)
+            return refused;
+    } else {
+        try {
+            target = blockingWait(spooler().getDefaultPrinterName());
+        } catch (const SpoolerUnavailable &error) {
+            io.err << kProgram << " health-native: " << terminalText(QString::fromStdString(error.what())) << '\n';
+            return CouldNotCheck;
+        }
+    }
 
     auto progress = [&io, asJson](double base) {
         return [&io, asJson, base](const PrinterProgress &notice) {
@@ -77,86 +325,65 @@ int runHealthNative(const QStringList &arguments, Output &io)
     const PrinterReport report = mergeReports(health, diagnostics, target);
     const Record details = processReport(report);
 
-    const QStringList installed = textListOf(report.metrics.value(QStringLiteral("installed_printers")));
-    const bool missing = target && !installed.contains(*target);
     if (asJson) {
         io.out << toJsonText(fromRecord(Record{{QStringLiteral("report"), fromRecord(report.toJson())},
                                                {QStringLiteral("friendly_details"), fromRecord(details)}}))
                << '\n';
     } else {
         io.out << '\n' << report.summary << '\n';
-        io.out << (target ? QStringLiteral("Printer: ") + *target : QStringLiteral("No printer to check")) << '\n';
+        io.out << (target ? QStringLiteral("Printer: ") + terminalText(*target) : QStringLiteral("No printer to check"))
+               << '\n';
         printFriendlyDetails(details, io.out);
         io.out << "Log:\n";
         for (const QString &line : report.logs)
-            io.out << "  " << line << '\n';
+            io.out << "  " << terminalText(line) << '\n';
     }
-    if (missing) {
-        io.err << kProgram << " health-native: printer '" << *target << "' is not installed\n";
-        return Failure;
-    }
-    return Ok;
+    return report.metrics.contains(QStringLiteral("scheduler_error")) ? CouldNotCheck : Ok;
 }
-
-namespace {
-
-QVariantList stepRecords(const QList<DiagnosticStep> &steps)
-{
-    QVariantList list;
-    for (const DiagnosticStep &step : steps)
-        list << fromRecord(step.toRecord());
-    return list;
-}
-
-} // namespace
 
 int runHealth(const QStringList &arguments, Output &io)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Run the full health check of PRINTER (default: the default printer): the spooler checks, the print "
-        "service, ping, port 9100, the web page, SNMP supplies and alerts, driver and permissions.\n"
-        "Exit code: 0 when all checks passed, 1 when issues were found, 2 on a usage error."));
+        "Run the full health check of PRINTER (default: the default printer), or of every installed printer "
+        "with --all: the spooler checks, the print service, ping, port 9100, the web page, SNMP supplies and "
+        "alerts, driver and permissions.\n"
+        "Exit code: 0 all healthy, 1 issues found, 2 usage error, 3 could not check (the printer is not "
+        "installed, or a check could not finish).\n"
+        "A printer name that starts with '-' goes after '--': health -- -name."));
     parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Check every installed printer, a few at a time; one line (or JSON "
+                                                "object) per printer with its verdict."));
     const QCommandLineOption stats(QStringLiteral("stats"),
                                    QStringLiteral("Also print the run's duration and the longest event-loop stall."));
+    parser.addOption(all);
     parser.addOption(stats);
     if (const int done = parseWithJson(parser, json, QStringLiteral("health"), arguments, 1, io); done >= 0)
         return done;
     const bool asJson = parser.isSet(json);
+    if (parser.isSet(all)) {
+        if (!parser.positionalArguments().isEmpty()) {
+            io.err << kProgram << " health: --all checks every printer; name none\n";
+            return UsageError;
+        }
+        return runHealthOfAll(asJson, io);
+    }
 
     ServiceRegistry &registry = platform();
     PrinterHealthViewModel model(registry.get<Spooler>(), registry.get<ProbeToolkit>());
     std::optional<QString> target;
     if (!parser.positionalArguments().isEmpty()) {
         target = parser.positionalArguments().first();
+        if (const int refused = checkNamedPrinter(QStringLiteral("health"), *target, io); refused >= 0)
+            return refused;
     } else {
         blockingWait(model.loadPrinters());
         target = model.selectedPrinter();
     }
-
-    // Progress lines: each new phase, and each step as it ends.
-    QString lastMessage;
-    QHash<QString, QString> reported;
-    QObject::connect(&model, &PrinterHealthViewModel::changed, &model, [&] {
-        if (asJson)
-            return;
-        if (model.progressMessage() != lastMessage && !model.progressMessage().isEmpty()) {
-            lastMessage = model.progressMessage();
-            io.out << QStringLiteral("[%1%] ").arg(qRound(model.progress() * 100), 3) << lastMessage << '\n';
-        }
-        for (const DiagnosticStep &step : model.diagnosticsSteps()) {
-            const bool ended = step.status == StepStatus::done || step.status == StepStatus::failed;
-            const QString line = step.status + QLatin1Char(' ') + step.detail;
-            if (ended && !step.detail.isEmpty() && reported.value(step.id) != line && model.isRunning()) {
-                reported.insert(step.id, line);
-                io.out << "       " << (step.status == StepStatus::done ? "ok    " : "FAILED") << ' ' << step.label
-                       << ": " << step.detail << '\n';
-            }
-        }
-        io.out.flush();
-    });
+    if (!asJson)
+        followProgress(model, io);
 
     StallMonitor stallMonitor;
     QElapsedTimer clock;
@@ -166,60 +393,21 @@ int runHealth(const QStringList &arguments, Output &io)
     const qint64 durationMs = clock.elapsed();
     stallMonitor.stop();
 
-    const QList<DiagnosticStep> steps = model.diagnosticsSteps();
-    const HealthVerdict verdict = countVerdict(steps, model.diagnosticsSummary());
-    const Record details = model.friendlyDetails();
-    const std::optional<Record> summary = model.diagnosticsSummary();
-    const bool passed = summary && summary->value(QStringLiteral("overall")).toString() == QLatin1String("All checks passed");
-
+    const HealthVerdict verdict = countVerdict(model.diagnosticsSteps(), model.diagnosticsSummary());
     if (asJson) {
-        Record result{{QStringLiteral("printer"), target ? QVariant(*target) : nullValue()},
-                      {QStringLiteral("verdict"), verdict.verdict},
-                      {QStringLiteral("steps"), stepRecords(steps)},
-                      {QStringLiteral("friendly_details"), fromRecord(details)},
-                      {QStringLiteral("summary"), summary ? fromRecord(*summary) : nullValue()},
-                      {QStringLiteral("logs"), model.lastReport() ? variantList(model.lastReport()->logs) : QVariantList{}},
-                      {QStringLiteral("error"), model.errorMessage() ? QVariant(*model.errorMessage()) : nullValue()}};
+        Record result = runAsJson(model, target, verdict);
         if (parser.isSet(stats))
             result.insert(QStringLiteral("stats"),
                           fromRecord(Record{{QStringLiteral("duration_ms"), durationMs},
                                             {QStringLiteral("longest_stall_ms"), stallMonitor.longestStallMs()}}));
         io.out << toJsonText(fromRecord(result)) << '\n';
     } else {
-        io.out << '\n' << (target ? QStringLiteral("Printer: ") + *target : QStringLiteral("No printer to check")) << '\n';
-        if (model.errorMessage())
-            io.out << "The check stopped: " << *model.errorMessage() << '\n';
-        io.out << "Verdict: " << verdict.verdict << "  (Total " << verdict.total << ", Passed " << verdict.passed
-               << ", Warning " << verdict.warnings << ", Critical " << verdict.critical << ")\n";
-        io.out << "Steps:\n";
-        for (const DiagnosticStep &step : steps)
-            io.out << "  " << step.status.leftJustified(8) << step.label.leftJustified(32) << step.detail << '\n';
-        io.out << "Details:\n";
-        printFriendlyDetails(details, io.out);
-        if (details.contains(QStringLiteral("supply_labels"))) {
-            const QStringList labels = textListOf(details.value(QStringLiteral("supply_labels")));
-            const QVariantList levels = details.value(QStringLiteral("supply_levels")).toList();
-            io.out << "  Supplies (" << details.value(QStringLiteral("supply_source")).toString() << "):\n";
-            for (int i = 0; i < labels.size(); ++i)
-                io.out << "    " << labels[i].leftJustified(30)
-                       << (i < levels.size() ? levels[i].toString() + QLatin1Char('%') : QStringLiteral("?")) << '\n';
-        }
-        if (summary)
-            io.out << "Summary: " << summary->value(QStringLiteral("overall")).toString() << " - "
-                   << summary->value(QStringLiteral("done")).toInt() << " passed, "
-                   << summary->value(QStringLiteral("failed")).toInt() << " failed, in "
-                   << QString::number(summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0, 'f', 2)
-                   << " s\n";
+        printRunAsText(model, target, verdict, io);
         if (parser.isSet(stats))
             io.out << "Stats: run " << durationMs << " ms, longest event-loop stall " << stallMonitor.longestStallMs()
                    << " ms\n";
     }
-    const QStringList installed = model.lastReport()
-                                      ? textListOf(model.lastReport()->metrics.value(QStringLiteral("installed_printers")))
-                                      : QStringList{};
-    if (target && model.lastReport() && !installed.isEmpty() && !installed.contains(*target))
-        io.err << kProgram << " health: printer '" << *target << "' is not installed\n";
-    return passed ? Ok : Failure;
+    return exitCodeOf(model, verdict);
 }
 
 } // namespace quillmark::cli

@@ -252,7 +252,10 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
 void DiagnosticProbes::probeDriver(ProbeRun &run, const QVariant &driver)
 {
     const std::optional<QString> driverText = textOf(driver);
-    if (!driverText || driverText->trimmed().isEmpty())
+    if (run.report && run.report->metrics.contains(QStringLiteral("scheduler_error")))
+        run.setStep(QStringLiteral("driver_present"), StepStatus::failed,
+                    QStringLiteral("Not checked: the print system did not answer"));
+    else if (!driverText || driverText->trimmed().isEmpty())
         run.setStep(QStringLiteral("driver_present"), StepStatus::failed, QStringLiteral("Driver not reported"));
     else
         run.setStep(QStringLiteral("driver_present"), StepStatus::done, QStringLiteral("Driver: ") + *driverText);

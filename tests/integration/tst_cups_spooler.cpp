@@ -201,6 +201,62 @@ private Q_SLOTS:
         QVERIFY(!details.contains(QStringLiteral("friendly_label")));
     }
 
+    void healthFromTheCommandLine()
+    {
+        const QString lab = qEnvironmentVariable("QUILLMARK_TEST_LAB_CUPS_SERVER");
+        const CliRun empty = runCli({QStringLiteral("health"), QString()}, lab);
+        QCOMPARE(empty.exitCode, 2);
+        QVERIFY(empty.err.contains("the printer name is empty"));
+
+        // A queue that is not installed is said first, with its own exit code.
+        const CliRun ghost = runCli({QStringLiteral("health"), QStringLiteral("--json"), QStringLiteral("--"),
+                                     QStringLiteral("-q")}, lab);
+        QCOMPARE(ghost.exitCode, 3);
+        QVERIFY(ghost.err.contains("printer '-q' is not installed"));
+        QVERIFY(ghost.out.isEmpty());
+
+        // The report travels with the JSON.
+        const CliRun one = runCli({QStringLiteral("health"), QStringLiteral("Lab_HP_Color_4500"), QStringLiteral("--json")}, lab);
+        QCOMPARE(one.exitCode, 0);
+        const QJsonObject result = QJsonDocument::fromJson(one.out).object();
+        QCOMPARE(result.value(QStringLiteral("verdict")).toString(), QStringLiteral("Health"));
+        const QJsonObject report = result.value(QStringLiteral("report")).toObject();
+        QVERIFY(!report.value(QStringLiteral("timestamp")).toString().isEmpty());
+        const QJsonObject metrics = report.value(QStringLiteral("metrics")).toObject();
+        QVERIFY(metrics.value(QStringLiteral("installed_printers")).toArray().size() >= 6);
+        QCOMPARE(metrics.value(QStringLiteral("target_info")).toObject().value(QStringLiteral("printer_name")).toString(),
+                 QStringLiteral("Lab_HP_Color_4500"));
+        QVERIFY(metrics.value(QStringLiteral("target_info")).toObject().contains(QStringLiteral("jobs_list")));
+    }
+
+    void healthOfEveryPrinter()
+    {
+        // The main scheduler: a healthy queue, one out of paper, one paused.
+        const CliRun text = runCli({QStringLiteral("health"), QStringLiteral("--all")}, qEnvironmentVariable("CUPS_SERVER"));
+        QCOMPARE(text.exitCode, 1);
+        const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(kOffice) && lines[0].contains(QStringLiteral("Health")));
+        QVERIFY(lines[1].startsWith(kProblem) && lines[1].contains(QStringLiteral("Critical"))
+                && lines[1].contains(QStringLiteral("No paper")));
+        QVERIFY(lines[2].startsWith(kStopped) && lines[2].contains(QStringLiteral("Paused")));
+
+        const CliRun json = runCli({QStringLiteral("health"), QStringLiteral("--all"), QStringLiteral("--json")},
+                                   qEnvironmentVariable("CUPS_SERVER"));
+        QCOMPARE(json.exitCode, 1);
+        const QJsonArray printers = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(printers.size(), 3);
+        QCOMPARE(printers[1].toObject().value(QStringLiteral("verdict")).toString(), QStringLiteral("Critical"));
+        QCOMPARE(printers[1].toObject().value(QStringLiteral("failed")).toArray().first().toObject().value(
+                     QStringLiteral("id")).toString(),
+                 QStringLiteral("printer_status"));
+
+        const CliRun emptyScheduler = runCli({QStringLiteral("health"), QStringLiteral("--all")},
+                                             qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER"));
+        QCOMPARE(emptyScheduler.exitCode, 0);
+        QVERIFY(emptyScheduler.out.contains("No printers are installed."));
+    }
+
     void noSchedulerAtAll()
     {
         // Nothing listens there: no list of printers, but the reason, and the
