@@ -66,9 +66,14 @@ NativeSpooler::~NativeSpooler()
     // within the bound is left to end on its own, with the backend it uses.
     if (spooler::SpoolerBackend *live = m_liveBackend.load())
         live->abandon();
-    if (!m_worker->waitForDone(kCloseWaitMs)) {
-        (void)m_worker.release();
-        (void)m_backend.release();
+    if (!m_worker->waitForDone(m_timings.closeWaitMs)) {
+        // Destroying them would wait for the call; they stay, known by name.
+        struct Abandoned {
+            std::unique_ptr<QThreadPool> worker;
+            std::unique_ptr<spooler::SpoolerBackend> backend;
+        };
+        static std::vector<Abandoned> *const abandoned = new std::vector<Abandoned>;
+        abandoned->push_back({std::move(m_worker), std::move(m_backend)});
     }
 }
 

@@ -17,6 +17,7 @@ namespace quillmark {
 struct SpoolerTimings {
     int phasePauseMs = 50;      // between health check phases, after enumeration
     int perPrinterPauseMs = 60; // after each printer of the diagnostics
+    int closeWaitMs = 2000;     // how long closing waits for a call under way to give up
 };
 
 // The native checks over a print system backend (CUPS, winspool). The backend's
@@ -44,9 +45,6 @@ public:
     // A backend's printer as a printer record (fourteen keys, plus "jobs_list"
     // when `withJobs`).
     static Record printerRecord(const spooler::PrinterInfo &info, bool withJobs);
-
-    // How long closing waits for a call under way to give up (it is told to).
-    static constexpr int kCloseWaitMs = 2000;
 
 private:
     // What a backend call gave, and the print system's failure if it failed.

@@ -1,14 +1,12 @@
 #include "printer_health/printer_health_widgets.h"
 
-#include "platform/launcher/url_launcher.h"
-#include "printer_health/format_utils.h"
-#include "printer_health/health_verdict.h"
-#include "printer_health/platform_texts.h"
-#include "printer_health/printer_health_view_model.h"
+#include "printer_health/probe_parsing.h"
+
+#include <QAccessibleWidget>
+
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
-#include "ui/gradient_button.h"
 #include "ui/icons.h"
 
 #include <QEvent>
@@ -31,40 +29,6 @@ using ui::makeLabel;
 namespace {
 
 int highlightDurationMs = 1400;
-
-
-
-QString valueText(const QVariant &value)
-{
-    if (const auto list = listOf(value)) {
-        QStringList texts;
-        for (const QVariant &item : *list)
-            texts << item.toString();
-        return texts.join(QStringLiteral(", "));
-    }
-    return value.toString();
-}
-
-// A pill: an icon, a small grey caption and a bold value.
-QWidget *factPill(char16_t icon, const QString &caption, const QString &value, QColor valueColour = QColor::fromRgba(ui::colors::ink))
-{
-    auto *pill = new QFrame;
-    pill->setObjectName(QStringLiteral("factPill"));
-    pill->setStyleSheet(QStringLiteral("#factPill { background: white; border-radius: 10px; border: 1px solid #E3E8EF; }"));
-    auto *row = new QHBoxLayout(pill);
-    row->setContentsMargins(10, 6, 12, 6);
-    row->setSpacing(8);
-    if (icon)
-        row->addWidget(iconLabel(icon, 18, valueColour));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(ui::colors::muted)));
-    auto *valueLabel = makeLabel(value, 14, QFont::Bold, valueColour);
-    valueLabel->setObjectName(caption);
-    texts->addWidget(valueLabel);
-    row->addLayout(texts);
-    return pill;
-}
 
 } // namespace
 
@@ -139,12 +103,18 @@ void SectionCard::paintEvent(QPaintEvent *)
 // --- supplies -------------------------------------------------------------
 
 SupplyTile::SupplyTile(const QString &label, int level, QWidget *parent)
-    : QWidget(parent), m_label(label), m_level(qBound(0, level, 100))
+    : QWidget(parent), m_label(label), m_level(level < 0 ? level : qMin(level, 100))
 {
     setFixedWidth(120);
     setMinimumHeight(160);
-    setToolTip(QStringLiteral("%1: %2%").arg(m_label).arg(m_level));
+    setToolTip(m_label + QStringLiteral(": ") + levelText());
     setAccessibleName(toolTip());
+}
+
+QString SupplyTile::levelText() const
+{
+    const QString special = probe_parsing::specialLevelText(m_level);
+    return special.isEmpty() ? QStringLiteral("%1%").arg(m_level) : special;
 }
 
 QColor SupplyTile::fillColour(int level)
@@ -164,10 +134,15 @@ void SupplyTile::paintEvent(QPaintEvent *)
     QPainterPath track;
     track.addRoundedRect(gauge, 6, 6);
     painter.fillPath(track, QColor(0xE3, 0xE8, 0xEF));
-    const qreal filled = gauge.height() * m_level / 100.0;
     painter.save();
     painter.setClipPath(track);
-    painter.fillRect(QRectF(gauge.left(), gauge.bottom() - filled, gauge.width(), filled), fillColour(m_level));
+    if (m_level >= 0) {
+        const qreal filled = gauge.height() * m_level / 100.0;
+        painter.fillRect(QRectF(gauge.left(), gauge.bottom() - filled, gauge.width(), filled), fillColour(m_level));
+    } else if (m_level == probe_parsing::kLevelSomeRemaining || m_level == probe_parsing::kLevelNoLimit) {
+        // No number, but supply there: the gauge hatched, not empty.
+        painter.fillRect(gauge, QBrush(QColor::fromRgba(ui::colors::navy), Qt::BDiagPattern));
+    }
     painter.restore();
     painter.setPen(QColor::fromRgba(ui::colors::ink));
     painter.setFont(ui::textFont(12, QFont::DemiBold));
@@ -175,7 +150,7 @@ void SupplyTile::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(0, 114, width(), 20), Qt::AlignCenter, label);
     painter.setPen(QColor::fromRgba(ui::colors::muted));
     painter.setFont(ui::textFont(12));
-    painter.drawText(QRectF(0, 134, width(), 20), Qt::AlignCenter, QStringLiteral("%1%").arg(m_level));
+    painter.drawText(QRectF(0, 134, width(), 20), Qt::AlignCenter, levelText());
 }
 
 QStringList parseColorNamesFromAttributes(const QStringList &words)
@@ -232,25 +207,133 @@ QStringList extractSupplyLabels(const Record &details, const std::optional<Print
 
 // --- expanders ------------------------------------------------------------
 
+Chevron::Chevron(int size, QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Chevron::setAngle(qreal degrees)
+{
+    m_angle = degrees;
+    update();
+}
+
+void Chevron::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(m_angle);
+    painter.setPen(m_colour);
+    painter.setFont(ui::iconFont(width()));
+    painter.drawText(QRectF(-width() / 2.0, -height() / 2.0, width(), height()), Qt::AlignCenter,
+                     ui::icons::text(ui::icons::expandMore));
+}
+
+namespace {
+
+// Qt shows a checkable button as a check box; an expander's header is a
+// toggle button: a button that is checkable, with its state.
+class ExpanderHeaderAccessible : public QAccessibleWidget {
+public:
+    explicit ExpanderHeaderAccessible(ExpanderHeader *header) : QAccessibleWidget(header, QAccessible::Button) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = static_cast<ExpanderHeader *>(widget())->isChecked();
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<ExpanderHeader *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == toggleAction() || action == pressAction())
+            static_cast<ExpanderHeader *>(widget())->toggle();
+    }
+};
+
+QAccessibleInterface *expanderHeaderAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("quillmark::ExpanderHeader") && object && object->isWidgetType())
+        return new ExpanderHeaderAccessible(static_cast<ExpanderHeader *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+ExpanderHeader::ExpanderHeader(QWidget *content, Chevron *chevron, bool highlightOnHover, QWidget *parent)
+    : QPushButton(parent), m_chevron(chevron), m_highlightOnHover(highlightOnHover)
+{
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(expanderHeaderAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Clicks anywhere on the row are the button's.
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->addWidget(content, 1);
+    row->addWidget(chevron);
+    // The accessible name is the header's words (the step, the section).
+    QStringList words;
+    for (const QLabel *label : content->findChildren<QLabel *>())
+        if (label->font().family() != ui::iconFont(12).family() && !label->text().isEmpty())
+            words << label->text();
+    if (const auto *label = qobject_cast<QLabel *>(content))
+        words << label->text();
+    setText(words.join(QLatin1Char(' ')));
+    // The state changed: tell assistive technology.
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+QSize ExpanderHeader::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize ExpanderHeader::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+void ExpanderHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_highlightOnHover && underMouse())
+        painter.fillRect(rect(), QColor(0, 0, 0, 10));
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor::fromRgba(ui::colors::gradientBlue), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
 FluentExpander::FluentExpander(QWidget *header, const QList<QWidget *> &body, QColor accent, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_headerRow = new QWidget(this);
-    m_headerRow->setObjectName(QStringLiteral("expanderHeader"));
-    m_headerRow->setCursor(Qt::PointingHandCursor);
-    m_headerRow->setAttribute(Qt::WA_Hover);
-    m_headerRow->setAutoFillBackground(true);
-    m_headerRow->setAccessibleName(QStringLiteral("toggle"));
-    m_headerRow->installEventFilter(this);
-    auto *row = new QHBoxLayout(m_headerRow);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->addWidget(header, 1);
-    m_chevron = iconLabel(ui::icons::expandMore, 20, accent);
-    row->addWidget(m_chevron);
-    column->addWidget(m_headerRow);
+    m_header = new ExpanderHeader(header, new Chevron(20, accent), true, this);
+    m_header->setObjectName(QStringLiteral("expanderHeader"));
+    column->addWidget(m_header);
 
     m_body = new QFrame(this);
     m_body->setObjectName(QStringLiteral("expanderBody"));
@@ -264,47 +347,32 @@ FluentExpander::FluentExpander(QWidget *header, const QList<QWidget *> &body, QC
     m_body->setVisible(false);
     column->addWidget(m_body);
 
+    // The body's height and the chevron's turn move together.
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(220);
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_body->setMaximumHeight(value.toInt()); });
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const double opened = value.toDouble();
+        m_body->setMaximumHeight(int(m_body->sizeHint().height() * opened));
+        m_header->chevron()->setAngle(180.0 * opened);
+    });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
-        if (!m_open)
+        if (!isOpen())
             m_body->setVisible(false);
         else
             m_body->setMaximumHeight(QWIDGETSIZE_MAX);
     });
+    connect(m_header, &QAbstractButton::toggled, this, &FluentExpander::animate);
 }
 
-void FluentExpander::toggle()
+void FluentExpander::animate(bool open)
 {
-    m_open = !m_open;
-    m_chevron->setText(ui::icons::text(m_open ? ui::icons::expandLess : ui::icons::expandMore));
-    m_headerRow->setAccessibleDescription(m_open ? QStringLiteral("open") : QStringLiteral("closed"));
-    const int full = m_body->sizeHint().height();
     m_body->setVisible(true);
     m_animation->stop();
-    m_animation->setStartValue(m_open ? 0 : full);
-    m_animation->setEndValue(m_open ? full : 0);
+    m_animation->setDirection(open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     m_animation->start();
-}
-
-bool FluentExpander::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_headerRow) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            toggle();
-            return true;
-        }
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
-            QPalette palette = m_headerRow->palette();
-            palette.setColor(QPalette::Window, event->type() == QEvent::HoverEnter ? QColor(0, 0, 0, 10)
-                                                                                  : QColor(Qt::transparent));
-            m_headerRow->setPalette(palette);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 NeuExpander::NeuExpander(QWidget *header, QWidget *body, QWidget *parent) : QWidget(parent), m_body(body)
@@ -312,33 +380,14 @@ NeuExpander::NeuExpander(QWidget *header, QWidget *body, QWidget *parent) : QWid
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_headerRow = new QWidget(this);
-    m_headerRow->setCursor(Qt::PointingHandCursor);
-    m_headerRow->installEventFilter(this);
-    auto *row = new QHBoxLayout(m_headerRow);
-    row->setContentsMargins(4, 6, 4, 6);
-    row->addWidget(header, 1);
-    m_chevron = iconLabel(ui::icons::expandMore, 22, QColor::fromRgba(ui::colors::ink));
-    row->addWidget(m_chevron);
-    column->addWidget(m_headerRow);
+    m_header = new ExpanderHeader(header, new Chevron(22, QColor::fromRgba(ui::colors::ink)), false, this);
+    column->addWidget(m_header);
     column->addWidget(body);
     body->setVisible(false);
-}
-
-void NeuExpander::toggle()
-{
-    m_open = !m_open;
-    m_chevron->setText(ui::icons::text(m_open ? ui::icons::expandLess : ui::icons::expandMore));
-    m_body->setVisible(m_open);
-}
-
-bool NeuExpander::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_headerRow && event->type() == QEvent::MouseButtonRelease) {
-        toggle();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    connect(m_header, &QAbstractButton::toggled, this, [this](bool open) {
+        m_header->chevron()->setAngle(open ? 180 : 0);
+        m_body->setVisible(open);
+    });
 }
 
 // --- terminal -------------------------------------------------------------
@@ -413,10 +462,20 @@ TerminalView::TerminalView(const QStringList &lines, int height, const std::opti
 
 void TerminalView::setLines(const QStringList &lines)
 {
-    if (lines.size() > m_lines.size()) {
-        for (int i = int(m_lines.size()); i < lines.size(); ++i)
-            m_highlighted << i;
-        m_clearHighlight.start(highlightDurationMs); // a new update restarts the delay
+    // The lines new since the last update: those after the longest run of the
+    // old lines' end that the new lines start with (the view shows the last
+    // lines of a growing log, so old lines also leave at its top).
+    qsizetype kept = qMin(m_lines.size(), lines.size());
+    while (kept > 0 && m_lines.mid(m_lines.size() - kept) != lines.mid(0, kept))
+        --kept;
+    const bool first = !m_updated; // what the view opens with is not news
+    m_updated = true;
+    m_highlighted.clear();
+    if (!first) {
+        for (qsizetype i = kept; i < lines.size(); ++i)
+            m_highlighted << int(i);
+        if (!m_highlighted.isEmpty())
+            m_clearHighlight.start(highlightDurationMs); // a new update restarts the delay
     }
     m_lines = lines;
     render();
@@ -449,367 +508,6 @@ QStringList TerminalView::displayedLines() const
 QList<int> TerminalView::highlightedRows() const
 {
     return m_highlighted;
-}
-
-// --- summary card ---------------------------------------------------------
-
-FixAction fixActionFor(const QString &stepId, bool hasWebPage)
-{
-    static const QStringList settings = {QStringLiteral("spooler"), QStringLiteral("driver_present"),
-                                         QStringLiteral("permissions"), QStringLiteral("openprinter")};
-    static const QStringList network = {QStringLiteral("ping"), QStringLiteral("port_9100"), QStringLiteral("web_ui"),
-                                        QStringLiteral("snmp_tools")};
-    if (settings.contains(stepId))
-        return FixAction::OpenPrinterSettings;
-    if (network.contains(stepId) && hasWebPage)
-        return FixAction::OpenWebPage;
-    return FixAction::RunAgain;
-}
-
-PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent)
-    : QWidget(parent), m_model(model), m_launcher(launcher)
-{
-    setObjectName(QStringLiteral("summaryCard"));
-    QList<DiagnosticStep> critical;
-    QList<DiagnosticStep> warning;
-    for (const DiagnosticStep &step : model.diagnosticsSteps()) {
-        if (step.status == StepStatus::done)
-            continue;
-        const StepHint *hint = stepHint(step.id);
-        const bool important = hint && hint->importance == QLatin1String("important");
-        if (step.status == StepStatus::failed && !important)
-            critical << step;
-        else
-            warning << step;
-    }
-    for (const DiagnosticStep &step : critical)
-        m_critical << step.id;
-    for (const DiagnosticStep &step : warning)
-        m_warning << step.id;
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(makeLabel(QStringLiteral("Summary"), 18, QFont::Bold, Qt::white));
-    if (!critical.isEmpty())
-        column->addWidget(panel(QStringLiteral("Critical"), QColor::fromRgba(ui::colors::statusRed), ui::icons::error, critical));
-    if (!warning.isEmpty())
-        column->addWidget(panel(QStringLiteral("Warning"), QColor::fromRgba(ui::colors::statusOrange), ui::icons::warning, warning));
-    if (critical.isEmpty() && warning.isEmpty())
-        column->addWidget(makeLabel(QStringLiteral("No warnings or critical issues found"), 14, QFont::Normal, Qt::white));
-}
-
-QList<FluentExpander *> PrinterHealthSummaryCard::entries() const
-{
-    return findChildren<FluentExpander *>();
-}
-
-QWidget *PrinterHealthSummaryCard::panel(const QString &title, QColor colour, char16_t icon,
-                                         const QList<DiagnosticStep> &steps)
-{
-    auto *panel = new QFrame(this);
-    panel->setObjectName(title + QStringLiteral("Panel"));
-    panel->setStyleSheet(QStringLiteral("#%1 { background: #F7F9FC; border-radius: 12px; }").arg(panel->objectName()));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(8);
-    auto *heading = new QHBoxLayout;
-    heading->addWidget(iconLabel(icon, 20, colour));
-    heading->addWidget(makeLabel(title, 16, QFont::Bold, colour), 1);
-    column->addLayout(heading);
-
-    QColor bar = colour;
-    bar.setAlpha(242);
-    const bool hasWebPage = !isNull(m_model.friendlyDetails().value(QStringLiteral("webpage")));
-    for (const DiagnosticStep &step : steps) {
-        QList<QWidget *> body;
-        if (!step.detail.isEmpty())
-            body << makeLabel(step.detail, 13, QFont::Bold, QColor::fromRgba(ui::colors::statusRed));
-        const StepHint *hint = stepHint(step.id);
-        if (hint) {
-            auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
-            explanation->setWordWrap(true);
-            body << explanation;
-            if (!hint->fix.isEmpty()) {
-                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
-                fix->setWordWrap(true);
-                body << fix;
-            }
-        }
-        auto *fixNow = new ui::GradientButton(QStringLiteral("Fix now"), ui::icons::build);
-        fixNow->setObjectName(QStringLiteral("fixNow_") + step.id);
-        fixNow->setTextPixelSize(12, 700);
-        fixNow->setToolTip(fixActionFor(step.id, hasWebPage) == FixAction::OpenPrinterSettings
-                               ? QStringLiteral("Open the system's printer settings")
-                           : fixActionFor(step.id, hasWebPage) == FixAction::OpenWebPage
-                               ? QStringLiteral("Open the printer's web page")
-                               : QStringLiteral("Run the check again"));
-        const QString id = step.id;
-        connect(fixNow, &QAbstractButton::clicked, this, [this, id] { fix(id); });
-        auto *fixRow = new QWidget;
-        auto *fixLayout = new QHBoxLayout(fixRow);
-        fixLayout->setContentsMargins(0, 4, 0, 0);
-        fixLayout->addWidget(fixNow);
-        fixLayout->addStretch(1);
-        body << fixRow;
-
-        auto *header = new QWidget;
-        auto *headerRow = new QHBoxLayout(header);
-        headerRow->setContentsMargins(0, 0, 0, 0);
-        headerRow->addWidget(iconLabel(icon, 18, colour));
-        headerRow->addWidget(makeLabel(step.label, 14, QFont::DemiBold, QColor::fromRgba(ui::colors::ink)), 1);
-
-        auto *entry = new QWidget;
-        auto *entryRow = new QHBoxLayout(entry);
-        entryRow->setContentsMargins(0, 0, 0, 0);
-        entryRow->setSpacing(8);
-        auto *accent = new QFrame;
-        accent->setFixedWidth(4);
-        accent->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(bar.name(QColor::HexArgb)));
-        entryRow->addWidget(accent);
-        auto *expander = new FluentExpander(header, body, colour);
-        expander->setObjectName(QStringLiteral("entry_") + step.id);
-        entryRow->addWidget(expander, 1);
-        column->addWidget(entry);
-    }
-    return panel;
-}
-
-void PrinterHealthSummaryCard::fix(const QString &stepId)
-{
-    const QVariant webpage = m_model.friendlyDetails().value(QStringLiteral("webpage"));
-    switch (fixActionFor(stepId, !isNull(webpage))) {
-    case FixAction::OpenPrinterSettings:
-        m_launcher.openPrinterSettings();
-        break;
-    case FixAction::OpenWebPage:
-        m_launcher.openUrl(QUrl(webpage.toString()));
-        break;
-    case FixAction::RunAgain: {
-        QCoro::Task<> run = m_model.runHealthCheck();
-        Q_UNUSED(run); // runs on; the page follows the model
-        break;
-    }
-    }
-}
-
-// --- detail view ----------------------------------------------------------
-
-PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Record &details,
-                                         const std::optional<Record> &summary, UrlLauncher &launcher, QWidget *parent)
-    : QWidget(parent), m_launcher(launcher)
-{
-    setObjectName(QStringLiteral("healthDetail"));
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(14);
-
-    // 1–3: title, severity and verdict.
-    if (!isNull(details.value(QStringLiteral("default_printer"))))
-        m_title = details.value(QStringLiteral("default_printer")).toString();
-    else if (details.contains(QStringLiteral("manufacturer")))
-        m_title = details.value(QStringLiteral("manufacturer")).toString()
-                + (details.contains(QStringLiteral("model")) ? QStringLiteral(" ") + details.value(QStringLiteral("model")).toString()
-                                                               : QString());
-    else if (details.contains(QStringLiteral("friendly_label")))
-        m_title = details.value(QStringLiteral("friendly_label")).toString();
-    else
-        m_title = report.summary;
-    QString severity = textOf(details.value(QStringLiteral("severity"))).value_or(QStringLiteral("unknown"));
-    if (summary) {
-        const QVariantList failed = summary->value(QStringLiteral("failed_list")).toList();
-        bool critical = false;
-        for (const QVariant &entry : failed)
-            critical = critical || !nonCriticalStepIds().contains(recordOf(entry).value_or(Record{}).value(QStringLiteral("id")).toString());
-        severity = critical ? QStringLiteral("error") : !failed.isEmpty() ? QStringLiteral("warning") : QStringLiteral("ready");
-    }
-    if (severity == QLatin1String("ready"))
-        m_verdict = QStringLiteral("Health");
-    else if (severity == QLatin1String("warning"))
-        m_verdict = QStringLiteral("Good");
-    else if (severity == QLatin1String("error"))
-        m_verdict = QStringLiteral("Critical");
-    else if (!severity.isEmpty())
-        m_verdict = severity.left(1).toUpper() + severity.mid(1);
-    else
-        m_verdict = QStringLiteral("Unknown");
-
-    // 4: header.
-    auto *header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(iconLabel(ui::icons::print, 26, QColor::fromRgba(ui::colors::navy)));
-    auto *title = makeLabel(m_title, 18, QFont::Bold, QColor::fromRgba(ui::colors::ink));
-    title->setObjectName(QStringLiteral("detailTitle"));
-    header->addWidget(title, 1);
-    header->addWidget(new SeverityBadge(severity, m_verdict));
-    column->addLayout(header);
-
-    // 5: key facts.
-    auto *facts = new QHBoxLayout;
-    facts->setSpacing(10);
-    if (details.contains(QStringLiteral("connectivity")))
-        facts->addWidget(factPill(ui::icons::wifi, QStringLiteral("Connectivity"), details.value(QStringLiteral("connectivity")).toString()));
-    if (details.contains(QStringLiteral("supplies")))
-        facts->addWidget(factPill(ui::icons::inventory, QStringLiteral("Supplies"), details.value(QStringLiteral("supplies")).toString()));
-    if (details.contains(QStringLiteral("last_checked")))
-        facts->addWidget(factPill(ui::icons::schedule, QStringLiteral("Last checked"),
-                                  formatTimestamp(details.value(QStringLiteral("last_checked")))));
-    facts->addStretch(1);
-    column->addLayout(facts);
-
-    // 6: what to do, with the advice of the friendly status.
-    QColor adviceColour = QColor::fromRgba(ui::colors::statusGreen);
-    QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
-    if (m_verdict == QLatin1String("Critical")) {
-        adviceColour = QColor::fromRgba(ui::colors::statusRed);
-        sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
-    } else if (m_verdict == QLatin1String("Good")) {
-        adviceColour = QColor::fromRgba(ui::colors::statusOrange);
-        sentence = QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
-    }
-    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
-    auto *advice = new QFrame;
-    advice->setObjectName(QStringLiteral("advicePanel"));
-    advice->setStyleSheet(QStringLiteral("#advicePanel { background: white; border-radius: 12px; }"));
-    auto *adviceRow = new QHBoxLayout(advice);
-    adviceRow->setContentsMargins(12, 10, 12, 10);
-    adviceRow->setSpacing(12);
-    auto *dot = iconLabel(severityIcon(severity), 24, adviceColour);
-    adviceRow->addWidget(dot, 0, Qt::AlignTop);
-    auto *adviceText = new QVBoxLayout;
-    adviceText->addWidget(makeLabel(m_verdict, 14, QFont::Bold, adviceColour));
-    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
-    sentenceLabel->setObjectName(QStringLiteral("adviceSentence"));
-    sentenceLabel->setWordWrap(true);
-    adviceText->addWidget(sentenceLabel);
-    // The advice that goes with the printer's own status.
-    const QString statusLabel = textOf(details.value(QStringLiteral("friendly_label"))).value_or(QString());
-    for (const QString &suggestion : textListOf(details.value(QStringLiteral("suggestions")))) {
-        auto *line = iconLabel(ui::icons::lightbulb, 14, QColor::fromRgba(ui::colors::muted));
-        auto *suggestionRow = new QHBoxLayout;
-        suggestionRow->addWidget(line);
-        auto *text = makeLabel(statusLabel.isEmpty() ? suggestion
-                                                     : QStringLiteral("Printer status %1: %2").arg(statusLabel, suggestion),
-                               13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
-        text->setObjectName(QStringLiteral("suggestion"));
-        text->setWordWrap(true);
-        suggestionRow->addWidget(text, 1);
-        adviceText->addLayout(suggestionRow);
-    }
-    adviceRow->addLayout(adviceText, 1);
-    column->addWidget(advice);
-
-    // 7: supplies.
-    if (const auto levels = listOf(details.value(QStringLiteral("supply_levels")))) {
-        const int count = int(levels->size());
-        const QStringList labels = extractSupplyLabels(details, report, count);
-        column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
-        auto *tiles = new QHBoxLayout;
-        tiles->setSpacing(6);
-        for (int i = 0; i < count; ++i) {
-            bool ok = false;
-            int level = levels->at(i).toString().toInt(&ok);
-            if (!ok)
-                level = 0;
-            const QString label = labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
-            tiles->addWidget(new SupplyTile(label, level));
-        }
-        tiles->addStretch(1);
-        column->addLayout(tiles);
-    }
-
-    // 8: advanced diagnostics.
-    if (QWidget *advanced = buildAdvancedDiagnostics(report, details))
-        column->addWidget(advanced);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SectionCard(content));
-}
-
-QList<SupplyTile *> PrinterHealthDetail::supplyTiles() const
-{
-    return findChildren<SupplyTile *>();
-}
-
-QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &report, const Record &details)
-{
-    Record facts = details;
-    if (!facts.contains(QStringLiteral("driver")) && !facts.contains(QStringLiteral("port")))
-        facts = recordOf(report.metrics.value(QStringLiteral("target_info"))).value_or(Record{});
-    if (facts.isEmpty() && report.logs.isEmpty())
-        return nullptr;
-
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(4, 0, 4, 4);
-    column->setSpacing(4);
-    auto addLine = [&facts, &column](const QString &caption, const QString &key, bool timestamp = false) {
-        const QVariant value = facts.value(key);
-        if (isNull(value))
-            return;
-        const QString text = timestamp ? formatTimestamp(value) : valueText(value);
-        auto *line = makeLabel(QStringLiteral("<span style='color:#6B7380'>%1</span>%2")
-                                   .arg(caption.toHtmlEscaped(), text.toHtmlEscaped()),
-                               13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
-        line->setTextFormat(Qt::RichText);
-        line->setObjectName(QStringLiteral("fact_") + key);
-        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        column->addWidget(line);
-    };
-
-    auto *topRow = new QHBoxLayout;
-    auto *identity = new QVBoxLayout;
-    identity->setSpacing(4);
-    auto *identityWidget = new QWidget;
-    identityWidget->setLayout(identity);
-    topRow->addWidget(identityWidget, 1);
-    {
-        QVBoxLayout *saved = column;
-        column = identity;
-        addLine(QStringLiteral("Manufacturer: "), QStringLiteral("manufacturer"));
-        addLine(QStringLiteral("Model: "), QStringLiteral("model"));
-        addLine(QStringLiteral("Categories: "), QStringLiteral("categories"));
-        column = saved;
-    }
-    auto *settings = new ui::GradientButton(QStringLiteral("Open Printers settings"), ui::icons::settings);
-    settings->setObjectName(QStringLiteral("openPrinterSettings"));
-    settings->setTextPixelSize(12, 700);
-    connect(settings, &QAbstractButton::clicked, this, [this] { m_launcher.openPrinterSettings(); });
-    topRow->addWidget(settings, 0, Qt::AlignTop);
-    column->addLayout(topRow);
-
-    addLine(QStringLiteral("Transport: "), QStringLiteral("transport"));
-    addLine(QStringLiteral("IP address: "), QStringLiteral("ip_address"));
-    addLine(QStringLiteral("Connection: "), QStringLiteral("connectivity"));
-    addLine(QStringLiteral("Last connected: "), QStringLiteral("last_connected"), true);
-    addLine(QStringLiteral("Unique identifier: "), QStringLiteral("unique_id"));
-    addLine(QStringLiteral("Driver: "), facts.contains(QStringLiteral("driver_name")) ? QStringLiteral("driver_name") : QStringLiteral("driver"));
-    addLine(QStringLiteral("Print processor: "), QStringLiteral("print_processor"));
-    addLine(QStringLiteral("Datatype: "), QStringLiteral("datatype"));
-    addLine(QStringLiteral("Queued jobs: "), QStringLiteral("jobs"));
-    addLine(QStringLiteral("Average PPM: "), QStringLiteral("average_ppm"));
-
-    if (!report.logs.isEmpty()) {
-        column->addSpacing(8);
-        column->addWidget(makeLabel(QStringLiteral("Recent logs"), 14, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
-        const QStringList lastLines = report.logs.mid(qMax(0, int(report.logs.size()) - 50));
-        std::optional<QString> queue;
-        if (!isNull(facts.value(QStringLiteral("jobs"))))
-            queue = facts.value(QStringLiteral("jobs")).toString();
-        m_terminal = new TerminalView(lastLines, 160, queue);
-        column->addWidget(m_terminal);
-    }
-
-    auto *header = new QWidget;
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addWidget(iconLabel(ui::icons::tune, 20, QColor::fromRgba(ui::colors::ink)));
-    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 1);
-    auto *expander = new NeuExpander(header, body);
-    expander->setObjectName(QStringLiteral("advancedDiagnostics"));
-    return expander;
 }
 
 } // namespace quillmark

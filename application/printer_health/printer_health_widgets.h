@@ -3,6 +3,7 @@
 #include "core/record.h"
 #include "printer_health/models.h"
 
+#include <QPushButton>
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
@@ -52,7 +53,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// One supply as a vertical gauge with its label and level.
+// One supply as a vertical gauge with its label and level (0..100, or one of
+// the negative levels that mean no limit, unknown or some remaining).
 class SupplyTile : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +63,9 @@ public:
     QString label() const { return m_label; }
     // Red at 10 and below, orange up to 30, dark blue above.
     static QColor fillColour(int level);
+    // What the tile says under the gauge: "45%", or for the levels below 0
+    // that mean something ("No limit", "Unknown", "Some remaining") those words.
+    QString levelText() const;
     QSize sizeHint() const override { return {120, 160}; }
 
 protected:
@@ -71,22 +76,57 @@ private:
     int m_level;
 };
 
-// A header row that opens and closes its body with a 220 ms size animation.
+// An expander's chevron: points down when closed and turns half a turn to
+// point up when open.
+class Chevron : public QWidget {
+    Q_OBJECT
+public:
+    Chevron(int size, QColor colour, QWidget *parent = nullptr);
+    qreal angle() const { return m_angle; }
+    void setAngle(qreal degrees);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+    qreal m_angle = 0;
+};
+
+// The header row of an expander: a checkable button around the header's
+// content and a chevron, so a click, Space and the accessibility tree all
+// see a toggle button and its state.
+class ExpanderHeader : public QPushButton {
+    Q_OBJECT
+public:
+    ExpanderHeader(QWidget *content, Chevron *chevron, bool highlightOnHover, QWidget *parent = nullptr);
+    Chevron *chevron() const { return m_chevron; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Chevron *m_chevron;
+    bool m_highlightOnHover;
+};
+
+// A header row that opens and closes its body with a 220 ms size animation,
+// its chevron turning with it.
 class FluentExpander : public QWidget {
     Q_OBJECT
 public:
     FluentExpander(QWidget *header, const QList<QWidget *> &body, QColor accent, QWidget *parent = nullptr);
-    bool isOpen() const { return m_open; }
-    void toggle();
+    bool isOpen() const { return m_header->isChecked(); }
+    void toggle() { m_header->toggle(); }
     QWidget *body() const { return m_body; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    ExpanderHeader *header() const { return m_header; }
 
 private:
-    bool m_open = false;
-    QWidget *m_headerRow;
-    QLabel *m_chevron;
+    void animate(bool open);
+
+    ExpanderHeader *m_header;
     QWidget *m_body;
     QVariantAnimation *m_animation;
 };
@@ -96,23 +136,19 @@ class NeuExpander : public QWidget {
     Q_OBJECT
 public:
     NeuExpander(QWidget *header, QWidget *body, QWidget *parent = nullptr);
-    bool isOpen() const { return m_open; }
-    void toggle();
+    bool isOpen() const { return m_header->isChecked(); }
+    void toggle() { m_header->toggle(); }
     QWidget *body() const { return m_body; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    ExpanderHeader *header() const { return m_header; }
 
 private:
-    bool m_open = false;
-    QWidget *m_headerRow;
-    QLabel *m_chevron;
+    ExpanderHeader *m_header;
     QWidget *m_body;
 };
 
 // A terminal-like log panel: a title bar with three lights, "Logs" and the
-// queue text, and numbered, coloured lines. New lines flash green briefly and
-// the view scrolls to its end.
+// queue text, and numbered, coloured lines. Lines that are new since the last
+// update flash green briefly, and the view scrolls to its end.
 class TerminalView : public QFrame {
     Q_OBJECT
 public:
@@ -130,6 +166,7 @@ private:
 
     QStringList m_lines;
     QList<int> m_highlighted;
+    bool m_updated = false;
     QListWidget *m_list;
     QTimer m_clearHighlight;
 };
@@ -156,7 +193,8 @@ public:
 
 private:
     QWidget *panel(const QString &title, QColor colour, char16_t icon, const QList<DiagnosticStep> &steps);
-    void fix(const QString &stepId);
+    // Does what "Fix now" does for the step; false when there was nothing to open.
+    bool fix(const QString &stepId);
 
     PrinterHealthViewModel &m_model;
     UrlLauncher &m_launcher;

@@ -215,15 +215,16 @@ class FakeLauncher : public UrlLauncher {
 public:
     QList<QUrl> openedUrls;
     int printerSettingsOpened = 0;
+    bool canOpen = true; // false: the system has nothing to open things with
     bool openUrl(const QUrl &url) override
     {
         openedUrls << url;
-        return true;
+        return canOpen;
     }
     bool openPrinterSettings() override
     {
         ++printerSettingsOpened;
-        return true;
+        return canOpen;
     }
 };
 

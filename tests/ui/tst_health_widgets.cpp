@@ -8,6 +8,7 @@
 #include "ui/app_theme.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -69,7 +70,11 @@ private Q_SLOTS:
         SupplyTile over(QStringLiteral("Black"), 150);
         QCOMPARE(over.level(), 100);
         QCOMPARE(over.toolTip(), QStringLiteral("Black: 100%"));
-        QCOMPARE(SupplyTile(QStringLiteral("Cyan"), -5).level(), 0);
+        // The levels below 0 that mean something say so instead of 0 %.
+        QCOMPARE(SupplyTile(QStringLiteral("Cyan"), -3).levelText(), QStringLiteral("Some remaining"));
+        QCOMPARE(SupplyTile(QStringLiteral("Cyan"), -2).toolTip(), QStringLiteral("Cyan: Unknown"));
+        QCOMPARE(SupplyTile(QStringLiteral("Waste"), -1).levelText(), QStringLiteral("No limit"));
+        QCOMPARE(SupplyTile(QStringLiteral("Black"), 45).levelText(), QStringLiteral("45%"));
     }
 
     void timestamps()
@@ -105,10 +110,74 @@ private Q_SLOTS:
         QCOMPARE(TerminalView::lineColour(QStringLiteral("OpenPrinter failed for X")), QColor::fromRgba(0xFFFF8A80));
         QCOMPARE(TerminalView::lineColour(QStringLiteral("WARN: slow")), QColor::fromRgba(0xFFFFD180));
         QCOMPARE(TerminalView::lineColour(QStringLiteral("Queried X")), QColor::fromRgba(0xFF9EFF9E));
+        // Only what is new since the last update flashes, not what the view opened with.
         TerminalView view({QStringLiteral("a")}, 160, std::nullopt);
+        QVERIFY(view.highlightedRows().isEmpty());
         view.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-        QCOMPARE(view.highlightedRows(), (QList<int>{0, 1, 2}));
+        QCOMPARE(view.highlightedRows(), (QList<int>{1, 2}));
+        view.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        QCOMPARE(view.highlightedRows(), (QList<int>{3}));
+        // A window on a growing log: lines leave at the top, the new one is at the end.
+        view.setLines({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
+        QCOMPARE(view.highlightedRows(), (QList<int>{3}));
         QTRY_VERIFY(view.highlightedRows().isEmpty());
+    }
+
+    // Both expanders are toggle buttons to the keyboard and to accessibility,
+    // with their state, and their chevrons turn.
+    void expandersAreToggleButtons()
+    {
+        auto *fluentBody = new QLabel(QStringLiteral("body"));
+        FluentExpander fluent(new QLabel(QStringLiteral("Driver installed")), {fluentBody}, Qt::red);
+        auto *neuBody = new QLabel(QStringLiteral("facts"));
+        NeuExpander neu(new QLabel(QStringLiteral("Advanced diagnostics")), neuBody);
+        for (QWidget *expander : {static_cast<QWidget *>(&fluent), static_cast<QWidget *>(&neu)}) {
+            expander->resize(400, 200);
+            expander->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&neu));
+
+        for (ExpanderHeader *header : {fluent.header(), neu.header()}) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(header);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->role(), QAccessible::Button);
+            QVERIFY(accessible->state().checkable);
+            QVERIFY(!accessible->state().checked);
+            QCOMPARE(header->chevron()->angle(), 0.0);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(fluent.header())->text(QAccessible::Name),
+                 QStringLiteral("Driver installed"));
+
+        QTest::mouseClick(fluent.header(), Qt::LeftButton);
+        QVERIFY(fluent.isOpen());
+        QVERIFY(QAccessible::queryAccessibleInterface(fluent.header())->state().checked);
+        QTRY_COMPARE(fluent.header()->chevron()->angle(), 180.0);
+        QTRY_VERIFY(fluentBody->isVisible());
+
+        neu.header()->setFocus();
+        QTest::keyClick(neu.header(), Qt::Key_Space);
+        QVERIFY(neu.isOpen());
+        QVERIFY(neuBody->isVisible());
+        QCOMPARE(neu.header()->chevron()->angle(), 180.0);
+        QTest::mouseClick(neu.header(), Qt::LeftButton);
+        QVERIFY(!neu.isOpen());
+        QVERIFY(!neuBody->isVisible());
+        QCOMPARE(neu.header()->chevron()->angle(), 0.0);
+    }
+
+    void nothingToOpenIsSaid()
+    {
+        test::FakeLauncher launcher;
+        launcher.canOpen = false;
+        const PrinterReport report(QStringLiteral("x"), Record{}, {QStringLiteral("line")});
+        PrinterHealthDetail detail(report, Record{{"driver", QStringLiteral("D")}}, std::nullopt, launcher);
+        auto *advanced = detail.findChild<NeuExpander *>(QStringLiteral("advancedDiagnostics"));
+        advanced->toggle();
+        auto *notice = detail.findChild<QLabel *>(QStringLiteral("nothingToOpen"));
+        QVERIFY(notice && notice->isHidden());
+        QTest::mouseClick(detail.findChild<QAbstractButton *>(QStringLiteral("openPrinterSettings")), Qt::LeftButton);
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(launcher.printerSettingsOpened, 1);
     }
 
     void summaryCardPanels()
@@ -156,6 +225,8 @@ private Q_SLOTS:
         QTest::newRow("web page") << "web_ui" << true << int(FixAction::OpenWebPage);
         QTest::newRow("ping, no page") << "ping" << false << int(FixAction::RunAgain);
         QTest::newRow("diagnostics") << "diagnostics" << true << int(FixAction::RunAgain);
+        QTest::newRow("the printer's own problem") << "printer_status" << true << int(FixAction::OpenPrinterSettings);
+        QTest::newRow("the printer's warning") << "printer_attention" << true << int(FixAction::OpenWebPage);
     }
     void fixActions()
     {

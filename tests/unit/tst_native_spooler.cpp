@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 using namespace quillmark;
 using namespace quillmark::spooler;
@@ -35,6 +37,40 @@ public:
         queriedWithJobs.push_back(withJobs);
         auto it = queries.find(name);
         return it == queries.end() ? PrinterQuery{} : it->second;
+    }
+};
+
+// A print system whose listing blocks until it is abandoned (or, when it
+// ignores that, until the test lets it go).
+class BlockingBackend : public SpoolerBackend {
+public:
+    bool heedsAbandon = true;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool abandoned = false;
+    bool released = false;
+    bool entered = false;
+
+    std::vector<std::string> enumeratePrinters() override
+    {
+        std::unique_lock lock(mutex);
+        entered = true;
+        wake.notify_all();
+        wake.wait(lock, [this] { return released || (heedsAbandon && abandoned); });
+        return {};
+    }
+    std::optional<std::string> defaultPrinter() override { return std::nullopt; }
+    PrinterQuery queryPrinter(const std::string &, bool) override { return {}; }
+    void abandon() override
+    {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+        wake.notify_all();
+    }
+    void waitUntilEntered()
+    {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return entered; });
     }
 };
 
@@ -192,6 +228,33 @@ private Q_SLOTS:
         timer.restart();
         QCoro::waitFor(spooler.runDiagnostics({}, std::nullopt));
         QVERIFY(timer.elapsed() >= 20 + 2 * 30);
+    }
+
+    // Closing the program never waits without bound for the print system: a
+    // call under way is told to give up, and one that does not is left alone.
+    void closingTellsACallUnderWayToGiveUp()
+    {
+        auto *backend = new BlockingBackend;
+        auto spooler = std::make_unique<NativeSpooler>(std::unique_ptr<SpoolerBackend>(backend), SpoolerTimings{0, 0, 60000});
+        QCoro::Task<QStringList> listing = spooler->listPrinters();
+        backend->waitUntilEntered();
+        spooler.reset(); // returns once the call gave up, well before the bound
+        QVERIFY(backend->abandoned);
+    }
+
+    void closingLeavesACallThatWillNotGiveUp()
+    {
+        auto *backend = new BlockingBackend;
+        backend->heedsAbandon = false;
+        auto spooler = std::make_unique<NativeSpooler>(std::unique_ptr<SpoolerBackend>(backend), SpoolerTimings{0, 0, 10});
+        QCoro::Task<QStringList> listing = spooler->listPrinters();
+        backend->waitUntilEntered();
+        spooler.reset(); // gives up waiting after 10 ms
+        {
+            std::lock_guard lock(backend->mutex); // the backend lives on with its call
+            backend->released = true;
+            backend->wake.notify_all();
+        }
     }
 };
 
