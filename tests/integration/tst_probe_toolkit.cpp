@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "test_support.h"
@@ -81,6 +82,51 @@ private Q_SLOTS:
         if (!status)
             QVERIFY(!head.error.isEmpty());
         QVERIFY2(clock.elapsed() < 2500, "the head wait is bounded");
+    }
+
+    // A device may answer with any status line; the probe ends once, quietly.
+    void oddStatusLines_data()
+    {
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::addColumn<int>("status"); // 0: none; otherwise as Qt reads the line
+        QTest::newRow("999") << QByteArray("HTTP/1.1 999 Odd") << 999;
+        QTest::newRow("42") << QByteArray("HTTP/1.1 42 Odd") << 42;
+        QTest::newRow("600") << QByteArray("HTTP/1.1 600 Odd") << 600;
+        QTest::newRow("not a number") << QByteArray("HTTP/1.1 abc Odd") << 0;
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2") << 0;
+        QTest::newRow("099") << QByteArray("HTTP/1.1 099 Odd") << 99;
+        QTest::newRow("0") << QByteArray("HTTP/1.1 0 Odd") << 0;
+        QTest::newRow("1000") << QByteArray("HTTP/1.1 1000 Odd") << 1000;
+        QTest::newRow("-1") << QByteArray("HTTP/1.1 -1 Odd") << -1;
+        QTest::newRow("100 continue only") << QByteArray("HTTP/1.1 100 Continue") << 0;
+        QTest::newRow("101") << QByteArray("HTTP/1.1 101 Switching") << 101;
+        QTest::newRow("204") << QByteArray("HTTP/1.1 204 None") << 204;
+    }
+    void oddStatusLines()
+    {
+        QFETCH(QByteArray, statusLine);
+        QFETCH(int, status);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, statusLine] {
+                socket->readAll();
+                socket->write(statusLine + "\r\nContent-Length: 5\r\n\r\nhello");
+            });
+        });
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg)
+                warnings << text;
+        });
+        const HttpHeadOutcome head =
+            QCoro::waitFor(m_toolkit.httpHead(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())), 2000ms, 1000ms));
+        QTest::qWait(50); // what the reply does after the probe let go of it
+        qInstallMessageHandler(previous);
+        QCOMPARE(head.status.value_or(0), status);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 };
 

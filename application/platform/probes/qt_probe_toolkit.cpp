@@ -167,7 +167,10 @@ QCoro::Task<HttpHeadOutcome> QtProbeToolkit::httpHead(QUrl url, milliseconds con
     }
     if (reply) {
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
-        reply->abort();
+        // A reply is ended once: aborting one that has finished (with an
+        // error on an odd status line, say) ends it a second time.
+        if (!reply->isFinished())
+            reply->abort();
         reply->deleteLater();
     }
     manager.release()->deleteLater(); // after the reply, from the event loop
