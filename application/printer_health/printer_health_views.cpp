@@ -10,6 +10,7 @@
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/probe_parsing.h"
 #include "ui/colors.h"
+#include "ui/flow_layout.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
 #include "ui/gradient_button.h"
@@ -57,6 +58,9 @@ QWidget *factPill(char16_t icon, const QString &caption, const QString &value, Q
     row->addLayout(texts);
     return pill;
 }
+
+// More supply tiles than a printer has: the rest are only counted.
+constexpr int kMostSupplyTiles = 24;
 
 // Said where the user pressed, when the system had nothing to open.
 QLabel *nothingToOpenNotice()
@@ -171,7 +175,8 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QColor colour, ch
         auto *fixLayout = new QHBoxLayout(fixRow);
         fixLayout->setContentsMargins(0, 4, 0, 0);
         fixLayout->addWidget(fixNow);
-        fixLayout->addWidget(notice, 1);
+        fixLayout->addWidget(notice, 10);
+        fixLayout->addStretch(1);
         body << fixRow;
 
         auto *header = new QWidget;
@@ -225,7 +230,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(14);
 
-    // 1–3: title, severity and verdict.
+    // The title, the severity and the verdict.
     if (!isNull(details.value(QStringLiteral("default_printer"))))
         m_title = details.value(QStringLiteral("default_printer")).toString();
     else if (details.contains(QStringLiteral("manufacturer")))
@@ -255,7 +260,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     else
         m_verdict = QStringLiteral("Unknown");
 
-    // 4: header.
+    // The header: printer, title and verdict.
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(iconLabel(ui::icons::print, 26, QColor::fromRgba(ui::colors::navy)));
@@ -265,7 +270,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     header->addWidget(new SeverityBadge(severity, m_verdict));
     column->addLayout(header);
 
-    // 5: key facts.
+    // The key facts.
     auto *facts = new QHBoxLayout;
     facts->setSpacing(10);
     if (details.contains(QStringLiteral("connectivity")))
@@ -278,7 +283,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     facts->addStretch(1);
     column->addLayout(facts);
 
-    // 6: what to do, with the advice of the friendly status.
+    // What to do, with the advice of the friendly status.
     QColor adviceColour = QColor::fromRgba(ui::colors::statusGreen);
     QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
     if (m_verdict == QLatin1String("Critical")) {
@@ -320,14 +325,16 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     adviceRow->addLayout(adviceText, 1);
     column->addWidget(advice);
 
-    // 7: supplies.
+    // The supplies, one gauge each.
     if (const auto levels = listOf(details.value(QStringLiteral("supply_levels")))) {
         const int count = int(levels->size());
         const QStringList labels = extractSupplyLabels(details, report, count);
         column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
-        auto *tiles = new QHBoxLayout;
-        tiles->setSpacing(6);
-        for (int i = 0; i < count; ++i) {
+        // The tiles wrap to the width; an agent that lists hundreds of
+        // supplies gets the first few shown, and the rest said.
+        auto *tiles = new ui::FlowBox(6);
+        tiles->setObjectName(QStringLiteral("supplyTiles"));
+        for (int i = 0; i < qMin(count, kMostSupplyTiles); ++i) {
             // Levels below 0 that mean something stay; the tile says them.
             bool ok = false;
             int level = levels->at(i).toString().toInt(&ok);
@@ -336,13 +343,15 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
             else if (level < probe_parsing::kLevelSomeRemaining)
                 level = probe_parsing::kLevelUnknown;
             const QString label = labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
-            tiles->addWidget(new SupplyTile(label, level));
+            tiles->flow()->addWidget(new SupplyTile(label, level));
         }
-        tiles->addStretch(1);
-        column->addLayout(tiles);
+        column->addWidget(tiles);
+        if (count > kMostSupplyTiles)
+            column->addWidget(makeLabel(QStringLiteral("… and %1 more supplies").arg(count - kMostSupplyTiles), 12,
+                                        QFont::Normal, QColor::fromRgba(ui::colors::muted)));
     }
 
-    // 8: advanced diagnostics.
+    // The advanced diagnostics.
     if (QWidget *advanced = buildAdvancedDiagnostics(report, details))
         column->addWidget(advanced);
 

@@ -77,6 +77,29 @@ private Q_SLOTS:
         QCOMPARE(SupplyTile(QStringLiteral("Black"), 45).levelText(), QStringLiteral("45%"));
     }
 
+    // An agent that lists hundreds of supplies gets a few tiles, which wrap
+    // to the width instead of widening the page.
+    void manySuppliesWrapAndAreCounted()
+    {
+        QVariantList levels;
+        for (int i = 0; i < 100; ++i)
+            levels << qint64(50);
+        const PrinterReport report(QStringLiteral("x"), Record{}, {});
+        test::FakeLauncher launcher;
+        PrinterHealthDetail detail(report, Record{{"supply_levels", levels}}, std::nullopt, launcher);
+        QCOMPARE(detail.supplyTiles().size(), 24);
+        QStringList texts;
+        for (const QLabel *label : detail.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains(QStringLiteral("\u2026 and 76 more supplies")));
+        detail.resize(500, 800);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+        QVERIFY(detail.minimumSizeHint().width() <= 500);
+        QWidget *tiles = detail.findChild<QWidget *>(QStringLiteral("supplyTiles"));
+        QTRY_VERIFY(tiles->minimumHeight() >= 160 * 6); // 24 tiles of 120 px, three or four a row
+    }
+
     void timestamps()
     {
         const QDateTime local(QDate(2026, 3, 5), QTime(9, 7, 3));
