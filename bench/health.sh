@@ -4,6 +4,8 @@
 #     health), beside a shell script doing the same probes in sequence;
 #   - a powered-off printer: the check run in a network namespace where the
 #     printer's address never answers (no ARP reply, so every probe waits);
+#   - an SNMP agent whose supply table never ends: memory and stall stay bounded;
+#   - a print scheduler that accepts and never answers: the run's length;
 #   - the longest event-loop stall during a run.
 #   bench/health.sh [RUNS]     (default 5; build first with scripts/build)
 # Starts its own test services (scripts/test-services); do not run it while the
@@ -45,6 +47,26 @@ unshare -n sh -c "ip link set lo up; ip link add veth0 type veth peer name veth1
   CUPS_SERVER='$state/lab-cups/cups.sock' exec bench/probes-in-sequence.sh Lab_Powered_Off_9999 10.99.0.2"
 off_script=$(($(ms_now) - off_script_start))
 
+# An agent whose table never ends (bench/fixtures/snmpwalk stands in for the
+# real program), measured for the whole process's peak memory.
+endless_out=$(PATH="$PWD/bench/fixtures:$PATH" CUPS_SERVER=$lab /usr/bin/time -f 'maxrss_kb %M' \
+  "$cli" health Lab_HP_Color_4500 --json --stats 2>&1 || true)
+endless_rss=$(grep -o 'maxrss_kb [0-9]*' <<<"$endless_out" | grep -o '[0-9]*$')
+endless_stall=$(json_number longest_stall_ms <<<"$endless_out")
+
+# A scheduler that accepts connections and never answers.
+silent_port=$((18730 + 15))
+python3 -c "
+import socket, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('127.0.0.1', $silent_port)); s.listen(50); time.sleep(120)" &
+silent_pid=$!
+sleep 0.3
+silent_start=$(ms_now)
+CUPS_SERVER=localhost:$silent_port "$cli" health --json >/dev/null 2>&1 || true
+silent_wall=$(($(ms_now) - silent_start))
+kill "$silent_pid" 2>/dev/null || true
+
 h_run=$(printf '%s\n' "${healthy_run[@]}" | median)
 h_wall=$(printf '%s\n' "${healthy_wall[@]}" | median)
 s_wall=$(printf '%s\n' "${script_wall[@]}" | median)
@@ -61,4 +83,9 @@ printf '  %-42s %10.2f\n' "ratio whole process / shell" "$(echo "$h_wall / $s_wa
 printf '%-44s\n' "powered-off printer"
 printf '  %-42s %10d  (goal <= 8000)\n' "quillmark-cli health, the run itself" "$off_run"
 printf '  %-42s %10d\n' "the same probes in sequence (shell)" "$off_script"
+printf '%-44s\n' "SNMP agent whose table never ends"
+printf '  %-42s %10d  KB\n' "peak memory of the whole process" "$endless_rss"
+printf '  %-42s %10d  ms\n' "longest event-loop stall" "$endless_stall"
+printf '%-44s\n' "scheduler that never answers"
+printf '  %-42s %10d  (goal <= 20000)\n' "quillmark-cli health, whole process" "$silent_wall"
 printf '%-44s %10d  (goal <= 50)\n' "longest event-loop stall, any run" "$(( max_stall > off_stall ? max_stall : off_stall ))"

@@ -59,7 +59,7 @@ class TestUnresponsiveScheduler : public QObject {
     Q_OBJECT
 private:
     // A run over the real CUPS backend with short limits against `server`.
-    static std::unique_ptr<PrinterHealthViewModel> runAgainst(const QString &server, NativeSpooler &spooler,
+    static std::unique_ptr<PrinterHealthViewModel> runAgainst(NativeSpooler &spooler,
                                                               test::FakeProbeToolkit &toolkit)
     {
         auto model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
@@ -76,7 +76,7 @@ private Q_SLOTS:
         timeouts.response = 1000ms;
         NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>(timeouts), SpoolerTimings{0, 0});
         test::FakeProbeToolkit toolkit;
-        const auto model = runAgainst(scheduler.address(), spooler, toolkit);
+        const auto model = runAgainst(spooler, toolkit);
 
         QVERIFY(model->diagnosticsSummary().has_value());
         const QHash<QString, QString> steps = stepsById(*model);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         qputenv("CUPS_SERVER", scheduler.address().toUtf8());
         NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
         test::FakeProbeToolkit toolkit;
-        const auto model = runAgainst(scheduler.address(), spooler, toolkit);
+        const auto model = runAgainst(spooler, toolkit);
         const QHash<QString, QString> steps = stepsById(*model);
         QVERIFY2(steps.value("spooler").startsWith(QStringLiteral("failed CUPS not answering: ")),
                  qPrintable(steps.value("spooler")));
@@ -125,11 +125,12 @@ private Q_SLOTS:
         QVERIFY(printers.waitForFinished(60000));
         QVERIFY(health.waitForFinished(60000));
 
-        QCOMPARE(printers.exitCode(), 3);
-        QVERIFY(printers.readAllStandardError().contains("is not answering"));
+        const QByteArray printersErrors = printers.readAllStandardError();
+        QVERIFY2(printers.exitCode() == 3, printersErrors.constData());
+        QVERIFY(printersErrors.contains("is not answering"));
         QVERIFY(!printers.readAllStandardOutput().contains("No printers are installed"));
 
-        QCOMPARE(health.exitCode(), 1);
+        QVERIFY2(health.exitCode() == 1, health.readAllStandardError().constData());
         const QJsonObject result = QJsonDocument::fromJson(health.readAllStandardOutput()).object();
         QCOMPARE(result.value(QStringLiteral("verdict")).toString(), QStringLiteral("Critical"));
         bool serviceFailed = false;

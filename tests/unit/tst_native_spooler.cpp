@@ -50,6 +50,7 @@ public:
     bool abandoned = false;
     bool released = false;
     bool entered = false;
+    bool *told = nullptr; // outlives the backend: whether it was told to give up
 
     std::vector<std::string> enumeratePrinters() override
     {
@@ -65,6 +66,8 @@ public:
     {
         std::lock_guard lock(mutex);
         abandoned = true;
+        if (told)
+            *told = true;
         wake.notify_all();
     }
     void waitUntilEntered()
@@ -234,12 +237,14 @@ private Q_SLOTS:
     // call under way is told to give up, and one that does not is left alone.
     void closingTellsACallUnderWayToGiveUp()
     {
+        bool told = false;
         auto *backend = new BlockingBackend;
+        backend->told = &told;
         auto spooler = std::make_unique<NativeSpooler>(std::unique_ptr<SpoolerBackend>(backend), SpoolerTimings{0, 0, 60000});
         QCoro::Task<QStringList> listing = spooler->listPrinters();
         backend->waitUntilEntered();
         spooler.reset(); // returns once the call gave up, well before the bound
-        QVERIFY(backend->abandoned);
+        QVERIFY(told);
     }
 
     void closingLeavesACallThatWillNotGiveUp()

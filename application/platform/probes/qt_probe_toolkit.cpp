@@ -166,11 +166,10 @@ QCoro::Task<HttpHeadOutcome> QtProbeToolkit::httpHead(QUrl url, milliseconds con
         outcome.error = reply ? reply->errorString() : QStringLiteral("request failed");
     }
     if (reply) {
+        // Deleted, not aborted: the connection goes with it all the same, and
+        // a reply that is ending by itself (an error on an odd status line,
+        // say, already on its way) is not ended a second time.
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
-        // A reply is ended once: aborting one that has finished (with an
-        // error on an odd status line, say) ends it a second time.
-        if (!reply->isFinished())
-            reply->abort();
         reply->deleteLater();
     }
     manager.release()->deleteLater(); // after the reply, from the event loop
