@@ -61,7 +61,7 @@ import socket, time
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 s.bind(('127.0.0.1', $silent_port)); s.listen(50); time.sleep(120)" &
 silent_pid=$!
-sleep 0.3
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$silent_port") 2>/dev/null && break; sleep 0.05; done
 silent_start=$(ms_now)
 CUPS_SERVER=localhost:$silent_port "$cli" health --json >/dev/null 2>&1 || true
 silent_wall=$(($(ms_now) - silent_start))
