@@ -309,7 +309,10 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     const Spooler::ProgressCallback onHealthProgress = [self](const PrinterProgress &notice) {
         if (!self)
             return;
-        self->setProgress(notice.message, notice.fraction * kDiagnosticsStart);
+        // Half-way through the run, a bare "Completed" would read as the end.
+        const QString shown = notice.message == QLatin1String("Completed") ? QStringLiteral("Health check completed")
+                                                                          : notice.message;
+        self->setProgress(shown, notice.fraction * kDiagnosticsStart);
         self->updateStepsFromProgress(notice);
     };
     const Spooler::ProgressCallback onDiagnosticsProgress = [self](const PrinterProgress &notice) {
