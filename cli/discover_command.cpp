@@ -70,11 +70,13 @@ int runDiscover(const QStringList &arguments, Output &io)
         const QList<DiscoveredPrinter> &printers = discovery.printers();
         for (; printed < printers.size(); ++printed) {
             const DiscoveredPrinter &printer = printers[printed];
-            io.out << "+ " << printer.name << "  [" << printer.model << "]  " << printer.connections.join(QStringLiteral(", "));
+            // Names, models and host names are whatever the devices announce.
+            io.out << "+ " << terminalText(printer.name) << "  [" << terminalText(printer.model) << "]  "
+                   << printer.connections.join(QStringLiteral(", "));
             if (printer.ip)
-                io.out << "  " << *printer.ip;
+                io.out << "  " << terminalText(*printer.ip);
             if (!printer.address.isEmpty())
-                io.out << "  " << printer.address << ':' << printer.port;
+                io.out << "  " << terminalText(printer.address) << ':' << printer.port;
             io.out << '\n';
         }
         io.out.flush();

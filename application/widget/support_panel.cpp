@@ -46,17 +46,22 @@ protected:
     }
 };
 
-QLabel *label(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+template <typename Label>
+Label *passClicks(Label *label)
 {
-    QLabel *label = ui::makeLabel(text, pixels, weight, colour, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents); // clicks belong to the whole panel
     return label;
+}
+
+QLabel *label(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+{
+    return passClicks(ui::makeLabel(text, pixels, weight, colour, parent));
 }
 
 } // namespace
 
 SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const QString &actionLabel, QWidget *parent)
-    : QWidget(parent), m_title(title)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("supportPanel"));
     setCursor(Qt::PointingHandCursor);
@@ -68,7 +73,7 @@ SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const 
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_titleLabel = label(title, 14, QFont::Bold, QColor(0, 0, 0, 222), this);
+    m_titleLabel = passClicks(ui::makeElidedLabel(title, 14, QFont::Bold, QColor(0, 0, 0, 222), this));
     m_subtitleLabel = label(subtitle, 12, QFont::Normal, QColor(0, 0, 0, 138), this);
     m_subtitleLabel->setWordWrap(true);
     m_subtitleLabel->setMaximumHeight(QFontMetrics(m_subtitleLabel->font()).lineSpacing() * 2 + 2);
@@ -88,7 +93,7 @@ SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const 
 
 QString SupportPanel::title() const
 {
-    return m_title;
+    return m_titleLabel->fullText();
 }
 
 QString SupportPanel::subtitle() const
@@ -115,19 +120,6 @@ void SupportPanel::placeAtBottom()
     const int height = sizeHint().height();
     setGeometry((page->width() - width) / 2, page->height() - height - 12, width, height);
     raise();
-}
-
-void SupportPanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    elide();
-}
-
-void SupportPanel::elide()
-{
-    const int room = qMax(20, m_titleLabel->width());
-    m_titleLabel->setText(QFontMetrics(m_titleLabel->font()).elidedText(m_title, Qt::ElideRight, room));
-    m_titleLabel->setToolTip(m_titleLabel->text() == m_title ? QString() : m_title);
 }
 
 void SupportPanel::mouseReleaseEvent(QMouseEvent *event)

@@ -7,8 +7,9 @@ class QLabel;
 namespace quillmark {
 
 namespace ui {
+class ElidedLabel;
 class GradientButton;
-}
+} // namespace ui
 
 // The one-line call-to-action card the pages place at their bottom: a gradient
 // tile with the support picture, a title and subtitle, and the "Connect With
@@ -34,13 +35,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void elide();
-
-    QString m_title;
-    QLabel *m_titleLabel;
+    ui::ElidedLabel *m_titleLabel;
     QLabel *m_subtitleLabel;
     QWidget *m_button;
 };

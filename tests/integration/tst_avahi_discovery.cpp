@@ -102,6 +102,45 @@ private Q_SLOTS:
         QCOMPARE(result.value(QStringLiteral("summary")).toString(), QStringLiteral("Scan complete. Found 3 printer(s)."));
     }
 
+    void textOutputShowsControlCharactersVisibly()
+    {
+        // An announced name that would set the terminal's title, ring its bell
+        // and forge a line of its own if printed raw.
+        const QString evil = QStringLiteral("Evil\x1b]0;owned\x07 Printer\nForged line");
+        QProcess publisher;
+        publisher.setProcessChannelMode(QProcess::MergedChannels);
+        publisher.start(QStringLiteral("avahi-publish-service"),
+                        {evil, QStringLiteral("_ipp._tcp"), QStringLiteral("633")});
+        QVERIFY(publisher.waitForStarted(5000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += publisher.readAll()).contains("Established"), 5000);
+
+        QProcess text;
+        text.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("2")});
+        QProcess json;
+        json.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("2"), QStringLiteral("--json")});
+        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(json.waitForFinished(30000));
+        publisher.terminate();
+        publisher.waitForFinished(3000);
+
+        const QByteArray out = text.readAllStandardOutput();
+        QVERIFY2(out.contains("+ Evil\\x1b]0;owned\\x07 Printer\\x0aForged line  ["), out.constData());
+        for (const char control : {'\x1b', '\x07', '\r'})
+            QVERIFY(!out.contains(control));
+        QVERIFY(!out.contains("\nForged"));
+        // JSON keeps the name as announced; its own escapes make it safe.
+        bool listed = false;
+        for (const QJsonValue printer : QJsonDocument::fromJson(json.readAllStandardOutput())
+                                            .object()
+                                            .value(QStringLiteral("printers"))
+                                            .toArray())
+            listed = listed || printer.toObject().value(QStringLiteral("name")).toString() == evil;
+        QVERIFY(listed);
+    }
+
     void withoutTheDaemonTheScanFindsNothing()
     {
         // libdbus reads the bus address once per process: ask a process of its own.
