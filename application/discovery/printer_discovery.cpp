@@ -123,7 +123,11 @@ QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
         &m_bluetooth, &WindowsBluetooth::result, this,
         [this, &reported](const BleScanResult &result) { onBluetoothResult(result, reported); });
 
+    const quint64 before = m_bluetooth.scanNumber();
     QCoro::Task<bool> scanning = m_bluetooth.startScan();
+    // A run that joined a scan already going leaves its end to whoever began it.
+    const std::optional<quint64> ownScan =
+        m_bluetooth.scanNumber() != before ? std::optional<quint64>(m_bluetooth.scanNumber()) : std::nullopt;
     const bool ran = co_await scanning;
     if (!self)
         co_return;
@@ -131,10 +135,12 @@ QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
         co_await QCoro::sleepFor(m_timings.bluetoothAfter);
         if (!self)
             co_return;
-        QCoro::Task<> stopping = m_bluetooth.stopScan();
-        co_await stopping;
-        if (!self)
-            co_return;
+        if (ownScan) {
+            QCoro::Task<> stopping = m_bluetooth.stopScan(ownScan);
+            co_await stopping;
+            if (!self)
+                co_return;
+        }
     } else if (m_active) {
         m_bluetoothStatus = QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth.");
         Q_EMIT changed();

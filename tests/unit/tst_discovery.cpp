@@ -217,6 +217,45 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(bluetooth.startScan()));
         QVERIFY(!bluetooth.isScanning());
     }
+
+    void aScanThatEndedCannotStopTheNextOne()
+    {
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 100ms);
+        QSignalSpy forwarded(&bluetooth, &WindowsBluetooth::result);
+        QCoro::Task<bool> first = bluetooth.startScan();
+        QTRY_VERIFY(scanner.scanning);
+        Q_EMIT scanner.finished(); // the platform ended the first scan early
+        QVERIFY(!bluetooth.isScanning());
+        QTest::qWait(30);
+        QCoro::Task<bool> second = bluetooth.startScan();
+        QTRY_COMPARE(scanner.starts, 2);
+
+        QVERIFY(QCoro::waitFor(std::move(first))); // its time is up before the second's
+        QVERIFY(bluetooth.isScanning());
+        QVERIFY(scanner.scanning); // the second scan still runs
+        scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
+        QCOMPARE(forwarded.count(), 1); // once: the first scan's subscriptions are gone
+        QVERIFY(QCoro::waitFor(std::move(second)));
+        QVERIFY(!scanner.scanning);
+    }
+
+    void aRunThatJoinedAScanLeavesItsEndToItsOwner()
+    {
+        test::FakeServiceBrowser browser;
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 150ms);
+        PrinterDiscovery owner(browser, bluetooth, DiscoveryTimings{200ms, 10ms});
+        PrinterDiscovery joiner(browser, bluetooth, DiscoveryTimings{20ms, 10ms});
+        QCoro::Task<> owning = owner.findPrinters();
+        QTRY_VERIFY(scanner.scanning);
+        QCoro::waitFor(joiner.findPrinters()); // joins the running scan and ends first
+        QVERIFY(scanner.scanning);
+        scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
+        QTRY_COMPARE(owner.printers().size(), 1);
+        QCoro::waitFor(std::move(owning));
+        QVERIFY(!scanner.scanning);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDiscovery)
