@@ -11,8 +11,10 @@ WorkerThread::WorkerThread(const QString &name, std::unique_ptr<QObject> worker)
 {
     m_thread->setObjectName(name);
     m_worker->moveToThread(m_thread);
-    // The worker goes with its thread, on that thread.
-    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // The worker goes with its thread, on that thread: deleted directly as the
+    // thread finishes, not by an event that nobody may process any more (a
+    // program that ends after its application object left no loop to do it).
+    QObject::connect(m_thread, &QThread::finished, [worker = m_worker] { delete worker; });
     m_thread->start();
 }
 

@@ -51,7 +51,8 @@ public:
     // Runs `work(worker)` on the thread. Yields its result, or nothing when it
     // did not come within `limit` (or the thread has stopped). A result that
     // comes after the limit is handed to `late` on the calling thread, so that
-    // what it holds can be released.
+    // what it holds can be released. Name the task before awaiting it: g++ 12
+    // destroys the temporaries of a co_await expression (the lambdas) twice.
     template <typename Worker, typename Work, typename Result = std::invoke_result_t<Work, Worker &>>
     QCoro::Task<std::optional<Result>> call(Work work, std::chrono::milliseconds limit,
                                             std::type_identity_t<std::function<void(Result)>> late = {})
@@ -87,7 +88,8 @@ public:
                         Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
-        co_await gate.wait(limit);
+        QCoro::Task<bool> waiting = gate.wait(limit);
+        co_await waiting;
         answer->waiting.clear(); // from now on a result is late
         co_return std::move(answer->value);
     }

@@ -4,6 +4,7 @@
 #include "discovery/windows_bluetooth.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -59,22 +60,32 @@ QCoro::Task<> PrinterDiscovery::findPrinters()
 QCoro::Task<> PrinterDiscovery::_discoverNetworkPrinters()
 {
     const QPointer<PrinterDiscovery> self(this);
-    static const char *const kTypes[] = {"_ipp._tcp", "_pdl-datastream._tcp"};
-    for (const char *typeName : kTypes) {
-        const QString type = QString::fromLatin1(typeName);
-        QCoro::Task<ServiceBrowser::BrowseOrError> starting = m_browser.startBrowse(type);
-        const ServiceBrowser::BrowseOrError started = co_await starting;
-        if (!self)
-            co_return;
-        if (const QString *error = std::get_if<QString>(&started)) {
-            qCDebug(lcDiscovery).noquote() << "Could not start discovery for " + type + ": " + *error;
-            continue;
-        }
-        const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
-        _activeDiscoveries << browse;
-        connect(browse.get(), &ServiceBrowse::serviceEvent, this, &PrinterDiscovery::onServiceEvent);
+    // The browses start together and the half lasts its time from here: a
+    // DNS-SD service slow to answer delays neither the other type nor the end.
+    QDeadlineTimer deadline(m_timings.networkWait);
+    QCoro::Task<> ipp = startBrowsing(QStringLiteral("_ipp._tcp"));
+    QCoro::Task<> pdl = startBrowsing(QStringLiteral("_pdl-datastream._tcp"));
+    co_await ipp;
+    co_await pdl;
+    if (!self)
+        co_return;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(deadline.remainingTime()));
+}
+
+QCoro::Task<> PrinterDiscovery::startBrowsing(QString type)
+{
+    const QPointer<PrinterDiscovery> self(this);
+    QCoro::Task<ServiceBrowser::BrowseOrError> starting = m_browser.startBrowse(type);
+    const ServiceBrowser::BrowseOrError started = co_await starting;
+    if (!self)
+        co_return;
+    if (const QString *error = std::get_if<QString>(&started)) {
+        qCDebug(lcDiscovery).noquote() << "Could not start discovery for " + type + ": " + *error;
+        co_return;
     }
-    co_await QCoro::sleepFor(m_timings.networkWait);
+    const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
+    _activeDiscoveries << browse;
+    connect(browse.get(), &ServiceBrowse::serviceEvent, this, &PrinterDiscovery::onServiceEvent);
 }
 
 void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceStatus status)

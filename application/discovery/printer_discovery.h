@@ -47,6 +47,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> _discoverNetworkPrinters();
+    QCoro::Task<> startBrowsing(QString type);
     QCoro::Task<> _discoverBluetoothPrinters();
     void onServiceEvent(const ResolvedService &service, ServiceStatus status);
     void onBluetoothResult(const BleScanResult &result, QSet<QString> &reported);

@@ -5,6 +5,7 @@
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "platform/dnssd/avahi_service_browser.h"
+#include "service_announcer.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -51,7 +52,11 @@ private Q_SLOTS:
         QCOMPARE(printers.size(), 3);
         const DiscoveredPrinter *laser = named(printers, QStringLiteral("Lab Laser 4000"));
         QVERIFY(laser);
-        QCOMPARE(laser->model, QStringLiteral("Lab Laser 4000 Series")); // product, parentheses removed
+        // One entry for both service types, described by whichever announcement
+        // the network delivered first: the _ipp one's product (parentheses
+        // removed) or the _pdl-datastream one's ty.
+        const QStringList models{QStringLiteral("Lab Laser 4000 Series"), QStringLiteral("Lab Laser 4000")};
+        QVERIFY2(models.contains(laser->model), qPrintable(laser->model));
         QCOMPARE(laser->ip, std::optional<QString>(QStringLiteral("lab-laser.local")));
         QCOMPARE(laser->connections, QStringList{"Network"});
         QCOMPARE(laser->address, QStringLiteral("127.0.0.31"));
@@ -88,6 +93,40 @@ private Q_SLOTS:
         publisher.waitForFinished(3000);
         QTRY_VERIFY_WITH_TIMEOUT(lost.contains(QStringLiteral("Passing Printer")), 5000);
         QCOMPARE(QCoro::waitFor(browser.stopBrowse(browse)), std::nullopt);
+    }
+
+    void aBrowseThatStartsTooLateIsStopped()
+    {
+        AvahiBrowser browser(0ms); // no answer can come in time
+        const ServiceBrowser::BrowseOrError started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_ipp._tcp")));
+        QCOMPARE(std::get<QString>(started), QStringLiteral("the DNS-SD service did not answer"));
+        // The browse the daemon started after all is stopped when its answer comes.
+        QTRY_VERIFY(QCoro::waitFor(browser.load()).value_or(AvahiBrowser::Load{1}).holdsNothing());
+    }
+
+    void manyServicesAreResolvedAFewAtATimeAndFreedWithTheirBrowse()
+    {
+        // Under a service type of their own, so the other tests never see them.
+        QList<test::Announcement> crowd = test::ServiceAnnouncer::printers("Crowd Printer", 40);
+        for (test::Announcement &announcement : crowd)
+            announcement.type = "_quillmark-crowd._tcp";
+        test::ServiceAnnouncer announcer;
+        QVERIFY2(announcer.announce(crowd), qPrintable(announcer.error()));
+        AvahiBrowser browser;
+        const auto started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_quillmark-crowd._tcp")));
+        const auto browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
+        QSet<QString> found;
+        connect(browse.get(), &ServiceBrowse::serviceEvent, this, [&](const ResolvedService &service, ServiceStatus) {
+            found << service.name.value_or(QString());
+        });
+        // More than the resolvers allowed at once: all of them are resolved in turn.
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 40, 15000);
+        const std::optional<AvahiBrowser::Load> load = QCoro::waitFor(browser.load());
+        QVERIFY(load && load->mostResolvers > 0 && load->mostResolvers <= AvahiBrowser::kMaxResolvers);
+
+        // Stopping the browse frees what it held.
+        QCOMPARE(QCoro::waitFor(browser.stopBrowse(browse)), std::nullopt);
+        QVERIFY(QCoro::waitFor(browser.load()).value_or(AvahiBrowser::Load{1}).holdsNothing());
     }
 
     void theCommandLineFindsThemToo()

@@ -6,6 +6,7 @@
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
 
+#include <QCoro/QCoroTimer>
 #include <QHash>
 #include <stdexcept>
 
@@ -19,10 +20,17 @@ public:
     QStringList started;
     int stopped = 0;
     QList<std::shared_ptr<ServiceBrowse>> running;
+    std::chrono::milliseconds startDelay{0}; // how long each start takes to answer
+    int startsInFlight = 0;
+    int mostStartsInFlight = 0;
 
     QCoro::Task<BrowseOrError> startBrowse(QString type) override
     {
         started << type;
+        mostStartsInFlight = qMax(mostStartsInFlight, ++startsInFlight);
+        if (startDelay.count() > 0)
+            co_await QCoro::sleepFor(startDelay);
+        --startsInFlight;
         if (failingTypes.contains(type))
             co_return BrowseOrError(QStringLiteral("Daemon not running"));
         auto browse = std::make_shared<ServiceBrowse>(type);

@@ -202,6 +202,21 @@ private Q_SLOTS:
                  QStringLiteral("Scan complete. No printers found. Check network settings and firewall."));
     }
 
+    void bothBrowsesStartTogether()
+    {
+        test::FakeServiceBrowser browser;
+        browser.startDelay = 20ms;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{30ms, 0ms});
+        QCoro::waitFor(discovery.findPrinters());
+        // Both start waits ran at once, so a slow service costs the half one
+        // wait, inside its own time, not one wait per type on top of it.
+        QCOMPARE(browser.mostStartsInFlight, 2);
+        QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp"}));
+    }
+
     void theSharedScannerRunsOneScanAtATime()
     {
         test::FakeBleScanner scanner;

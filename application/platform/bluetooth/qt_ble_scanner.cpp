@@ -112,8 +112,9 @@ WorkerThread &QtBleScanner::thread()
 
 QCoro::Task<BleAdapterState> QtBleScanner::adapterState()
 {
-    const std::optional<BleAdapterState> state =
-        co_await thread().call<BleAgentWorker>([](BleAgentWorker &agent) { return agent.adapterState(); }, m_answerLimit);
+    QCoro::Task<std::optional<BleAdapterState>> asking =
+        thread().call<BleAgentWorker>([](BleAgentWorker &agent) { return agent.adapterState(); }, m_answerLimit);
+    const std::optional<BleAdapterState> state = co_await asking;
     if (!state)
         throw std::runtime_error("the Bluetooth service did not answer");
     co_return *state;
@@ -123,12 +124,13 @@ QCoro::Task<> QtBleScanner::startScan()
 {
     WorkerThread &worker = thread();
     // A start that answers after the limit is stopped again: nobody follows it.
-    const std::optional<QString> error = co_await worker.call<BleAgentWorker>(
+    QCoro::Task<std::optional<QString>> starting = worker.call<BleAgentWorker>(
         [](BleAgentWorker &agent) { return agent.start(); }, m_answerLimit,
         [&worker](const QString &lateError) {
             if (lateError.isEmpty())
                 worker.post<BleAgentWorker>([](BleAgentWorker &agent) { agent.stop(); });
         });
+    const std::optional<QString> error = co_await starting;
     if (!error)
         throw std::runtime_error("the Bluetooth service did not answer");
     if (!error->isEmpty())
@@ -139,12 +141,13 @@ QCoro::Task<> QtBleScanner::stopScan()
 {
     if (!m_thread)
         co_return;
-    const std::optional<bool> stopped = co_await m_thread->call<BleAgentWorker>(
+    QCoro::Task<std::optional<bool>> stopping = m_thread->call<BleAgentWorker>(
         [](BleAgentWorker &agent) {
             agent.stop();
             return true;
         },
         m_answerLimit);
+    const std::optional<bool> stopped = co_await stopping;
     if (!stopped)
         throw std::runtime_error("the Bluetooth service did not answer");
 }
