@@ -10,6 +10,7 @@
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
+#include "ui/labels.h"
 #include "widget/printer_list.h"
 #include "widget/support_panel.h"
 
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace quillmark;
@@ -146,6 +148,69 @@ private Q_SLOTS:
         QTest::mouseClick(f.page.emptyState()->findChild<QLabel *>(QStringLiteral("manualLink")), Qt::LeftButton);
         QCOMPARE(f.index.value(), 1);
         QCOMPARE(f.page.supportPanel()->title(), QStringLiteral("Facing issue?"));
+    }
+
+    void cardsAreUpdatedInPlace()
+    {
+        PrinterList list([](const QString &) {});
+        list.resize(700, 500);
+        list.show();
+        DiscoveredPrinter laser{QStringLiteral("Laser"), QStringLiteral("HP LaserJet M404"), {QStringLiteral("Network")},
+                                QStringLiteral("laser.local"), QString(), 0};
+        QList<DiscoveredPrinter> printers{laser};
+        list.setPrinters(printers);
+        QTRY_COMPARE(list.cards().size(), 1);
+        const QPointer<QWidget> first = list.cards().first();
+
+        // Another printer arrives: the first card stays the same widget.
+        printers << DiscoveredPrinter{QStringLiteral("Ink"), QStringLiteral("Epson ET-2720"), {QStringLiteral("Bluetooth")},
+                                      std::nullopt, QString(), 0};
+        list.setPrinters(printers);
+        QTRY_COMPARE(list.cards().size(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first && list.cards().first() == first);
+
+        // A merge changes the printer: its card shows it, still the same widget.
+        printers[0].connections << QStringLiteral("Bluetooth");
+        list.setPrinters(printers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first && list.cards().first() == first);
+        QStringList lines;
+        for (QLabel *label : first->findChildren<QLabel *>())
+            lines << label->text();
+        QVERIFY2(lines.contains(QStringLiteral("Connection: Network, Bluetooth")), qPrintable(lines.join(u'|')));
+
+        list.setPrinters({}); // a new scan
+        QVERIFY(list.cards().isEmpty());
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("0 found"));
+    }
+
+    void cardsShowNamesAsTextAndCutTitlesAtTheirWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("narrow page") << 420 << true;
+        QTest::newRow("wide page") << 1600 << false;
+    }
+    void cardsShowNamesAsTextAndCutTitlesAtTheirWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        const QString model = QStringLiteral("HP <h1>Pwned</h1> Colour LaserJet Enterprise Flow MFP M880z Plus");
+        PrinterList list([](const QString &) {});
+        list.resize(width, 300);
+        list.show();
+        list.setPrinters({DiscoveredPrinter{model, model, {QStringLiteral("Network")}, std::nullopt, QString(), 0}});
+        QTRY_COMPARE(list.cards().size(), 1);
+        auto *title = list.cards().first()->findChild<ui::ElidedLabel *>(QStringLiteral("title"));
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->fullText(), model.section(u' ', 1));
+        QTRY_VERIFY(title->width() > 0);
+        QCOMPARE(title->text() != title->fullText(), cut);
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+        for (QLabel *label : list.cards().first()->findChildren<QLabel *>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 };
 
