@@ -16,7 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -263,18 +263,22 @@ void AutoInstallPage::_copyPrinterNameToClipboard(const QString &text)
     clipboard->setText(text);
     if (!isVisible())
         return;
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("copiedDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *row = new QHBoxLayout(dialog);
+    // A popup: it closes by itself, or at once on a click anywhere outside it.
+    auto *confirmation = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
+    confirmation->setObjectName(QStringLiteral("copiedDialog"));
+    confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    confirmation->setFrameShape(QFrame::StyledPanel);
+    confirmation->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(confirmation);
     row->setContentsMargins(20, 16, 24, 16);
-    auto *icon = iconLabel(ui::icons::contentCopy, 22, QColor::fromRgba(ui::colors::gradientBlue));
-    row->addWidget(icon);
+    row->addWidget(iconLabel(ui::icons::contentCopy, 22, QColor::fromRgba(ui::colors::gradientBlue)));
     row->addWidget(makeLabel(QStringLiteral("Printer name copied to clipboard."), 14, QFont::Normal,
-                             dialog->palette().color(QPalette::WindowText)));
-    dialog->open();
-    QPointer<QDialog> closing(dialog);
-    QTimer::singleShot(m_copyConfirmMs, dialog, [closing] {
+                             confirmation->palette().color(QPalette::WindowText)));
+    confirmation->adjustSize();
+    confirmation->move(mapToGlobal(rect().center()) - confirmation->rect().center());
+    confirmation->show();
+    QPointer<QFrame> closing(confirmation);
+    QTimer::singleShot(m_copyConfirmMs, confirmation, [closing] {
         if (closing)
             closing->close();
     });

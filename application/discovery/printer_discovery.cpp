@@ -1,6 +1,7 @@
 #include "discovery/printer_discovery.h"
 
 #include "core/logging.h"
+#include "discovery/discovery_texts.h"
 #include "discovery/windows_bluetooth.h"
 
 #include <QCoro/QCoroTimer>
@@ -128,7 +129,7 @@ QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
 {
     const QPointer<PrinterDiscovery> self(this);
     QSet<QString> reported; // names listed in this run
-    m_bluetoothStatus = QStringLiteral("Scanning Bluetooth (Windows)...");
+    m_bluetoothStatus = discoveryText(DiscoveryText::BluetoothScanning);
     Q_EMIT changed();
     const QMetaObject::Connection subscription = connect(
         &m_bluetooth, &WindowsBluetooth::result, this,

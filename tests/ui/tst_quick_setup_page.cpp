@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -32,9 +31,9 @@ struct Fixture {
     WindowsBluetooth bluetooth{scanner, 40ms};
     PrinterDiscovery discovery{browser, bluetooth, DiscoveryTimings{150ms, 20ms}};
     IndexNotifier index{0};
-    AutoInstallPage page{&index, discovery, nullptr, 50, 10};
+    AutoInstallPage page;
 
-    Fixture()
+    explicit Fixture(int copyConfirmMs = 50) : page(&index, discovery, nullptr, copyConfirmMs, 10)
     {
         page.resize(1030, 720);
         QPalette navy = page.palette();
@@ -127,9 +126,22 @@ private Q_SLOTS:
         QTest::mouseClick(card->findChild<QAbstractButton *>(QStringLiteral("copyButton")), Qt::LeftButton);
         const QStringList expected{QStringLiteral("OfficeJet Pro 9015"), QStringLiteral("MF643Cdw"), QStringLiteral("ZD410")};
         QVERIFY2(expected.contains(QGuiApplication::clipboard()->text()), qPrintable(QGuiApplication::clipboard()->text()));
-        QDialog *dialog = f.page.findChild<QDialog *>(QStringLiteral("copiedDialog"));
-        QVERIFY(dialog && dialog->isVisible());
-        QTRY_VERIFY(!f.page.findChild<QDialog *>(QStringLiteral("copiedDialog")));
+        QWidget *confirmation = f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"));
+        QVERIFY(confirmation && confirmation->isVisible());
+        QTRY_VERIFY(!f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"))); // by itself
+    }
+
+    void aClickOutsideClosesTheCopyConfirmation()
+    {
+        Fixture f(60000); // it would stay a minute
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        f.page._copyPrinterNameToClipboard(QStringLiteral("M404"));
+        QPointer<QWidget> confirmation = f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"));
+        QVERIFY(confirmation && confirmation->isVisible());
+        // Through the window system, as a user's click comes.
+        QTest::mouseClick(f.page.windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
+        QTRY_VERIFY(!confirmation || !confirmation->isVisible());
     }
 
     void nothingFoundLeadsToHardwareInfo()

@@ -129,6 +129,12 @@ private Q_SLOTS:
         QTest::newRow("single word (Bluetooth)") << "ZD410" << "ZD410" << "ZD410" << "" << "ZD410";
         QTest::newRow("unknown model") << "X" << "Unknown Model" << "Unknown" << "Model" << "Model";
         QTest::newRow("empty model uses the name") << "Office Printer" << " " << "Office" << "Printer" << "Printer";
+        QTest::newRow("no-break spaces") << "N" << QString::fromUtf8("HP\u00a0LaserJet\u00a0Pro M404") << "HP"
+                                         << "LaserJet Pro M404" << "LaserJet Pro M404";
+        QTest::newRow("thin and ideographic spaces")
+            << "N" << QString::fromUtf8("Canon\u2009PIXMA\u3000G3260") << "Canon" << "PIXMA G3260" << "PIXMA G3260";
+        QTest::newRow("no-break space only around") << "N" << QString::fromUtf8("\u00a0ZD410\u00a0") << "ZD410" << ""
+                                                    << "ZD410";
     }
     void brandAndModel()
     {
@@ -151,6 +157,9 @@ private Q_SLOTS:
         QCoro::Task<> scan = discovery.findPrinters();
         QVERIFY(discovery.isScanning());
         QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp"}));
+#ifndef Q_OS_WIN
+        QCOMPARE(discovery.bluetoothStatus(), QStringLiteral("Scanning Bluetooth...")); // no "(Windows)" here
+#endif
 
         browser.announce(test::service("HP OfficeJet", "_ipp._tcp", "hp.local", {{"product", QByteArray("(HP OfficeJet 9015)")}}));
         browser.announce(test::service("HP OfficeJet", "_pdl-datastream._tcp", "hp.local", {{"ty", QByteArray("Other")}}));
