@@ -153,8 +153,12 @@ void AutoInstallPage::build()
     m_summaryText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
     m_summaryText->setObjectName(QStringLiteral("summaryText"));
     m_summaryText->setWordWrap(true);
+    m_summaryHint = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+    m_summaryHint->setObjectName(QStringLiteral("summaryHint"));
+    m_summaryHint->setWordWrap(true);
     summaryTexts->addWidget(m_summaryTitle);
     summaryTexts->addWidget(m_summaryText);
+    summaryTexts->addWidget(m_summaryHint);
     summaryRow->addLayout(summaryTexts, 1);
     auto *retry = new ui::GradientButton(QStringLiteral("Retry"), ui::icons::refresh);
     retry->setObjectName(QStringLiteral("retry"));
@@ -234,8 +238,11 @@ void AutoInstallPage::redraw()
     static_cast<Badge *>(m_summaryBadge)->setFound(!printers.isEmpty());
     m_summaryTitle->setText(printers.isEmpty() ? QStringLiteral("Scan Result") : QStringLiteral("Scan Complete"));
     m_summaryText->setText(m_discovery->statusMessage());
+    m_summaryHint->setText(m_discovery->statusHint());
+    m_summaryHint->setVisible(!m_summaryHint->text().isEmpty());
 
-    m_empty->setVisible(!scanning && printers.isEmpty());
+    // Without the network half the summary says why; "No printers found" would not be true.
+    m_empty->setVisible(!scanning && printers.isEmpty() && !m_discovery->networkUnavailable());
     m_list->setVisible(!printers.isEmpty());
     m_list->setPrinters(printers);
 }

@@ -71,6 +71,7 @@ private:
     QWidget *m_summary = nullptr;
     QLabel *m_summaryTitle = nullptr;
     QLabel *m_summaryText = nullptr;
+    QLabel *m_summaryHint = nullptr;
     QWidget *m_summaryBadge = nullptr;
     QWidget *m_empty = nullptr;
     PrinterList *m_list = nullptr;

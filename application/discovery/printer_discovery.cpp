@@ -39,6 +39,7 @@ QCoro::Task<> PrinterDiscovery::findPrinters()
     _statusMessage = QStringLiteral("Scanning for network and Bluetooth printers...");
     _printers.clear();
     _seenServiceNames.clear();
+    m_networkUnavailable.reset();
     Q_EMIT changed();
 
     QCoro::Task<> network = _discoverNetworkPrinters();
@@ -50,9 +51,14 @@ QCoro::Task<> PrinterDiscovery::findPrinters()
 
     _isScanning = false;
     m_bluetoothStatus.clear();
-    _statusMessage = _printers.isEmpty()
-                         ? QStringLiteral("Scan complete. No printers found. Check network settings and firewall.")
-                         : QStringLiteral("Scan complete. Found %1 printer(s).").arg(_printers.size());
+    // With no DNS-SD service the network was never looked at: "no printers
+    // found" would send the user to check cables and firewalls instead.
+    if (!_printers.isEmpty())
+        _statusMessage = QStringLiteral("Scan complete. Found %1 printer(s).").arg(_printers.size());
+    else if (m_networkUnavailable)
+        _statusMessage = networkProblem();
+    else
+        _statusMessage = QStringLiteral("Scan complete. No printers found. Check network settings and firewall.");
     Q_EMIT changed();
     QCoro::Task<> stoppingAgain = stopAllDiscoveries();
     co_await stoppingAgain;
@@ -80,8 +86,10 @@ QCoro::Task<> PrinterDiscovery::startBrowsing(QString type)
     const ServiceBrowser::BrowseOrError started = co_await starting;
     if (!self)
         co_return;
-    if (const QString *error = std::get_if<QString>(&started)) {
-        qCDebug(lcDiscovery).noquote() << "Could not start discovery for " + type + ": " + *error;
+    if (const BrowseError *error = std::get_if<BrowseError>(&started)) {
+        qCDebug(lcDiscovery).noquote() << "Could not start discovery for " + type + ": " + error->text;
+        if (error->kind != BrowseError::Kind::Failed)
+            m_networkUnavailable = error->kind;
         co_return;
     }
     const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
@@ -117,6 +125,31 @@ void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceSta
         if (service.name)
             self->_seenServiceNames.insert(*service.name);
     });
+}
+
+QString PrinterDiscovery::networkProblem() const
+{
+    if (!m_networkUnavailable)
+        return QString();
+    return *m_networkUnavailable == BrowseError::Kind::ServiceNotRunning
+               ? QStringLiteral("The network discovery service is not running")
+               : QStringLiteral("Network printer discovery is not available on this system");
+}
+
+QString PrinterDiscovery::networkProblemHint() const
+{
+    return m_networkUnavailable == BrowseError::Kind::ServiceNotRunning
+               ? discoveryText(DiscoveryText::NetworkServiceStartHint)
+               : QString();
+}
+
+QString PrinterDiscovery::statusHint() const
+{
+    if (!m_networkUnavailable || _isScanning)
+        return QString();
+    if (_printers.isEmpty())
+        return networkProblemHint();
+    return (networkProblem() + QStringLiteral(". ") + networkProblemHint()).trimmed();
 }
 
 void PrinterDiscovery::_addOrMergePrinter(const DiscoveredPrinter &printer)

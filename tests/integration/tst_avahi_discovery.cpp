@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         AvahiBrowser browser(0ms); // no answer can come in time
         const ServiceBrowser::BrowseOrError started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_ipp._tcp")));
-        QCOMPARE(std::get<QString>(started), QStringLiteral("the DNS-SD service did not answer"));
+        QCOMPARE(std::get<BrowseError>(started).text, QStringLiteral("the DNS-SD service did not answer"));
         // The browse the daemon started after all is stopped when its answer comes.
         QTRY_VERIFY(QCoro::waitFor(browser.load()).value_or(AvahiBrowser::Load{1}).holdsNothing());
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(listed);
     }
 
-    void withoutTheDaemonTheScanFindsNothing()
+    void withoutTheDaemonTheScanSaysSoAndFails()
     {
         // libdbus reads the bus address once per process: ask a process of its own.
         QProcess cli;
@@ -191,12 +191,22 @@ private Q_SLOTS:
         cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3"), QStringLiteral("--json")});
         QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.exitCode(), 1);
         const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
         QCOMPARE(result.value(QStringLiteral("printers")).toArray().size(), 0);
         QCOMPARE(result.value(QStringLiteral("summary")).toString(),
-                 QStringLiteral("Scan complete. No printers found. Check network settings and firewall."));
-        QVERIFY(cli.readAllStandardError().contains("Could not start discovery for _ipp._tcp: "));
+                 QStringLiteral("The network discovery service is not running"));
+        QVERIFY(result.value(QStringLiteral("hint")).toString().contains(QStringLiteral("avahi-daemon")));
+        QVERIFY(cli.readAllStandardError().contains("Could not start discovery for _ipp._tcp: Daemon not running"));
+
+        // As text: the message on the error stream, and the same exit code.
+        cli.setProcessEnvironment(env);
+        cli.start(qEnvironmentVariable("QUILLMARK_CLI"), {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 1);
+        const QByteArray said = cli.readAllStandardError();
+        QVERIFY2(said.contains("quillmark-cli discover: The network discovery service is not running\n"), said.constData());
+        QVERIFY(!cli.readAllStandardOutput().contains("No printers found"));
     }
 };
 

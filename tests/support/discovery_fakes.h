@@ -17,6 +17,7 @@ namespace quillmark::test {
 class FakeServiceBrowser : public ServiceBrowser {
 public:
     QStringList failingTypes;
+    BrowseError::Kind failure = BrowseError::Kind::ServiceNotRunning; // of the failing types
     QStringList started;
     int stopped = 0;
     QList<std::shared_ptr<ServiceBrowse>> running;
@@ -32,7 +33,7 @@ public:
             co_await QCoro::sleepFor(startDelay);
         --startsInFlight;
         if (failingTypes.contains(type))
-            co_return BrowseOrError(QStringLiteral("Daemon not running"));
+            co_return BrowseOrError(BrowseError{QStringLiteral("Daemon not running"), failure});
         auto browse = std::make_shared<ServiceBrowse>(type);
         running << browse;
         co_return BrowseOrError(browse);

@@ -162,6 +162,22 @@ private Q_SLOTS:
         QCOMPARE(f.page.supportPanel()->title(), QStringLiteral("Facing issue?"));
     }
 
+    void withoutTheDiscoveryServiceThePageSaysSo()
+    {
+        Fixture f;
+        f.browser.failingTypes = {QStringLiteral("_ipp._tcp"), QStringLiteral("_pdl-datastream._tcp")};
+        f.scanner.state = BleAdapterState::PoweredOff;
+        f.page.show();
+        QTRY_VERIFY(f.discovery.isScanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryTitle"), QStringLiteral("Scan Result"));
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryText"), QStringLiteral("The network discovery service is not running"));
+        QVERIFY(labelText(f.page.summaryCard(), "summaryHint").contains(QStringLiteral("avahi-daemon")));
+        QVERIFY(f.page.summaryCard()->findChild<QLabel *>(QStringLiteral("summaryHint"))->isVisibleTo(&f.page));
+        QVERIFY(!f.page.emptyState()->isVisibleTo(&f.page)); // not "No printers found": nobody looked
+        test::saveScreenshot(&f.page, QStringLiteral("quick-setup-4-service-not-running"));
+    }
+
     void cardsAreUpdatedInPlace()
     {
         PrinterList list([](const QString &) {});

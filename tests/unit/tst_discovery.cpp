@@ -3,6 +3,7 @@
 // scripted browser and Bluetooth scanner.
 
 #include "discovery/discovered_printer.h"
+#include "discovery/discovery_texts.h"
 #include "discovery/printer_discovery.h"
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
@@ -205,10 +206,53 @@ private Q_SLOTS:
         QCOMPARE(scanner.starts, 0); // the adapter was off: no scan
 
         browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp"};
+        browser.failure = BrowseError::Kind::Failed;
         QCoro::waitFor(discovery.findPrinters());
         QVERIFY(discovery.printers().isEmpty());
         QCOMPARE(discovery.statusMessage(),
                  QStringLiteral("Scan complete. No printers found. Check network settings and firewall."));
+    }
+
+    void aScanWithoutTheNetworkServiceSaysSo_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("bluetoothPrinter");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("hint");
+        const QString notRunning = QStringLiteral("The network discovery service is not running");
+        const QString notAvailable = QStringLiteral("Network printer discovery is not available on this system");
+        const QString start = discoveryText(DiscoveryText::NetworkServiceStartHint);
+        QTest::newRow("browse failed") << int(BrowseError::Kind::Failed) << false
+                                       << "Scan complete. No printers found. Check network settings and firewall." << "";
+        QTest::newRow("daemon not running") << int(BrowseError::Kind::ServiceNotRunning) << false << notRunning << start;
+        QTest::newRow("not available here") << int(BrowseError::Kind::NotAvailable) << false << notAvailable << "";
+        QTest::newRow("not running, Bluetooth found one")
+            << int(BrowseError::Kind::ServiceNotRunning) << true << "Scan complete. Found 1 printer(s)."
+            << notRunning + QStringLiteral(". ") + start;
+        QTest::newRow("not available, Bluetooth found one")
+            << int(BrowseError::Kind::NotAvailable) << true << "Scan complete. Found 1 printer(s)." << notAvailable + ".";
+    }
+    void aScanWithoutTheNetworkServiceSaysSo()
+    {
+        QFETCH(int, failure);
+        QFETCH(bool, bluetoothPrinter);
+        QFETCH(QString, summary);
+        QFETCH(QString, hint);
+        test::FakeServiceBrowser browser;
+        browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp"};
+        browser.failure = BrowseError::Kind(failure);
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 30ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{20ms, 10ms});
+        QCoro::Task<> scan = discovery.findPrinters();
+        if (bluetoothPrinter) {
+            QTRY_VERIFY(scanner.scanning);
+            scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
+        }
+        QCoro::waitFor(std::move(scan));
+        QCOMPARE(discovery.statusMessage(), summary);
+        QCOMPARE(discovery.statusHint(), hint);
+        QCOMPARE(discovery.networkUnavailable().has_value(), failure != int(BrowseError::Kind::Failed));
     }
 
     void bothBrowsesStartTogether()

@@ -159,8 +159,8 @@ public:
 
     ~AvahiWorker() override { shutDown(); }
 
-    // Empty when the browse runs, else the reason it does not.
-    QString startBrowse(int id, const QString &type)
+    // Nothing when the browse runs, else the reason it does not.
+    std::optional<BrowseError> startBrowse(int id, const QString &type)
     {
         if (!ensureClient())
             return m_clientError;
@@ -170,10 +170,10 @@ public:
             &AvahiWorker::onBrowse, context);
         if (!browser) {
             delete context;
-            return QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client)));
+            return BrowseError{QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client)))};
         }
         m_browsers.insert(id, {browser, context});
-        return QString();
+        return std::nullopt;
     }
 
     // Empty when stopped, else the reason.
@@ -236,7 +236,9 @@ private:
         int error = 0;
         m_client = avahi_client_new(qtPoll(), AvahiClientFlags(0), &AvahiWorker::onClientState, this, &error);
         if (!m_client) {
-            m_clientError = QString::fromUtf8(avahi_strerror(error));
+            m_clientError = {QString::fromUtf8(avahi_strerror(error)),
+                             error == AVAHI_ERR_NO_DAEMON ? BrowseError::Kind::ServiceNotRunning
+                                                          : BrowseError::Kind::Failed};
             return false;
         }
         return true;
@@ -358,7 +360,7 @@ private:
     }
 
     AvahiClient *m_client = nullptr;
-    QString m_clientError;
+    BrowseError m_clientError;
     QHash<int, Browse> m_browsers;
     QHash<AvahiServiceResolver *, Resolve> m_resolvers;
     QList<Resolve> m_waiting;
@@ -385,17 +387,17 @@ QCoro::Task<ServiceBrowser::BrowseOrError> AvahiBrowser::startBrowse(QString typ
     const int id = m_nextId++;
     WorkerThread &thread = *m_thread;
     // A browse that starts after the limit has nobody to report to: stop it.
-    QCoro::Task<std::optional<QString>> starting = thread.call<AvahiWorker>(
+    QCoro::Task<std::optional<std::optional<BrowseError>>> starting = thread.call<AvahiWorker>(
         [id, type](AvahiWorker &worker) { return worker.startBrowse(id, type); }, m_answerLimit,
-        [&thread, id](const QString &lateError) {
-            if (lateError.isEmpty())
+        [&thread, id](const std::optional<BrowseError> &lateError) {
+            if (!lateError)
                 thread.post<AvahiWorker>([id](AvahiWorker &worker) { worker.stopBrowse(id); });
         });
-    const std::optional<QString> error = co_await starting;
-    if (!error)
-        co_return BrowseOrError(QStringLiteral("the DNS-SD service did not answer"));
-    if (!error->isEmpty())
-        co_return BrowseOrError(*error);
+    const std::optional<std::optional<BrowseError>> answer = co_await starting;
+    if (!answer)
+        co_return BrowseOrError(BrowseError{QStringLiteral("the DNS-SD service did not answer")});
+    if (*answer)
+        co_return BrowseOrError(**answer);
     auto browse = std::make_shared<ServiceBrowse>(type);
     m_browses.insert(id, browse);
     m_ids.insert(browse.get(), id);
