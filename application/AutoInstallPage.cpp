@@ -9,6 +9,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
+#include "ui/page_scroll_area.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "widget/printer_list.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,7 +37,6 @@ using ui::makeLabel;
 namespace {
 
 bool autoScanScheduled = false; // once per program run
-constexpr int kBottomPadding = 96;
 
 
 // The summary card's round badge: green when printers were found, orange when not.
@@ -102,41 +103,15 @@ void AutoInstallPage::build()
 {
     setObjectName(QStringLiteral("quickSetupPage"));
     setFocusPolicy(Qt::StrongFocus);
-    auto *scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->viewport()->setAutoFillBackground(false);
-    // The content goes into the scroll area while still empty: setting a full
-    // one makes the scroll area size it at once (wrapped texts measured over
-    // and over) before the first frame.
-    auto *content = new QWidget;
-    scroller->setWidget(content);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, kBottomPadding);
+    QScrollArea *scroller = ui::makePageScrollArea(this);
+    auto *column = new QVBoxLayout(scroller->widget());
+    column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(16);
     column->addWidget(makeLabel(QStringLiteral("Quick Setup"), 24, QFont::Bold, Qt::white));
     column->addWidget(makeLabel(QStringLiteral("Scan your network to discover printers."), 16, QFont::Normal,
                                 QColor(255, 255, 255, 220)));
 
-    auto *scanRow = new QHBoxLayout;
-    scanRow->setSpacing(14);
-    m_scanButton = new ui::GradientButton(QStringLiteral("Find Printers"), ui::icons::search);
-    m_scanButton->setObjectName(QStringLiteral("findPrinters"));
-    connect(m_scanButton, &QAbstractButton::clicked, this, &AutoInstallPage::startScan);
-    scanRow->addWidget(m_scanButton);
-    m_progress = new QProgressBar;
-    m_progress->setRange(0, 0); // indeterminate
-    m_progress->setTextVisible(false);
-    m_progress->setFixedSize(180, 8);
-    scanRow->addWidget(m_progress);
-    m_searching = makeLabel(QStringLiteral("Searching..."), 13, QFont::Normal, Qt::white);
-    scanRow->addWidget(m_searching);
-    m_bluetoothStatus = makeLabel(QString(), 12, QFont::Normal, QColor(255, 255, 255, 190));
-    m_bluetoothStatus->setObjectName(QStringLiteral("bluetoothStatus"));
-    scanRow->addWidget(m_bluetoothStatus, 1);
-    scanRow->addStretch(0);
-    column->addLayout(scanRow);
+    column->addLayout(buildScanRow());
 
     // Summary of the last scan.
     auto *summary = new ui::Card;
@@ -196,19 +171,66 @@ void AutoInstallPage::build()
     m_list = new PrinterList([this](const QString &text) { _copyPrinterNameToClipboard(text); });
     column->addWidget(m_list, 1);
     column->addStretch(0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller);
 
     m_supportPanel = new SupportPanel(QStringLiteral("Facing issue?"), QStringLiteral("We'll resolve it for you."),
-                                      QStringLiteral("Connect With Us"), this);
-    m_supportPanel->raise();
+                                      QStringLiteral("Connect With Us"));
+    m_supportPanel->attachTo(this, scroller);
 
     auto *refresh = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, &AutoInstallPage::_onRefreshShortcut);
     connect(m_discovery, &PrinterDiscovery::changed, this, &AutoInstallPage::redraw);
     redraw();
+}
+
+QLayout *AutoInstallPage::buildScanRow()
+{
+    m_scanRow = new QGridLayout;
+    m_scanRow->setHorizontalSpacing(14);
+    m_scanRow->setVerticalSpacing(10);
+    m_scanButton = new ui::GradientButton(QStringLiteral("Find Printers"), ui::icons::search);
+    m_scanButton->setObjectName(QStringLiteral("findPrinters"));
+    connect(m_scanButton, &QAbstractButton::clicked, this, &AutoInstallPage::startScan);
+    m_scanRow->addWidget(m_scanButton, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_progressBox = new QWidget;
+    auto *progressRow = new QHBoxLayout(m_progressBox);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->setSpacing(14);
+    auto *progress = new QProgressBar;
+    progress->setRange(0, 0); // indeterminate
+    progress->setTextVisible(false);
+    progress->setFixedHeight(8);
+    progress->setMinimumWidth(60); // 180 where there is room
+    progress->setMaximumWidth(180);
+    progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    progressRow->addWidget(progress, 3);
+    progressRow->addWidget(makeLabel(QStringLiteral("Searching..."), 13, QFont::Normal, Qt::white));
+    m_bluetoothStatus = makeLabel(QString(), 12, QFont::Normal, QColor(255, 255, 255, 190));
+    m_bluetoothStatus->setObjectName(QStringLiteral("bluetoothStatus"));
+    m_bluetoothStatus->setWordWrap(true); // long on a narrow page
+    progressRow->addWidget(m_bluetoothStatus, 2);
+    m_scanRow->addWidget(m_progressBox, 0, 1);
+    m_scanRow->setColumnStretch(1, 1);
+    return m_scanRow;
+}
+
+void AutoInstallPage::placeProgress(bool belowTheButton)
+{
+    // Beside the button, or under it where the page is too narrow for both.
+    m_progressBelow = belowTheButton;
+    m_scanRow->removeWidget(m_progressBox);
+    if (belowTheButton)
+        m_scanRow->addWidget(m_progressBox, 1, 0, 1, 2);
+    else
+        m_scanRow->addWidget(m_progressBox, 0, 1);
+    m_scanRow->setColumnStretch(1, belowTheButton ? 0 : 1);
+}
+
+void AutoInstallPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() < kNarrowWidth) != m_progressBelow)
+        placeProgress(width() < kNarrowWidth);
 }
 
 bool AutoInstallPage::eventFilter(QObject *watched, QEvent *event)
@@ -228,8 +250,7 @@ void AutoInstallPage::redraw()
     m_scanButton->setText(scanning ? QStringLiteral("Scanning...") : QStringLiteral("Find Printers"));
     m_scanButton->setEnabled(!scanning);
     m_scanButton->updateGeometry();
-    m_progress->setVisible(scanning);
-    m_searching->setVisible(scanning);
+    m_progressBox->setVisible(scanning);
     m_bluetoothStatus->setVisible(scanning && !m_discovery->bluetoothStatus().isEmpty());
     m_bluetoothStatus->setText(m_discovery->bluetoothStatus());
 
@@ -295,7 +316,6 @@ void AutoInstallPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_discovery->setActive(true);
-    m_supportPanel->placeAtBottom();
     if (m_firstShown)
         return;
     m_firstShown = true;
@@ -310,12 +330,6 @@ void AutoInstallPage::showEvent(QShowEvent *event)
                 startScan();
         });
     });
-}
-
-void AutoInstallPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_supportPanel->placeAtBottom();
 }
 
 void AutoInstallPage::mousePressEvent(QMouseEvent *event)

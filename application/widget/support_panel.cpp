@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -111,15 +112,51 @@ QSize SupportPanel::sizeHint() const
     return {520, 72};
 }
 
+namespace {
+constexpr int kMarginBelow = 12; // between the panel and the page's bottom edge
+constexpr int kGapAbove = 12;    // between the page's last content and the panel
+constexpr int kIconOnlyBelow = 440; // panel width under which the button shows its icon only
+} // namespace
+
+void SupportPanel::attachTo(QWidget *page, QScrollArea *scroller)
+{
+    setParent(page);
+    m_scroller = scroller;
+    page->installEventFilter(this);
+    if (page->isVisible())
+        placeAtBottom();
+    show();
+}
+
+int SupportPanel::roomBelow() const
+{
+    return height() + kMarginBelow + kGapAbove;
+}
+
+bool SupportPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeAtBottom();
+    return QWidget::eventFilter(watched, event);
+}
+
 void SupportPanel::placeAtBottom()
 {
     QWidget *page = parentWidget();
     if (!page)
         return;
     const int width = int(page->width() * 0.9);
-    const int height = sizeHint().height();
-    setGeometry((page->width() - width) / 2, page->height() - height - 12, width, height);
+    // On a narrow page the button keeps its icon only, and the texts may need
+    // more than one line.
+    static_cast<ui::GradientButton *>(m_button)->setIconOnly(width < kIconOnlyBelow);
+    const int height = qMax(sizeHint().height(), layout()->totalHeightForWidth(width));
+    setGeometry((page->width() - width) / 2, page->height() - height - kMarginBelow, width, height);
     raise();
+    // The room goes under the scrolling content (beside its own margins), so
+    // its end scrolls to just above the panel.
+    if (QWidget *content = m_scroller ? m_scroller->widget() : nullptr)
+        if (content->contentsMargins().bottom() != roomBelow())
+            content->setContentsMargins(0, 0, 0, roomBelow());
 }
 
 void SupportPanel::mouseReleaseEvent(QMouseEvent *event)

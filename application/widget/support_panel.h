@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace quillmark {
 
@@ -25,9 +27,15 @@ public:
     QWidget *button() const;
 
     QSize sizeHint() const override;
-    // Floats the panel over the bottom of its parent page: 90 % of the page's
-    // width, centred, 12 pixels above its bottom edge. Call on resize and show.
-    void placeAtBottom();
+
+    // Floats the panel over the bottom of `page`: 90 % of the page's width,
+    // centred, 12 pixels above its bottom edge, kept there as the page
+    // resizes. Under the content of `scroller`, the page's scrolling body, it
+    // leaves room for itself, so the page's last content can always be
+    // scrolled into view above the panel, at every window size.
+    void attachTo(QWidget *page, QScrollArea *scroller);
+    // The room under a page's content: the panel, its margin and a gap.
+    int roomBelow() const;
 
 Q_SIGNALS:
     void connectRequested();
@@ -35,8 +43,14 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+    // Places the panel and the room now (attachTo keeps doing it by itself).
+    void placeAtBottom();
 
 private:
+    QPointer<QScrollArea> m_scroller;
     ui::ElidedLabel *m_titleLabel;
     QLabel *m_subtitleLabel;
     QWidget *m_button;
