@@ -114,7 +114,7 @@ void AutoInstallPage::build()
     column->addLayout(buildScanRow());
 
     // Summary of the last scan.
-    auto *summary = new ui::Card;
+    auto *summary = new ui::Card(ui::ThemeRole::Surface);
     summary->setObjectName(QStringLiteral("summaryCard"));
     auto *summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(18, 14, 18, 16);
@@ -123,12 +123,12 @@ void AutoInstallPage::build()
     m_summaryBadge = badge;
     summaryRow->addWidget(badge, 0, Qt::AlignTop);
     auto *summaryTexts = new QVBoxLayout;
-    m_summaryTitle = makeLabel(QString(), 16, QFont::Bold, QColor::fromRgba(ui::colors::ink));
+    m_summaryTitle = makeLabel(QString(), 16, QFont::Bold, ui::ThemeRole::OnSurface);
     m_summaryTitle->setObjectName(QStringLiteral("summaryTitle"));
-    m_summaryText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+    m_summaryText = makeLabel(QString(), 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
     m_summaryText->setObjectName(QStringLiteral("summaryText"));
     m_summaryText->setWordWrap(true);
-    m_summaryHint = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+    m_summaryHint = makeLabel(QString(), 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
     m_summaryHint->setObjectName(QStringLiteral("summaryHint"));
     m_summaryHint->setWordWrap(true);
     summaryTexts->addWidget(m_summaryTitle);
@@ -143,24 +143,24 @@ void AutoInstallPage::build()
     column->addWidget(summary);
 
     // Nothing found (yet).
-    auto *empty = new ui::Card;
+    auto *empty = new ui::Card(ui::ThemeRole::Surface);
     empty->setObjectName(QStringLiteral("emptyState"));
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(24, 20, 24, 22);
     emptyColumn->setSpacing(8);
-    auto *icon = iconLabel(ui::icons::print, 56, QColor::fromRgba(ui::colors::navy));
+    auto *icon = iconLabel(ui::icons::print, 56, ui::ThemeRole::Emblem);
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 0,
+    emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, ui::ThemeRole::OnSurface), 0,
                            Qt::AlignHCenter);
     auto *explanation = makeLabel(
         QStringLiteral("We couldn't find any printers on your network or via Bluetooth. Make sure your printer is powered "
                        "on and connected, then try rescanning or add a printer manually."),
-        13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+        13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
     explanation->setWordWrap(true);
     explanation->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(explanation);
     auto *manual = makeLabel(QStringLiteral("Try Installing Manually Driver"), 14, QFont::DemiBold,
-                             QColor::fromRgba(ui::colors::gradientBlue));
+                             ui::ThemeRole::Link);
     manual->setObjectName(QStringLiteral("manualLink"));
     manual->setCursor(Qt::PointingHandCursor);
     manual->installEventFilter(this);
@@ -296,12 +296,15 @@ void AutoInstallPage::_copyPrinterNameToClipboard(const QString &text)
     confirmation->setObjectName(QStringLiteral("copiedDialog"));
     confirmation->setAttribute(Qt::WA_DeleteOnClose);
     confirmation->setFrameShape(QFrame::StyledPanel);
+    QPalette surface = confirmation->palette();
+    surface.setColor(QPalette::Window, ui::themeColour(ui::ThemeRole::Surface));
+    confirmation->setPalette(surface);
     confirmation->setAutoFillBackground(true);
     auto *row = new QHBoxLayout(confirmation);
     row->setContentsMargins(20, 16, 24, 16);
-    row->addWidget(iconLabel(ui::icons::contentCopy, 22, QColor::fromRgba(ui::colors::gradientBlue)));
-    row->addWidget(makeLabel(QStringLiteral("Printer name copied to clipboard."), 14, QFont::Normal,
-                             confirmation->palette().color(QPalette::WindowText)));
+    row->addWidget(iconLabel(ui::icons::contentCopy, 22, ui::ThemeRole::Link));
+    row->addWidget(
+        makeLabel(QStringLiteral("Printer name copied to clipboard."), 14, QFont::Normal, ui::ThemeRole::OnSurface));
     confirmation->adjustSize();
     confirmation->move(mapToGlobal(rect().center()) - confirmation->rect().center());
     confirmation->show();

@@ -8,20 +8,44 @@
 
 namespace quillmark::ui {
 
-void setTextColour(QLabel *label, QColor colour)
+QColor TextColour::resolved() const
+{
+    if (const ThemeRole *role = std::get_if<ThemeRole>(&value))
+        return themeColour(*role);
+    return std::get<QColor>(value);
+}
+
+static void paintText(QLabel *label, QColor colour)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }
 
-static void style(QLabel *label, int pixels, int weight, QColor colour)
+void setTextColour(QLabel *label, TextColour colour)
+{
+    const ThemeRole *role = std::get_if<ThemeRole>(&colour.value);
+    label->setProperty("quillmarkTextRole", role ? QVariant(int(*role)) : QVariant());
+    paintText(label, colour.resolved());
+    // A role is followed as the theme changes: one follower per label, which
+    // applies whatever role the label has by then.
+    if (role && !label->property("quillmarkFollowsTheme").toBool()) {
+        label->setProperty("quillmarkFollowsTheme", true);
+        followTheme(label, [label] {
+            const QVariant latest = label->property("quillmarkTextRole");
+            if (latest.isValid())
+                paintText(label, themeColour(ThemeRole(latest.toInt())));
+        });
+    }
+}
+
+static void style(QLabel *label, int pixels, int weight, TextColour colour)
 {
     label->setFont(textFont(pixels, weight));
     setTextColour(label, colour);
 }
 
-QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -30,7 +54,7 @@ QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour, QW
     return label;
 }
 
-QLabel *makeRichLabel(const QString &markup, int pixels, int weight, QColor colour, QWidget *parent)
+QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
@@ -39,7 +63,7 @@ QLabel *makeRichLabel(const QString &markup, int pixels, int weight, QColor colo
     return label;
 }
 
-QLabel *iconLabel(char16_t glyph, int pixels, QColor colour, QWidget *parent)
+QLabel *iconLabel(char16_t glyph, int pixels, TextColour colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -103,7 +127,7 @@ void ElidedLabel::elide()
     setPlainToolTip(this, shown == m_fullText ? QString() : m_fullText);
 }
 
-ElidedLabel *makeElidedLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+ElidedLabel *makeElidedLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent)
 {
     auto *label = new ElidedLabel(text, parent);
     style(label, pixels, weight, colour);

@@ -84,13 +84,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xE8, 0xF0, 0xFE));
+        painter.setBrush(ui::themeColour(ui::ThemeRole::SurfaceTint));
         painter.drawRoundedRect(QRectF(0, 4, 42, 42), 10, 10);
-        painter.setPen(QColor::fromRgba(ui::colors::navy));
+        painter.setPen(ui::themeColour(ui::ThemeRole::Emblem));
         painter.setFont(ui::iconFont(26));
         painter.drawText(QRectF(0, 4, 42, 42), Qt::AlignCenter, ui::icons::text(ui::icons::print));
         const QColor badge = m_network ? QColor(0x2E, 0x7D, 0x32) : QColor::fromRgba(ui::colors::navy);
-        painter.setPen(QPen(Qt::white, 2));
+        painter.setPen(QPen(ui::themeColour(ui::ThemeRole::Surface), 2)); // the ring the badge sits in
         painter.setBrush(badge);
         painter.drawEllipse(QRectF(30, 0, 18, 18));
         painter.setPen(Qt::white);
@@ -120,9 +120,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(underMouse() ? QColor(0, 101, 248, 40) : QColor(0, 101, 248, 20));
+        QColor circle = ui::themeColour(ui::ThemeRole::Link);
+        circle.setAlpha(underMouse() ? 40 : 20);
+        painter.setBrush(circle);
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-        painter.setPen(QColor::fromRgba(ui::colors::gradientBlue));
+        painter.setPen(ui::themeColour(ui::ThemeRole::Link));
         painter.setFont(ui::iconFont(18));
         painter.drawText(rect(), Qt::AlignCenter, ui::icons::text(ui::icons::contentCopy));
     }
@@ -135,7 +137,7 @@ protected:
 // place when a merge changes the printer.
 class PrinterCard : public ui::Card {
 public:
-    PrinterCard() : ui::Card(nullptr, Qt::white, 14)
+    PrinterCard() : ui::Card(ui::ThemeRole::Surface, 14)
     {
         setObjectName(QStringLiteral("printerCard"));
         auto *row = new QHBoxLayout(this);
@@ -145,11 +147,11 @@ public:
         row->addWidget(m_icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        m_title = ui::makeElidedLabel(QString(), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink));
+        m_title = ui::makeElidedLabel(QString(), 15, QFont::Bold, ui::ThemeRole::OnSurface);
         m_title->setObjectName(QStringLiteral("title"));
         texts->addWidget(m_title);
         for (QLabel *&line : m_lines) {
-            line = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+            line = makeLabel(QString(), 12, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);
             texts->addWidget(line);
         }

@@ -54,7 +54,7 @@ Label *passClicks(Label *label)
     return label;
 }
 
-QLabel *label(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+QLabel *label(const QString &text, int pixels, int weight, ui::TextColour colour, QWidget *parent)
 {
     return passClicks(ui::makeLabel(text, pixels, weight, colour, parent));
 }
@@ -74,8 +74,8 @@ SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const 
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_titleLabel = passClicks(ui::makeElidedLabel(title, 14, QFont::Bold, QColor(0, 0, 0, 222), this));
-    m_subtitleLabel = label(subtitle, 12, QFont::Normal, QColor(0, 0, 0, 138), this);
+    m_titleLabel = passClicks(ui::makeElidedLabel(title, 14, QFont::Bold, ui::ThemeRole::OnSurface, this));
+    m_subtitleLabel = label(subtitle, 12, QFont::Normal, ui::ThemeRole::OnSurfaceMuted, this);
     m_subtitleLabel->setWordWrap(true);
     m_subtitleLabel->setMaximumHeight(QFontMetrics(m_subtitleLabel->font()).lineSpacing() * 2 + 2);
     texts->addWidget(m_titleLabel);
@@ -177,8 +177,8 @@ void SupportPanel::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(card, 14, 14);
     painter.fillPath(shape.translated(0, 2), QColor(0, 0, 0, 30));
-    painter.fillPath(shape, Qt::white);
-    painter.setPen(QPen(QColor(0, 0, 0, 10), 1));
+    painter.fillPath(shape, ui::themeColour(ui::ThemeRole::Surface));
+    painter.setPen(QPen(ui::themeColour(ui::ThemeRole::Outline), 1));
     painter.drawPath(shape);
 }
 

@@ -40,6 +40,28 @@ private Q_SLOTS:
         QCOMPARE(elided->textFormat(), Qt::PlainText);
     }
 
+    void rolesFollowTheTheme()
+    {
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        QLabel *label = ui::makeLabel(QStringLiteral("text"), 14, QFont::Normal, ui::ThemeRole::OnSurface);
+        layout->addWidget(label);
+        window.show();
+        const QColor light = label->palette().color(QPalette::WindowText);
+        ui::applyTheme(ThemeMode::Dark); // reaches the window's children from the event loop
+        QTRY_COMPARE(label->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
+        QVERIFY(label->palette().color(QPalette::WindowText) != light);
+        ui::applyTheme(ThemeMode::Light);
+        QTRY_COMPARE(label->palette().color(QPalette::WindowText), light);
+
+        // A fixed colour stays as it is.
+        ui::setTextColour(label, Qt::white);
+        ui::applyTheme(ThemeMode::Dark);
+        QCoreApplication::processEvents();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        ui::applyTheme(ThemeMode::Light);
+    }
+
     void markupOnlyWhenAskedFor()
     {
         std::unique_ptr<QLabel> label(ui::makeRichLabel(QStringLiteral("<b>ours</b>"), 14, QFont::Normal, Qt::black));

@@ -89,6 +89,11 @@ private Q_SLOTS:
         QCOMPARE(labelText(f.page.summaryCard(), "summaryText"), QStringLiteral("Scan complete. Found 3 printer(s)."));
         QVERIFY(!f.page.emptyState()->isVisibleTo(&f.page));
         test::saveScreenshot(&f.page, QStringLiteral("quick-setup-2-found"));
+        ui::applyTheme(ThemeMode::Dark);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(&f.page, QStringLiteral("quick-setup-2-found-dark"));
+        ui::applyTheme(ThemeMode::Light);
+        QCoreApplication::processEvents();
 
         // Filters and count.
         PrinterList *list = f.page.printerList();
