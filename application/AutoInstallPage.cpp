@@ -9,6 +9,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
+#include "ui/page_scroll_area.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "widget/printer_list.h"
@@ -16,7 +17,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,7 +37,6 @@ using ui::makeLabel;
 namespace {
 
 bool autoScanScheduled = false; // once per program run
-constexpr int kBottomPadding = 96;
 
 
 // The summary card's round badge: green when printers were found, orange when not.
@@ -102,44 +103,18 @@ void AutoInstallPage::build()
 {
     setObjectName(QStringLiteral("quickSetupPage"));
     setFocusPolicy(Qt::StrongFocus);
-    auto *scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->viewport()->setAutoFillBackground(false);
-    // The content goes into the scroll area while still empty: setting a full
-    // one makes the scroll area size it at once (wrapped texts measured over
-    // and over) before the first frame.
-    auto *content = new QWidget;
-    scroller->setWidget(content);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, kBottomPadding);
+    QScrollArea *scroller = ui::makePageScrollArea(this);
+    auto *column = new QVBoxLayout(scroller->widget());
+    column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(16);
     column->addWidget(makeLabel(QStringLiteral("Quick Setup"), 24, QFont::Bold, Qt::white));
     column->addWidget(makeLabel(QStringLiteral("Scan your network to discover printers."), 16, QFont::Normal,
                                 QColor(255, 255, 255, 220)));
 
-    auto *scanRow = new QHBoxLayout;
-    scanRow->setSpacing(14);
-    m_scanButton = new ui::GradientButton(QStringLiteral("Find Printers"), ui::icons::search);
-    m_scanButton->setObjectName(QStringLiteral("findPrinters"));
-    connect(m_scanButton, &QAbstractButton::clicked, this, &AutoInstallPage::startScan);
-    scanRow->addWidget(m_scanButton);
-    m_progress = new QProgressBar;
-    m_progress->setRange(0, 0); // indeterminate
-    m_progress->setTextVisible(false);
-    m_progress->setFixedSize(180, 8);
-    scanRow->addWidget(m_progress);
-    m_searching = makeLabel(QStringLiteral("Searching..."), 13, QFont::Normal, Qt::white);
-    scanRow->addWidget(m_searching);
-    m_bluetoothStatus = makeLabel(QString(), 12, QFont::Normal, QColor(255, 255, 255, 190));
-    m_bluetoothStatus->setObjectName(QStringLiteral("bluetoothStatus"));
-    scanRow->addWidget(m_bluetoothStatus, 1);
-    scanRow->addStretch(0);
-    column->addLayout(scanRow);
+    column->addLayout(buildScanRow());
 
     // Summary of the last scan.
-    auto *summary = new ui::Card;
+    auto *summary = new ui::Card(ui::ThemeRole::Surface);
     summary->setObjectName(QStringLiteral("summaryCard"));
     auto *summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(18, 14, 18, 16);
@@ -148,13 +123,17 @@ void AutoInstallPage::build()
     m_summaryBadge = badge;
     summaryRow->addWidget(badge, 0, Qt::AlignTop);
     auto *summaryTexts = new QVBoxLayout;
-    m_summaryTitle = makeLabel(QString(), 16, QFont::Bold, QColor::fromRgba(ui::colors::ink));
+    m_summaryTitle = makeLabel(QString(), 16, QFont::Bold, ui::ThemeRole::OnSurface);
     m_summaryTitle->setObjectName(QStringLiteral("summaryTitle"));
-    m_summaryText = makeLabel(QString(), 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+    m_summaryText = makeLabel(QString(), 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
     m_summaryText->setObjectName(QStringLiteral("summaryText"));
     m_summaryText->setWordWrap(true);
+    m_summaryHint = makeLabel(QString(), 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+    m_summaryHint->setObjectName(QStringLiteral("summaryHint"));
+    m_summaryHint->setWordWrap(true);
     summaryTexts->addWidget(m_summaryTitle);
     summaryTexts->addWidget(m_summaryText);
+    summaryTexts->addWidget(m_summaryHint);
     summaryRow->addLayout(summaryTexts, 1);
     auto *retry = new ui::GradientButton(QStringLiteral("Retry"), ui::icons::refresh);
     retry->setObjectName(QStringLiteral("retry"));
@@ -164,24 +143,24 @@ void AutoInstallPage::build()
     column->addWidget(summary);
 
     // Nothing found (yet).
-    auto *empty = new ui::Card;
+    auto *empty = new ui::Card(ui::ThemeRole::Surface);
     empty->setObjectName(QStringLiteral("emptyState"));
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(24, 20, 24, 22);
     emptyColumn->setSpacing(8);
-    auto *icon = iconLabel(ui::icons::print, 56, QColor::fromRgba(ui::colors::navy));
+    auto *icon = iconLabel(ui::icons::print, 56, ui::ThemeRole::Emblem);
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 0,
+    emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, ui::ThemeRole::OnSurface), 0,
                            Qt::AlignHCenter);
     auto *explanation = makeLabel(
         QStringLiteral("We couldn't find any printers on your network or via Bluetooth. Make sure your printer is powered "
                        "on and connected, then try rescanning or add a printer manually."),
-        13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+        13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
     explanation->setWordWrap(true);
     explanation->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(explanation);
     auto *manual = makeLabel(QStringLiteral("Try Installing Manually Driver"), 14, QFont::DemiBold,
-                             QColor::fromRgba(ui::colors::gradientBlue));
+                             ui::ThemeRole::Link);
     manual->setObjectName(QStringLiteral("manualLink"));
     manual->setCursor(Qt::PointingHandCursor);
     manual->installEventFilter(this);
@@ -192,19 +171,66 @@ void AutoInstallPage::build()
     m_list = new PrinterList([this](const QString &text) { _copyPrinterNameToClipboard(text); });
     column->addWidget(m_list, 1);
     column->addStretch(0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller);
 
     m_supportPanel = new SupportPanel(QStringLiteral("Facing issue?"), QStringLiteral("We'll resolve it for you."),
-                                      QStringLiteral("Connect With Us"), this);
-    m_supportPanel->raise();
+                                      QStringLiteral("Connect With Us"));
+    m_supportPanel->attachTo(this, scroller);
 
     auto *refresh = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, &AutoInstallPage::_onRefreshShortcut);
     connect(m_discovery, &PrinterDiscovery::changed, this, &AutoInstallPage::redraw);
     redraw();
+}
+
+QLayout *AutoInstallPage::buildScanRow()
+{
+    m_scanRow = new QGridLayout;
+    m_scanRow->setHorizontalSpacing(14);
+    m_scanRow->setVerticalSpacing(10);
+    m_scanButton = new ui::GradientButton(QStringLiteral("Find Printers"), ui::icons::search);
+    m_scanButton->setObjectName(QStringLiteral("findPrinters"));
+    connect(m_scanButton, &QAbstractButton::clicked, this, &AutoInstallPage::startScan);
+    m_scanRow->addWidget(m_scanButton, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_progressBox = new QWidget;
+    auto *progressRow = new QHBoxLayout(m_progressBox);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->setSpacing(14);
+    auto *progress = new QProgressBar;
+    progress->setRange(0, 0); // indeterminate
+    progress->setTextVisible(false);
+    progress->setFixedHeight(8);
+    progress->setMinimumWidth(60); // 180 where there is room
+    progress->setMaximumWidth(180);
+    progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    progressRow->addWidget(progress, 3);
+    progressRow->addWidget(makeLabel(QStringLiteral("Searching..."), 13, QFont::Normal, Qt::white));
+    m_bluetoothStatus = makeLabel(QString(), 12, QFont::Normal, QColor(255, 255, 255, 190));
+    m_bluetoothStatus->setObjectName(QStringLiteral("bluetoothStatus"));
+    m_bluetoothStatus->setWordWrap(true); // long on a narrow page
+    progressRow->addWidget(m_bluetoothStatus, 2);
+    m_scanRow->addWidget(m_progressBox, 0, 1);
+    m_scanRow->setColumnStretch(1, 1);
+    return m_scanRow;
+}
+
+void AutoInstallPage::placeProgress(bool belowTheButton)
+{
+    // Beside the button, or under it where the page is too narrow for both.
+    m_progressBelow = belowTheButton;
+    m_scanRow->removeWidget(m_progressBox);
+    if (belowTheButton)
+        m_scanRow->addWidget(m_progressBox, 1, 0, 1, 2);
+    else
+        m_scanRow->addWidget(m_progressBox, 0, 1);
+    m_scanRow->setColumnStretch(1, belowTheButton ? 0 : 1);
+}
+
+void AutoInstallPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() < kNarrowWidth) != m_progressBelow)
+        placeProgress(width() < kNarrowWidth);
 }
 
 bool AutoInstallPage::eventFilter(QObject *watched, QEvent *event)
@@ -224,8 +250,7 @@ void AutoInstallPage::redraw()
     m_scanButton->setText(scanning ? QStringLiteral("Scanning...") : QStringLiteral("Find Printers"));
     m_scanButton->setEnabled(!scanning);
     m_scanButton->updateGeometry();
-    m_progress->setVisible(scanning);
-    m_searching->setVisible(scanning);
+    m_progressBox->setVisible(scanning);
     m_bluetoothStatus->setVisible(scanning && !m_discovery->bluetoothStatus().isEmpty());
     m_bluetoothStatus->setText(m_discovery->bluetoothStatus());
 
@@ -234,8 +259,11 @@ void AutoInstallPage::redraw()
     static_cast<Badge *>(m_summaryBadge)->setFound(!printers.isEmpty());
     m_summaryTitle->setText(printers.isEmpty() ? QStringLiteral("Scan Result") : QStringLiteral("Scan Complete"));
     m_summaryText->setText(m_discovery->statusMessage());
+    m_summaryHint->setText(m_discovery->statusHint());
+    m_summaryHint->setVisible(!m_summaryHint->text().isEmpty());
 
-    m_empty->setVisible(!scanning && printers.isEmpty());
+    // Without the network half the summary says why; "No printers found" would not be true.
+    m_empty->setVisible(!scanning && printers.isEmpty() && !m_discovery->networkUnavailable());
     m_list->setVisible(!printers.isEmpty());
     m_list->setPrinters(printers);
 }
@@ -263,18 +291,25 @@ void AutoInstallPage::_copyPrinterNameToClipboard(const QString &text)
     clipboard->setText(text);
     if (!isVisible())
         return;
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("copiedDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *row = new QHBoxLayout(dialog);
+    // A popup: it closes by itself, or at once on a click anywhere outside it.
+    auto *confirmation = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
+    confirmation->setObjectName(QStringLiteral("copiedDialog"));
+    confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    confirmation->setFrameShape(QFrame::StyledPanel);
+    QPalette surface = confirmation->palette();
+    surface.setColor(QPalette::Window, ui::themeColour(ui::ThemeRole::Surface));
+    confirmation->setPalette(surface);
+    confirmation->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(confirmation);
     row->setContentsMargins(20, 16, 24, 16);
-    auto *icon = iconLabel(ui::icons::contentCopy, 22, QColor::fromRgba(ui::colors::gradientBlue));
-    row->addWidget(icon);
-    row->addWidget(makeLabel(QStringLiteral("Printer name copied to clipboard."), 14, QFont::Normal,
-                             dialog->palette().color(QPalette::WindowText)));
-    dialog->open();
-    QPointer<QDialog> closing(dialog);
-    QTimer::singleShot(m_copyConfirmMs, dialog, [closing] {
+    row->addWidget(iconLabel(ui::icons::contentCopy, 22, ui::ThemeRole::Link));
+    row->addWidget(
+        makeLabel(QStringLiteral("Printer name copied to clipboard."), 14, QFont::Normal, ui::ThemeRole::OnSurface));
+    confirmation->adjustSize();
+    confirmation->move(mapToGlobal(rect().center()) - confirmation->rect().center());
+    confirmation->show();
+    QPointer<QFrame> closing(confirmation);
+    QTimer::singleShot(m_copyConfirmMs, confirmation, [closing] {
         if (closing)
             closing->close();
     });
@@ -284,7 +319,6 @@ void AutoInstallPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_discovery->setActive(true);
-    m_supportPanel->placeAtBottom();
     if (m_firstShown)
         return;
     m_firstShown = true;
@@ -299,12 +333,6 @@ void AutoInstallPage::showEvent(QShowEvent *event)
                 startScan();
         });
     });
-}
-
-void AutoInstallPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_supportPanel->placeAtBottom();
 }
 
 void AutoInstallPage::mousePressEvent(QMouseEvent *event)

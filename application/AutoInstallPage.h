@@ -5,8 +5,9 @@
 #include <QWidget>
 #include <memory>
 
+class QGridLayout;
 class QLabel;
-class QProgressBar;
+class QLayout;
 class QVBoxLayout;
 
 namespace quillmark {
@@ -53,7 +54,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Pages narrower than this put the progress indicator under the scan button.
+    static constexpr int kNarrowWidth = 560;
+
     void build();
+    QLayout *buildScanRow();
+    void placeProgress(bool belowTheButton);
     void redraw();
     void startScan();
 
@@ -65,12 +71,14 @@ private:
     bool m_firstShown = false;
 
     ui::GradientButton *m_scanButton = nullptr;
-    QProgressBar *m_progress = nullptr;
-    QLabel *m_searching = nullptr;
+    QGridLayout *m_scanRow = nullptr;
+    QWidget *m_progressBox = nullptr;
+    bool m_progressBelow = false;
     QLabel *m_bluetoothStatus = nullptr;
     QWidget *m_summary = nullptr;
     QLabel *m_summaryTitle = nullptr;
     QLabel *m_summaryText = nullptr;
+    QLabel *m_summaryHint = nullptr;
     QWidget *m_summaryBadge = nullptr;
     QWidget *m_empty = nullptr;
     PrinterList *m_list = nullptr;

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Discovery benchmark: time from starting a scan to the first printer listed,
 # for quillmark-cli discover and for avahi-browse -rpt (first resolved service),
-# against the test services' mDNS responder, in the same run.
+# against the test services' mDNS responder, in the same run; then the Quick
+# Setup page while 100 printers are announced at once: how long until all are
+# listed, and the longest stall of the UI thread meanwhile.
 #   bench/discovery.sh [RUNS]     (default 5; build first with scripts/build)
 # Starts its own test services; do not run it while the tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 cli=build/cli/quillmark-cli
-[[ -x $cli ]] || { echo "build first: scripts/build" >&2; exit 2; }
+stall=build/bench/discovery_stall
+[[ -x $cli && -x $stall ]] || { echo "build first: scripts/build" >&2; exit 2; }
 state=$(mktemp -d)
 trap 'scripts/test-services stop "$state"; rm -rf "$state"' EXIT
 scripts/test-services start "$state" 18830 2>/dev/null
@@ -42,3 +45,16 @@ printf '  %-44s %8d  (goal <= 300)\n' "quillmark-cli discover" "$(printf '%s\n' 
 printf '  %-44s %8d\n' "  of which from the scan's start" "$(printf '%s\n' "${inscan[@]}" | median)"
 printf '  %-44s %8d\n' "avahi-browse -rpt _ipp._tcp" "$(printf '%s\n' "${theirs[@]}" | median)"
 echo "(both from process start; all runs: quillmark ${ours[*]} / avahi-browse ${theirs[*]})"
+
+stalls=() listed=()
+for ((i = 0; i < runs; i++)); do
+  sleep 2 # the last run's announcements are gone from the responder
+  read -r count found all_ms stall_ms < <(QT_QPA_PLATFORM=offscreen "$stall" 100 2>/dev/null |
+    sed -n 's/^services=\([0-9]*\) listed=\([0-9]*\) all_listed_ms=\([0-9]*\) longest_stall_ms=\([0-9]*\)$/\1 \2 \3 \4/p') || true
+  [[ $found == "$count" ]] || echo "run $i: listed ${found:-none} of ${count:-100}" >&2
+  stalls+=("$stall_ms"); listed+=("$all_ms")
+done
+printf '%-46s %8s\n' "Quick Setup page, 100 printers announced at once" "ms"
+printf '  %-44s %8d\n' "until all are listed (median)" "$(printf '%s\n' "${listed[@]}" | median)"
+printf '  %-44s %8d  (goal <= 50)\n' "longest UI stall meanwhile (median)" "$(printf '%s\n' "${stalls[@]}" | median)"
+echo "(all runs: stalls ${stalls[*]} ms)"

@@ -70,11 +70,13 @@ int runDiscover(const QStringList &arguments, Output &io)
         const QList<DiscoveredPrinter> &printers = discovery.printers();
         for (; printed < printers.size(); ++printed) {
             const DiscoveredPrinter &printer = printers[printed];
-            io.out << "+ " << printer.name << "  [" << printer.model << "]  " << printer.connections.join(QStringLiteral(", "));
+            // Names, models and host names are whatever the devices announce.
+            io.out << "+ " << terminalText(printer.name) << "  [" << terminalText(printer.model) << "]  "
+                   << printer.connections.join(QStringLiteral(", "));
             if (printer.ip)
-                io.out << "  " << *printer.ip;
+                io.out << "  " << terminalText(*printer.ip);
             if (!printer.address.isEmpty())
-                io.out << "  " << printer.address << ':' << printer.port;
+                io.out << "  " << terminalText(printer.address) << ':' << printer.port;
             io.out << '\n';
         }
         io.out.flush();
@@ -89,17 +91,27 @@ int runDiscover(const QStringList &arguments, Output &io)
         for (const DiscoveredPrinter &printer : discovery.printers())
             printers << fromRecord(printerJson(printer));
         Record result{{QStringLiteral("printers"), printers}, {QStringLiteral("summary"), discovery.statusMessage()}};
+        if (discovery.networkUnavailable()) {
+            result.insert(QStringLiteral("error"), discovery.networkProblem());
+            result.insert(QStringLiteral("hint"), discovery.networkProblemHint());
+        }
         if (parser.isSet(stats))
             result.insert(QStringLiteral("first_printer_ms"), firstPrinterMs >= 0 ? QVariant(firstPrinterMs) : nullValue());
         io.out << toJsonText(fromRecord(result)) << '\n';
     } else {
-        io.out << discovery.statusMessage() << '\n';
+        if (discovery.networkUnavailable())
+            io.err << kProgram << " discover: " << discovery.networkProblem() << '\n';
+        if (!discovery.networkProblemHint().isEmpty())
+            io.err << discovery.networkProblemHint() << '\n';
+        if (!discovery.printers().isEmpty() || !discovery.networkUnavailable())
+            io.out << discovery.statusMessage() << '\n';
         if (parser.isSet(stats))
             io.out << "Stats: first printer " << (firstPrinterMs >= 0 ? QString::number(firstPrinterMs) + QStringLiteral(" ms")
                                                                        : QStringLiteral("none"))
                    << " after the scan started\n";
     }
-    return Ok;
+    // A scan that could not look on the network at all is a failure of the command.
+    return discovery.networkUnavailable() ? Failure : Ok;
 }
 
 } // namespace quillmark::cli

@@ -20,7 +20,7 @@ HostWindow::HostWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
 {
     setWindowTitle(QStringLiteral("Quillmark"));
     setGeometry(kInitialGeometry);
-    setMinimumSize(640, 480);
+    setMinimumSize(600, 450);
     QPalette navy = palette();
     navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
     setPalette(navy);

@@ -30,6 +30,45 @@ bool displayAvailable()
 #endif
 }
 
+// While the toolkit starts: Qt answers a display it cannot open (or a missing
+// platform plugin) with a few warnings and then a fatal message, which aborts.
+// The messages are held back; on the fatal one the program says in one line
+// why it cannot start and ends with 1, as it does without a display.
+struct HeldMessage {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+QtMessageHandler defaultMessageHandler = nullptr;
+
+void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.append({type, QString::fromUtf8(context.category ? context.category : "default"), text});
+        return;
+    }
+    QString reason = text.section(QLatin1Char('\n'), 0, 0);
+    for (const HeldMessage &held : std::as_const(heldMessages))
+        if (held.text.contains(QLatin1String("could not connect to display")))
+            reason = QStringLiteral("cannot open the display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+    std::fprintf(stderr, "Quillmark: cannot create the main window: %s\n", qPrintable(reason));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// The toolkit started: what was held back goes to the log as usual.
+void releaseStartupMessages()
+{
+    qInstallMessageHandler(defaultMessageHandler);
+    for (const HeldMessage &held : std::as_const(heldMessages)) {
+        const QByteArray category = held.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+        qt_message_output(held.type, context, held.text);
+    }
+    heldMessages.clear();
+}
+
 int startupProbeSettleMs(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
@@ -63,7 +102,9 @@ int main(int argc, char *argv[])
 #endif
         quillmark::preloadStartupPictures();
     });
+    defaultMessageHandler = qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);
+    releaseStartupMessages();
     warmUp.join();
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));

@@ -92,7 +92,9 @@ bool isLikelyBluetoothPrinter(const QString &name)
 
 std::pair<QString, QString> splitBrandAndModel(const DiscoveredPrinter &printer)
 {
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    // Any Unicode white space separates words: names often carry no-break or
+    // thin spaces between maker and model.
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QString source = printer.model.trimmed().isEmpty() ? printer.name : printer.model;
     source = source.trimmed().replace(whitespace, QStringLiteral(" "));
     if (source.isEmpty())

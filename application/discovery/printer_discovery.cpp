@@ -1,9 +1,11 @@
 #include "discovery/printer_discovery.h"
 
 #include "core/logging.h"
+#include "discovery/discovery_texts.h"
 #include "discovery/windows_bluetooth.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -37,6 +39,7 @@ QCoro::Task<> PrinterDiscovery::findPrinters()
     _statusMessage = QStringLiteral("Scanning for network and Bluetooth printers...");
     _printers.clear();
     _seenServiceNames.clear();
+    m_networkUnavailable.reset();
     Q_EMIT changed();
 
     QCoro::Task<> network = _discoverNetworkPrinters();
@@ -48,9 +51,14 @@ QCoro::Task<> PrinterDiscovery::findPrinters()
 
     _isScanning = false;
     m_bluetoothStatus.clear();
-    _statusMessage = _printers.isEmpty()
-                         ? QStringLiteral("Scan complete. No printers found. Check network settings and firewall.")
-                         : QStringLiteral("Scan complete. Found %1 printer(s).").arg(_printers.size());
+    // With no DNS-SD service the network was never looked at: "no printers
+    // found" would send the user to check cables and firewalls instead.
+    if (!_printers.isEmpty())
+        _statusMessage = QStringLiteral("Scan complete. Found %1 printer(s).").arg(_printers.size());
+    else if (m_networkUnavailable)
+        _statusMessage = networkProblem();
+    else
+        _statusMessage = QStringLiteral("Scan complete. No printers found. Check network settings and firewall.");
     Q_EMIT changed();
     QCoro::Task<> stoppingAgain = stopAllDiscoveries();
     co_await stoppingAgain;
@@ -59,22 +67,34 @@ QCoro::Task<> PrinterDiscovery::findPrinters()
 QCoro::Task<> PrinterDiscovery::_discoverNetworkPrinters()
 {
     const QPointer<PrinterDiscovery> self(this);
-    static const char *const kTypes[] = {"_ipp._tcp", "_pdl-datastream._tcp"};
-    for (const char *typeName : kTypes) {
-        const QString type = QString::fromLatin1(typeName);
-        QCoro::Task<ServiceBrowser::BrowseOrError> starting = m_browser.startBrowse(type);
-        const ServiceBrowser::BrowseOrError started = co_await starting;
-        if (!self)
-            co_return;
-        if (const QString *error = std::get_if<QString>(&started)) {
-            qCDebug(lcDiscovery).noquote() << "Could not start discovery for " + type + ": " + *error;
-            continue;
-        }
-        const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
-        _activeDiscoveries << browse;
-        connect(browse.get(), &ServiceBrowse::serviceEvent, this, &PrinterDiscovery::onServiceEvent);
+    // The browses start together and the half lasts its time from here: a
+    // DNS-SD service slow to answer delays neither the other type nor the end.
+    QDeadlineTimer deadline(m_timings.networkWait);
+    QCoro::Task<> ipp = startBrowsing(QStringLiteral("_ipp._tcp"));
+    QCoro::Task<> pdl = startBrowsing(QStringLiteral("_pdl-datastream._tcp"));
+    co_await ipp;
+    co_await pdl;
+    if (!self)
+        co_return;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(deadline.remainingTime()));
+}
+
+QCoro::Task<> PrinterDiscovery::startBrowsing(QString type)
+{
+    const QPointer<PrinterDiscovery> self(this);
+    QCoro::Task<ServiceBrowser::BrowseOrError> starting = m_browser.startBrowse(type);
+    const ServiceBrowser::BrowseOrError started = co_await starting;
+    if (!self)
+        co_return;
+    if (const BrowseError *error = std::get_if<BrowseError>(&started)) {
+        qCDebug(lcDiscovery).noquote() << "Could not start discovery for " + type + ": " + error->text;
+        if (error->kind != BrowseError::Kind::Failed)
+            m_networkUnavailable = error->kind;
+        co_return;
     }
-    co_await QCoro::sleepFor(m_timings.networkWait);
+    const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
+    _activeDiscoveries << browse;
+    connect(browse.get(), &ServiceBrowse::serviceEvent, this, &PrinterDiscovery::onServiceEvent);
 }
 
 void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceStatus status)
@@ -107,6 +127,31 @@ void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceSta
     });
 }
 
+QString PrinterDiscovery::networkProblem() const
+{
+    if (!m_networkUnavailable)
+        return QString();
+    return *m_networkUnavailable == BrowseError::Kind::ServiceNotRunning
+               ? QStringLiteral("The network discovery service is not running")
+               : QStringLiteral("Network printer discovery is not available on this system");
+}
+
+QString PrinterDiscovery::networkProblemHint() const
+{
+    return m_networkUnavailable == BrowseError::Kind::ServiceNotRunning
+               ? discoveryText(DiscoveryText::NetworkServiceStartHint)
+               : QString();
+}
+
+QString PrinterDiscovery::statusHint() const
+{
+    if (!m_networkUnavailable || _isScanning)
+        return QString();
+    if (_printers.isEmpty())
+        return networkProblemHint();
+    return (networkProblem() + QStringLiteral(". ") + networkProblemHint()).trimmed();
+}
+
 void PrinterDiscovery::_addOrMergePrinter(const DiscoveredPrinter &printer)
 {
     addOrMergePrinter(_printers, printer);
@@ -117,13 +162,17 @@ QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
 {
     const QPointer<PrinterDiscovery> self(this);
     QSet<QString> reported; // names listed in this run
-    m_bluetoothStatus = QStringLiteral("Scanning Bluetooth (Windows)...");
+    m_bluetoothStatus = discoveryText(DiscoveryText::BluetoothScanning);
     Q_EMIT changed();
     const QMetaObject::Connection subscription = connect(
         &m_bluetooth, &WindowsBluetooth::result, this,
         [this, &reported](const BleScanResult &result) { onBluetoothResult(result, reported); });
 
+    const quint64 before = m_bluetooth.scanNumber();
     QCoro::Task<bool> scanning = m_bluetooth.startScan();
+    // A run that joined a scan already going leaves its end to whoever began it.
+    const std::optional<quint64> ownScan =
+        m_bluetooth.scanNumber() != before ? std::optional<quint64>(m_bluetooth.scanNumber()) : std::nullopt;
     const bool ran = co_await scanning;
     if (!self)
         co_return;
@@ -131,10 +180,12 @@ QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
         co_await QCoro::sleepFor(m_timings.bluetoothAfter);
         if (!self)
             co_return;
-        QCoro::Task<> stopping = m_bluetooth.stopScan();
-        co_await stopping;
-        if (!self)
-            co_return;
+        if (ownScan) {
+            QCoro::Task<> stopping = m_bluetooth.stopScan(ownScan);
+            co_await stopping;
+            if (!self)
+                co_return;
+        }
     } else if (m_active) {
         m_bluetoothStatus = QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth.");
         Q_EMIT changed();

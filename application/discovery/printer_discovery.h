@@ -33,6 +33,16 @@ public:
     const QList<DiscoveredPrinter> &printers() const { return _printers; }
     bool isScanning() const { return _isScanning; }
     QString statusMessage() const { return _statusMessage; }
+    // Why the last scan could not look on the network (the system's DNS-SD
+    // service is not running, or there is none), when that was so.
+    std::optional<BrowseError::Kind> networkUnavailable() const { return m_networkUnavailable; }
+    // That reason in words, and what the user can do about it; empty when the
+    // network half ran.
+    QString networkProblem() const;
+    QString networkProblemHint() const;
+    // The line under the summary once a scan is over: the hint when nothing
+    // was found (the summary names the problem), else problem and hint.
+    QString statusHint() const;
     // The status of the Bluetooth half while a scan runs (for display beside
     // the progress indicator).
     QString bluetoothStatus() const { return m_bluetoothStatus; }
@@ -47,6 +57,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> _discoverNetworkPrinters();
+    QCoro::Task<> startBrowsing(QString type);
     QCoro::Task<> _discoverBluetoothPrinters();
     void onServiceEvent(const ResolvedService &service, ServiceStatus status);
     void onBluetoothResult(const BleScanResult &result, QSet<QString> &reported);
@@ -63,6 +74,7 @@ private:
     bool _isScanning = false;
     QString _statusMessage;
     QString m_bluetoothStatus;
+    std::optional<BrowseError::Kind> m_networkUnavailable;
 };
 
 } // namespace quillmark

@@ -43,8 +43,9 @@ QCoro::Task<bool> WindowsBluetooth::startScan()
     if (m_isScanning)
         co_return true;
     m_isScanning = true;
+    const quint64 scan = ++m_scanNumber;
     if (!m_scanner) {
-        m_isScanning = false;
+        endScan(scan);
         co_return false;
     }
 
@@ -54,13 +55,13 @@ QCoro::Task<bool> WindowsBluetooth::startScan()
         state = co_await asking;
     } catch (...) {
         qCDebug(lcBluetooth).noquote() << "WindowsBluetooth availability check failed:" << errorText(std::current_exception());
-        m_isScanning = false;
+        endScan(scan);
         co_return false;
     }
     if (state != BleAdapterState::PoweredOn) {
         qCDebug(lcBluetooth).noquote() << "WindowsBluetooth startScan aborted: Bluetooth not powered on or not available (state="
                                               + stateName(state) + QLatin1Char(')');
-        m_isScanning = false;
+        endScan(scan);
         co_return false;
     }
 
@@ -76,22 +77,25 @@ QCoro::Task<bool> WindowsBluetooth::startScan()
         m_subscription << connect(m_scanner, &BleScanner::scanError, this, [](const QString &message) {
             qCDebug(lcBluetooth).noquote() << "WindowsBluetooth scan error:" << message;
         });
-        m_subscription << connect(m_scanner, &BleScanner::finished, this, [this] { m_isScanning = false; });
+        m_subscription << connect(m_scanner, &BleScanner::finished, this, [this, scan] { endScan(scan); });
         QCoro::Task<> starting = m_scanner->startScan();
         co_await starting;
         co_await QCoro::sleepFor(m_scanDuration);
-        QCoro::Task<> stopping = stopScan();
+        QCoro::Task<> stopping = stopScan(scan);
         co_await stopping;
         co_return true;
     } catch (...) {
         qCDebug(lcBluetooth).noquote() << "WindowsBluetooth startScan error:" << errorText(std::current_exception());
-        endScan();
+        endScan(scan);
         co_return false;
     }
 }
 
-QCoro::Task<> WindowsBluetooth::stopScan()
+QCoro::Task<> WindowsBluetooth::stopScan(std::optional<quint64> onlyScan)
 {
+    if (onlyScan && (*onlyScan != m_scanNumber || !m_isScanning))
+        co_return; // that scan is over; another may be running now
+    const quint64 scan = m_scanNumber;
     if (m_scanner) {
         try {
             QCoro::Task<> stopping = m_scanner->stopScan();
@@ -100,11 +104,13 @@ QCoro::Task<> WindowsBluetooth::stopScan()
             qCDebug(lcBluetooth).noquote() << "WindowsBluetooth stopScan failed:" << errorText(std::current_exception());
         }
     }
-    endScan();
+    endScan(scan);
 }
 
-void WindowsBluetooth::endScan()
+void WindowsBluetooth::endScan(quint64 scan)
 {
+    if (scan != m_scanNumber)
+        return; // a later scan owns the subscriptions now
     for (const QMetaObject::Connection &connection : std::as_const(m_subscription))
         disconnect(connection);
     m_subscription.clear();

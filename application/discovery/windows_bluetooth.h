@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <chrono>
+#include <optional>
 
 namespace quillmark {
 
@@ -24,21 +25,28 @@ public:
                               QObject *parent = nullptr);
 
     bool isScanning() const { return m_isScanning; }
+    // The number of the running (or last) scan; each scan startScan() begins
+    // gets the next one.
+    quint64 scanNumber() const { return m_scanNumber; }
     // True when a scan ran (or one was running already), false when none could.
     QCoro::Task<bool> startScan();
-    QCoro::Task<> stopScan();
+    // Stops the running scan; given a scan number, only when that scan is the
+    // one running, so a caller whose scan is over cannot end another's.
+    QCoro::Task<> stopScan(std::optional<quint64> onlyScan = std::nullopt);
 
 Q_SIGNALS:
     // The results stream: everything the scanner reports while a scan runs.
     void result(const quillmark::BleScanResult &result);
 
 private:
-    // Drops the scanner subscriptions and marks the scan over.
-    void endScan();
+    // Drops the scanner subscriptions of `scan` and marks it over, when it is
+    // still the current scan.
+    void endScan(quint64 scan);
     QPointer<BleScanner> m_scanner;
     std::chrono::milliseconds m_scanDuration;
     bool m_isScanning = false;
-    QList<QMetaObject::Connection> m_subscription;
+    quint64 m_scanNumber = 0;
+    QList<QMetaObject::Connection> m_subscription; // of the current scan
 };
 
 } // namespace quillmark

@@ -7,6 +7,8 @@
 #include "printer_health/printer_ffi_native.h"
 
 #ifdef Q_OS_WIN
+#include "platform/dnssd/unavailable_service_browser.h"
+#include "platform/printing/unavailable_printing_service.h"
 #include "platform/spooler/winspool_backend.h"
 #else
 #include "core/logging.h"
@@ -46,20 +48,46 @@ static std::unique_ptr<spooler::SpoolerBackend> loadCupsBackend()
 }
 #endif
 
+// The platform's implementation of each seam. Where the program has none for
+// a system yet, a stand-in reports "not available on this system" as a state,
+// so the program still starts there.
+#ifdef Q_OS_WIN
+static std::unique_ptr<Spooler> makeSpooler()
+{
+    return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinspoolBackend>(spooler::loadWinspoolApi()));
+}
+static std::unique_ptr<PrintingService> makePrintingService()
+{
+    return std::make_unique<UnavailablePrintingService>();
+}
+static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
+{
+    return std::make_unique<UnavailableServiceBrowser>();
+}
+#else
+static std::unique_ptr<Spooler> makeSpooler()
+{
+    return std::make_unique<NativeSpooler>(NativeSpooler::BackendFactory(loadCupsBackend));
+}
+static std::unique_ptr<PrintingService> makePrintingService()
+{
+    return std::make_unique<CupsPrintingService>();
+}
+static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
+{
+    return std::make_unique<AvahiBrowser>();
+}
+#endif
+
 void registerPlatformPlugins(ServiceRegistry &registry)
 {
+    // Every seam on every platform: a look-up of an unregistered seam aborts.
     registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<QtProbeToolkit>(); });
     registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<DesktopLauncher>(); });
     registry.registerLazySingleton<BleScanner>([] { return std::make_unique<QtBleScanner>(); });
-#ifdef Q_OS_WIN
-    registry.registerLazySingleton<Spooler>(
-        [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinspoolBackend>(spooler::loadWinspoolApi())); });
-#else
-    registry.registerLazySingleton<PrintingService>([] { return std::make_unique<CupsPrintingService>(); });
-    registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<AvahiBrowser>(); });
-    registry.registerLazySingleton<Spooler>(
-        [] { return std::make_unique<NativeSpooler>(NativeSpooler::BackendFactory(loadCupsBackend)); });
-#endif
+    registry.registerLazySingleton<Spooler>(makeSpooler);
+    registry.registerLazySingleton<PrintingService>(makePrintingService);
+    registry.registerLazySingleton<ServiceBrowser>(makeServiceBrowser);
 }
 
 } // namespace quillmark

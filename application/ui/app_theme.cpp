@@ -3,28 +3,101 @@
 #include "ui/fonts.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QProxyStyle>
 #include <QSettings>
-#include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
-namespace quillmark::ui {
+namespace quillmark {
+
+QString themeModeName(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::Light:
+        return QStringLiteral("light");
+    case ThemeMode::Dark:
+        return QStringLiteral("dark");
+    case ThemeMode::System:
+        break;
+    }
+    return QStringLiteral("system");
+}
+
+std::optional<ThemeMode> themeModeNamed(const QString &name)
+{
+    for (ThemeMode mode : {ThemeMode::System, ThemeMode::Light, ThemeMode::Dark})
+        if (name == themeModeName(mode))
+            return mode;
+    return std::nullopt;
+}
 
 namespace {
-QPalette &systemPalette()
-{
-    static QPalette palette;
-    return palette;
+const QString kThemeKey = QStringLiteral("appearance/theme");
 }
-bool systemPaletteCaptured = false;
-} // namespace
 
-void captureSystemPalette()
+AppTheme::AppTheme(QObject *parent, QSettings *settings) : ValueNotifier(ThemeMode::System, parent)
 {
-    if (systemPaletteCaptured)
-        return;
-    systemPalette() = QGuiApplication::palette();
-    systemPaletteCaptured = true;
+    if (!settings) {
+        m_ownSettings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                    QStringLiteral("Quillmark"), QStringLiteral("preferences"));
+        settings = m_ownSettings.get();
+    }
+    m_settings = settings;
+    // An unknown value (a later version's, a typo) counts as following the system.
+    setValue(themeModeNamed(m_settings->value(kThemeKey).toString()).value_or(ThemeMode::System));
+    connect(this, &ValueNotifierBase::changed, this, [this] { m_settings->setValue(kThemeKey, themeModeName(value())); });
 }
+
+AppTheme::~AppTheme() = default;
+
+namespace ui {
+
+namespace {
+
+// The platform's palette as the toolkit last computed it. The toolkit hands
+// its base palette (the platform's, or the style's where the platform has
+// none) to the style's polish() whenever it computes it: at start and again on
+// every change of the desktop's theme, before the widgets hear of the change.
+bool platformPaletteIsDark = false;
+
+class QuillmarkStyle : public QProxyStyle {
+public:
+    QuillmarkStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void polish(QPalette &palette) override
+    {
+        platformPaletteIsDark = palette.color(QPalette::Window).lightness() < 128;
+        QProxyStyle::polish(palette);
+    }
+    using QProxyStyle::polish;
+};
+
+class ThemeFollower : public QObject {
+public:
+    ThemeFollower(QWidget *widget, std::function<void()> apply) : QObject(widget), m_apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+    }
+    // A new application palette reaches a window as ApplicationPaletteChange
+    // and its children as PaletteChange; what `apply` itself changes comes
+    // back as PaletteChange too, and is not applied again.
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange) && !m_applying) {
+            m_applying = true;
+            m_apply();
+            m_applying = false;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_apply;
+    bool m_applying = false;
+};
+
+} // namespace
 
 bool systemPrefersDark()
 {
@@ -38,8 +111,7 @@ bool systemPrefersDark()
 #endif
     if (qEnvironmentVariable("GTK_THEME").endsWith(QLatin1String(":dark")))
         return true;
-    const QPalette &palette = systemPaletteCaptured ? systemPalette() : QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < 128;
+    return platformPaletteIsDark;
 }
 
 QColor accentColour()
@@ -97,13 +169,46 @@ bool resolvesToDark(ThemeMode mode)
 
 void applyTheme(ThemeMode mode)
 {
-    captureSystemPalette();
     loadBundledFonts();
     // One style on every platform, so the painted look is the same everywhere.
-    if (QApplication::style()->name() != QLatin1String("fusion"))
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!dynamic_cast<QuillmarkStyle *>(QApplication::style()))
+        QApplication::setStyle(new QuillmarkStyle);
     QApplication::setPalette(resolvesToDark(mode) ? darkPalette() : lightPalette());
     QApplication::setFont(textFont(14));
 }
 
-} // namespace quillmark::ui
+bool isDarkTheme()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor themeColour(ThemeRole role)
+{
+    const bool dark = isDarkTheme();
+    switch (role) {
+    case ThemeRole::Surface:
+        return dark ? QColor(0x263041) : QColor(Qt::white);
+    case ThemeRole::SurfaceTint:
+        return dark ? QColor(0x34425C) : QColor(0xE8F0FE);
+    case ThemeRole::OnSurface:
+        return dark ? QColor(0xE8ECF2) : QColor(0x1B2230);
+    case ThemeRole::OnSurfaceMuted:
+        return dark ? QColor(0xA3ACBA) : QColor(0x6B7380);
+    case ThemeRole::Emblem:
+        return dark ? QColor(0x90CAF9) : QColor(0x1A3C6B);
+    case ThemeRole::Link:
+        return dark ? QColor(0x6AB4FF) : QColor(0x0065F8);
+    case ThemeRole::Outline:
+        return dark ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 10);
+    }
+    return {};
+}
+
+void followTheme(QWidget *widget, std::function<void()> apply)
+{
+    apply();
+    new ThemeFollower(widget, std::move(apply));
+}
+
+} // namespace ui
+} // namespace quillmark

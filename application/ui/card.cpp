@@ -7,9 +7,12 @@ namespace quillmark::ui {
 
 Card::Card(QWidget *parent, QColor colour, qreal radius) : QFrame(parent), m_colour(colour), m_radius(radius) {}
 
+Card::Card(ThemeRole role, qreal radius, QWidget *parent) : QFrame(parent), m_role(role), m_radius(radius) {}
+
 void Card::setColour(QColor colour)
 {
     m_colour = colour;
+    m_role.reset();
     update();
 }
 
@@ -21,7 +24,7 @@ void Card::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(surface, m_radius, m_radius);
     painter.fillPath(shape.translated(0, 2), QColor(0, 0, 0, 40));
-    painter.fillPath(shape, m_colour);
+    painter.fillPath(shape, m_role ? themeColour(*m_role) : m_colour); // read now: the theme may have changed
 }
 
 } // namespace quillmark::ui

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "ui/app_theme.h"
+
 #include <QColor>
 #include <QFrame>
+#include <optional>
 
 namespace quillmark::ui {
 
-// A rounded panel painted in one colour (white by default), with a soft
-// shadow; cheaper to build than a style sheet, which matters for pages built
-// at start-up.
+// A rounded panel painted in one colour (white by default) or in a colour of
+// the theme, with a soft shadow; cheaper to build than a style sheet, which
+// matters for pages built at start-up.
 class Card : public QFrame {
     Q_OBJECT
 public:
     explicit Card(QWidget *parent = nullptr, QColor colour = Qt::white, qreal radius = 16);
+    // A card in a colour of the theme (ThemeRole::Surface for the pages' cards).
+    explicit Card(ThemeRole role, qreal radius = 16, QWidget *parent = nullptr);
     void setColour(QColor colour);
 
 protected:
@@ -19,6 +24,7 @@ protected:
 
 private:
     QColor m_colour;
+    std::optional<ThemeRole> m_role;
     qreal m_radius;
 };
 

@@ -27,9 +27,21 @@ void GradientButton::setTextPixelSize(int pixels, int weight)
     update();
 }
 
+void GradientButton::setIconOnly(bool iconOnly)
+{
+    if (iconOnly == m_iconOnly || !m_icon)
+        return;
+    m_iconOnly = iconOnly;
+    setToolTip(iconOnly ? text() : QString());
+    updateGeometry();
+    update();
+}
+
 QSize GradientButton::sizeHint() const
 {
     const QFontMetrics metrics(textFont(m_pixels, m_weight));
+    if (m_iconOnly)
+        return {qMax(36, metrics.height() + 18), qMax(36, metrics.height() + 18)};
     int width = metrics.horizontalAdvance(text()) + 32;
     if (m_icon)
         width += m_pixels + 8;
@@ -54,7 +66,7 @@ void GradientButton::paintEvent(QPaintEvent *)
 
     const QFont font = textFont(m_pixels, m_weight);
     const QFontMetrics metrics(font);
-    const int textWidth = metrics.horizontalAdvance(text());
+    const int textWidth = m_iconOnly ? -8 : metrics.horizontalAdvance(text());
     const int iconWidth = m_icon ? m_pixels + 8 : 0;
     qreal x = surface.center().x() - (textWidth + iconWidth) / 2.0;
     painter.setPen(Qt::white);
@@ -63,8 +75,11 @@ void GradientButton::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(x, surface.top(), m_pixels + 2, surface.height()), Qt::AlignCenter, icons::text(m_icon));
         x += iconWidth;
     }
-    painter.setFont(font);
-    painter.drawText(QRectF(x, surface.top(), textWidth + 1, surface.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (!m_iconOnly) {
+        painter.setFont(font);
+        painter.drawText(QRectF(x, surface.top(), textWidth + 1, surface.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         text());
+    }
     if (hasFocus()) {
         painter.setPen(QPen(QColor(255, 255, 255, 160), 1.2, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

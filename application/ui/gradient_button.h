@@ -16,6 +16,8 @@ public:
     void setTextPixelSize(int pixels, int weight = 700);
     void setRadius(qreal radius) { m_radius = radius; update(); }
     void setGreen(bool green) { m_green = green; update(); }
+    // Shows only the icon (the text becomes the tooltip), where room is short.
+    void setIconOnly(bool iconOnly);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -28,6 +30,7 @@ private:
     int m_weight = 700;
     qreal m_radius = 10;
     bool m_green = false;
+    bool m_iconOnly = false;
 };
 
 // An on/off switch: a rounded track with the blue gradient when on, a white thumb.

@@ -3,28 +3,134 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 
+#include <QEvent>
+#include <QTextDocument>
+
 namespace quillmark::ui {
 
-void setTextColour(QLabel *label, QColor colour)
+QColor TextColour::resolved() const
+{
+    if (const ThemeRole *role = std::get_if<ThemeRole>(&value))
+        return themeColour(*role);
+    return std::get<QColor>(value);
+}
+
+static void paintText(QLabel *label, QColor colour)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }
 
-QLabel *makeLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+void setTextColour(QLabel *label, TextColour colour)
 {
-    auto *label = new QLabel(text, parent);
+    const ThemeRole *role = std::get_if<ThemeRole>(&colour.value);
+    label->setProperty("quillmarkTextRole", role ? QVariant(int(*role)) : QVariant());
+    paintText(label, colour.resolved());
+    // A role is followed as the theme changes: one follower per label, which
+    // applies whatever role the label has by then.
+    if (role && !label->property("quillmarkFollowsTheme").toBool()) {
+        label->setProperty("quillmarkFollowsTheme", true);
+        followTheme(label, [label] {
+            const QVariant latest = label->property("quillmarkTextRole");
+            if (latest.isValid())
+                paintText(label, themeColour(ThemeRole(latest.toInt())));
+        });
+    }
+}
+
+static void style(QLabel *label, int pixels, int weight, TextColour colour)
+{
     label->setFont(textFont(pixels, weight));
+    setTextColour(label, colour);
+}
+
+QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    style(label, pixels, weight, colour);
+    return label;
+}
+
+QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(markup);
+    style(label, pixels, weight, colour);
+    return label;
+}
+
+QLabel *iconLabel(char16_t glyph, int pixels, TextColour colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(icons::text(glyph));
+    label->setFont(iconFont(pixels));
     setTextColour(label, colour);
     return label;
 }
 
-QLabel *iconLabel(char16_t glyph, int pixels, QColor colour, QWidget *parent)
+void setPlainToolTip(QWidget *widget, const QString &text)
 {
-    auto *label = new QLabel(icons::text(glyph), parent);
-    label->setFont(iconFont(pixels));
-    setTextColour(label, colour);
+    widget->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
+}
+
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_fullText(text)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+void ElidedLabel::setFullText(const QString &text)
+{
+    if (text == m_fullText)
+        return;
+    m_fullText = text;
+    updateGeometry();
+    elide();
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    // Any width will do: the text is cut to fit.
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const QMargins margins = contentsMargins();
+    return {metrics.horizontalAdvance(m_fullText) + margins.left() + margins.right(),
+            QLabel::sizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        elide();
+}
+
+void ElidedLabel::elide()
+{
+    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, contentsRect().width());
+    setText(shown);
+    setPlainToolTip(this, shown == m_fullText ? QString() : m_fullText);
+}
+
+ElidedLabel *makeElidedLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    style(label, pixels, weight, colour);
     return label;
 }
 

@@ -4,7 +4,8 @@
 
 namespace quillmark {
 
-// Stands at a position of the home window's page list until that page is built.
+// Stands at a position of the home window's page list until that page is
+// built: its title and what it will hold, and the support panel it will carry.
 class PlaceholderPage : public QWidget {
     Q_OBJECT
 public:

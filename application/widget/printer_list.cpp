@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quillmark {
 
@@ -68,7 +69,14 @@ protected:
 // The printer icon with its connection badge.
 class PrinterIcon : public QWidget {
 public:
-    explicit PrinterIcon(bool network) : m_network(network) { setFixedSize(48, 48); }
+    PrinterIcon() { setFixedSize(48, 48); }
+    void setNetwork(bool network)
+    {
+        if (network == m_network)
+            return;
+        m_network = network;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -76,13 +84,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xE8, 0xF0, 0xFE));
+        painter.setBrush(ui::themeColour(ui::ThemeRole::SurfaceTint));
         painter.drawRoundedRect(QRectF(0, 4, 42, 42), 10, 10);
-        painter.setPen(QColor::fromRgba(ui::colors::navy));
+        painter.setPen(ui::themeColour(ui::ThemeRole::Emblem));
         painter.setFont(ui::iconFont(26));
         painter.drawText(QRectF(0, 4, 42, 42), Qt::AlignCenter, ui::icons::text(ui::icons::print));
         const QColor badge = m_network ? QColor(0x2E, 0x7D, 0x32) : QColor::fromRgba(ui::colors::navy);
-        painter.setPen(QPen(Qt::white, 2));
+        painter.setPen(QPen(ui::themeColour(ui::ThemeRole::Surface), 2)); // the ring the badge sits in
         painter.setBrush(badge);
         painter.drawEllipse(QRectF(30, 0, 18, 18));
         painter.setPen(Qt::white);
@@ -92,7 +100,7 @@ protected:
     }
 
 private:
-    bool m_network;
+    bool m_network = false;
 };
 
 class CopyButton : public QAbstractButton {
@@ -112,15 +120,80 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(underMouse() ? QColor(0, 101, 248, 40) : QColor(0, 101, 248, 20));
+        QColor circle = ui::themeColour(ui::ThemeRole::Link);
+        circle.setAlpha(underMouse() ? 40 : 20);
+        painter.setBrush(circle);
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-        painter.setPen(QColor::fromRgba(ui::colors::gradientBlue));
+        painter.setPen(ui::themeColour(ui::ThemeRole::Link));
         painter.setFont(ui::iconFont(18));
         painter.drawText(rect(), Qt::AlignCenter, ui::icons::text(ui::icons::contentCopy));
     }
 };
 
 } // namespace
+
+// One printer's card: icon with its connection badge, the model number as
+// title, brand, connection and address lines, and the copy button. Updated in
+// place when a merge changes the printer.
+class PrinterCard : public ui::Card {
+public:
+    PrinterCard() : ui::Card(ui::ThemeRole::Surface, 14)
+    {
+        setObjectName(QStringLiteral("printerCard"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 10, 12, 12);
+        row->setSpacing(14);
+        m_icon = new PrinterIcon;
+        row->addWidget(m_icon, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_title = ui::makeElidedLabel(QString(), 15, QFont::Bold, ui::ThemeRole::OnSurface);
+        m_title->setObjectName(QStringLiteral("title"));
+        texts->addWidget(m_title);
+        for (QLabel *&line : m_lines) {
+            line = makeLabel(QString(), 12, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+            line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            texts->addWidget(line);
+        }
+        row->addLayout(texts, 1);
+        m_copy = new CopyButton;
+        row->addWidget(m_copy, 0, Qt::AlignVCenter);
+    }
+
+    QAbstractButton *copyButton() const { return m_copy; }
+    const DiscoveredPrinter &printer() const { return m_printer; }
+
+    void setPrinter(const DiscoveredPrinter &printer)
+    {
+        m_printer = printer;
+        const auto [brand, modelNumber] = splitBrandAndModel(printer);
+        qCDebug(lcPrinterList).noquote() << "[PRINTER_LIST] CARD | widget.name=" + q(printer.name)
+                                                + " widget.model=" + q(printer.model) + " => brand=" + q(brand)
+                                                + " modelNo=" + q(modelNumber);
+        m_icon->setNetwork(printer.connections.contains(QStringLiteral("Network")));
+        m_title->setFullText(modelNumber);
+        QStringList lines;
+        if (!brand.isEmpty())
+            lines << QStringLiteral("Brand: ") + brand;
+        lines << QStringLiteral("Connection: ") + printer.connections.join(QStringLiteral(", "));
+        if (printer.ip)
+            lines << QStringLiteral("IP: ") + *printer.ip;
+        if (!printer.address.isEmpty())
+            lines << QStringLiteral("Address: %1 (port %2)").arg(printer.address).arg(printer.port);
+        for (int i = 0; i < kLines; ++i) {
+            m_lines[i]->setText(lines.value(i));
+            m_lines[i]->setVisible(i < lines.size());
+        }
+    }
+
+private:
+    static constexpr int kLines = 4;
+    DiscoveredPrinter m_printer;
+    PrinterIcon *m_icon;
+    ui::ElidedLabel *m_title;
+    QLabel *m_lines[kLines];
+    CopyButton *m_copy;
+};
 
 PrinterList::PrinterList(std::function<void(const QString &)> onCopy, QWidget *parent)
     : QWidget(parent), m_onCopy(std::move(onCopy))
@@ -147,15 +220,45 @@ PrinterList::PrinterList(std::function<void(const QString &)> onCopy, QWidget *p
     m_cardsLayout->setSpacing(10);
     column->addLayout(m_cardsLayout);
     column->addStretch(1);
-    rebuild();
+    m_addingCards.setSingleShot(true);
+    m_addingCards.setInterval(0);
+    connect(&m_addingCards, &QTimer::timeout, this, &PrinterList::addPendingCards);
+    updateCount();
 }
 
 void PrinterList::setPrinters(const QList<DiscoveredPrinter> &printers)
 {
-    if (printers == m_printers)
-        return;
+    // Printers are only ever appended or merged in place (and all cleared for
+    // a new scan): cards of merged printers are updated in place, cards past
+    // the end dropped, and cards for new printers made a few per turn of the
+    // event loop. Rebuilding every card on each change made a busy network
+    // cost work quadratic in its printers on the UI thread, and a burst of
+    // announcements stalled it for as long as their cards took to build.
+    while (m_cards.size() > printers.size())
+        delete m_cards.takeLast();
+    for (int i = 0; i < m_cards.size(); ++i)
+        if (m_cards[i]->printer() != printers[i])
+            showPrinter(m_cards[i], printers[i]);
     m_printers = printers;
-    rebuild();
+    if (m_cards.size() < m_printers.size())
+        m_addingCards.start();
+    updateCount();
+}
+
+void PrinterList::addPendingCards()
+{
+    for (int added = 0; added < kNewCardsPerTurn && m_cards.size() < m_printers.size(); ++added) {
+        const DiscoveredPrinter &printer = m_printers[m_cards.size()];
+        showPrinter(addCard(), printer);
+    }
+    if (m_cards.size() < m_printers.size())
+        m_addingCards.start();
+}
+
+void PrinterList::showPrinter(PrinterCard *card, const DiscoveredPrinter &printer)
+{
+    card->setPrinter(printer);
+    card->setVisible(matchesFilter(printer));
 }
 
 void PrinterList::setFilter(const QString &filter)
@@ -166,66 +269,41 @@ void PrinterList::setFilter(const QString &filter)
         return;
     qCDebug(lcPrinterList).noquote() << "[PRINTER_LIST] Filter changed: " + _filter + " -> " + filter;
     _filter = filter;
-    rebuild();
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_cards[i]->setVisible(matchesFilter(m_printers[i]));
+    updateCount();
+}
+
+bool PrinterList::matchesFilter(const DiscoveredPrinter &printer) const
+{
+    return _filter == QLatin1String("All") || printer.connections.contains(_filter);
+}
+
+QList<QWidget *> PrinterList::cards() const
+{
+    QList<QWidget *> shown;
+    for (int i = 0; i < m_cards.size(); ++i)
+        if (matchesFilter(m_printers[i]))
+            shown << m_cards[i];
+    return shown;
 }
 
 int PrinterList::shownCount() const
 {
-    return int(m_cards.size());
+    return int(std::count_if(m_printers.cbegin(), m_printers.cend(),
+                             [this](const DiscoveredPrinter &printer) { return matchesFilter(printer); }));
 }
 
-void PrinterList::rebuild()
+void PrinterList::updateCount()
 {
-    for (QWidget *card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    for (const DiscoveredPrinter &printer : std::as_const(m_printers)) {
-        if (_filter != QLatin1String("All") && !printer.connections.contains(_filter))
-            continue;
-        QWidget *widget = card(printer);
-        m_cardsLayout->addWidget(widget);
-        m_cards << widget;
-    }
-    m_count->setText(QString::number(m_cards.size()) + QStringLiteral(" found"));
+    m_count->setText(QString::number(shownCount()) + QStringLiteral(" found"));
 }
 
-QWidget *PrinterList::card(const DiscoveredPrinter &printer)
+PrinterCard *PrinterList::addCard()
 {
-    const auto [brand, modelNumber] = splitBrandAndModel(printer);
-    qCDebug(lcPrinterList).noquote() << "[PRINTER_LIST] CARD | widget.name=" + q(printer.name) + " widget.model=" + q(printer.model)
-                                            + " => brand=" + q(brand) + " modelNo=" + q(modelNumber);
-    auto *card = new ui::Card(nullptr, Qt::white, 14);
-    card->setObjectName(QStringLiteral("printerCard"));
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(16, 10, 12, 12);
-    row->setSpacing(14);
-    row->addWidget(new PrinterIcon(printer.connections.contains(QStringLiteral("Network"))), 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *title = makeLabel(modelNumber, 15, QFont::Bold, QColor::fromRgba(ui::colors::ink));
-    title->setObjectName(QStringLiteral("title"));
-    title->setMinimumWidth(40);
-    title->setText(QFontMetrics(title->font()).elidedText(modelNumber, Qt::ElideRight, 520));
-    texts->addWidget(title);
-    QStringList lines;
-    if (!brand.isEmpty())
-        lines << QStringLiteral("Brand: ") + brand;
-    lines << QStringLiteral("Connection: ") + printer.connections.join(QStringLiteral(", "));
-    if (printer.ip)
-        lines << QStringLiteral("IP: ") + *printer.ip;
-    if (!printer.address.isEmpty())
-        lines << QStringLiteral("Address: %1 (port %2)").arg(printer.address).arg(printer.port);
-    for (const QString &line : lines) {
-        auto *label = makeLabel(line, 12, QFont::Normal, QColor::fromRgba(ui::colors::muted));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        texts->addWidget(label);
-    }
-    row->addLayout(texts, 1);
-    auto *copy = new CopyButton;
-    const DiscoveredPrinter copied = printer;
-    connect(copy, &QAbstractButton::clicked, this, [this, copied] {
+    auto *card = new PrinterCard;
+    connect(card->copyButton(), &QAbstractButton::clicked, this, [this, card] {
+        const DiscoveredPrinter &copied = card->printer();
         const auto [brandText, modelNumberText] = splitBrandAndModel(copied);
         _logPrinter(copied);
         const QString value = copyValue(copied);
@@ -234,7 +312,8 @@ QWidget *PrinterList::card(const DiscoveredPrinter &printer)
         if (m_onCopy)
             m_onCopy(value);
     });
-    row->addWidget(copy, 0, Qt::AlignVCenter);
+    m_cardsLayout->addWidget(card);
+    m_cards << card;
     return card;
 }
 

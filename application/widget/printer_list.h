@@ -2,6 +2,7 @@
 
 #include "discovery/discovered_printer.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -9,6 +10,8 @@ class QLabel;
 class QVBoxLayout;
 
 namespace quillmark {
+
+class PrinterCard;
 
 // The scan's printers with a connection filter (All, Network, Bluetooth), one
 // card each with brand, model number, connection and address, and a button
@@ -21,12 +24,20 @@ public:
     void setPrinters(const QList<DiscoveredPrinter> &printers);
     QString filter() const { return _filter; }
     void setFilter(const QString &filter);
+    // How many printers the filter shows.
     int shownCount() const;
-    QList<QWidget *> cards() const { return m_cards; }
+    // The cards of the printers the filter shows, in list order (cards for
+    // new printers appear a few per turn of the event loop).
+    QList<QWidget *> cards() const;
 
 private:
-    void rebuild();
-    QWidget *card(const DiscoveredPrinter &printer);
+    static constexpr int kNewCardsPerTurn = 4;
+
+    bool matchesFilter(const DiscoveredPrinter &printer) const;
+    PrinterCard *addCard();
+    void addPendingCards();
+    void showPrinter(PrinterCard *card, const DiscoveredPrinter &printer);
+    void updateCount();
     static void _logPrinter(const DiscoveredPrinter &printer);
 
     std::function<void(const QString &)> m_onCopy;
@@ -35,7 +46,8 @@ private:
     QList<QWidget *> m_pills;
     QLabel *m_count;
     QVBoxLayout *m_cardsLayout;
-    QList<QWidget *> m_cards;
+    QList<PrinterCard *> m_cards; // one per printer, hidden when filtered out
+    QTimer m_addingCards;         // adds the next few cards on the next turn
 };
 
 } // namespace quillmark

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -46,17 +47,22 @@ protected:
     }
 };
 
-QLabel *label(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+template <typename Label>
+Label *passClicks(Label *label)
 {
-    QLabel *label = ui::makeLabel(text, pixels, weight, colour, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents); // clicks belong to the whole panel
     return label;
+}
+
+QLabel *label(const QString &text, int pixels, int weight, ui::TextColour colour, QWidget *parent)
+{
+    return passClicks(ui::makeLabel(text, pixels, weight, colour, parent));
 }
 
 } // namespace
 
 SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const QString &actionLabel, QWidget *parent)
-    : QWidget(parent), m_title(title)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("supportPanel"));
     setCursor(Qt::PointingHandCursor);
@@ -68,8 +74,8 @@ SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const 
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_titleLabel = label(title, 14, QFont::Bold, QColor(0, 0, 0, 222), this);
-    m_subtitleLabel = label(subtitle, 12, QFont::Normal, QColor(0, 0, 0, 138), this);
+    m_titleLabel = passClicks(ui::makeElidedLabel(title, 14, QFont::Bold, ui::ThemeRole::OnSurface, this));
+    m_subtitleLabel = label(subtitle, 12, QFont::Normal, ui::ThemeRole::OnSurfaceMuted, this);
     m_subtitleLabel->setWordWrap(true);
     m_subtitleLabel->setMaximumHeight(QFontMetrics(m_subtitleLabel->font()).lineSpacing() * 2 + 2);
     texts->addWidget(m_titleLabel);
@@ -88,7 +94,7 @@ SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const 
 
 QString SupportPanel::title() const
 {
-    return m_title;
+    return m_titleLabel->fullText();
 }
 
 QString SupportPanel::subtitle() const
@@ -106,28 +112,51 @@ QSize SupportPanel::sizeHint() const
     return {520, 72};
 }
 
+namespace {
+constexpr int kMarginBelow = 12; // between the panel and the page's bottom edge
+constexpr int kGapAbove = 12;    // between the page's last content and the panel
+constexpr int kIconOnlyBelow = 440; // panel width under which the button shows its icon only
+} // namespace
+
+void SupportPanel::attachTo(QWidget *page, QScrollArea *scroller)
+{
+    setParent(page);
+    m_scroller = scroller;
+    page->installEventFilter(this);
+    if (page->isVisible())
+        placeAtBottom();
+    show();
+}
+
+int SupportPanel::roomBelow() const
+{
+    return height() + kMarginBelow + kGapAbove;
+}
+
+bool SupportPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeAtBottom();
+    return QWidget::eventFilter(watched, event);
+}
+
 void SupportPanel::placeAtBottom()
 {
     QWidget *page = parentWidget();
     if (!page)
         return;
     const int width = int(page->width() * 0.9);
-    const int height = sizeHint().height();
-    setGeometry((page->width() - width) / 2, page->height() - height - 12, width, height);
+    // On a narrow page the button keeps its icon only, and the texts may need
+    // more than one line.
+    static_cast<ui::GradientButton *>(m_button)->setIconOnly(width < kIconOnlyBelow);
+    const int height = qMax(sizeHint().height(), layout()->totalHeightForWidth(width));
+    setGeometry((page->width() - width) / 2, page->height() - height - kMarginBelow, width, height);
     raise();
-}
-
-void SupportPanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    elide();
-}
-
-void SupportPanel::elide()
-{
-    const int room = qMax(20, m_titleLabel->width());
-    m_titleLabel->setText(QFontMetrics(m_titleLabel->font()).elidedText(m_title, Qt::ElideRight, room));
-    m_titleLabel->setToolTip(m_titleLabel->text() == m_title ? QString() : m_title);
+    // The room goes under the scrolling content (beside its own margins), so
+    // its end scrolls to just above the panel.
+    if (QWidget *content = m_scroller ? m_scroller->widget() : nullptr)
+        if (content->contentsMargins().bottom() != roomBelow())
+            content->setContentsMargins(0, 0, 0, roomBelow());
 }
 
 void SupportPanel::mouseReleaseEvent(QMouseEvent *event)
@@ -148,8 +177,8 @@ void SupportPanel::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(card, 14, 14);
     painter.fillPath(shape.translated(0, 2), QColor(0, 0, 0, 30));
-    painter.fillPath(shape, Qt::white);
-    painter.setPen(QPen(QColor(0, 0, 0, 10), 1));
+    painter.fillPath(shape, ui::themeColour(ui::ThemeRole::Surface));
+    painter.setPen(QPen(ui::themeColour(ui::ThemeRole::Outline), 1));
     painter.drawPath(shape);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace quillmark {
 
 namespace ui {
+class ElidedLabel;
 class GradientButton;
-}
+} // namespace ui
 
 // The one-line call-to-action card the pages place at their bottom: a gradient
 // tile with the support picture, a title and subtitle, and the "Connect With
@@ -24,9 +27,15 @@ public:
     QWidget *button() const;
 
     QSize sizeHint() const override;
-    // Floats the panel over the bottom of its parent page: 90 % of the page's
-    // width, centred, 12 pixels above its bottom edge. Call on resize and show.
-    void placeAtBottom();
+
+    // Floats the panel over the bottom of `page`: 90 % of the page's width,
+    // centred, 12 pixels above its bottom edge, kept there as the page
+    // resizes. Under the content of `scroller`, the page's scrolling body, it
+    // leaves room for itself, so the page's last content can always be
+    // scrolled into view above the panel, at every window size.
+    void attachTo(QWidget *page, QScrollArea *scroller);
+    // The room under a page's content: the panel, its margin and a gap.
+    int roomBelow() const;
 
 Q_SIGNALS:
     void connectRequested();
@@ -34,13 +43,15 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+    // Places the panel and the room now (attachTo keeps doing it by itself).
+    void placeAtBottom();
 
 private:
-    void elide();
-
-    QString m_title;
-    QLabel *m_titleLabel;
+    QPointer<QScrollArea> m_scroller;
+    ui::ElidedLabel *m_titleLabel;
     QLabel *m_subtitleLabel;
     QWidget *m_button;
 };

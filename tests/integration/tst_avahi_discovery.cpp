@@ -5,6 +5,7 @@
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "platform/dnssd/avahi_service_browser.h"
+#include "service_announcer.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -51,7 +52,11 @@ private Q_SLOTS:
         QCOMPARE(printers.size(), 3);
         const DiscoveredPrinter *laser = named(printers, QStringLiteral("Lab Laser 4000"));
         QVERIFY(laser);
-        QCOMPARE(laser->model, QStringLiteral("Lab Laser 4000 Series")); // product, parentheses removed
+        // One entry for both service types, described by whichever announcement
+        // the network delivered first: the _ipp one's product (parentheses
+        // removed) or the _pdl-datastream one's ty.
+        const QStringList models{QStringLiteral("Lab Laser 4000 Series"), QStringLiteral("Lab Laser 4000")};
+        QVERIFY2(models.contains(laser->model), qPrintable(laser->model));
         QCOMPARE(laser->ip, std::optional<QString>(QStringLiteral("lab-laser.local")));
         QCOMPARE(laser->connections, QStringList{"Network"});
         QCOMPARE(laser->address, QStringLiteral("127.0.0.31"));
@@ -90,6 +95,40 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(browser.stopBrowse(browse)), std::nullopt);
     }
 
+    void aBrowseThatStartsTooLateIsStopped()
+    {
+        AvahiBrowser browser(0ms); // no answer can come in time
+        const ServiceBrowser::BrowseOrError started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_ipp._tcp")));
+        QCOMPARE(std::get<BrowseError>(started).text, QStringLiteral("the DNS-SD service did not answer"));
+        // The browse the daemon started after all is stopped when its answer comes.
+        QTRY_VERIFY(QCoro::waitFor(browser.load()).value_or(AvahiBrowser::Load{1}).holdsNothing());
+    }
+
+    void manyServicesAreResolvedAFewAtATimeAndFreedWithTheirBrowse()
+    {
+        // Under a service type of their own, so the other tests never see them.
+        QList<test::Announcement> crowd = test::ServiceAnnouncer::printers("Crowd Printer", 40);
+        for (test::Announcement &announcement : crowd)
+            announcement.type = "_quillmark-crowd._tcp";
+        test::ServiceAnnouncer announcer;
+        QVERIFY2(announcer.announce(crowd), qPrintable(announcer.error()));
+        AvahiBrowser browser;
+        const auto started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_quillmark-crowd._tcp")));
+        const auto browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
+        QSet<QString> found;
+        connect(browse.get(), &ServiceBrowse::serviceEvent, this, [&](const ResolvedService &service, ServiceStatus) {
+            found << service.name.value_or(QString());
+        });
+        // More than the resolvers allowed at once: all of them are resolved in turn.
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 40, 15000);
+        const std::optional<AvahiBrowser::Load> load = QCoro::waitFor(browser.load());
+        QVERIFY(load && load->mostResolvers > 0 && load->mostResolvers <= AvahiBrowser::kMaxResolvers);
+
+        // Stopping the browse frees what it held.
+        QCOMPARE(QCoro::waitFor(browser.stopBrowse(browse)), std::nullopt);
+        QVERIFY(QCoro::waitFor(browser.load()).value_or(AvahiBrowser::Load{1}).holdsNothing());
+    }
+
     void theCommandLineFindsThemToo()
     {
         QProcess cli;
@@ -102,7 +141,46 @@ private Q_SLOTS:
         QCOMPARE(result.value(QStringLiteral("summary")).toString(), QStringLiteral("Scan complete. Found 3 printer(s)."));
     }
 
-    void withoutTheDaemonTheScanFindsNothing()
+    void textOutputShowsControlCharactersVisibly()
+    {
+        // An announced name that would set the terminal's title, ring its bell
+        // and forge a line of its own if printed raw.
+        const QString evil = QStringLiteral("Evil\x1b]0;owned\x07 Printer\nForged line");
+        QProcess publisher;
+        publisher.setProcessChannelMode(QProcess::MergedChannels);
+        publisher.start(QStringLiteral("avahi-publish-service"),
+                        {evil, QStringLiteral("_ipp._tcp"), QStringLiteral("633")});
+        QVERIFY(publisher.waitForStarted(5000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += publisher.readAll()).contains("Established"), 5000);
+
+        QProcess text;
+        text.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("2")});
+        QProcess json;
+        json.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("2"), QStringLiteral("--json")});
+        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(json.waitForFinished(30000));
+        publisher.terminate();
+        publisher.waitForFinished(3000);
+
+        const QByteArray out = text.readAllStandardOutput();
+        QVERIFY2(out.contains("+ Evil\\x1b]0;owned\\x07 Printer\\x0aForged line  ["), out.constData());
+        for (const char control : {'\x1b', '\x07', '\r'})
+            QVERIFY(!out.contains(control));
+        QVERIFY(!out.contains("\nForged"));
+        // JSON keeps the name as announced; its own escapes make it safe.
+        bool listed = false;
+        for (const QJsonValue printer : QJsonDocument::fromJson(json.readAllStandardOutput())
+                                            .object()
+                                            .value(QStringLiteral("printers"))
+                                            .toArray())
+            listed = listed || printer.toObject().value(QStringLiteral("name")).toString() == evil;
+        QVERIFY(listed);
+    }
+
+    void withoutTheDaemonTheScanSaysSoAndFails()
     {
         // libdbus reads the bus address once per process: ask a process of its own.
         QProcess cli;
@@ -113,12 +191,22 @@ private Q_SLOTS:
         cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3"), QStringLiteral("--json")});
         QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.exitCode(), 1);
         const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
         QCOMPARE(result.value(QStringLiteral("printers")).toArray().size(), 0);
         QCOMPARE(result.value(QStringLiteral("summary")).toString(),
-                 QStringLiteral("Scan complete. No printers found. Check network settings and firewall."));
-        QVERIFY(cli.readAllStandardError().contains("Could not start discovery for _ipp._tcp: "));
+                 QStringLiteral("The network discovery service is not running"));
+        QVERIFY(result.value(QStringLiteral("hint")).toString().contains(QStringLiteral("avahi-daemon")));
+        QVERIFY(cli.readAllStandardError().contains("Could not start discovery for _ipp._tcp: Daemon not running"));
+
+        // As text: the message on the error stream, and the same exit code.
+        cli.setProcessEnvironment(env);
+        cli.start(qEnvironmentVariable("QUILLMARK_CLI"), {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 1);
+        const QByteArray said = cli.readAllStandardError();
+        QVERIFY2(said.contains("quillmark-cli discover: The network discovery service is not running\n"), said.constData());
+        QVERIFY(!cli.readAllStandardOutput().contains("No printers found"));
     }
 };
 

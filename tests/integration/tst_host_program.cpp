@@ -1,5 +1,6 @@
 // The Quillmark program itself: its exit codes and its first frame.
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -28,6 +29,25 @@ private Q_SLOTS:
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), 1);
         QVERIFY(process->readAllStandardError().contains("cannot create the main window"));
+    }
+
+    void aDisplayThatCannotBeOpenedEndsWithOneLineAndOne()
+    {
+        int unused = 99; // a display number no X server listens on here
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+            ++unused;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(unused));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        std::unique_ptr<QProcess> process(start(env, {}));
+        QVERIFY(process->waitForFinished(30000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit); // not an abort
+        QCOMPARE(process->exitCode(), 1);
+        const QByteArray said = process->readAllStandardError();
+        QCOMPARE(said, QStringLiteral("Quillmark: cannot create the main window: cannot open the display \":%1\"\n")
+                           .arg(unused)
+                           .toUtf8());
     }
 
     void paintsItsFirstFrameAndEndsWithZero()

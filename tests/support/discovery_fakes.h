@@ -6,6 +6,7 @@
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
 
+#include <QCoro/QCoroTimer>
 #include <QHash>
 #include <stdexcept>
 
@@ -16,15 +17,23 @@ namespace quillmark::test {
 class FakeServiceBrowser : public ServiceBrowser {
 public:
     QStringList failingTypes;
+    BrowseError::Kind failure = BrowseError::Kind::ServiceNotRunning; // of the failing types
     QStringList started;
     int stopped = 0;
     QList<std::shared_ptr<ServiceBrowse>> running;
+    std::chrono::milliseconds startDelay{0}; // how long each start takes to answer
+    int startsInFlight = 0;
+    int mostStartsInFlight = 0;
 
     QCoro::Task<BrowseOrError> startBrowse(QString type) override
     {
         started << type;
+        mostStartsInFlight = qMax(mostStartsInFlight, ++startsInFlight);
+        if (startDelay.count() > 0)
+            co_await QCoro::sleepFor(startDelay);
+        --startsInFlight;
         if (failingTypes.contains(type))
-            co_return BrowseOrError(QStringLiteral("Daemon not running"));
+            co_return BrowseOrError(BrowseError{QStringLiteral("Daemon not running"), failure});
         auto browse = std::make_shared<ServiceBrowse>(type);
         running << browse;
         co_return BrowseOrError(browse);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace quillmark::test {
 
@@ -24,6 +26,18 @@ inline QString labAddress(int host)
 {
     return qEnvironmentVariable("QUILLMARK_TEST_LAB_NET", QStringLiteral("127.0.0")) + QLatin1Char('.')
          + QString::number(host);
+}
+
+// Relative luminance and contrast ratio of two colours (as WCAG defines them).
+inline double luminance(const QColor &colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+inline double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 inline QString saveScreenshot(QWidget *widget, const QString &name)

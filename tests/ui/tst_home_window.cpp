@@ -11,10 +11,15 @@
 #include "ui/fonts.h"
 #include "widget/menu_pane.h"
 #include "widget/nav_button.h"
+#include "widget/support_panel.h"
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -226,6 +231,100 @@ private Q_SLOTS:
         m_app->resize(1280, 720);
         QTRY_COMPARE(home()->size(), QSize(1280, 720));
         test::saveScreenshot(m_app, QStringLiteral("home-window-compact"));
+    }
+
+    void everyPageIsReadableInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("page");
+        for (bool dark : {false, true})
+            for (int page = 0; page < 6; ++page)
+                QTest::addRow("%s page %d", dark ? "dark" : "light", page) << dark << page;
+    }
+    void everyPageIsReadableInBothThemes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, page);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        QCoreApplication::processEvents(); // the new palette reaches the widgets
+        m_app->resize(1280, 720);
+        home()->indexNotifier()->setValue(page);
+        QTRY_COMPARE(home()->size(), QSize(1280, 720));
+        const QImage shot = m_app->grab().toImage();
+        // Each label's text against what lies behind it (the pixel at its corner).
+        QStringList unreadable;
+        for (QLabel *label : home()->currentPage()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->width() < 4)
+                continue;
+            const QPoint corner = label->mapTo(m_app, QPoint(1, 1));
+            const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText), shot.pixelColor(corner));
+            if (ratio < 3.0)
+                unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text()).arg(ratio, 0, 'f', 1);
+        }
+        // The support panel's card follows the theme (its inset frame is at the
+        // edge). The Printer Health page follows once it uses the theme's roles.
+        if (page != 2) {
+            QWidget *panel = home()->currentPage()->findChild<SupportPanel *>();
+            const double surface = test::luminance(shot.pixelColor(panel->mapTo(m_app, QPoint(panel->width() / 2, 9))));
+            QVERIFY2(dark ? surface < 0.1 : surface > 0.9, qPrintable(QString::number(surface)));
+        }
+        test::saveScreenshot(m_app, QStringLiteral("home-%1-page-%2").arg(dark ? "dark" : "light").arg(page));
+        ui::applyTheme(ThemeMode::Light);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+    }
+
+    void followsTheDesktopWhenItSwitchesWhileRunning()
+    {
+        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
+        m_app->resize(1280, 720);
+        home()->tapMenuEntry(0);
+        QWidget *emptyState = home()->currentPage()->findChild<QWidget *>(QStringLiteral("emptyState"));
+        QVERIFY(!ui::isDarkTheme());
+        auto *title = emptyState->findChildren<QLabel *>().value(1);
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
+        const QColor lightText = title->palette().color(QPalette::WindowText);
+
+        // The desktop turns dark: the toolkit computes the platform's palette
+        // anew (handing it to the style) and tells every widget of the change.
+        QPalette desktop(QColor(0x30, 0x30, 0x30));
+        desktop.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        QApplication::style()->polish(desktop);
+        QEvent change(QEvent::ThemeChange);
+        QApplication::sendEvent(m_app, &change);
+        QVERIFY(ui::isDarkTheme());
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
+        QVERIFY(title->palette().color(QPalette::WindowText) != lightText);
+
+        // And light again.
+        QPalette light(QColor(0xEE, 0xEE, 0xEE));
+        light.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+        QApplication::style()->polish(light);
+        QApplication::sendEvent(m_app, &change);
+        QVERIFY(!ui::isDarkTheme());
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), lightText);
+    }
+
+    void theThemeChoiceIsKeptInTheSettings_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("nothing stored") << "" << int(ThemeMode::System);
+        QTest::newRow("dark") << "dark" << int(ThemeMode::Dark);
+        QTest::newRow("light") << "light" << int(ThemeMode::Light);
+        QTest::newRow("unknown") << "sepia" << int(ThemeMode::System);
+    }
+    void theThemeChoiceIsKeptInTheSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        if (!stored.isEmpty())
+            settings.setValue(QStringLiteral("appearance/theme"), stored);
+        AppTheme theme(nullptr, &settings);
+        QCOMPARE(int(theme.value()), mode);
+        theme.setValue(ThemeMode::Dark); // as the settings dialog will
+        QCOMPARE(settings.value(QStringLiteral("appearance/theme")).toString(), QStringLiteral("dark"));
     }
 
     void darkThemeChangesTheKitButNotTheFixedColours()

@@ -10,13 +10,14 @@
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
+#include "ui/labels.h"
 #include "widget/printer_list.h"
 #include "widget/support_panel.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace quillmark;
@@ -30,9 +31,9 @@ struct Fixture {
     WindowsBluetooth bluetooth{scanner, 40ms};
     PrinterDiscovery discovery{browser, bluetooth, DiscoveryTimings{150ms, 20ms}};
     IndexNotifier index{0};
-    AutoInstallPage page{&index, discovery, nullptr, 50, 10};
+    AutoInstallPage page;
 
-    Fixture()
+    explicit Fixture(int copyConfirmMs = 50) : page(&index, discovery, nullptr, copyConfirmMs, 10)
     {
         page.resize(1030, 720);
         QPalette navy = page.palette();
@@ -88,6 +89,11 @@ private Q_SLOTS:
         QCOMPARE(labelText(f.page.summaryCard(), "summaryText"), QStringLiteral("Scan complete. Found 3 printer(s)."));
         QVERIFY(!f.page.emptyState()->isVisibleTo(&f.page));
         test::saveScreenshot(&f.page, QStringLiteral("quick-setup-2-found"));
+        ui::applyTheme(ThemeMode::Dark);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(&f.page, QStringLiteral("quick-setup-2-found-dark"));
+        ui::applyTheme(ThemeMode::Light);
+        QCoreApplication::processEvents();
 
         // Filters and count.
         PrinterList *list = f.page.printerList();
@@ -125,9 +131,22 @@ private Q_SLOTS:
         QTest::mouseClick(card->findChild<QAbstractButton *>(QStringLiteral("copyButton")), Qt::LeftButton);
         const QStringList expected{QStringLiteral("OfficeJet Pro 9015"), QStringLiteral("MF643Cdw"), QStringLiteral("ZD410")};
         QVERIFY2(expected.contains(QGuiApplication::clipboard()->text()), qPrintable(QGuiApplication::clipboard()->text()));
-        QDialog *dialog = f.page.findChild<QDialog *>(QStringLiteral("copiedDialog"));
-        QVERIFY(dialog && dialog->isVisible());
-        QTRY_VERIFY(!f.page.findChild<QDialog *>(QStringLiteral("copiedDialog")));
+        QWidget *confirmation = f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"));
+        QVERIFY(confirmation && confirmation->isVisible());
+        QTRY_VERIFY(!f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"))); // by itself
+    }
+
+    void aClickOutsideClosesTheCopyConfirmation()
+    {
+        Fixture f(60000); // it would stay a minute
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        f.page._copyPrinterNameToClipboard(QStringLiteral("M404"));
+        QPointer<QWidget> confirmation = f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"));
+        QVERIFY(confirmation && confirmation->isVisible());
+        // Through the window system, as a user's click comes.
+        QTest::mouseClick(f.page.windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
+        QTRY_VERIFY(!confirmation || !confirmation->isVisible());
     }
 
     void nothingFoundLeadsToHardwareInfo()
@@ -146,6 +165,85 @@ private Q_SLOTS:
         QTest::mouseClick(f.page.emptyState()->findChild<QLabel *>(QStringLiteral("manualLink")), Qt::LeftButton);
         QCOMPARE(f.index.value(), 1);
         QCOMPARE(f.page.supportPanel()->title(), QStringLiteral("Facing issue?"));
+    }
+
+    void withoutTheDiscoveryServiceThePageSaysSo()
+    {
+        Fixture f;
+        f.browser.failingTypes = {QStringLiteral("_ipp._tcp"), QStringLiteral("_pdl-datastream._tcp")};
+        f.scanner.state = BleAdapterState::PoweredOff;
+        f.page.show();
+        QTRY_VERIFY(f.discovery.isScanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryTitle"), QStringLiteral("Scan Result"));
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryText"), QStringLiteral("The network discovery service is not running"));
+        QVERIFY(labelText(f.page.summaryCard(), "summaryHint").contains(QStringLiteral("avahi-daemon")));
+        QVERIFY(f.page.summaryCard()->findChild<QLabel *>(QStringLiteral("summaryHint"))->isVisibleTo(&f.page));
+        QVERIFY(!f.page.emptyState()->isVisibleTo(&f.page)); // not "No printers found": nobody looked
+        test::saveScreenshot(&f.page, QStringLiteral("quick-setup-4-service-not-running"));
+    }
+
+    void cardsAreUpdatedInPlace()
+    {
+        PrinterList list([](const QString &) {});
+        list.resize(700, 500);
+        list.show();
+        DiscoveredPrinter laser{QStringLiteral("Laser"), QStringLiteral("HP LaserJet M404"), {QStringLiteral("Network")},
+                                QStringLiteral("laser.local"), QString(), 0};
+        QList<DiscoveredPrinter> printers{laser};
+        list.setPrinters(printers);
+        QTRY_COMPARE(list.cards().size(), 1);
+        const QPointer<QWidget> first = list.cards().first();
+
+        // Another printer arrives: the first card stays the same widget.
+        printers << DiscoveredPrinter{QStringLiteral("Ink"), QStringLiteral("Epson ET-2720"), {QStringLiteral("Bluetooth")},
+                                      std::nullopt, QString(), 0};
+        list.setPrinters(printers);
+        QTRY_COMPARE(list.cards().size(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first && list.cards().first() == first);
+
+        // A merge changes the printer: its card shows it, still the same widget.
+        printers[0].connections << QStringLiteral("Bluetooth");
+        list.setPrinters(printers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first && list.cards().first() == first);
+        QStringList lines;
+        for (QLabel *label : first->findChildren<QLabel *>())
+            lines << label->text();
+        QVERIFY2(lines.contains(QStringLiteral("Connection: Network, Bluetooth")), qPrintable(lines.join(u'|')));
+
+        list.setPrinters({}); // a new scan
+        QVERIFY(list.cards().isEmpty());
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("0 found"));
+    }
+
+    void cardsShowNamesAsTextAndCutTitlesAtTheirWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("narrow page") << 420 << true;
+        QTest::newRow("wide page") << 1600 << false;
+    }
+    void cardsShowNamesAsTextAndCutTitlesAtTheirWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        const QString model = QStringLiteral("HP <h1>Pwned</h1> Colour LaserJet Enterprise Flow MFP M880z Plus");
+        PrinterList list([](const QString &) {});
+        list.resize(width, 300);
+        list.show();
+        list.setPrinters({DiscoveredPrinter{model, model, {QStringLiteral("Network")}, std::nullopt, QString(), 0}});
+        QTRY_COMPARE(list.cards().size(), 1);
+        auto *title = list.cards().first()->findChild<ui::ElidedLabel *>(QStringLiteral("title"));
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->fullText(), model.section(u' ', 1));
+        QTRY_VERIFY(title->width() > 0);
+        QCOMPARE(title->text() != title->fullText(), cut);
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+        for (QLabel *label : list.cards().first()->findChildren<QLabel *>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 };
 

@@ -80,6 +80,26 @@ private Q_SLOTS:
         QCOMPARE(m_window->size(), m_start.size());
     }
 
+    void draggingAMaximisedWindowRestoresItUnderThePointer()
+    {
+        QTest::mouseDClick(m_strip, Qt::LeftButton, {}, QPoint(300, 20));
+        QTRY_VERIFY(WindowController::of(m_window)->isMaximized());
+        const QRect maximized = m_window->geometry();
+
+        const QPoint press = m_strip->mapToGlobal(QPoint(maximized.width() / 2, 20));
+        sendMouse(m_strip, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(m_strip, QEvent::MouseMove, press + QPoint(10, 0), Qt::NoButton, Qt::LeftButton);
+        sendMouse(m_strip, QEvent::MouseMove, press + QPoint(40, 150), Qt::NoButton, Qt::LeftButton);
+        sendMouse(m_strip, QEvent::MouseButtonRelease, press + QPoint(40, 150), Qt::LeftButton, Qt::NoButton);
+
+        QVERIFY(!WindowController::of(m_window)->isMaximized());
+        QTRY_COMPARE(m_window->size(), m_start.size()); // the size it had before
+        // The pointer is where it grabbed: half-way across, in the title strip.
+        const QPoint pointer = press + QPoint(40, 150);
+        QTRY_VERIFY(qAbs(m_window->geometry().center().x() - pointer.x()) <= 2);
+        QCOMPARE(pointer.y() - m_window->y(), 20);
+    }
+
     void edgesAreFoundOnTheBorder_data()
     {
         QTest::addColumn<QPoint>("pos");

@@ -3,6 +3,7 @@
 // scripted browser and Bluetooth scanner.
 
 #include "discovery/discovered_printer.h"
+#include "discovery/discovery_texts.h"
 #include "discovery/printer_discovery.h"
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
@@ -129,6 +130,12 @@ private Q_SLOTS:
         QTest::newRow("single word (Bluetooth)") << "ZD410" << "ZD410" << "ZD410" << "" << "ZD410";
         QTest::newRow("unknown model") << "X" << "Unknown Model" << "Unknown" << "Model" << "Model";
         QTest::newRow("empty model uses the name") << "Office Printer" << " " << "Office" << "Printer" << "Printer";
+        QTest::newRow("no-break spaces") << "N" << QString::fromUtf8("HP\u00a0LaserJet\u00a0Pro M404") << "HP"
+                                         << "LaserJet Pro M404" << "LaserJet Pro M404";
+        QTest::newRow("thin and ideographic spaces")
+            << "N" << QString::fromUtf8("Canon\u2009PIXMA\u3000G3260") << "Canon" << "PIXMA G3260" << "PIXMA G3260";
+        QTest::newRow("no-break space only around") << "N" << QString::fromUtf8("\u00a0ZD410\u00a0") << "ZD410" << ""
+                                                    << "ZD410";
     }
     void brandAndModel()
     {
@@ -151,6 +158,9 @@ private Q_SLOTS:
         QCoro::Task<> scan = discovery.findPrinters();
         QVERIFY(discovery.isScanning());
         QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp"}));
+#ifndef Q_OS_WIN
+        QCOMPARE(discovery.bluetoothStatus(), QStringLiteral("Scanning Bluetooth...")); // no "(Windows)" here
+#endif
 
         browser.announce(test::service("HP OfficeJet", "_ipp._tcp", "hp.local", {{"product", QByteArray("(HP OfficeJet 9015)")}}));
         browser.announce(test::service("HP OfficeJet", "_pdl-datastream._tcp", "hp.local", {{"ty", QByteArray("Other")}}));
@@ -196,10 +206,68 @@ private Q_SLOTS:
         QCOMPARE(scanner.starts, 0); // the adapter was off: no scan
 
         browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp"};
+        browser.failure = BrowseError::Kind::Failed;
         QCoro::waitFor(discovery.findPrinters());
         QVERIFY(discovery.printers().isEmpty());
         QCOMPARE(discovery.statusMessage(),
                  QStringLiteral("Scan complete. No printers found. Check network settings and firewall."));
+    }
+
+    void aScanWithoutTheNetworkServiceSaysSo_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("bluetoothPrinter");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("hint");
+        const QString notRunning = QStringLiteral("The network discovery service is not running");
+        const QString notAvailable = QStringLiteral("Network printer discovery is not available on this system");
+        const QString start = discoveryText(DiscoveryText::NetworkServiceStartHint);
+        QTest::newRow("browse failed") << int(BrowseError::Kind::Failed) << false
+                                       << "Scan complete. No printers found. Check network settings and firewall." << "";
+        QTest::newRow("daemon not running") << int(BrowseError::Kind::ServiceNotRunning) << false << notRunning << start;
+        QTest::newRow("not available here") << int(BrowseError::Kind::NotAvailable) << false << notAvailable << "";
+        QTest::newRow("not running, Bluetooth found one")
+            << int(BrowseError::Kind::ServiceNotRunning) << true << "Scan complete. Found 1 printer(s)."
+            << notRunning + QStringLiteral(". ") + start;
+        QTest::newRow("not available, Bluetooth found one")
+            << int(BrowseError::Kind::NotAvailable) << true << "Scan complete. Found 1 printer(s)." << notAvailable + ".";
+    }
+    void aScanWithoutTheNetworkServiceSaysSo()
+    {
+        QFETCH(int, failure);
+        QFETCH(bool, bluetoothPrinter);
+        QFETCH(QString, summary);
+        QFETCH(QString, hint);
+        test::FakeServiceBrowser browser;
+        browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp"};
+        browser.failure = BrowseError::Kind(failure);
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 30ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{20ms, 10ms});
+        QCoro::Task<> scan = discovery.findPrinters();
+        if (bluetoothPrinter) {
+            QTRY_VERIFY(scanner.scanning);
+            scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
+        }
+        QCoro::waitFor(std::move(scan));
+        QCOMPARE(discovery.statusMessage(), summary);
+        QCOMPARE(discovery.statusHint(), hint);
+        QCOMPARE(discovery.networkUnavailable().has_value(), failure != int(BrowseError::Kind::Failed));
+    }
+
+    void bothBrowsesStartTogether()
+    {
+        test::FakeServiceBrowser browser;
+        browser.startDelay = 20ms;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{30ms, 0ms});
+        QCoro::waitFor(discovery.findPrinters());
+        // Both start waits ran at once, so a slow service costs the half one
+        // wait, inside its own time, not one wait per type on top of it.
+        QCOMPARE(browser.mostStartsInFlight, 2);
+        QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp"}));
     }
 
     void theSharedScannerRunsOneScanAtATime()
@@ -216,6 +284,45 @@ private Q_SLOTS:
         scanner.stateThrows = true;
         QVERIFY(!QCoro::waitFor(bluetooth.startScan()));
         QVERIFY(!bluetooth.isScanning());
+    }
+
+    void aScanThatEndedCannotStopTheNextOne()
+    {
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 100ms);
+        QSignalSpy forwarded(&bluetooth, &WindowsBluetooth::result);
+        QCoro::Task<bool> first = bluetooth.startScan();
+        QTRY_VERIFY(scanner.scanning);
+        Q_EMIT scanner.finished(); // the platform ended the first scan early
+        QVERIFY(!bluetooth.isScanning());
+        QTest::qWait(30);
+        QCoro::Task<bool> second = bluetooth.startScan();
+        QTRY_COMPARE(scanner.starts, 2);
+
+        QVERIFY(QCoro::waitFor(std::move(first))); // its time is up before the second's
+        QVERIFY(bluetooth.isScanning());
+        QVERIFY(scanner.scanning); // the second scan still runs
+        scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
+        QCOMPARE(forwarded.count(), 1); // once: the first scan's subscriptions are gone
+        QVERIFY(QCoro::waitFor(std::move(second)));
+        QVERIFY(!scanner.scanning);
+    }
+
+    void aRunThatJoinedAScanLeavesItsEndToItsOwner()
+    {
+        test::FakeServiceBrowser browser;
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 150ms);
+        PrinterDiscovery owner(browser, bluetooth, DiscoveryTimings{200ms, 10ms});
+        PrinterDiscovery joiner(browser, bluetooth, DiscoveryTimings{20ms, 10ms});
+        QCoro::Task<> owning = owner.findPrinters();
+        QTRY_VERIFY(scanner.scanning);
+        QCoro::waitFor(joiner.findPrinters()); // joins the running scan and ends first
+        QVERIFY(scanner.scanning);
+        scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
+        QTRY_COMPARE(owner.printers().size(), 1);
+        QCoro::waitFor(std::move(owning));
+        QVERIFY(!scanner.scanning);
     }
 };
 

@@ -2,22 +2,32 @@
 
 #include "platform/bluetooth/ble_scanner.h"
 
-class QBluetoothDeviceDiscoveryAgent;
+#include <chrono>
+#include <memory>
 
 namespace quillmark {
 
+class WorkerThread;
+
 // The Bluetooth LE scanner over QtBluetooth's device discovery (LE method).
+// On Linux QtBluetooth asks BlueZ over D-Bus and waits for the answers, which
+// can take as long as D-Bus lets a call take when BlueZ stalls: the adapter
+// queries and the discovery agent live on a thread of their own, and every
+// wait for them has a limit.
 class QtBleScanner : public BleScanner {
     Q_OBJECT
 public:
-    explicit QtBleScanner(QObject *parent = nullptr);
+    explicit QtBleScanner(std::chrono::milliseconds answerLimit = std::chrono::seconds(5), QObject *parent = nullptr);
+    ~QtBleScanner() override;
     QCoro::Task<BleAdapterState> adapterState() override;
     QCoro::Task<> startScan() override;
     QCoro::Task<> stopScan() override;
 
 private:
-    QBluetoothDeviceDiscoveryAgent *agent();
-    QBluetoothDeviceDiscoveryAgent *m_agent = nullptr;
+    WorkerThread &thread();
+
+    std::chrono::milliseconds m_answerLimit;
+    std::unique_ptr<WorkerThread> m_thread; // started on first use
 };
 
 } // namespace quillmark

@@ -1,10 +1,8 @@
 #include "platform/dnssd/avahi_service_browser.h"
 
 #include "core/logging.h"
-#include "core/signal_gate.h"
+#include "core/worker_thread.h"
 
-#include <QDateTime>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -35,22 +33,50 @@ struct AvahiTimeout {
 
 namespace {
 
-void fire(AvahiWatch *watch, AvahiWatchEvent event)
+// The notifier or timer whose signal is being handled on this thread. Avahi may
+// free a watch or timeout from inside its own callback; that one object must
+// outlive the signal and goes later, every other one at once (also when the
+// thread's loop has already ended, as it has when the client is freed last).
+thread_local QObject *firing = nullptr;
+
+void release(QObject *object)
+{
+    if (!object)
+        return;
+    QObject::disconnect(object, nullptr, nullptr, nullptr);
+    if (object == firing)
+        object->deleteLater();
+    else
+        delete object;
+}
+
+template <typename Callback>
+void whileFiring(QObject *object, Callback callback)
+{
+    QObject *outer = firing;
+    firing = object;
+    callback();
+    firing = outer;
+}
+
+void fire(AvahiWatch *watch, QSocketNotifier *notifier, AvahiWatchEvent event)
 {
     watch->lastEvent = event;
-    watch->callback(watch, watch->fd, event, watch->userdata);
-    // The callback may have freed the watch; nothing may touch it here.
+    // The callback may free the watch; nothing may touch it afterwards.
+    whileFiring(notifier, [&] { watch->callback(watch, watch->fd, event, watch->userdata); });
 }
 
 void watchUpdate(AvahiWatch *watch, AvahiWatchEvent events)
 {
     if ((events & AVAHI_WATCH_IN) && !watch->read) {
         watch->read = new QSocketNotifier(watch->fd, QSocketNotifier::Read);
-        QObject::connect(watch->read, &QSocketNotifier::activated, [watch] { fire(watch, AVAHI_WATCH_IN); });
+        QObject::connect(watch->read, &QSocketNotifier::activated,
+                         [watch, notifier = watch->read] { fire(watch, notifier, AVAHI_WATCH_IN); });
     }
     if ((events & AVAHI_WATCH_OUT) && !watch->write) {
         watch->write = new QSocketNotifier(watch->fd, QSocketNotifier::Write);
-        QObject::connect(watch->write, &QSocketNotifier::activated, [watch] { fire(watch, AVAHI_WATCH_OUT); });
+        QObject::connect(watch->write, &QSocketNotifier::activated,
+                         [watch, notifier = watch->write] { fire(watch, notifier, AVAHI_WATCH_OUT); });
     }
     if (watch->read)
         watch->read->setEnabled(events & AVAHI_WATCH_IN);
@@ -72,13 +98,10 @@ AvahiWatchEvent watchGetEvents(AvahiWatch *watch)
 
 void watchFree(AvahiWatch *watch)
 {
-    // May run inside the watch's own callback: the notifiers go later.
     for (QSocketNotifier *notifier : {watch->read, watch->write}) {
-        if (!notifier)
-            continue;
-        notifier->setEnabled(false);
-        QObject::disconnect(notifier, nullptr, nullptr, nullptr);
-        notifier->deleteLater();
+        if (notifier)
+            notifier->setEnabled(false);
+        release(notifier);
     }
     delete watch;
 }
@@ -99,7 +122,9 @@ AvahiTimeout *timeoutNew(const AvahiPoll *, const struct timeval *when, AvahiTim
 {
     auto *timeout = new AvahiTimeout{new QTimer, callback, userdata};
     timeout->timer->setSingleShot(true);
-    QObject::connect(timeout->timer, &QTimer::timeout, [timeout] { timeout->callback(timeout, timeout->userdata); });
+    QObject::connect(timeout->timer, &QTimer::timeout, [timeout] {
+        whileFiring(timeout->timer, [timeout] { timeout->callback(timeout, timeout->userdata); });
+    });
     timeoutUpdate(timeout, when);
     return timeout;
 }
@@ -107,8 +132,7 @@ AvahiTimeout *timeoutNew(const AvahiPoll *, const struct timeval *when, AvahiTim
 void timeoutFree(AvahiTimeout *timeout)
 {
     timeout->timer->stop();
-    QObject::disconnect(timeout->timer, nullptr, nullptr, nullptr);
-    timeout->timer->deleteLater();
+    release(timeout->timer);
     delete timeout;
 }
 
@@ -123,46 +147,56 @@ const AvahiPoll *qtPoll()
 
 namespace quillmark {
 
-// Lives on the browser's thread and does all the talking to Avahi there.
+// Lives on the browser's thread and does all the talking to Avahi there. It
+// owns every Avahi object it makes and frees them with the browse they serve,
+// with the client, or when it is deleted.
 class AvahiWorker : public QObject {
     Q_OBJECT
 public:
+    // Found services waiting for a resolver. A network that announces more
+    // gets the rest dropped (and a log line) rather than memory without bound.
+    static constexpr int kMaxWaiting = 512;
+
     ~AvahiWorker() override { shutDown(); }
 
-    Q_INVOKABLE void startBrowse(int id, const QString &type)
+    // Nothing when the browse runs, else the reason it does not.
+    std::optional<BrowseError> startBrowse(int id, const QString &type)
     {
-        if (!ensureClient()) {
-            Q_EMIT browseStarted(id, m_clientError);
-            return;
-        }
+        if (!ensureClient())
+            return m_clientError;
         auto *context = new BrowseContext{this, id};
         ::AvahiServiceBrowser *browser = avahi_service_browser_new(
             m_client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.toUtf8().constData(), nullptr, AvahiLookupFlags(0),
             &AvahiWorker::onBrowse, context);
         if (!browser) {
             delete context;
-            Q_EMIT browseStarted(id, QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client))));
-            return;
+            return BrowseError{QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client)))};
         }
         m_browsers.insert(id, {browser, context});
-        Q_EMIT browseStarted(id, QString());
+        return std::nullopt;
     }
 
-    Q_INVOKABLE void stopBrowse(int id)
+    // Empty when stopped, else the reason.
+    QString stopBrowse(int id)
     {
         auto it = m_browsers.find(id);
-        if (it == m_browsers.end()) {
-            Q_EMIT browseStopped(id, QStringLiteral("no such browse"));
-            return;
-        }
+        if (it == m_browsers.end())
+            return QStringLiteral("no such browse");
         avahi_service_browser_free(it->browser);
         delete it->context;
         m_browsers.erase(it);
-        Q_EMIT browseStopped(id, QString());
+        dropResolves([id](const Resolve &resolve) { return resolve.browse == id; });
+        return QString();
     }
 
-    Q_INVOKABLE void shutDown()
+    AvahiBrowser::Load load() const
     {
+        return {int(m_browsers.size()), int(m_resolvers.size()), int(m_waiting.size()), m_mostResolvers};
+    }
+
+    void shutDown()
+    {
+        dropResolves([](const Resolve &) { return true; });
         for (const Browse &browse : std::as_const(m_browsers)) {
             avahi_service_browser_free(browse.browser);
             delete browse.context;
@@ -175,8 +209,6 @@ public:
     }
 
 Q_SIGNALS:
-    void browseStarted(int id, const QString &error);
-    void browseStopped(int id, const QString &error);
     void serviceEvent(int id, const quillmark::ResolvedService &service, quillmark::ServiceStatus status);
 
 private:
@@ -188,6 +220,14 @@ private:
         ::AvahiServiceBrowser *browser;
         BrowseContext *context;
     };
+    // One found service to resolve: what the browse reported.
+    struct Resolve {
+        int browse;
+        AvahiIfIndex interface;
+        AvahiProtocol protocol;
+        QByteArray name, type, domain;
+        AvahiServiceResolver *resolver = nullptr; // once running
+    };
 
     bool ensureClient()
     {
@@ -196,7 +236,9 @@ private:
         int error = 0;
         m_client = avahi_client_new(qtPoll(), AvahiClientFlags(0), &AvahiWorker::onClientState, this, &error);
         if (!m_client) {
-            m_clientError = QString::fromUtf8(avahi_strerror(error));
+            m_clientError = {QString::fromUtf8(avahi_strerror(error)),
+                             error == AVAHI_ERR_NO_DAEMON ? BrowseError::Kind::ServiceNotRunning
+                                                          : BrowseError::Kind::Failed};
             return false;
         }
         return true;
@@ -219,11 +261,8 @@ private:
         auto *context = static_cast<BrowseContext *>(userdata);
         AvahiWorker *worker = context->worker;
         if (event == AVAHI_BROWSER_NEW) {
-            auto *resolveContext = new BrowseContext{*context};
-            if (!avahi_service_resolver_new(worker->m_client, interface, protocol, name, type, domain,
-                                            AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), &AvahiWorker::onResolve,
-                                            resolveContext))
-                delete resolveContext;
+            worker->queueResolve({context->id, interface, protocol, QByteArray(name), QByteArray(type),
+                                  QByteArray(domain)});
         } else if (event == AVAHI_BROWSER_REMOVE) {
             ResolvedService service;
             if (name)
@@ -235,90 +274,130 @@ private:
         }
     }
 
+    void queueResolve(Resolve resolve)
+    {
+        if (m_waiting.size() >= kMaxWaiting) {
+            qCWarning(lcDiscovery) << "too many services waiting to be resolved; dropping" << resolve.name;
+            return;
+        }
+        m_waiting.append(std::move(resolve));
+        startResolves();
+    }
+
+    // Starts waiting resolves while there is room.
+    void startResolves()
+    {
+        while (m_resolvers.size() < AvahiBrowser::kMaxResolvers && !m_waiting.isEmpty() && m_client) {
+            Resolve resolve = m_waiting.takeFirst();
+            resolve.resolver = avahi_service_resolver_new(
+                m_client, resolve.interface, resolve.protocol, resolve.name.constData(), resolve.type.constData(),
+                resolve.domain.constData(), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), &AvahiWorker::onResolve, this);
+            if (resolve.resolver)
+                m_resolvers.insert(resolve.resolver, resolve);
+        }
+        m_mostResolvers = qMax(m_mostResolvers, int(m_resolvers.size()));
+    }
+
+    template <typename Which>
+    void dropResolves(Which which)
+    {
+        for (auto it = m_resolvers.begin(); it != m_resolvers.end();) {
+            if (which(*it)) {
+                avahi_service_resolver_free(it->resolver);
+                it = m_resolvers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_waiting.removeIf(which);
+    }
+
     static void onResolve(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
                           const char *name, const char *type, const char *, const char *host,
                           const AvahiAddress *address, uint16_t port, AvahiStringList *txt,
                           AvahiLookupResultFlags, void *userdata)
     {
-        auto *context = static_cast<BrowseContext *>(userdata);
-        if (event == AVAHI_RESOLVER_FOUND) {
-            ResolvedService service;
-            if (name)
-                service.name = QString::fromUtf8(name);
-            service.type = QString::fromUtf8(type);
-            if (host)
-                service.host = QString::fromUtf8(host);
-            service.port = port;
-            if (address) {
-                char text[AVAHI_ADDRESS_STR_MAX];
-                avahi_address_snprint(text, sizeof(text), address);
-                service.address = QString::fromUtf8(text);
-            }
-            if (txt) {
-                QMap<QString, std::optional<QByteArray>> record;
-                for (AvahiStringList *item = txt; item; item = avahi_string_list_get_next(item)) {
-                    char *key = nullptr;
-                    char *value = nullptr;
-                    size_t size = 0;
-                    if (avahi_string_list_get_pair(item, &key, &value, &size) < 0)
-                        continue;
-                    record.insert(QString::fromUtf8(key),
-                                  value ? std::optional<QByteArray>(QByteArray(value, qsizetype(size))) : std::nullopt);
-                    avahi_free(key);
-                    avahi_free(value);
-                }
-                service.txt = record;
-            }
-            Q_EMIT context->worker->serviceEvent(context->id, service, ServiceStatus::Found);
-        }
+        auto *worker = static_cast<AvahiWorker *>(userdata);
+        const int browse = worker->m_resolvers.take(resolver).browse;
         avahi_service_resolver_free(resolver);
-        delete context;
+        if (event == AVAHI_RESOLVER_FOUND)
+            Q_EMIT worker->serviceEvent(browse, resolvedService(name, type, host, address, port, txt),
+                                        ServiceStatus::Found);
+        worker->startResolves();
+    }
+
+    static ResolvedService resolvedService(const char *name, const char *type, const char *host,
+                                           const AvahiAddress *address, uint16_t port, AvahiStringList *txt)
+    {
+        ResolvedService service;
+        if (name)
+            service.name = QString::fromUtf8(name);
+        service.type = QString::fromUtf8(type);
+        if (host)
+            service.host = QString::fromUtf8(host);
+        service.port = port;
+        if (address) {
+            char text[AVAHI_ADDRESS_STR_MAX];
+            avahi_address_snprint(text, sizeof(text), address);
+            service.address = QString::fromUtf8(text);
+        }
+        if (txt) {
+            QMap<QString, std::optional<QByteArray>> record;
+            for (AvahiStringList *item = txt; item; item = avahi_string_list_get_next(item)) {
+                char *key = nullptr;
+                char *value = nullptr;
+                size_t size = 0;
+                if (avahi_string_list_get_pair(item, &key, &value, &size) < 0)
+                    continue;
+                record.insert(QString::fromUtf8(key),
+                              value ? std::optional<QByteArray>(QByteArray(value, qsizetype(size))) : std::nullopt);
+                avahi_free(key);
+                avahi_free(value);
+            }
+            service.txt = record;
+        }
+        return service;
     }
 
     AvahiClient *m_client = nullptr;
-    QString m_clientError;
+    BrowseError m_clientError;
     QHash<int, Browse> m_browsers;
+    QHash<AvahiServiceResolver *, Resolve> m_resolvers;
+    QList<Resolve> m_waiting;
+    int m_mostResolvers = 0;
 };
 
-AvahiBrowser::AvahiBrowser(int answerTimeoutMs) : m_answerTimeoutMs(answerTimeoutMs)
+AvahiBrowser::AvahiBrowser(std::chrono::milliseconds answerLimit) : m_answerLimit(answerLimit)
 {
     qRegisterMetaType<ResolvedService>();
     qRegisterMetaType<ServiceStatus>();
-    m_worker = new AvahiWorker;
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &AvahiWorker::serviceEvent, this,
+    auto worker = std::make_unique<AvahiWorker>();
+    connect(worker.get(), &AvahiWorker::serviceEvent, this,
             [this](int id, const ResolvedService &service, ServiceStatus status) {
                 if (std::shared_ptr<ServiceBrowse> browse = m_browses.value(id).lock())
                     Q_EMIT browse->serviceEvent(service, status);
             });
-    m_thread.setObjectName(QStringLiteral("avahi"));
-    m_thread.start();
+    m_thread = std::make_unique<WorkerThread>(QStringLiteral("avahi"), std::move(worker));
 }
 
-AvahiBrowser::~AvahiBrowser()
-{
-    QMetaObject::invokeMethod(m_worker, &AvahiWorker::shutDown, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait(5000);
-}
+AvahiBrowser::~AvahiBrowser() = default; // the worker frees the client on its own thread
 
 QCoro::Task<ServiceBrowser::BrowseOrError> AvahiBrowser::startBrowse(QString type)
 {
     const int id = m_nextId++;
-    SignalGate answered;
-    QString error;
-    connect(m_worker, &AvahiWorker::browseStarted, &answered, [&answered, &error, id](int startedId, const QString &text) {
-        if (startedId != id)
-            return;
-        error = text;
-        answered.open();
-    });
-    QMetaObject::invokeMethod(m_worker, "startBrowse", Qt::QueuedConnection, Q_ARG(int, id), Q_ARG(QString, type));
-    if (!co_await answered.wait(std::chrono::milliseconds(m_answerTimeoutMs)))
-        co_return BrowseOrError(QStringLiteral("the DNS-SD service did not answer"));
-    if (!error.isEmpty())
-        co_return BrowseOrError(error);
+    WorkerThread &thread = *m_thread;
+    // A browse that starts after the limit has nobody to report to: stop it.
+    QCoro::Task<std::optional<std::optional<BrowseError>>> starting = thread.call<AvahiWorker>(
+        [id, type](AvahiWorker &worker) { return worker.startBrowse(id, type); }, m_answerLimit,
+        [&thread, id](const std::optional<BrowseError> &lateError) {
+            if (!lateError)
+                thread.post<AvahiWorker>([id](AvahiWorker &worker) { worker.stopBrowse(id); });
+        });
+    const std::optional<std::optional<BrowseError>> answer = co_await starting;
+    if (!answer)
+        co_return BrowseOrError(BrowseError{QStringLiteral("the DNS-SD service did not answer")});
+    if (*answer)
+        co_return BrowseOrError(**answer);
     auto browse = std::make_shared<ServiceBrowse>(type);
     m_browses.insert(id, browse);
     m_ids.insert(browse.get(), id);
@@ -331,20 +410,19 @@ QCoro::Task<std::optional<QString>> AvahiBrowser::stopBrowse(std::shared_ptr<Ser
     m_browses.remove(id);
     if (!id)
         co_return std::optional<QString>(QStringLiteral("not a running browse"));
-    SignalGate answered;
-    QString error;
-    connect(m_worker, &AvahiWorker::browseStopped, &answered, [&answered, &error, id](int stoppedId, const QString &text) {
-        if (stoppedId != id)
-            return;
-        error = text;
-        answered.open();
-    });
-    QMetaObject::invokeMethod(m_worker, "stopBrowse", Qt::QueuedConnection, Q_ARG(int, id));
-    if (!co_await answered.wait(std::chrono::milliseconds(m_answerTimeoutMs)))
+    QCoro::Task<std::optional<QString>> stopping =
+        m_thread->call<AvahiWorker>([id](AvahiWorker &worker) { return worker.stopBrowse(id); }, m_answerLimit);
+    const std::optional<QString> error = co_await stopping;
+    if (!error)
         co_return std::optional<QString>(QStringLiteral("the DNS-SD service did not answer"));
-    if (!error.isEmpty())
-        co_return std::optional<QString>(error);
+    if (!error->isEmpty())
+        co_return std::optional<QString>(*error);
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AvahiBrowser::Load>> AvahiBrowser::load(std::chrono::milliseconds limit)
+{
+    return m_thread->call<AvahiWorker>([](AvahiWorker &worker) { return worker.load(); }, limit);
 }
 
 } // namespace quillmark

@@ -37,10 +37,21 @@ private:
     QString m_type;
 };
 
+// Why a browse could not start.
+struct BrowseError {
+    enum class Kind {
+        Failed,            // this browse failed
+        ServiceNotRunning, // the system's DNS-SD service (the mDNS daemon) is not running
+        NotAvailable,      // this system offers no DNS-SD browsing to the program
+    };
+    QString text;
+    Kind kind = Kind::Failed;
+};
+
 // The DNS-SD browser: browses a service type with automatic resolution.
 class ServiceBrowser {
 public:
-    using BrowseOrError = std::variant<std::shared_ptr<ServiceBrowse>, QString>;
+    using BrowseOrError = std::variant<std::shared_ptr<ServiceBrowse>, BrowseError>;
     virtual ~ServiceBrowser() = default;
     // Starts browsing `type`; a handle, or the reason it could not start.
     virtual QCoro::Task<BrowseOrError> startBrowse(QString type) = 0;

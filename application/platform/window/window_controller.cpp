@@ -32,14 +32,31 @@ WindowController::WindowController(QWidget *window) : QObject(window), m_window(
 
 bool WindowController::beginMove(QPoint globalPress)
 {
-    if (!m_window || isMaximized())
+    if (!m_window)
         return false;
+    if (isMaximized())
+        restoreUnder(globalPress);
     if (QWindow *handle = m_window->windowHandle(); handle && handle->startSystemMove())
         return true;
     m_gesture = Gesture::Move;
     m_pressGlobal = globalPress;
     m_pressGeometry = m_window->geometry();
     return false;
+}
+
+void WindowController::restoreUnder(QPoint globalPress)
+{
+    // As desktops do: the restored window keeps the pointer at the same place
+    // across its width and at the same height in its title strip.
+    const QRect maximized = m_window->geometry();
+    const QSize restored = m_manuallyMaximized ? m_restoreGeometry.size() : m_window->normalGeometry().size();
+    const qreal across = maximized.width() > 0 ? qreal(globalPress.x() - maximized.left()) / maximized.width() : 0.5;
+    const QPoint topLeft(globalPress.x() - qRound(across * restored.width()), maximized.top());
+    m_manuallyMaximized = false;
+    if (m_window->isMaximized())
+        m_window->showNormal();
+    m_window->setGeometry(QRect(topLeft, restored));
+    Q_EMIT maximizedChanged(false);
 }
 
 void WindowController::moveTo(QPoint globalPos)

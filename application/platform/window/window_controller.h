@@ -25,6 +25,7 @@ public:
 
     // Dragging: begin on the press (or the start of a pan); moves arrive while
     // the button is held. Returns true when the window system runs the move.
+    // A maximised window is restored under the pointer first.
     bool beginMove(QPoint globalPress);
     void moveTo(QPoint globalPos);
     bool resizeBegin(Qt::Edges edges, QPoint globalPress);
@@ -47,6 +48,7 @@ Q_SIGNALS:
 private:
     enum class Gesture { None, Move, Resize };
     void maximizeManually();
+    void restoreUnder(QPoint globalPress);
 
     QPointer<QWidget> m_window;
     Gesture m_gesture = Gesture::None;

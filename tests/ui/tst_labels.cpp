@@ -1,0 +1,114 @@
+// The shared label helpers: outside text stays text, markup only when asked
+// for, tooltips as written, and titles cut at the width they get.
+
+#include "ui/app_theme.h"
+#include "ui/labels.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace quillmark;
+
+class TestLabels : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+
+    void outsideTextIsShownAsItIs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("heading") << "HP <h1>Pwned</h1>";
+        QTest::newRow("picture") << "<img src=/etc/hostname>";
+        QTest::newRow("bold") << "<b>Canon</b> MF643";
+        QTest::newRow("link") << "<a href='file:///'>Brother</a>";
+        QTest::newRow("entity") << "Epson &amp; Co";
+    }
+    void outsideTextIsShownAsItIs()
+    {
+        QFETCH(QString, text);
+        std::unique_ptr<QLabel> label(ui::makeLabel(text, 14, QFont::Normal, Qt::black));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        // One line of text, as wide as the characters themselves: no heading,
+        // no picture, no entity turned into a character.
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(label->sizeHint().height(), metrics.height());
+        QVERIFY(qAbs(label->sizeHint().width() - metrics.horizontalAdvance(text)) <= 2);
+
+        std::unique_ptr<ui::ElidedLabel> elided(ui::makeElidedLabel(text, 14, QFont::Normal, Qt::black));
+        QCOMPARE(elided->textFormat(), Qt::PlainText);
+    }
+
+    void rolesFollowTheTheme()
+    {
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        QLabel *label = ui::makeLabel(QStringLiteral("text"), 14, QFont::Normal, ui::ThemeRole::OnSurface);
+        layout->addWidget(label);
+        window.show();
+        const QColor light = label->palette().color(QPalette::WindowText);
+        ui::applyTheme(ThemeMode::Dark); // reaches the window's children from the event loop
+        QTRY_COMPARE(label->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
+        QVERIFY(label->palette().color(QPalette::WindowText) != light);
+        ui::applyTheme(ThemeMode::Light);
+        QTRY_COMPARE(label->palette().color(QPalette::WindowText), light);
+
+        // A fixed colour stays as it is.
+        ui::setTextColour(label, Qt::white);
+        ui::applyTheme(ThemeMode::Dark);
+        QCoreApplication::processEvents();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        ui::applyTheme(ThemeMode::Light);
+    }
+
+    void markupOnlyWhenAskedFor()
+    {
+        std::unique_ptr<QLabel> label(ui::makeRichLabel(QStringLiteral("<b>ours</b>"), 14, QFont::Normal, Qt::black));
+        QCOMPARE(label->textFormat(), Qt::RichText);
+    }
+
+    void tooltipsShowTheTextAsWritten()
+    {
+        QWidget widget;
+        ui::setPlainToolTip(&widget, QStringLiteral("HP <h1>Pwned</h1> & co"));
+        // The tooltip is markup that shows exactly those characters.
+        QTextDocument document;
+        document.setHtml(widget.toolTip());
+        QCOMPARE(document.toPlainText(), QStringLiteral("HP <h1>Pwned</h1> & co"));
+        ui::setPlainToolTip(&widget, QString());
+        QVERIFY(widget.toolTip().isEmpty());
+    }
+
+    void titlesAreCutAtTheWidthTheyGet_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("room for all") << 900 << false;
+        QTest::newRow("narrow") << 120 << true;
+    }
+    void titlesAreCutAtTheWidthTheyGet()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        const QString title = QStringLiteral("OfficeJet Pro 9015e All-in-One Wireless Colour Printer");
+        QWidget row;
+        auto *layout = new QHBoxLayout(&row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *label = ui::makeElidedLabel(title, 15, QFont::Bold, Qt::black);
+        layout->addWidget(label, 1);
+        row.resize(width, 40);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTRY_COMPARE(label->width(), width);
+        QCOMPARE(label->fullText(), title);
+        QCOMPARE(label->text() != title, cut);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= width);
+        QCOMPARE(label->toolTip().isEmpty(), !cut);
+        if (cut)
+            QVERIFY(label->text().endsWith(QChar(0x2026)));
+    }
+};
+
+QTEST_MAIN(TestLabels)
+#include "tst_labels.moc"

@@ -1,0 +1,159 @@
+// The pages in the home window at a large, a middle and a small window size:
+// the support panel floats over each page's bottom edge, and every page
+// leaves room under its content so that everything can be scrolled into view
+// above the panel. Screenshots of each page at each size go to the artifacts.
+
+#include "AutoInstallPage.h"
+#include "core/service_registry.h"
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "widget/printer_list.h"
+#include "discovery_fakes.h"
+#include "health_fakes.h"
+#include "main.h"
+#include "my_home_page.h"
+#include "platform/printing/printing_service.h"
+#include "test_support.h"
+#include "ui/app_theme.h"
+#include "widget/support_panel.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace quillmark;
+
+namespace {
+
+class QuietPrintingService : public PrintingService {
+public:
+    bool startPdfEngine() override { return true; }
+};
+
+// The lowest point of what `page` shows above its support panel, in page
+// coordinates: the content of its scroll area scrolled to the end, or the
+// page's own children.
+int contentBottom(QWidget *page, SupportPanel *panel)
+{
+    if (auto *scroller = page->findChild<QScrollArea *>()) {
+        QScrollBar *bar = scroller->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QWidget *content = scroller->widget();
+        int bottom = 0;
+        for (QWidget *child : content->findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(content) || child->height() <= 0)
+                continue;
+            bottom = qMax(bottom, child->mapTo(page, QPoint(0, child->height())).y());
+        }
+        return qMin(bottom, scroller->viewport()->mapTo(page, QPoint(0, scroller->viewport()->height())).y());
+    }
+    int bottom = 0;
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        if (child == panel || panel->isAncestorOf(child) || !child->isVisibleTo(page))
+            continue;
+        bottom = qMax(bottom, child->mapTo(page, QPoint(0, child->height())).y());
+    }
+    return bottom;
+}
+
+} // namespace
+
+class TestPageLayout : public QObject {
+    Q_OBJECT
+private:
+    ServiceRegistry m_registry;
+    MyApp *m_app = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_registry.registerLazySingleton<PrintingService>([] { return std::make_unique<QuietPrintingService>(); });
+        m_registry.registerLazySingleton<Spooler>([] { return std::make_unique<test::FakeSpooler>(); });
+        m_registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<test::FakeProbeToolkit>(); });
+        m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
+        m_registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<test::FakeServiceBrowser>(); });
+        m_registry.registerLazySingleton<BleScanner>([] { return std::make_unique<test::FakeBleScanner>(); });
+        m_app = appMain(m_registry);
+        m_app->resize(1280, 720);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app));
+    }
+    void cleanupTestCase() { delete m_app; }
+
+    void everyPageLeavesRoomForTheSupportPanel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("page");
+        // The Printer Health page (2) follows once it uses the same room.
+        const QList<int> pages{0, 1, 3, 4, 5};
+        for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
+            for (int page : pages)
+                QTest::addRow("%dx%d %s", size.width(), size.height(),
+                              qPrintable(m_app->homePage()->pages()[page]->objectName()))
+                    << size << page;
+    }
+    void everyPageLeavesRoomForTheSupportPanel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, page);
+        MyHomePage *home = m_app->homePage();
+        m_app->resize(size);
+        home->indexNotifier()->setValue(page);
+        QTRY_COMPARE(home->size(), size);
+        QWidget *shown = home->currentPage();
+        QCoreApplication::processEvents();
+        auto *panel = shown->findChild<SupportPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY2(panel && panel->isVisible(), "every page carries the support panel");
+        QCOMPARE(panel->geometry().bottom(), shown->height() - 12 - 1); // at the page's bottom edge
+        const int bottom = contentBottom(shown, panel);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(m_app, QStringLiteral("page-%1-%2x%3").arg(page).arg(size.width()).arg(size.height()));
+        QVERIFY2(bottom <= panel->geometry().top(),
+                 qPrintable(QStringLiteral("content ends at %1, the panel starts at %2")
+                                .arg(bottom)
+                                .arg(panel->geometry().top())));
+    }
+
+    void quickSetupResultsScrollAboveThePanel_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("printers");
+        for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
+            for (int printers : {0, 6})
+                QTest::addRow("%dx%d, %d printers", size.width(), size.height(), printers) << size << printers;
+    }
+    void quickSetupResultsScrollAboveThePanel()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, printers);
+        using namespace std::chrono_literals;
+        test::FakeServiceBrowser browser;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{60ms, 0ms});
+        IndexNotifier index(0);
+        AutoInstallPage::resetAutoScanForTests();
+        AutoInstallPage page(&index, discovery, nullptr, 50, 0);
+        page.resize(window - QSize(250, 48)); // the page area of that window
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(discovery.isScanning());
+        for (int i = 1; i <= printers; ++i)
+            browser.announce(test::service(QStringLiteral("Printer %1").arg(i), QStringLiteral("_ipp._tcp"),
+                                           QStringLiteral("printer-%1.local").arg(i),
+                                           {{"product", QByteArray("(Office Colour LaserJet M4") + QByteArray::number(i) + ")"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!discovery.isScanning(), 5000);
+        QTRY_COMPARE(page.printerList()->cards().size(), printers);
+        auto *panel = page.findChild<SupportPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        const int bottom = contentBottom(&page, panel);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(&page, QStringLiteral("quick-setup-%1x%2-%3-printers").arg(window.width()).arg(window.height()).arg(printers));
+        QVERIFY2(bottom <= panel->geometry().top(),
+                 qPrintable(QStringLiteral("content ends at %1, the panel starts at %2").arg(bottom).arg(panel->geometry().top())));
+    }
+};
+
+QTEST_MAIN(TestPageLayout)
+#include "tst_page_layout.moc"

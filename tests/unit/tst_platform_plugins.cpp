@@ -1,0 +1,58 @@
+// The platform's registrations: every seam the application looks up is
+// registered on every platform (a look-up of a missing one aborts the
+// program), nothing is built at registration, and the stand-ins for what a
+// platform lacks report "not available on this system" as a state.
+
+#include "core/service_registry.h"
+#include "discovery/printer_discovery.h"
+#include "discovery/windows_bluetooth.h"
+#include "discovery_fakes.h"
+#include "platform/bluetooth/ble_scanner.h"
+#include "platform/dnssd/unavailable_service_browser.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform/platform_plugins.h"
+#include "platform/printing/unavailable_printing_service.h"
+#include "platform/probes/probe_toolkit.h"
+#include "platform/spooler/spooler.h"
+
+#include <QTest>
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+
+class TestPlatformPlugins : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everySeamIsRegisteredAndNothingBuilt()
+    {
+        ServiceRegistry registry;
+        registerPlatformPlugins(registry);
+        QVERIFY(registry.isRegistered<Spooler>());
+        QVERIFY(registry.isRegistered<PrintingService>());
+        QVERIFY(registry.isRegistered<ServiceBrowser>());
+        QVERIFY(registry.isRegistered<BleScanner>());
+        QVERIFY(registry.isRegistered<ProbeToolkit>());
+        QVERIFY(registry.isRegistered<UrlLauncher>());
+        QCOMPARE(registry.instanceCount(), 0);
+    }
+
+    void standInsReportNotAvailable()
+    {
+        QVERIFY(!UnavailablePrintingService().startPdfEngine());
+
+        UnavailableServiceBrowser browser;
+        const ServiceBrowser::BrowseOrError started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_ipp._tcp")));
+        QCOMPARE(std::get<BrowseError>(started).kind, BrowseError::Kind::NotAvailable);
+
+        // A scan over it ends in a state, not an error.
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{10ms, 0ms});
+        QCoro::waitFor(discovery.findPrinters());
+        QCOMPARE(discovery.statusMessage(), QStringLiteral("Network printer discovery is not available on this system"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatformPlugins)
+#include "tst_platform_plugins.moc"
