@@ -35,8 +35,6 @@ using ui::makeLabel;
 
 namespace {
 
-constexpr int kBottomPadding = 88;
-
 
 
 // A determinate ring (the run's progress), or a small spinning ring.
@@ -101,7 +99,7 @@ protected:
     }
 };
 
-QColor statusColour(const QString &status);
+ui::TextColour statusColour(const QString &status);
 
 // One line of the checklist: status icon, label, detail, status chip.
 class StepRow : public QWidget {
@@ -112,19 +110,19 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 2, 0, 2);
         row->setSpacing(10);
-        m_icon = iconLabel(ui::icons::schedule, 18, QColor::fromRgba(ui::colors::statusGrey));
+        m_icon = iconLabel(ui::icons::schedule, 18, ui::ThemeRole::OnSurfaceMuted);
         m_icon->setFixedWidth(18);
         m_spinner = new Ring(18, true);
         row->addWidget(m_icon, 0, Qt::AlignTop);
         row->addWidget(m_spinner, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        m_label = makeLabel(QString(), 13, QFont::DemiBold, QColor::fromRgba(ui::colors::statusGrey));
-        m_detail = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+        m_label = makeLabel(QString(), 13, QFont::DemiBold, ui::ThemeRole::OnSurfaceMuted);
+        m_detail = makeLabel(QString(), 12, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
         texts->addWidget(m_label);
         texts->addWidget(m_detail);
         row->addLayout(texts, 1);
-        m_chip = makeLabel(QString(), 10, QFont::Bold, QColor::fromRgba(ui::colors::statusGrey));
+        m_chip = makeLabel(QString(), 10, QFont::Bold, ui::ThemeRole::OnSurfaceMuted);
         m_chip->setObjectName(QStringLiteral("chip"));
         m_chip->setContentsMargins(8, 2, 8, 2);
         m_chip->setAutoFillBackground(true);
@@ -135,7 +133,7 @@ public:
 
     void showStep(const DiagnosticStep &step)
     {
-        const QColor colour = statusColour(step.status);
+        const ui::TextColour colour = statusColour(step.status);
         const bool running = step.status == StepStatus::running;
         m_spinner->setVisible(running);
         m_icon->setVisible(!running);
@@ -150,14 +148,14 @@ public:
         m_chip->setText(step.status.toUpper());
         paint(m_chip, colour);
         QPalette chipPalette = m_chip->palette();
-        QColor tint = colour;
+        QColor tint = colour.resolved();
         tint.setAlpha(30);
         chipPalette.setColor(QPalette::Window, tint);
         m_chip->setPalette(chipPalette);
     }
 
 private:
-    static void paint(QLabel *label, QColor colour) { ui::setTextColour(label, colour); }
+    static void paint(QLabel *label, const ui::TextColour &colour) { ui::setTextColour(label, colour); }
 
     QString m_id;
     QLabel *m_icon;
@@ -167,35 +165,37 @@ private:
     QLabel *m_chip;
 };
 
-QWidget *metricPill(char16_t icon, const QString &caption, const QString &value, QColor colour)
+// A pill in the text colour, or in a status colour when one is given.
+QWidget *metricPill(char16_t icon, const QString &caption, const QString &value, std::optional<QRgb> status = {})
 {
-    auto *pill = new ui::Card(nullptr, QColor(0xF3, 0xF5, 0xF8), 12);
+    auto paint = [status](QLabel *label) { return status ? inStatusColour(label, *status) : label; };
+    auto *pill = new ui::Card(ui::ThemeRole::SurfaceTint, 12);
     pill->setObjectName(QStringLiteral("pill_") + caption);
     pill->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 6, 14, 8);
     row->setSpacing(8);
     if (icon)
-        row->addWidget(iconLabel(icon, 18, colour));
+        row->addWidget(paint(iconLabel(icon, 18, ui::ThemeRole::OnSurface)));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(ui::colors::muted)));
-    auto *valueLabel = makeLabel(value, 15, QFont::Bold, colour);
+    texts->addWidget(makeLabel(caption, 11, QFont::Normal, ui::ThemeRole::OnSurfaceMuted));
+    auto *valueLabel = paint(makeLabel(value, 15, QFont::Bold, ui::ThemeRole::OnSurface));
     valueLabel->setObjectName(QStringLiteral("value"));
     texts->addWidget(valueLabel);
     row->addLayout(texts);
     return pill;
 }
 
-QColor statusColour(const QString &status)
+ui::TextColour statusColour(const QString &status)
 {
     if (status == StepStatus::done)
-        return QColor::fromRgba(ui::colors::statusGreen);
+        return statusShade(ui::colors::statusGreen);
     if (status == StepStatus::running)
-        return QColor::fromRgba(ui::colors::navy);
+        return ui::ThemeRole::Emblem;
     if (status == StepStatus::failed)
-        return QColor::fromRgba(ui::colors::statusRed);
-    return QColor::fromRgba(ui::colors::statusGrey);
+        return statusShade(ui::colors::statusRed);
+    return ui::ThemeRole::OnSurfaceMuted;
 }
 
 // The scrolling column's content. It hides its layout's height-for-width from
@@ -264,7 +264,7 @@ void PrinterHealthPage::build()
     outerLayout->addWidget(content);
     m_scroller->viewport()->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(24, 20, 24, kBottomPadding);
+    m_column->setContentsMargins(24, 20, 24, 20);
     m_column->setSpacing(16);
     m_column->addWidget(makeLabel(QStringLiteral("Printer Health"), 24, QFont::Bold, Qt::white));
     m_column->addWidget(buildControlPanel());
@@ -276,7 +276,9 @@ void PrinterHealthPage::build()
 
     m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
                                       QStringLiteral("Connect With Us"), this);
-    m_supportPanel->raise();
+    // The panel floats over the page's bottom and leaves room under the
+    // content for itself, so the log and the last facts scroll into view.
+    m_supportPanel->attachTo(this, m_scroller);
 
     for (const QKeySequence &keys : {QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Meta+S"))}) {
         auto *shortcut = new QShortcut(keys, this);
@@ -286,13 +288,11 @@ void PrinterHealthPage::build()
 
     connect(m_model, &PrinterHealthViewModel::changed, this, &PrinterHealthPage::rebuild);
     rebuild();
-    if (isVisible())
-        placeSupportPanel();
 }
 
 QWidget *PrinterHealthPage::buildControlPanel()
 {
-    auto *panel = new ui::Card;
+    auto *panel = new ui::Card(ui::ThemeRole::Surface);
     panel->setObjectName(QStringLiteral("controlPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 16, 20, 18);
@@ -300,7 +300,7 @@ QWidget *PrinterHealthPage::buildControlPanel()
 
     auto *choiceRow = new QHBoxLayout;
     choiceRow->setSpacing(12);
-    choiceRow->addWidget(makeLabel(QStringLiteral("Target printer:"), 14, QFont::DemiBold, QColor::fromRgba(ui::colors::ink)));
+    choiceRow->addWidget(makeLabel(QStringLiteral("Target printer:"), 14, QFont::DemiBold, ui::ThemeRole::OnSurface));
     m_printerChoice = new QComboBox;
     m_printerChoice->setObjectName(QStringLiteral("printerChoice"));
     m_printerChoice->setPlaceholderText(QStringLiteral("Select printer"));
@@ -313,7 +313,7 @@ QWidget *PrinterHealthPage::buildControlPanel()
     });
     choiceRow->addWidget(m_printerChoice, 1);
     choiceRow->addSpacing(12);
-    choiceRow->addWidget(makeLabel(QStringLiteral("Auto-run"), 14, QFont::Normal, QColor::fromRgba(ui::colors::ink)));
+    choiceRow->addWidget(makeLabel(QStringLiteral("Auto-run"), 14, QFont::Normal, ui::ThemeRole::OnSurface));
     m_autoRun = new ui::ToggleSwitch;
     m_autoRun->setObjectName(QStringLiteral("autoRun"));
     connect(m_autoRun, &QAbstractButton::clicked, this, [this](bool on) { m_model->setAutoRunOnSelect(on); });
@@ -335,7 +335,7 @@ QWidget *PrinterHealthPage::buildControlPanel()
     m_progressBar->setRange(0, 1000);
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(8);
-    m_progressMessage = makeLabel(QString(), 12, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+    m_progressMessage = makeLabel(QString(), 12, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
     m_progressMessage->setObjectName(QStringLiteral("progressMessage"));
     progress->addWidget(m_progressBar);
     progress->addWidget(m_progressMessage);
@@ -417,7 +417,7 @@ void PrinterHealthPage::rebuildProgress()
         auto *header = new QWidget(m_progressPanel);
         auto *headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(0, 0, 0, 4);
-        headerRow->addWidget(makeLabel(QStringLiteral("Diagnostics progress"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 1);
+        headerRow->addWidget(makeLabel(QStringLiteral("Diagnostics progress"), 15, QFont::Bold, ui::ThemeRole::OnSurface), 1);
         auto *ring = new Ring(28, false);
         ring->setObjectName(QStringLiteral("progressRing"));
         headerRow->addWidget(ring);
@@ -454,8 +454,9 @@ void PrinterHealthPage::rebuildError()
     panel->setObjectName(QStringLiteral("errorPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 14, 20, 16);
+    // On the fixed pink panel: fixed colours, in either theme.
     column->addWidget(makeLabel(QStringLiteral("Error"), 16, QFont::Bold, QColor::fromRgba(ui::colors::statusRed)));
-    auto *text = makeLabel(*error, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
+    auto *text = makeLabel(*error, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink)); // on the fixed pink panel
     text->setObjectName(QStringLiteral("errorText"));
     text->setWordWrap(true);
     column->addWidget(text);
@@ -498,12 +499,12 @@ void PrinterHealthPage::rebuildResults()
     column->setSpacing(14);
 
     const HealthVerdict verdict = countVerdict(m_model->diagnosticsSteps(), summary);
-    auto *headerCard = new ui::Card;
+    auto *headerCard = new ui::Card(ui::ThemeRole::Surface);
     auto *headerColumn = new QVBoxLayout(headerCard);
     headerColumn->setContentsMargins(20, 14, 20, 16);
     headerColumn->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 1);
+    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface), 1);
     auto *badge = new SeverityBadge(verdict.severity(), verdict.verdict);
     badge->setObjectName(QStringLiteral("verdictBadge"));
     header->addWidget(badge);
@@ -518,15 +519,15 @@ void PrinterHealthPage::rebuildResults()
     auto *pillRow = new QHBoxLayout(pills);
     pillRow->setContentsMargins(0, 0, 0, 0);
     pillRow->setSpacing(10);
-    pillRow->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total), QColor::fromRgba(ui::colors::ink)));
-    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed), QColor::fromRgba(ui::colors::statusGreen)));
-    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings), QColor::fromRgba(ui::colors::statusOrange)));
-    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical), QColor::fromRgba(ui::colors::statusRed)));
+    pillRow->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total)));
+    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed), ui::colors::statusGreen));
+    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings), ui::colors::statusOrange));
+    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical), ui::colors::statusRed));
     const double seconds = summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0;
     pillRow->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"), QString::number(seconds, 'f', 2) + QStringLiteral(" s"),
-                                  QColor::fromRgba(ui::colors::ink)));
+                                  std::nullopt));
     pillRow->addWidget(metricPill(ui::icons::event, QStringLiteral("Completed"),
-                                  formatTimestamp(summary->value(QStringLiteral("completed_at"))), QColor::fromRgba(ui::colors::ink)));
+                                  formatTimestamp(summary->value(QStringLiteral("completed_at")))));
     pillRow->addStretch(1);
     headerColumn->addWidget(pills);
     column->addWidget(headerCard);
@@ -597,23 +598,10 @@ void PrinterHealthPage::showDialog(const QString &text)
     ok->setFocus();
 }
 
-void PrinterHealthPage::placeSupportPanel()
-{
-    m_supportPanel->placeAtBottom();
-}
-
-void PrinterHealthPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (isBuilt())
-        placeSupportPanel();
-}
-
 void PrinterHealthPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     finishBuilding();
-    placeSupportPanel();
     setFocus(); // so the shortcut works without a click
     rebuild();
 }

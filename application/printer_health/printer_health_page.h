@@ -73,7 +73,6 @@ public:
     void tapMetricPills();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -85,7 +84,6 @@ private:
     void rebuildError();
     void rebuildResults();
     void startRun();
-    void placeSupportPanel();
     void showDialog(const QString &text);
 
     std::unique_ptr<PrinterHealthViewModel> m_ownedModel;

@@ -39,11 +39,11 @@ QString valueText(const QVariant &value)
 }
 
 // A pill: an icon, a small grey caption and a bold value.
-QWidget *factPill(char16_t icon, const QString &caption, const QString &value, QColor valueColour = QColor::fromRgba(ui::colors::ink))
+QWidget *factPill(char16_t icon, const QString &caption, const QString &value,
+                  ui::TextColour valueColour = ui::ThemeRole::OnSurface)
 {
-    auto *pill = new QFrame;
+    auto *pill = new ThemedPanel(ui::ThemeRole::Surface, 10, true);
     pill->setObjectName(QStringLiteral("factPill"));
-    pill->setStyleSheet(QStringLiteral("#factPill { background: white; border-radius: 10px; border: 1px solid #E3E8EF; }"));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 6, 12, 6);
     row->setSpacing(8);
@@ -51,7 +51,7 @@ QWidget *factPill(char16_t icon, const QString &caption, const QString &value, Q
         row->addWidget(iconLabel(icon, 18, valueColour));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(makeLabel(caption, 11, QFont::Normal, QColor::fromRgba(ui::colors::muted)));
+    texts->addWidget(makeLabel(caption, 11, QFont::Normal, ui::ThemeRole::OnSurfaceMuted));
     auto *valueLabel = makeLabel(value, 14, QFont::Bold, valueColour);
     valueLabel->setObjectName(caption);
     texts->addWidget(valueLabel);
@@ -65,8 +65,8 @@ constexpr int kMostSupplyTiles = 24;
 // Said where the user pressed, when the system had nothing to open.
 QLabel *nothingToOpenNotice()
 {
-    auto *notice = makeLabel(QStringLiteral("Nothing to open: no printer settings program or browser was found."),
-                             12, QFont::Normal, QColor::fromRgba(ui::colors::statusRed));
+    auto *notice = inStatusColour(makeLabel(QStringLiteral("Nothing to open: no printer settings program or browser was found."),
+                             12, QFont::Normal, ui::ThemeRole::OnSurface), ui::colors::statusRed);
     notice->setObjectName(QStringLiteral("nothingToOpen"));
     notice->setWordWrap(true);
     notice->hide();
@@ -116,9 +116,9 @@ PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model
     column->setSpacing(12);
     column->addWidget(makeLabel(QStringLiteral("Summary"), 18, QFont::Bold, Qt::white));
     if (!critical.isEmpty())
-        column->addWidget(panel(QStringLiteral("Critical"), QColor::fromRgba(ui::colors::statusRed), ui::icons::error, critical));
+        column->addWidget(panel(QStringLiteral("Critical"), ui::colors::statusRed, ui::icons::error, critical));
     if (!warning.isEmpty())
-        column->addWidget(panel(QStringLiteral("Warning"), QColor::fromRgba(ui::colors::statusOrange), ui::icons::warning, warning));
+        column->addWidget(panel(QStringLiteral("Warning"), ui::colors::statusOrange, ui::icons::warning, warning));
     if (critical.isEmpty() && warning.isEmpty())
         column->addWidget(makeLabel(QStringLiteral("No warnings or critical issues found"), 14, QFont::Normal, Qt::white));
 }
@@ -128,34 +128,34 @@ QList<FluentExpander *> PrinterHealthSummaryCard::entries() const
     return findChildren<FluentExpander *>();
 }
 
-QWidget *PrinterHealthSummaryCard::panel(const QString &title, QColor colour, char16_t icon,
+QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char16_t icon,
                                          const QList<DiagnosticStep> &steps)
 {
-    auto *panel = new QFrame(this);
+    auto *panel = new ThemedPanel(ui::ThemeRole::SurfaceTint, 12, false, this);
     panel->setObjectName(title + QStringLiteral("Panel"));
-    panel->setStyleSheet(QStringLiteral("#%1 { background: #F7F9FC; border-radius: 12px; }").arg(panel->objectName()));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(8);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(iconLabel(icon, 20, colour));
-    heading->addWidget(makeLabel(title, 16, QFont::Bold, colour), 1);
+    heading->addWidget(inStatusColour(iconLabel(icon, 20, ui::ThemeRole::OnSurface), status));
+    heading->addWidget(inStatusColour(makeLabel(title, 16, QFont::Bold, ui::ThemeRole::OnSurface), status), 1);
     column->addLayout(heading);
 
+    const QColor colour = QColor::fromRgba(status);
     QColor bar = colour;
     bar.setAlpha(242);
     const bool hasWebPage = !isNull(m_model.friendlyDetails().value(QStringLiteral("webpage")));
     for (const DiagnosticStep &step : steps) {
         QList<QWidget *> body;
         if (!step.detail.isEmpty())
-            body << makeLabel(step.detail, 13, QFont::Bold, QColor::fromRgba(ui::colors::statusRed));
+            body << inStatusColour(makeLabel(step.detail, 13, QFont::Bold, ui::ThemeRole::OnSurface), ui::colors::statusRed);
         const StepHint *hint = stepHint(step.id);
         if (hint) {
-            auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
+            auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, ui::ThemeRole::OnSurface);
             explanation->setWordWrap(true);
             body << explanation;
             if (!hint->fix.isEmpty()) {
-                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
                 fix->setWordWrap(true);
                 body << fix;
             }
@@ -182,8 +182,8 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QColor colour, ch
         auto *header = new QWidget;
         auto *headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(0, 0, 0, 0);
-        headerRow->addWidget(iconLabel(icon, 18, colour));
-        headerRow->addWidget(makeLabel(step.label, 14, QFont::DemiBold, QColor::fromRgba(ui::colors::ink)), 1);
+        headerRow->addWidget(inStatusColour(iconLabel(icon, 18, ui::ThemeRole::OnSurface), status));
+        headerRow->addWidget(makeLabel(step.label, 14, QFont::DemiBold, ui::ThemeRole::OnSurface), 1);
 
         auto *entry = new QWidget;
         auto *entryRow = new QHBoxLayout(entry);
@@ -263,8 +263,8 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     // The header: printer, title and verdict.
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(iconLabel(ui::icons::print, 26, QColor::fromRgba(ui::colors::navy)));
-    auto *title = makeLabel(m_title, 18, QFont::Bold, QColor::fromRgba(ui::colors::ink));
+    header->addWidget(iconLabel(ui::icons::print, 26, ui::ThemeRole::Emblem));
+    auto *title = makeLabel(m_title, 18, QFont::Bold, ui::ThemeRole::OnSurface);
     title->setObjectName(QStringLiteral("detailTitle"));
     header->addWidget(title, 1);
     header->addWidget(new SeverityBadge(severity, m_verdict));
@@ -284,39 +284,38 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     column->addLayout(facts);
 
     // What to do, with the advice of the friendly status.
-    QColor adviceColour = QColor::fromRgba(ui::colors::statusGreen);
+    QRgb adviceColour = ui::colors::statusGreen;
     QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
     if (m_verdict == QLatin1String("Critical")) {
-        adviceColour = QColor::fromRgba(ui::colors::statusRed);
+        adviceColour = ui::colors::statusRed;
         sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
     } else if (m_verdict == QLatin1String("Good")) {
-        adviceColour = QColor::fromRgba(ui::colors::statusOrange);
+        adviceColour = ui::colors::statusOrange;
         sentence = QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
     }
-    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
-    auto *advice = new QFrame;
+    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
+    auto *advice = new ThemedPanel(ui::ThemeRole::Surface, 12, false);
     advice->setObjectName(QStringLiteral("advicePanel"));
-    advice->setStyleSheet(QStringLiteral("#advicePanel { background: white; border-radius: 12px; }"));
     auto *adviceRow = new QHBoxLayout(advice);
     adviceRow->setContentsMargins(12, 10, 12, 10);
     adviceRow->setSpacing(12);
-    auto *dot = iconLabel(severityIcon(severity), 24, adviceColour);
+    auto *dot = inStatusColour(iconLabel(severityIcon(severity), 24, ui::ThemeRole::OnSurface), adviceColour);
     adviceRow->addWidget(dot, 0, Qt::AlignTop);
     auto *adviceText = new QVBoxLayout;
-    adviceText->addWidget(makeLabel(m_verdict, 14, QFont::Bold, adviceColour));
-    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
+    adviceText->addWidget(inStatusColour(makeLabel(m_verdict, 14, QFont::Bold, ui::ThemeRole::OnSurface), adviceColour));
+    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, ui::ThemeRole::OnSurface);
     sentenceLabel->setObjectName(QStringLiteral("adviceSentence"));
     sentenceLabel->setWordWrap(true);
     adviceText->addWidget(sentenceLabel);
     // The advice that goes with the printer's own status.
     const QString statusLabel = textOf(details.value(QStringLiteral("friendly_label"))).value_or(QString());
     for (const QString &suggestion : textListOf(details.value(QStringLiteral("suggestions")))) {
-        auto *line = iconLabel(ui::icons::lightbulb, 14, QColor::fromRgba(ui::colors::muted));
+        auto *line = iconLabel(ui::icons::lightbulb, 14, ui::ThemeRole::OnSurfaceMuted);
         auto *suggestionRow = new QHBoxLayout;
         suggestionRow->addWidget(line);
         auto *text = makeLabel(statusLabel.isEmpty() ? suggestion
                                                      : QStringLiteral("Printer status %1: %2").arg(statusLabel, suggestion),
-                               13, QFont::Normal, QColor::fromRgba(ui::colors::muted));
+                               13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
         text->setObjectName(QStringLiteral("suggestion"));
         text->setWordWrap(true);
         suggestionRow->addWidget(text, 1);
@@ -329,7 +328,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     if (const auto levels = listOf(details.value(QStringLiteral("supply_levels")))) {
         const int count = int(levels->size());
         const QStringList labels = extractSupplyLabels(details, report, count);
-        column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
+        column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
         // The tiles wrap to the width; an agent that lists hundreds of
         // supplies gets the first few shown, and the rest said.
         auto *tiles = new ui::FlowBox(6);
@@ -348,7 +347,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         column->addWidget(tiles);
         if (count > kMostSupplyTiles)
             column->addWidget(makeLabel(QStringLiteral("… and %1 more supplies").arg(count - kMostSupplyTiles), 12,
-                                        QFont::Normal, QColor::fromRgba(ui::colors::muted)));
+                                        QFont::Normal, ui::ThemeRole::OnSurfaceMuted));
     }
 
     // The advanced diagnostics.
@@ -382,10 +381,11 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
         if (isNull(value))
             return;
         const QString text = timestamp ? formatTimestamp(value) : valueText(value);
-        auto *line = makeLabel(QStringLiteral("<span style='color:#6B7380'>%1</span>%2")
-                                   .arg(caption.toHtmlEscaped(), text.toHtmlEscaped()),
-                               13, QFont::Normal, QColor::fromRgba(ui::colors::ink));
-        line->setTextFormat(Qt::RichText);
+        // The caption in the muted colour; the value, from the printer, escaped.
+        auto *line = ui::makeRichLabel(QStringLiteral("<span style='color:%1'>%2</span>%3")
+                                           .arg(ui::themeColour(ui::ThemeRole::OnSurfaceMuted).name(),
+                                                caption.toHtmlEscaped(), text.toHtmlEscaped()),
+                                       13, QFont::Normal, ui::ThemeRole::OnSurface);
         line->setObjectName(QStringLiteral("fact_") + key);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(line);
@@ -430,7 +430,7 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
 
     if (!report.logs.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(makeLabel(QStringLiteral("Recent logs"), 14, QFont::Bold, QColor::fromRgba(ui::colors::ink)));
+        column->addWidget(makeLabel(QStringLiteral("Recent logs"), 14, QFont::Bold, ui::ThemeRole::OnSurface));
         const QStringList lastLines = report.logs.mid(qMax(0, int(report.logs.size()) - 50));
         std::optional<QString> queue;
         if (!isNull(facts.value(QStringLiteral("jobs"))))
@@ -442,8 +442,8 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     auto *header = new QWidget;
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addWidget(iconLabel(ui::icons::tune, 20, QColor::fromRgba(ui::colors::ink)));
-    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, QColor::fromRgba(ui::colors::ink)), 1);
+    headerRow->addWidget(iconLabel(ui::icons::tune, 20, ui::ThemeRole::OnSurface));
+    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, ui::ThemeRole::OnSurface), 1);
     auto *expander = new NeuExpander(header, body);
     expander->setObjectName(QStringLiteral("advancedDiagnostics"));
     return expander;

@@ -34,6 +34,29 @@ int highlightDurationMs = 1400;
 
 // --- severity -------------------------------------------------------------
 
+QColor statusShade(QRgb status)
+{
+    if (!ui::isDarkTheme())
+        return QColor::fromRgba(status);
+    static const std::pair<QRgb, QRgb> lighter[] = {
+        {ui::colors::statusGreen, 0xFF81C784},
+        {ui::colors::statusOrange, 0xFFFFB74D},
+        {ui::colors::statusRed, 0xFFEF9A9A},
+        {ui::colors::statusGrey, 0xFFBDBDBD},
+    };
+    for (const auto &[base, shade] : lighter)
+        if (base == status)
+            return QColor::fromRgba(shade);
+    return QColor::fromRgba(status).lighter(150);
+}
+
+QLabel *inStatusColour(QLabel *label, QRgb status)
+{
+    ui::followTheme(label, [label, status] { ui::setTextColour(label, statusShade(status)); });
+    return label;
+}
+
+
 QColor severityColour(const QString &severity)
 {
     const QString key = severity.toLower();
@@ -84,6 +107,24 @@ void SeverityBadge::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(28, 0, width() - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }
 
+ThemedPanel::ThemedPanel(ui::ThemeRole role, qreal radius, bool outlined, QWidget *parent)
+    : QFrame(parent), m_role(role), m_radius(radius), m_outlined(outlined)
+{
+}
+
+void ThemedPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    painter.fillPath(shape, ui::themeColour(m_role));
+    if (m_outlined) {
+        painter.setPen(QPen(ui::themeColour(ui::ThemeRole::Outline), 1));
+        painter.drawPath(shape);
+    }
+}
+
 SectionCard::SectionCard(QWidget *child, QWidget *parent) : QFrame(parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -97,7 +138,7 @@ void SectionCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(shape, QColor(0xF3, 0xF5, 0xF8));
+    painter.fillPath(shape, ui::themeColour(ui::ThemeRole::SurfaceTint));
 }
 
 // --- supplies -------------------------------------------------------------
@@ -123,7 +164,7 @@ QColor SupplyTile::fillColour(int level)
         return QColor::fromRgba(ui::colors::statusRed);
     if (level <= 30)
         return QColor::fromRgba(ui::colors::statusOrange);
-    return QColor::fromRgba(ui::colors::navy);
+    return ui::themeColour(ui::ThemeRole::Emblem); // read at paint time: the theme may change
 }
 
 void SupplyTile::paintEvent(QPaintEvent *)
@@ -133,7 +174,7 @@ void SupplyTile::paintEvent(QPaintEvent *)
     const QRectF gauge((width() - 22) / 2.0, 0, 22, 110);
     QPainterPath track;
     track.addRoundedRect(gauge, 6, 6);
-    painter.fillPath(track, QColor(0xE3, 0xE8, 0xEF));
+    painter.fillPath(track, ui::themeColour(ui::ThemeRole::Outline));
     painter.save();
     painter.setClipPath(track);
     if (m_level >= 0) {
@@ -141,14 +182,14 @@ void SupplyTile::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(gauge.left(), gauge.bottom() - filled, gauge.width(), filled), fillColour(m_level));
     } else if (m_level == probe_parsing::kLevelSomeRemaining || m_level == probe_parsing::kLevelNoLimit) {
         // No number, but supply there: the gauge hatched, not empty.
-        painter.fillRect(gauge, QBrush(QColor::fromRgba(ui::colors::navy), Qt::BDiagPattern));
+        painter.fillRect(gauge, QBrush(ui::themeColour(ui::ThemeRole::Emblem), Qt::BDiagPattern));
     }
     painter.restore();
-    painter.setPen(QColor::fromRgba(ui::colors::ink));
+    painter.setPen(ui::themeColour(ui::ThemeRole::OnSurface));
     painter.setFont(ui::textFont(12, QFont::DemiBold));
     const QString label = QFontMetrics(painter.font()).elidedText(m_label, Qt::ElideRight, width() - 4);
     painter.drawText(QRectF(0, 114, width(), 20), Qt::AlignCenter, label);
-    painter.setPen(QColor::fromRgba(ui::colors::muted));
+    painter.setPen(ui::themeColour(ui::ThemeRole::OnSurfaceMuted));
     painter.setFont(ui::textFont(12));
     painter.drawText(QRectF(0, 134, width(), 20), Qt::AlignCenter, levelText());
 }
@@ -207,7 +248,7 @@ QStringList extractSupplyLabels(const Record &details, const std::optional<Print
 
 // --- expanders ------------------------------------------------------------
 
-Chevron::Chevron(int size, QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
+Chevron::Chevron(int size, ui::TextColour colour, QWidget *parent) : QWidget(parent), m_colour(colour)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -225,7 +266,7 @@ void Chevron::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(m_angle);
-    painter.setPen(m_colour);
+    painter.setPen(m_colour.resolved());
     painter.setFont(ui::iconFont(width()));
     painter.drawText(QRectF(-width() / 2.0, -height() / 2.0, width(), height()), Qt::AlignCenter,
                      ui::icons::text(ui::icons::expandMore));
@@ -335,9 +376,8 @@ FluentExpander::FluentExpander(QWidget *header, const QList<QWidget *> &body, QC
     m_header->setObjectName(QStringLiteral("expanderHeader"));
     column->addWidget(m_header);
 
-    m_body = new QFrame(this);
+    m_body = new ThemedPanel(ui::ThemeRole::Surface, 8, false, this);
     m_body->setObjectName(QStringLiteral("expanderBody"));
-    m_body->setStyleSheet(QStringLiteral("#expanderBody { background: white; border-radius: 8px; }"));
     auto *bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(12, 8, 12, 10);
     bodyLayout->setSpacing(6);
@@ -380,7 +420,7 @@ NeuExpander::NeuExpander(QWidget *header, QWidget *body, QWidget *parent) : QWid
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_header = new ExpanderHeader(header, new Chevron(22, QColor::fromRgba(ui::colors::ink)), false, this);
+    m_header = new ExpanderHeader(header, new Chevron(22, ui::ThemeRole::OnSurface), false, this);
     column->addWidget(m_header);
     column->addWidget(body);
     body->setVisible(false);

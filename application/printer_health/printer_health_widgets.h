@@ -2,6 +2,7 @@
 
 #include "core/record.h"
 #include "printer_health/models.h"
+#include "ui/labels.h"
 
 #include <QPushButton>
 #include <QColor>
@@ -20,6 +21,13 @@ namespace quillmark {
 
 class PrinterHealthViewModel;
 class UrlLauncher;
+
+// A status colour (green, orange, red, grey) as text or icon on the theme's
+// surfaces: in the dark theme a lighter shade of the same hue, so it stays
+// readable there.
+QColor statusShade(QRgb status);
+// Colours a label in a status colour, following the theme as it changes.
+QLabel *inStatusColour(QLabel *label, QRgb status);
 
 // The colour and icon of a severity key ("ready"/"health", "warning"/"good",
 // "error"/"critical", anything else), compared lower-cased.
@@ -41,6 +49,22 @@ protected:
 private:
     QString m_severity;
     QString m_text;
+};
+
+// A flat rounded panel in a colour of the theme, with a hairline when asked;
+// it follows the theme as it changes.
+class ThemedPanel : public QFrame {
+    Q_OBJECT
+public:
+    ThemedPanel(ui::ThemeRole role, qreal radius, bool outlined, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ui::ThemeRole m_role;
+    qreal m_radius;
+    bool m_outlined;
 };
 
 // A flat rounded light-grey panel (radius 12, padding 12) around its child.
@@ -81,7 +105,7 @@ private:
 class Chevron : public QWidget {
     Q_OBJECT
 public:
-    Chevron(int size, QColor colour, QWidget *parent = nullptr);
+    Chevron(int size, ui::TextColour colour, QWidget *parent = nullptr);
     qreal angle() const { return m_angle; }
     void setAngle(qreal degrees);
 
@@ -89,7 +113,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_colour;
+    ui::TextColour m_colour;
     qreal m_angle = 0;
 };
 
@@ -192,7 +216,7 @@ public:
     QList<FluentExpander *> entries() const;
 
 private:
-    QWidget *panel(const QString &title, QColor colour, char16_t icon, const QList<DiagnosticStep> &steps);
+    QWidget *panel(const QString &title, QRgb status, char16_t icon, const QList<DiagnosticStep> &steps);
     // Does what "Fix now" does for the step; false when there was nothing to open.
     bool fix(const QString &stepId);
 

@@ -15,6 +15,7 @@
 #include "ui/colors.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -110,6 +111,23 @@ private Q_SLOTS:
         m_page->resize(1030, 1700);
         QTest::qWait(0);
         test::saveScreenshot(m_page.get(), QStringLiteral("health-page-5-after-critical"));
+
+        // The same page in the dark theme: every text readable on what lies behind it.
+        ui::applyTheme(ThemeMode::Dark);
+        QCoreApplication::processEvents();
+        const QImage dark = m_page->grab().toImage();
+        dark.save(test::artifactPath(QStringLiteral("health-page-6-dark.png")));
+        QStringList unreadable;
+        for (QLabel *label : m_page->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->width() < 4 || label->objectName() == QLatin1String("nothingToOpen"))
+                continue;
+            const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText),
+                                                     dark.pixelColor(label->mapTo(m_page.get(), QPoint(1, 1))));
+            if (ratio < 3.0)
+                unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text().left(40)).arg(ratio, 0, 'f', 1);
+        }
+        ui::applyTheme(ThemeMode::Light);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
     }
 };
 

@@ -262,8 +262,8 @@ private Q_SLOTS:
                 unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text()).arg(ratio, 0, 'f', 1);
         }
         // The support panel's card follows the theme (its inset frame is at the
-        // edge). The Printer Health page follows once it uses the theme's roles.
-        if (page != 2) {
+        // edge).
+        {
             QWidget *panel = home()->currentPage()->findChild<SupportPanel *>();
             const double surface = test::luminance(shot.pixelColor(panel->mapTo(m_app, QPoint(panel->width() / 2, 9))));
             QVERIFY2(dark ? surface < 0.1 : surface > 0.9, qPrintable(QString::number(surface)));
