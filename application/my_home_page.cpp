@@ -44,6 +44,10 @@ bool MyHomePage::isCompactSize(QSize size)
 MyHomePage::MyHomePage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
+    // It paints every pixel itself (navy and the shade), so the window and the
+    // root beneath need not fill theirs first: two window-sized fills fewer
+    // on every frame, the first one included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     _indexNotifier = new IndexNotifier(m_selectedIndex, this);
     connect(_indexNotifier, &ValueNotifierBase::changed, this, &MyHomePage::_handleIndexChanged);
 

@@ -45,6 +45,13 @@ static void style(QLabel *label, int pixels, int weight, TextColour colour)
     setTextColour(label, colour);
 }
 
+void setShown(QWidget *widget, bool shown)
+{
+    if (shown && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return; // never hidden: it shows with its parent
+    widget->setVisible(shown);
+}
+
 QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -116,7 +123,9 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    // Once laid out; before, there is no width to cut at (and measuring would
+    // load the font for nothing while the window is still being built).
+    if (event->type() == QEvent::FontChange && testAttribute(Qt::WA_Resized))
         elide();
 }
 
