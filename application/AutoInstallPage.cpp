@@ -250,21 +250,21 @@ void AutoInstallPage::redraw()
     m_scanButton->setText(scanning ? QStringLiteral("Scanning...") : QStringLiteral("Find Printers"));
     m_scanButton->setEnabled(!scanning);
     m_scanButton->updateGeometry();
-    m_progressBox->setVisible(scanning);
-    m_bluetoothStatus->setVisible(scanning && !m_discovery->bluetoothStatus().isEmpty());
+    ui::setShown(m_progressBox, scanning);
+    ui::setShown(m_bluetoothStatus, scanning && !m_discovery->bluetoothStatus().isEmpty());
     m_bluetoothStatus->setText(m_discovery->bluetoothStatus());
 
     const bool showSummary = !scanning && !m_discovery->statusMessage().isEmpty();
-    m_summary->setVisible(showSummary);
+    ui::setShown(m_summary, showSummary);
     static_cast<Badge *>(m_summaryBadge)->setFound(!printers.isEmpty());
     m_summaryTitle->setText(printers.isEmpty() ? QStringLiteral("Scan Result") : QStringLiteral("Scan Complete"));
     m_summaryText->setText(m_discovery->statusMessage());
     m_summaryHint->setText(m_discovery->statusHint());
-    m_summaryHint->setVisible(!m_summaryHint->text().isEmpty());
+    ui::setShown(m_summaryHint, !m_summaryHint->text().isEmpty());
 
     // Without the network half the summary says why; "No printers found" would not be true.
-    m_empty->setVisible(!scanning && printers.isEmpty() && !m_discovery->networkUnavailable());
-    m_list->setVisible(!printers.isEmpty());
+    ui::setShown(m_empty, !scanning && printers.isEmpty() && !m_discovery->networkUnavailable());
+    ui::setShown(m_list, !printers.isEmpty());
     m_list->setPrinters(printers);
 }
 

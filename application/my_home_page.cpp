@@ -44,6 +44,10 @@ bool MyHomePage::isCompactSize(QSize size)
 MyHomePage::MyHomePage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
+    // It paints every pixel itself (navy and the shade), so the window and the
+    // root beneath need not fill theirs first: two window-sized fills fewer
+    // on every frame, the first one included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     _indexNotifier = new IndexNotifier(m_selectedIndex, this);
     connect(_indexNotifier, &ValueNotifierBase::changed, this, &MyHomePage::_handleIndexChanged);
 
@@ -86,8 +90,24 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
         new PlaceholderPage(QStringLiteral("Print Queue"), QStringLiteral("The jobs waiting on a printer.")),
         new PlaceholderPage(QStringLiteral("FAQ"), QStringLiteral("Answers to frequently asked questions.")),
     };
-    for (QWidget *page : std::as_const(_pages))
+    // The page shown first would be laid out as it goes in, at a size the
+    // window does not have yet, and again when the window appears: its layout
+    // waits until then.
+    for (QWidget *page : std::as_const(_pages)) {
+        if (page->layout())
+            page->layout()->setEnabled(false);
         m_pageArea->addWidget(page);
+    }
+}
+
+void MyHomePage::layOutPages()
+{
+    for (QWidget *page : std::as_const(_pages)) {
+        if (QLayout *layout = page->layout(); layout && !layout->isEnabled()) {
+            layout->setEnabled(true);
+            layout->activate();
+        }
+    }
 }
 
 QWidget *MyHomePage::currentPage() const
@@ -142,6 +162,7 @@ void MyHomePage::showEvent(QShowEvent *event)
     if (m_firstFrameWatched)
         return;
     m_firstFrameWatched = true;
+    layOutPages(); // now at the size the window has
     // Pages that build their widgets late do it once the window has its first
     // frame, so the hidden pages do not delay it.
     auto *watcher = new FirstFrameWatcher(window());

@@ -44,6 +44,7 @@ protected:
 
 private:
     void buildPages(ServiceRegistry &registry);
+    void layOutPages();
     void setSelectedIndex(int index);
     void _handleIndexChanged();
     void _showSettingsDialog();

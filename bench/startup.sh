@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time from exec to the first painted frame, and resident
 # memory one second after start, for Quillmark and for a bare Qt window of the
-# same size, in the same run on the same private X server.
-#   bench/startup.sh [RUNS]      (default 10; build first with scripts/build)
+# same size, in the same run on the same private X server. Given another build
+# of Quillmark (an earlier commit's, say), it is measured in the same rounds,
+# so a before/after comparison sees the same machine load.
+#   bench/startup.sh [RUNS] [OTHER_QUILLMARK]   (default 10; build first with scripts/build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 program=build/host/Quillmark
 bare=build/bench/bare_window
+other=${2:-}
 [[ -x $program && -x $bare ]] || { echo "build first: scripts/build" >&2; exit 2; }
+[[ -z $other || -x $other ]] || { echo "not a program: $other" >&2; exit 2; }
+names=(bare quillmark); [[ -n $other ]] && names+=(other)
+binary() { case $1 in bare) echo "$bare" ;; quillmark) echo "$program" ;; other) echo "$other" ;; esac; }
 
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
@@ -31,18 +37,16 @@ measure() {
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 declare -A frames rsses
-for name in bare quillmark; do frames[$name]=""; rsses[$name]=""; done
-measure "$bare" >/dev/null; measure "$program" >/dev/null   # warm the file cache
+for name in "${names[@]}"; do frames[$name]=""; rsses[$name]=""; measure "$(binary "$name")" >/dev/null; done # warm the file cache
 for ((i = 0; i < runs; i++)); do
-  for name in bare quillmark; do
-    bin=$bare; [[ $name == quillmark ]] && bin=$program
-    read -r us kb < <(measure "$bin")
+  for name in "${names[@]}"; do
+    read -r us kb < <(measure "$(binary "$name")")
     frames[$name]+="$us"$'\n'; rsses[$name]+="$kb"$'\n'
   done
 done
 
 printf '%-12s %18s %14s\n' "program" "first frame (ms)" "RSS (MB)"
-for name in bare quillmark; do
+for name in "${names[@]}"; do
   f=$(printf '%s' "${frames[$name]}" | median)
   r=$(printf '%s' "${rsses[$name]}" | median)
   printf '%-12s %18.1f %14.1f\n' "$name" "$(echo "$f / 1000" | bc -l)" "$(echo "$r / 1024" | bc -l)"
@@ -50,4 +54,7 @@ for name in bare quillmark; do
 done
 printf 'ratio quillmark / bare first frame: %.2f  (goal <= 1.5; RSS goal <= 60 MB)\n' \
   "$(echo "$median_quillmark / $median_bare" | bc -l)"
+if [[ -n $other ]]; then
+  printf 'ratio other / bare first frame: %.2f  (other: %s)\n' "$(echo "$median_other / $median_bare" | bc -l)" "$other"
+fi
 echo "medians of $runs runs each, display $DISPLAY (Xvfb, no window manager)"

@@ -110,8 +110,8 @@ int runDiscover(const QStringList &arguments, Output &io)
                                                                        : QStringLiteral("none"))
                    << " after the scan started\n";
     }
-    // A scan that could not look on the network at all is a failure of the command.
-    return discovery.networkUnavailable() ? Failure : Ok;
+    // A scan that could not look on the network at all could not check.
+    return discovery.networkUnavailable() ? CouldNotCheck : Ok;
 }
 
 } // namespace quillmark::cli

@@ -2,7 +2,9 @@
 
 #include "core/logging.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 #include <QPainter>
 
@@ -17,7 +19,13 @@ QImage AssetGenImage::load() const
     QMutexLocker lock(&mutex);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        QImage image(key);
+        // Read by the name's own format, without guessing: the reader would
+        // otherwise load every image plugin to ask it first, holding the
+        // dynamic loader's lock while the UI thread needs it for the platform
+        // plugin.
+        QImageReader reader(key, QFileInfo(key).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
         if (image.isNull())
             qCWarning(lcApp) << "cannot load picture" << path();
         it = cache.insert(key, image);
@@ -29,6 +37,7 @@ void preloadStartupPictures()
 {
     Assets::logo.load();
     Assets::corvanaLogo.load();
+    Assets::issue.load(); // the support panel's tile
 }
 
 QPixmap AssetGenImage::render(QSize size, ImageFit fit, std::optional<QColor> tint, qreal dpr) const

@@ -194,6 +194,10 @@ QColor themeColour(ThemeRole role)
         return dark ? QColor(0xE8ECF2) : QColor(0x1B2230);
     case ThemeRole::OnSurfaceMuted:
         return dark ? QColor(0xA3ACBA) : QColor(0x6B7380);
+    case ThemeRole::OnSurfaceHigh:
+        return dark ? QColor(255, 255, 255, 222) : QColor(0, 0, 0, 222);
+    case ThemeRole::OnSurfaceMedium:
+        return dark ? QColor(255, 255, 255, 153) : QColor(0, 0, 0, 138);
     case ThemeRole::Emblem:
         return dark ? QColor(0x90CAF9) : QColor(0x1A3C6B);
     case ThemeRole::Link:

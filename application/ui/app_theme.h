@@ -64,6 +64,8 @@ enum class ThemeRole {
     SurfaceTint,    // icon tiles and chips on a surface
     OnSurface,      // text on a surface
     OnSurfaceMuted, // captions and secondary text on a surface
+    OnSurfaceHigh,  // text at high emphasis: black / white at 87 %
+    OnSurfaceMedium, // text at medium emphasis: black at 54 % / white at 60 %
     Emblem,         // large glyphs and icons on a surface: navy / light blue
     Link,           // clickable text and small controls on a surface
     Outline,        // hairlines on a surface

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 namespace quillmark::ui {
 
@@ -16,7 +17,13 @@ void loadBundledFonts()
         };
         bool all = true;
         for (const char *file : files) {
-            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0) {
+            // Straight from the resource's memory (stored uncompressed): no copy, no inflating.
+            const QResource resource(QString::fromLatin1(file));
+            const QByteArray data =
+                resource.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
+                    : resource.uncompressedData();
+            if (QFontDatabase::addApplicationFontFromData(data) < 0) {
                 qCWarning(lcApp) << "cannot load bundled font" << file;
                 all = false;
             }

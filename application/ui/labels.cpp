@@ -45,32 +45,42 @@ static void style(QLabel *label, int pixels, int weight, TextColour colour)
     setTextColour(label, colour);
 }
 
-QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent)
+void setShown(QWidget *widget, bool shown)
+{
+    if (shown && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return; // never hidden: it shows with its parent
+    widget->setVisible(shown);
+}
+
+// The format is set before the text, so the label never guesses one.
+static QLabel *label(Qt::TextFormat format, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    label->setTextFormat(format);
     label->setText(text);
-    style(label, pixels, weight, colour);
     return label;
+}
+
+QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent)
+{
+    QLabel *plain = label(Qt::PlainText, text, parent);
+    style(plain, pixels, weight, colour);
+    return plain;
 }
 
 QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour colour, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(markup);
-    style(label, pixels, weight, colour);
-    return label;
+    QLabel *rich = label(Qt::RichText, markup, parent);
+    style(rich, pixels, weight, colour);
+    return rich;
 }
 
 QLabel *iconLabel(char16_t glyph, int pixels, TextColour colour, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(icons::text(glyph));
-    label->setFont(iconFont(pixels));
-    setTextColour(label, colour);
-    return label;
+    QLabel *icon = label(Qt::PlainText, icons::text(glyph), parent);
+    icon->setFont(iconFont(pixels));
+    setTextColour(icon, colour);
+    return icon;
 }
 
 void setPlainToolTip(QWidget *widget, const QString &text)
@@ -116,7 +126,9 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    // Once laid out; before, there is no width to cut at (and measuring would
+    // load the font for nothing while the window is still being built).
+    if (event->type() == QEvent::FontChange && testAttribute(Qt::WA_Resized))
         elide();
 }
 

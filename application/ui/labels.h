@@ -31,6 +31,10 @@ QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour 
 QLabel *iconLabel(char16_t glyph, int pixels, TextColour colour, QWidget *parent = nullptr);
 // Sets a label's text colour; a role is followed as the theme changes.
 void setTextColour(QLabel *label, TextColour colour);
+// Shows or hides a child widget. Showing one that was never hidden does
+// nothing: it shows with its parent, and showing it explicitly would lay it
+// out at once, before its window has a size (work wasted while a page is built).
+void setShown(QWidget *widget, bool shown);
 // Sets a tooltip that shows `text` as it is: tooltips, like labels, would
 // otherwise take text that looks like markup for markup.
 void setPlainToolTip(QWidget *widget, const QString &text);

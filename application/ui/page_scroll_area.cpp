@@ -13,6 +13,9 @@ QScrollArea *makePageScrollArea(QWidget *page)
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->viewport()->setAutoFillBackground(false);
     scroller->setWidget(new QWidget);
+    // setWidget() makes the content fill its background; the page's navy shows
+    // through instead, which saves a page-sized fill on every frame.
+    scroller->widget()->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroller);

@@ -74,8 +74,8 @@ SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const 
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_titleLabel = passClicks(ui::makeElidedLabel(title, 14, QFont::Bold, ui::ThemeRole::OnSurface, this));
-    m_subtitleLabel = label(subtitle, 12, QFont::Normal, ui::ThemeRole::OnSurfaceMuted, this);
+    m_titleLabel = passClicks(ui::makeElidedLabel(title, 14, QFont::Bold, ui::ThemeRole::OnSurfaceHigh, this));
+    m_subtitleLabel = label(subtitle, 12, QFont::Normal, ui::ThemeRole::OnSurfaceMedium, this);
     m_subtitleLabel->setWordWrap(true);
     m_subtitleLabel->setMaximumHeight(QFontMetrics(m_subtitleLabel->font()).lineSpacing() * 2 + 2);
     texts->addWidget(m_titleLabel);
@@ -123,9 +123,10 @@ void SupportPanel::attachTo(QWidget *page, QScrollArea *scroller)
     setParent(page);
     m_scroller = scroller;
     page->installEventFilter(this);
-    if (page->isVisible())
+    if (page->isVisible()) { // else it is placed, and shown, with the page
         placeAtBottom();
-    show();
+        show();
+    }
 }
 
 int SupportPanel::roomBelow() const

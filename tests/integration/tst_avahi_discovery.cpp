@@ -191,7 +191,7 @@ private Q_SLOTS:
         cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3"), QStringLiteral("--json")});
         QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(cli.exitCode(), 3); // could not check
         const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
         QCOMPARE(result.value(QStringLiteral("printers")).toArray().size(), 0);
         QCOMPARE(result.value(QStringLiteral("summary")).toString(),
@@ -203,7 +203,7 @@ private Q_SLOTS:
         cli.setProcessEnvironment(env);
         cli.start(qEnvironmentVariable("QUILLMARK_CLI"), {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3")});
         QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(cli.exitCode(), 3);
         const QByteArray said = cli.readAllStandardError();
         QVERIFY2(said.contains("quillmark-cli discover: The network discovery service is not running\n"), said.constData());
         QVERIFY(!cli.readAllStandardOutput().contains("No printers found"));

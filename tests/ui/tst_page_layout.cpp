@@ -85,8 +85,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("page");
-        // The Printer Health page (2) follows once it uses the same room.
-        const QList<int> pages{0, 1, 3, 4, 5};
+        const QList<int> pages{0, 1, 2, 3, 4, 5};
         for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
             for (int page : pages)
                 QTest::addRow("%dx%d %s", size.width(), size.height(),
