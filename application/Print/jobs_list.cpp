@@ -5,6 +5,7 @@
 #include "ui/icons.h"
 #include "ui/neu_controls.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -228,6 +229,9 @@ JobsList::JobsList(QWidget *parent) : QWidget(parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(8);
     m_list->setWidget(m_rowsHolder);
+    // A row's height settles once it knows its width (a long title takes two
+    // lines): the list follows its rows' heights.
+    m_rowsHolder->installEventFilter(this);
     column->addWidget(m_list);
     column->addStretch(1);
     setState(false, {});
@@ -256,8 +260,11 @@ void JobsList::rebuildRows()
         delete row;
     while (QLayoutItem *item = m_rows->takeAt(0))
         delete item;
-    for (const PrintJob &job : std::as_const(m_jobs))
-        m_rows->addWidget(new JobRow(job, m_rowsHolder));
+    for (const PrintJob &job : std::as_const(m_jobs)) {
+        auto *row = new JobRow(job, m_rowsHolder);
+        row->show(); // at once, so the list's height below counts it
+        m_rows->addWidget(row);
+    }
     m_rows->addStretch(1);
     limitListHeight();
 }
@@ -267,6 +274,13 @@ void JobsList::limitListHeight()
     const int content = m_rowsHolder->sizeHint().height();
     const int limit = qMax(80, window()->height() / 2);
     m_list->setFixedHeight(qMin(content, limit));
+}
+
+bool JobsList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rowsHolder && event->type() == QEvent::LayoutRequest)
+        limitListHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void JobsList::resizeEvent(QResizeEvent *event)

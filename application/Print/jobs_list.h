@@ -29,6 +29,7 @@ public:
     static QColor _statusColor(const QString &statusText);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

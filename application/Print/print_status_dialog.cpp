@@ -46,6 +46,7 @@ public:
             update();
         });
         m_turn.start();
+        setAccessibleName(QStringLiteral("Working"));
     }
 
     Kind kind() const { return m_kind; }
@@ -54,6 +55,9 @@ public:
         if (kind == m_kind)
             return;
         m_kind = kind;
+        setAccessibleName(kind == Kind::success   ? QStringLiteral("Printed")
+                          : kind == Kind::failure ? QStringLiteral("Failed")
+                                                  : QStringLiteral("Working"));
         if (kind == Kind::loading)
             m_turn.start();
         else
@@ -195,8 +199,10 @@ void PrintStatusDialog::subscribe()
     });
     connect(_subscription.get(), &PrintJobStream::closed, this, [this] {
         _isDone = true;
-        if (_job && !_isTerminalStatus(_job)) {
-            // The job left the queue without a final word: it printed.
+        // Closed without a final word and without an error: the job left the
+        // queue, so it printed. After an error the stream says nothing of the
+        // job, which stays as last seen (an error is never shown as success).
+        if (_job && !_isTerminalStatus(_job) && !_error) {
             _previousJob = _job;
             _job = PrintJob{_job->id, _job->title, JobStatus::Printed};
         }
@@ -212,6 +218,8 @@ bool PrintStatusDialog::_isTerminalStatus(const std::optional<PrintJob> &job)
 
 bool PrintStatusDialog::isSuccess() const
 {
+    if (_error)
+        return false;
     if (_job && (_job->status() == PrintJobStatus::completed || _job->status() == PrintJobStatus::printed))
         return true;
     return _isDone && !_job && !_error;

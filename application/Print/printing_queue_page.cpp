@@ -4,6 +4,7 @@
 #include "Print/printer_selector.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "ui/colors.h"
 #include "ui/snack_bar.h"
 #include "widget/support_panel.h"
 
@@ -20,6 +21,10 @@ constexpr QRgb kLabelColour = 0xFFF4F4F4;
 PrintingQueuePage::PrintingQueuePage(PrintingService &service, QWidget *parent) : QWidget(parent), m_service(service)
 {
     setObjectName(QStringLiteral("printingQueuePage"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+    setPalette(background);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, kBottomPadding);
     column->setSpacing(8);

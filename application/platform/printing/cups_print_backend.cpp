@@ -259,7 +259,8 @@ int CupsPrintBackend::submit(const Submission &submission)
     // so a large file on a slow link is not cut off while it still moves.
     const std::string resource = CupsConnection::printerResource(submission.printer);
     http_t *http = m_connection.begin();
-    http_status_t status = cupsSendRequest(http, request, resource.c_str(), file.size());
+    // The length is the whole body: the IPP message and the document after it.
+    http_status_t status = cupsSendRequest(http, request, resource.c_str(), ippLength(request) + file.size());
     std::vector<char> chunk(kChunkBytes);
     while (status == HTTP_STATUS_CONTINUE) {
         const std::size_t read = file.read(chunk.data(), chunk.size());
