@@ -186,6 +186,21 @@ private:
         return statusTexts(jobs);
     }
 
+    struct CliRun {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    static CliRun cli(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
     static QString lpoptionsFile() { return QDir::homePath() + QStringLiteral("/.cups/lpoptions"); }
 
 private Q_SLOTS:
@@ -415,6 +430,33 @@ private Q_SLOTS:
         QCOMPARE(dialog.button()->text(), QStringLiteral("Close"));
         test::saveScreenshot(&dialog, QStringLiteral("print-status-completed-live"));
         QVERIFY(notices.isEmpty());
+    }
+
+    void theCommandLinePrintsFollowsAndLists()
+    {
+        const CliRun tracked = cli({"print", m_pdf, "--printer", kQueue, "--pages", "2", "--track"});
+        QCOMPARE(tracked.exitCode, 0);
+        QVERIFY2(tracked.out.trimmed().endsWith(QLatin1String("Completed")), qPrintable(tracked.out));
+        QVERIFY(tracked.out.startsWith(QStringLiteral("Job ")));
+
+        const CliRun held = cli({"print", m_pdf, "--printer", kQueue, "--option", "job-hold-until=indefinite", "--json"});
+        QCOMPARE(held.exitCode, 0);
+        QVERIFY(held.out.contains(QLatin1String("\"accepted\": true")));
+        const CliRun listed = cli({"jobs", kQueue, "--json"});
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.out.contains(QLatin1String("\"status\": \"Paused\"")), qPrintable(listed.out));
+        QVERIFY(listed.out.contains(QLatin1String("\"title\": \"three pages.pdf\"")));
+        QVERIFY(run(QStringLiteral("cancel"), {"-a", kQueue}));
+        QCOMPARE(cli({"jobs", kQueue}).out, QStringLiteral("No unfinished jobs on %1.\n").arg(kQueue));
+
+        QCOMPARE(cli({"print", m_pdf, "--printer", "No_Such_Queue"}).exitCode, 3);
+        QCOMPARE(cli({"jobs", "No_Such_Queue"}).exitCode, 3);
+        QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--pages", "1-"}).exitCode, 2);
+        QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--copies", "0"}).exitCode, 2);
+        QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--option", "=x"}).exitCode, 2);
+        const CliRun failing = cli({"print", m_pdf, "--printer", kQueue, "--track", "--option",
+                                    "job-name=fail-at-device"});
+        QCOMPARE(failing.exitCode, 1);
     }
 
     void propertiesKeepTheUsersChoiceAsTheirDefault()
