@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -198,8 +199,10 @@ NeuSelect::NeuSelect(const QString &hint, QWidget *parent) : QComboBox(parent)
     setFixedHeight(36);
     setCurrentIndex(-1);
     setAccessibleName(hint);
+    // A styled delegate, so the entries take the margins and colours below.
+    setItemDelegate(new QStyledItemDelegate(this));
     view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: white; border: none; outline: 0; }"
-                                         "QAbstractItemView::item { color: #1A3C6B; padding: 8px; min-height: 20px; }"
+                                         "QAbstractItemView::item { color: #1A3C6B; padding: 8px 12px; min-height: 20px; }"
                                          "QAbstractItemView::item:selected { background: #E8EEF7; color: #1A3C6B; }"));
     connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT valueChosen(itemData(index)); });
 }

@@ -107,9 +107,15 @@ private Q_SLOTS:
         QTest::qWait(20); // the rows settle at their widths
         test::saveScreenshot(f.page.get(), QStringLiteral("print-queue-jobs"));
 
-        // The same list again keeps the rows; an empty one shows the empty card.
+        // The same list again keeps the rows; a shorter one shows what is left;
+        // an empty one shows the empty card.
         f.service.lastListing()->send(f.page->jobs());
         QCOMPARE(f.page->jobsList()->rows(), rows);
+        f.service.lastListing()->send({{13, QStringLiteral("Invoice"), 0}});
+        QTest::qWait(20);
+        QCOMPARE(f.page->jobsList()->rows().size(), 1);
+        QVERIFY(f.page->jobsList()->list()->height() >= f.page->jobsList()->rows().first()->height());
+        QVERIFY(f.page->jobsList()->rows().first()->isVisible());
         f.service.lastListing()->send({});
         QVERIFY(f.page->jobsList()->emptyCard()->isVisible());
         QVERIFY(f.page->jobsList()->rows().isEmpty());
