@@ -1,8 +1,11 @@
 #include "my_home_page.h"
 
 #include "AutoInstallPage.h"
+#include "Print/printing_queue_page.h"
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
+#include "core/service_registry.h"
+#include "platform/printing/printing_service.h"
 #include "printer_health/printer_health_page.h"
 #include "settings_dialog.h"
 #include "ui/colors.h"
@@ -87,7 +90,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
                             QStringLiteral("This computer's hardware, system and network facts.")),
         new PrinterHealthPage(registry),
         new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
-        new PlaceholderPage(QStringLiteral("Print Queue"), QStringLiteral("The jobs waiting on a printer.")),
+        new PrintingQueuePage(registry.get<PrintingService>()),
         new PlaceholderPage(QStringLiteral("FAQ"), QStringLiteral("Answers to frequently asked questions.")),
     };
     // The page shown first would be laid out as it goes in, at a size the
@@ -170,6 +173,8 @@ void MyHomePage::showEvent(QShowEvent *event)
         for (QWidget *page : std::as_const(_pages))
             if (auto *health = qobject_cast<PrinterHealthPage *>(page))
                 health->finishBuilding();
+            else if (auto *queue = qobject_cast<PrintingQueuePage *>(page))
+                queue->start();
     });
 }
 

@@ -97,6 +97,8 @@ const QList<Command> &commands()
          QStringLiteral("Run the full health check of a printer and explain the verdict."), runHealth},
         {QStringLiteral("health-native"),
          QStringLiteral("Run the spooler checks for a printer and show the friendly reading."), runHealthNative},
+        {QStringLiteral("print"), QStringLiteral("Print a PDF file with options, and follow the job if asked."), runPrint},
+        {QStringLiteral("jobs"), QStringLiteral("List a printer's unfinished jobs, once or as they change."), runJobs},
         {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover},
         {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings},
     };

@@ -42,5 +42,7 @@ QString terminalText(const QString &text);
 int runHealth(const QStringList &arguments, Output &io);
 int runHealthNative(const QStringList &arguments, Output &io);
 int runDiscover(const QStringList &arguments, Output &io);
+int runPrint(const QStringList &arguments, Output &io);
+int runJobs(const QStringList &arguments, Output &io);
 
 } // namespace quillmark::cli

@@ -3,6 +3,7 @@
 #include "core/service_registry.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/launcher/url_launcher.h"
+#include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
 
@@ -13,7 +14,6 @@
 #else
 #include "core/logging.h"
 #include "platform/dnssd/avahi_service_browser.h"
-#include "platform/printing/cups_printing_service.h"
 #include "platform/spooler/null_spooler_backend.h"
 
 #include <QCoreApplication>
@@ -23,13 +23,14 @@
 namespace quillmark {
 
 #ifndef Q_OS_WIN
-// Loads the CUPS backend library (next to the program, or in the build tree's
-// lib folder) and makes a backend; runs on the spooler's worker thread.
-static std::unique_ptr<spooler::SpoolerBackend> loadCupsBackend()
+// Loads the CUPS support library (next to the program, or in the build tree's
+// lib folder) and makes the backend its entry point `symbol` creates, or
+// returns none with the reason in `problem`. Runs on the caller's worker thread.
+template <typename Backend>
+static std::unique_ptr<Backend> loadFromCupsLibrary(const char *symbol, QString &problem)
 {
     const QString file = QStringLiteral(QUILLMARK_CUPS_LIBRARY);
     const QString here = QCoreApplication::applicationDirPath();
-    QString problem;
     for (const QString &candidate : {here + QLatin1Char('/') + file, here + QStringLiteral("/../lib/") + file,
                                      here + QStringLiteral("/../lib/quillmark/") + file}) {
         QLibrary library(candidate);
@@ -37,14 +38,31 @@ static std::unique_ptr<spooler::SpoolerBackend> loadCupsBackend()
             problem = library.errorString();
             continue;
         }
-        using Create = spooler::SpoolerBackend *(*)();
-        if (auto create = reinterpret_cast<Create>(library.resolve("quillmark_create_cups_backend")))
-            return std::unique_ptr<spooler::SpoolerBackend>(create());
+        using Create = Backend *(*)();
+        if (auto create = reinterpret_cast<Create>(library.resolve(symbol)))
+            return std::unique_ptr<Backend>(create());
         problem = library.errorString();
     }
     qCWarning(lcPrinting) << "cannot load the CUPS support library:" << problem;
+    return nullptr;
+}
+
+static std::unique_ptr<spooler::SpoolerBackend> loadCupsBackend()
+{
+    QString problem;
+    if (auto backend = loadFromCupsLibrary<spooler::SpoolerBackend>("quillmark_create_cups_backend", problem))
+        return backend;
     return std::make_unique<spooler::NullSpoolerBackend>("the CUPS support library could not be loaded: "
                                                          + problem.toStdString());
+}
+
+static std::unique_ptr<printing::PrintBackend> loadCupsPrintBackend()
+{
+    QString problem;
+    if (auto backend = loadFromCupsLibrary<printing::PrintBackend>("quillmark_create_cups_print_backend", problem))
+        return backend;
+    return std::make_unique<printing::UnavailablePrintBackend>("the CUPS support library could not be loaded: "
+                                                               + problem.toStdString());
 }
 #endif
 
@@ -58,7 +76,7 @@ static std::unique_ptr<Spooler> makeSpooler()
 }
 static std::unique_ptr<PrintingService> makePrintingService()
 {
-    return std::make_unique<UnavailablePrintingService>();
+    return makeUnavailablePrintingService();
 }
 static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
@@ -71,7 +89,7 @@ static std::unique_ptr<Spooler> makeSpooler()
 }
 static std::unique_ptr<PrintingService> makePrintingService()
 {
-    return std::make_unique<CupsPrintingService>();
+    return std::make_unique<NativePrintingService>(NativePrintingService::BackendFactory(loadCupsPrintBackend));
 }
 static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {

@@ -38,6 +38,7 @@ inline constexpr char16_t lightbulb = 0xE0F0;
 inline constexpr char16_t contentCopy = 0xE14D;
 inline constexpr char16_t bluetooth = 0xE1A7;
 inline constexpr char16_t search = 0xE8B6;
+inline constexpr char16_t doneAll = 0xE877;   // two ticks
 
 inline QString text(char16_t glyph)
 {

@@ -2,6 +2,7 @@
 #include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "main.h"
+#include "printing_fakes.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
 #include "settings_dialog.h"
@@ -28,7 +29,7 @@ using namespace quillmark;
 namespace {
 
 // Records how start-up used the printing service.
-class RecordingPrintingService : public PrintingService {
+class RecordingPrintingService : public test::FakePrintingService {
 public:
     static inline int starts = 0;
     static inline int homeWindowsAtFirstStart = -1;

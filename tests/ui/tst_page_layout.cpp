@@ -10,6 +10,7 @@
 #include "widget/printer_list.h"
 #include "discovery_fakes.h"
 #include "health_fakes.h"
+#include "printing_fakes.h"
 #include "main.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
@@ -25,11 +26,6 @@
 using namespace quillmark;
 
 namespace {
-
-class QuietPrintingService : public PrintingService {
-public:
-    bool startPdfEngine() override { return true; }
-};
 
 // The lowest point of what `page` shows above its support panel, in page
 // coordinates: the content of its scroll area scrolled to the end, or the
@@ -68,7 +64,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_registry.registerLazySingleton<PrintingService>([] { return std::make_unique<QuietPrintingService>(); });
+        m_registry.registerLazySingleton<PrintingService>([] { return std::make_unique<test::FakePrintingService>(); });
         m_registry.registerLazySingleton<Spooler>([] { return std::make_unique<test::FakeSpooler>(); });
         m_registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<test::FakeProbeToolkit>(); });
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });

@@ -3,6 +3,7 @@
 // program), nothing is built at registration, and the stand-ins for what a
 // platform lacks report "not available on this system" as a state.
 
+#include "core/blocking_wait.h"
 #include "core/service_registry.h"
 #include "discovery/printer_discovery.h"
 #include "discovery/windows_bluetooth.h"
@@ -38,7 +39,14 @@ private Q_SLOTS:
 
     void standInsReportNotAvailable()
     {
-        QVERIFY(!UnavailablePrintingService().startPdfEngine());
+        const auto printing = makeUnavailablePrintingService();
+        bool failed = false;
+        try {
+            blockingWait(printing->listPrinters());
+        } catch (const std::exception &error) {
+            failed = QString::fromUtf8(error.what()).contains(QStringLiteral("not available on this system"));
+        }
+        QVERIFY(failed);
 
         UnavailableServiceBrowser browser;
         const ServiceBrowser::BrowseOrError started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_ipp._tcp")));

@@ -1,10 +1,68 @@
 #pragma once
 
+#include "platform/printing/print_options.h"
+#include "platform/printing/print_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+
 namespace quillmark {
 
+// A failure of the printing service; what() is a message for the user.
+class PrintingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// One job followed from its submission to its end. Nothing happens until
+// listen(); then the job is submitted and polled, and jobChanged() comes
+// whenever its status bits differ from the last ones sent. The stream closes
+// (closed()) after a final status, after an error (failed() first), and when
+// the job has left the queue (sent once more as printed first, unless its last
+// status was final).
+class PrintJobStream : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void listen() = 0;
+    // Stops for good: no more polling, no more signals.
+    virtual void cancel() = 0;
+
+Q_SIGNALS:
+    void jobChanged(const quillmark::PrintJob &job);
+    void failed(const QString &message);
+    void closed();
+};
+
+// A printer's unfinished jobs: the list at once on listen(), then again at
+// every poll. A failed poll is reported (failed()) and polling goes on.
+class JobListStream : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void listen() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    // Stops for good: no more polling, no more signals.
+    virtual void cancel() = 0;
+
+Q_SIGNALS:
+    void jobsListed(const QList<quillmark::PrintJob> &jobs);
+    void failed(const QString &message);
+};
+
+enum class PropertiesResult { changed, cancelled, failed };
+
 // The printing service: lists printers, prints PDF files with options, follows
-// and cancels jobs, reports capabilities. One shared instance, registered by the
-// host program at start-up.
+// and cancels jobs, reports capabilities, and lets the user set a printer's
+// defaults. One shared instance, registered by the host program at start-up.
+// The asynchronous calls fail with PrintingError.
 class PrintingService {
 public:
     virtual ~PrintingService() = default;
@@ -13,6 +71,22 @@ public:
     // per process at start-up, before any screen exists; later calls do nothing.
     // Returns whether the engine is ready.
     virtual bool startPdfEngine() = 0;
+
+    // The installed printers; empty when there are none.
+    virtual QCoro::Task<QList<Printer>> listPrinters() = 0;
+    // True when the print system took the job.
+    virtual QCoro::Task<bool> printPdf(PrintRequest request) = 0;
+    // The tracking stream of a job to submit; the request's document name is
+    // the file's name when empty.
+    virtual std::unique_ptr<PrintJobStream> printPdfAndTrack(PrintRequest request) = 0;
+    virtual std::unique_ptr<JobListStream> jobListing(const QString &printer) = 0;
+    // True when the print system accepted the cancel.
+    virtual QCoro::Task<bool> cancelJob(QString printer, int jobId) = 0;
+    // None when there is no such printer.
+    virtual QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) = 0;
+    // Shows the printer's properties over `parent` and keeps what the user
+    // chose as their defaults for it.
+    virtual QCoro::Task<PropertiesResult> openPrinterProperties(QString printer, QWidget *parent) = 0;
 };
 
 } // namespace quillmark

@@ -1,20 +1,18 @@
 #pragma once
 
-#include "core/logging.h"
-#include "platform/printing/printing_service.h"
+#include "platform/printing/native_printing_service.h"
+
+#include <memory>
 
 namespace quillmark {
 
-// Stands in where the program has no printing service for the system yet: the
-// PDF engine reports that it cannot start (start-up does not examine it), so
-// the program starts and the printing screens can say it is not available.
-class UnavailablePrintingService : public PrintingService {
-public:
-    bool startPdfEngine() override
-    {
-        qCInfo(lcPrinting) << "the printing service is not available on this system";
-        return false;
-    }
-};
+// Stands in where the program has no print system support for the system
+// yet: every call fails with "not available on this system", so the program
+// starts and the printing screens say so as a notice.
+inline std::unique_ptr<PrintingService> makeUnavailablePrintingService()
+{
+    return std::make_unique<NativePrintingService>(
+        [] { return std::make_unique<printing::UnavailablePrintBackend>("printing is not available on this system"); });
+}
 
 } // namespace quillmark

@@ -1,0 +1,147 @@
+#include "Print/printing_queue_page.h"
+
+#include "Print/jobs_list.h"
+#include "Print/printer_selector.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "ui/colors.h"
+#include "ui/snack_bar.h"
+#include "widget/support_panel.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+namespace {
+constexpr int kBottomPadding = 88; // room for the support panel floating over the page's bottom
+constexpr QRgb kLabelColour = 0xFFF4F4F4;
+} // namespace
+
+PrintingQueuePage::PrintingQueuePage(PrintingService &service, QWidget *parent) : QWidget(parent), m_service(service)
+{
+    setObjectName(QStringLiteral("printingQueuePage"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+    setPalette(background);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 24, 28, kBottomPadding);
+    column->setSpacing(8);
+    m_selector = new PrinterSelector(QColor::fromRgba(kLabelColour), this);
+    connect(m_selector, &PrinterSelector::printerSelected, this,
+            [this](const Printer &printer) { _onPrinterSelected(printer); });
+    column->addWidget(m_selector);
+    m_jobsList = new JobsList(this);
+    column->addWidget(m_jobsList, 1);
+    m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
+                                      QStringLiteral("Connect With Us"), this);
+    redraw();
+}
+
+PrintingQueuePage::~PrintingQueuePage()
+{
+    if (_jobsSubscription)
+        _jobsSubscription->cancel();
+}
+
+void PrintingQueuePage::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    _refreshPrinters();
+}
+
+QCoro::Task<> PrintingQueuePage::_refreshPrinters()
+{
+    QPointer<PrintingQueuePage> self(this);
+    _isLoading = true;
+    _printers.clear();
+    _selectedPrinter.reset();
+    _jobs.clear();
+    redraw();
+    try {
+        const QList<Printer> printers = co_await m_service.listPrinters();
+        if (!self)
+            co_return;
+        _printers = printers;
+        redraw();
+        if (!printers.isEmpty()) {
+            auto preferred = std::find_if(printers.begin(), printers.end(), [](const Printer &p) { return p.isDefault; });
+            _onPrinterSelected(preferred != printers.end() ? *preferred : printers.first());
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        _showToast(QStringLiteral("Failed to get printers: ") + errorText(std::current_exception()), true);
+    }
+    // Until the first job list arrives, the page shows an empty queue.
+    if (self) {
+        _isLoading = false;
+        redraw();
+    }
+}
+
+void PrintingQueuePage::_onPrinterSelected(const std::optional<Printer> &printer)
+{
+    if (!printer)
+        return;
+    if (_jobsSubscription)
+        _jobsSubscription->cancel();
+    _jobs.clear();
+    _selectedPrinter = printer;
+    _subscribeToJobs();
+    redraw();
+}
+
+void PrintingQueuePage::_subscribeToJobs()
+{
+    if (!_selectedPrinter)
+        return;
+    if (_jobsSubscription)
+        _jobsSubscription->cancel();
+    _isLoading = true;
+    _jobsSubscription = m_service.jobListing(_selectedPrinter->name);
+    connect(_jobsSubscription.get(), &JobListStream::jobsListed, this, [this](const QList<PrintJob> &jobs) {
+        _jobs = jobs;
+        _isLoading = false;
+        redraw();
+    });
+    connect(_jobsSubscription.get(), &JobListStream::failed, this, [this](const QString &message) {
+        _showToast(QStringLiteral("Error fetching jobs: ") + message, true);
+        _isLoading = false;
+        redraw(); // the stream polls on
+    });
+    _jobsSubscription->listen();
+}
+
+void PrintingQueuePage::_showToast(const QString &message, bool isError)
+{
+    if (isError)
+        qCWarning(lcPrinting).noquote() << message;
+    // Errors and information look the same; the page hosts its own notices,
+    // shown or not.
+    ui::SnackBar::show(this, message);
+}
+
+void PrintingQueuePage::redraw()
+{
+    m_selector->setPrinters(_printers, _selectedPrinter);
+    m_jobsList->setState(_isLoading, _jobs);
+}
+
+void PrintingQueuePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_supportPanel->placeAtBottom();
+}
+
+void PrintingQueuePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_supportPanel->placeAtBottom();
+    start();
+}
+
+} // namespace quillmark

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/printing/printing_service.h"
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace quillmark {
+
+class JobsList;
+class PrinterSelector;
+class SupportPanel;
+
+// The Print Queue page: a printer chosen from the installed ones (the default
+// at first) and its unfinished jobs, kept current by the job listing stream
+// whether the page is shown or not.
+class PrintingQueuePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrintingQueuePage(PrintingService &service, QWidget *parent = nullptr);
+    ~PrintingQueuePage() override;
+
+    // Lists the printers and follows the chosen one's jobs; only the first
+    // call does anything. The home window calls it once its first frame is
+    // drawn, so the page's start-up work does not delay that frame; showing
+    // the page calls it too.
+    void start();
+
+    // _PrintingQueuePageState
+    const QList<Printer> &printers() const { return _printers; }
+    const std::optional<Printer> &selectedPrinter() const { return _selectedPrinter; }
+    const QList<PrintJob> &jobs() const { return _jobs; }
+    bool isLoading() const { return _isLoading; }
+    JobListStream *jobsSubscription() const { return _jobsSubscription.get(); }
+
+    PrinterSelector *printerSelector() const { return m_selector; }
+    JobsList *jobsList() const { return m_jobsList; }
+    SupportPanel *supportPanel() const { return m_supportPanel; }
+
+    QCoro::Task<> _refreshPrinters();
+    void _onPrinterSelected(const std::optional<Printer> &printer);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void _subscribeToJobs();
+    void _showToast(const QString &message, bool isError = false);
+    void redraw();
+
+    PrintingService &m_service;
+    bool m_started = false;
+
+    QList<Printer> _printers;
+    std::optional<Printer> _selectedPrinter;
+    QList<PrintJob> _jobs;
+    std::unique_ptr<JobListStream> _jobsSubscription;
+    bool _isLoading = false;
+
+    PrinterSelector *m_selector;
+    JobsList *m_jobsList;
+    SupportPanel *m_supportPanel;
+};
+
+} // namespace quillmark

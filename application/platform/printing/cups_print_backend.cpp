@@ -1,0 +1,411 @@
+#include "platform/printing/cups_print_backend.h"
+
+#include "platform/printing/cups_job_mapping.h"
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace quillmark::printing {
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kPdfMagicWithin = 1024; // a PDF's "%PDF-" may follow a few bytes of other data
+
+std::string text(ipp_attribute_t *attribute, int index = 0)
+{
+    const char *value = attribute ? ippGetString(attribute, index, nullptr) : nullptr;
+    return value ? value : "";
+}
+
+std::vector<std::string> texts(ipp_attribute_t *attribute)
+{
+    std::vector<std::string> values;
+    for (int i = 0; attribute && i < ippGetCount(attribute); ++i)
+        values.push_back(text(attribute, i));
+    return values;
+}
+
+ipp_t *printerRequest(ipp_op_t operation, const std::string &printer)
+{
+    ipp_t *request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 CupsConnection::printerUri(printer).c_str());
+    return request;
+}
+
+ipp_t *jobRequest(ipp_op_t operation, const std::string &printer, int jobId)
+{
+    ipp_t *request = printerRequest(operation, printer);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    return request;
+}
+
+const char *const kJobAttributes[] = {"job-id", "job-name", "job-state", "job-state-reasons"};
+
+void requestJobAttributes(ipp_t *request)
+{
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kJobAttributes)),
+                  nullptr, kJobAttributes);
+}
+
+// The jobs of an answer: one attribute group each, one after another.
+std::vector<JobEntry> readJobs(ipp_t *response)
+{
+    std::vector<JobEntry> jobs;
+    JobEntry job;
+    int state = 0;
+    std::vector<std::string> reasons;
+    bool inJob = false;
+    auto finish = [&] {
+        if (inJob && job.id > 0 && jobs.size() < kMaxEntries) {
+            job.status = jobStatusBits(state, reasons);
+            jobs.push_back(job);
+        }
+        job = JobEntry{};
+        state = 0;
+        reasons.clear();
+        inJob = false;
+    };
+    for (ipp_attribute_t *attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response)) {
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+            finish();
+            continue;
+        }
+        inJob = true;
+        const std::string name = ippGetName(attribute) ? ippGetName(attribute) : "";
+        if (name == "job-id")
+            job.id = ippGetInteger(attribute, 0);
+        else if (name == "job-name")
+            job.title = text(attribute);
+        else if (name == "job-state")
+            state = ippGetInteger(attribute, 0);
+        else if (name == "job-state-reasons")
+            reasons = texts(attribute);
+    }
+    finish();
+    return jobs;
+}
+
+[[noreturn]] void refused(const std::string &what, const CupsConnection::Answer &answer)
+{
+    throw std::runtime_error(what + (answer.message.empty() ? std::string() : ": " + answer.message));
+}
+
+// Reads a file in pieces, after checking that it holds a PDF document.
+class PdfFile {
+public:
+    explicit PdfFile(const std::string &path) : m_file(std::fopen(path.c_str(), "rb"))
+    {
+        if (!m_file)
+            throw std::runtime_error("Cannot read " + path + ": " + std::strerror(errno));
+        char head[kPdfMagicWithin];
+        const std::size_t read = std::fread(head, 1, sizeof(head), m_file);
+        if (std::string_view(head, read).find("%PDF-") == std::string_view::npos)
+            throw std::runtime_error(path + " is not a PDF file.");
+        std::fseek(m_file, 0, SEEK_END);
+        m_size = std::ftell(m_file);
+        std::rewind(m_file);
+    }
+    ~PdfFile() { std::fclose(m_file); }
+    PdfFile(const PdfFile &) = delete;
+    PdfFile &operator=(const PdfFile &) = delete;
+
+    std::size_t size() const { return std::size_t(m_size); }
+    std::size_t read(char *buffer, std::size_t bytes) { return std::fread(buffer, 1, bytes, m_file); }
+
+private:
+    std::FILE *m_file;
+    long m_size = 0;
+};
+
+// A queue's description from the scheduler, with the user's own defaults merged in.
+struct Destination {
+    cups_dest_t *dest = nullptr;
+    cups_dinfo_t *info = nullptr;
+    ~Destination()
+    {
+        cupsFreeDestInfo(info);
+        if (dest)
+            cupsFreeDests(1, dest);
+    }
+};
+
+std::string valueText(ipp_attribute_t *attribute, int index)
+{
+    if (ippGetValueTag(attribute) == IPP_TAG_ENUM || ippGetValueTag(attribute) == IPP_TAG_INTEGER)
+        return std::to_string(ippGetInteger(attribute, index));
+    return text(attribute, index);
+}
+
+// What the user reads for a value: the print system's own name when it has one
+// in the user's language, else the keyword made readable.
+std::string valueName(http_t *http, const Destination &destination, const char *option, ipp_attribute_t *attribute,
+                      int index)
+{
+    std::string keyword = text(attribute, index);
+    if (ippGetValueTag(attribute) == IPP_TAG_ENUM)
+        keyword = ippEnumString(option, ippGetInteger(attribute, index));
+    const char *name = cupsLocalizeDestValue(http, destination.dest, destination.info, option, keyword.c_str());
+    return name && keyword != name ? name : readableKeyword(keyword);
+}
+
+std::vector<ChoiceEntry> supportedChoices(http_t *http, const Destination &destination, const char *option)
+{
+    std::vector<ChoiceEntry> choices;
+    ipp_attribute_t *supported = cupsFindDestSupported(http, destination.dest, destination.info, option);
+    for (int i = 0; supported && i < ippGetCount(supported) && choices.size() < kMaxEntries; ++i)
+        choices.push_back({valueText(supported, i), valueName(http, destination, option, supported, i)});
+    return choices;
+}
+
+std::vector<SizeEntry> paperSizes(http_t *http, const Destination &destination)
+{
+    std::vector<SizeEntry> sizes;
+    const int count = cupsGetDestMediaCount(http, destination.dest, destination.info, 0);
+    for (int i = 0; i < count && sizes.size() < kMaxEntries; ++i) {
+        cups_size_t size;
+        if (!cupsGetDestMediaByIndex(http, destination.dest, destination.info, i, 0, &size))
+            continue;
+        const char *name = cupsLocalizeDestMedia(http, destination.dest, destination.info, 0, &size);
+        sizes.push_back({size.media, name ? name : size.media, size.width / 100.0, size.length / 100.0});
+    }
+    return sizes;
+}
+
+// The options a user may choose defaults for, with the names the views show.
+struct OptionName {
+    const char *name;
+    const char *label;
+};
+constexpr OptionName kQueueOptions[] = {
+    {"media", "Paper Size"},       {"media-source", "Paper Source"},   {"media-type", "Media Type"},
+    {"sides", "2-Sided Printing"}, {"print-color-mode", "Color Mode"}, {"print-quality", "Print Quality"},
+    {"output-bin", "Output Tray"},
+};
+
+std::string currentValue(http_t *http, const Destination &destination, const char *option)
+{
+    if (const char *value = cupsGetOption(option, destination.dest->num_options, destination.dest->options))
+        return value;
+    ipp_attribute_t *fallback = cupsFindDestDefault(http, destination.dest, destination.info, option);
+    return fallback && ippGetCount(fallback) > 0 ? valueText(fallback, 0) : std::string();
+}
+
+} // namespace
+
+CupsPrintBackend::CupsPrintBackend(CupsConnection::Timeouts timeouts) : m_connection(timeouts) {}
+
+std::optional<std::string> CupsPrintBackend::defaultQueue()
+{
+    // The user's default: lpoptions and LPDEST/PRINTER first, then the scheduler's.
+    http_t *http = m_connection.begin();
+    cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (!dest) {
+        m_connection.checkAnswered(http);
+        return std::nullopt;
+    }
+    std::string name = dest->name ? dest->name : "";
+    cupsFreeDests(1, dest);
+    return name.empty() ? std::nullopt : std::optional(name);
+}
+
+std::vector<QueueEntry> CupsPrintBackend::queues()
+{
+    // The scheduler's own queues (printers and classes), not printers merely
+    // seen on the network.
+    static const char *const attributes[] = {"printer-name"};
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    CupsConnection::Answer answer = m_connection.send(request);
+    std::vector<QueueEntry> queues;
+    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
+        return queues; // a scheduler without queues says so
+    if (!answer.ok())
+        refused("The print scheduler did not list its printers", answer);
+    ipp_t *response = answer.response.get();
+    for (ipp_attribute_t *name = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
+         name && queues.size() < kMaxEntries; name = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME))
+        queues.push_back({text(name), false});
+    if (const std::optional<std::string> preferred = defaultQueue())
+        for (QueueEntry &queue : queues)
+            queue.isDefault = queue.name == *preferred;
+    return queues;
+}
+
+int CupsPrintBackend::submit(const Submission &submission)
+{
+    PdfFile file(submission.file);
+    const std::vector<Attribute> attributes = schedulerAttributes(submission.attributes);
+    cups_option_t *options = nullptr;
+    int optionCount = 0;
+    for (const auto &[name, value] : attributes)
+        optionCount = cupsAddOption(name.c_str(), value.c_str(), optionCount, &options);
+
+    ipp_t *request = printerRequest(IPP_OP_PRINT_JOB, submission.printer);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, submission.title.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+    cupsFreeOptions(optionCount, options);
+    IppPtr owned(request);
+
+    // The document goes out in pieces; each piece restarts the response clock,
+    // so a large file on a slow link is not cut off while it still moves.
+    const std::string resource = CupsConnection::printerResource(submission.printer);
+    http_t *http = m_connection.begin();
+    // The length is the whole body: the IPP message and the document after it.
+    http_status_t status = cupsSendRequest(http, request, resource.c_str(), ippLength(request) + file.size());
+    std::vector<char> chunk(kChunkBytes);
+    while (status == HTTP_STATUS_CONTINUE) {
+        const std::size_t read = file.read(chunk.data(), chunk.size());
+        if (read == 0)
+            break;
+        status = cupsWriteRequestData(http, chunk.data(), read);
+        m_connection.progressed();
+    }
+    CupsConnection::Answer answer;
+    answer.response.reset(cupsGetResponse(http, resource.c_str()));
+    answer.status = cupsLastError();
+    answer.message = CupsConnection::lastError();
+    if (!answer.response)
+        m_connection.checkAnswered(http);
+    if (!answer.ok())
+        refused("The print scheduler did not take the job", answer);
+    ipp_attribute_t *jobId = ippFindAttribute(answer.response.get(), "job-id", IPP_TAG_INTEGER);
+    if (!jobId)
+        throw std::runtime_error("The print scheduler took the job but gave it no number");
+    return ippGetInteger(jobId, 0);
+}
+
+std::optional<JobEntry> CupsPrintBackend::job(const std::string &printer, int jobId)
+{
+    ipp_t *request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
+    requestJobAttributes(request);
+    CupsConnection::Answer answer = m_connection.send(request);
+    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
+        return std::nullopt;
+    if (!answer.ok())
+        refused("The print scheduler did not report job " + std::to_string(jobId), answer);
+    std::vector<JobEntry> jobs = readJobs(answer.response.get());
+    if (jobs.empty())
+        return std::nullopt;
+    return jobs.front();
+}
+
+std::vector<JobEntry> CupsPrintBackend::activeJobs(const std::string &printer)
+{
+    ipp_t *request = printerRequest(IPP_OP_GET_JOBS, printer);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", int(kMaxEntries));
+    requestJobAttributes(request);
+    CupsConnection::Answer answer = m_connection.send(request);
+    if (!answer.ok())
+        refused("The print scheduler did not list the jobs of " + printer, answer);
+    return readJobs(answer.response.get());
+}
+
+bool CupsPrintBackend::cancel(const std::string &printer, int jobId, std::string &refusal)
+{
+    CupsConnection::Answer answer = m_connection.send(jobRequest(IPP_OP_CANCEL_JOB, printer, jobId));
+    if (!answer.ok())
+        refusal = answer.message;
+    return answer.ok();
+}
+
+std::optional<Capabilities> CupsPrintBackend::capabilities(const std::string &printer)
+{
+    http_t *http = m_connection.begin();
+    Destination destination;
+    destination.dest = cupsGetNamedDest(http, printer.c_str(), nullptr);
+    if (!destination.dest) {
+        m_connection.checkAnswered(http);
+        return std::nullopt;
+    }
+    destination.info = cupsCopyDestInfo(http, destination.dest);
+    if (!destination.info) {
+        m_connection.checkAnswered(http);
+        throw std::runtime_error("The print scheduler did not describe " + printer + ": " + CupsConnection::lastError());
+    }
+    Capabilities capabilities;
+    capabilities.sizes = paperSizes(http, destination);
+    capabilities.sources = supportedChoices(http, destination, "media-source");
+    capabilities.types = supportedChoices(http, destination, "media-type");
+    ipp_attribute_t *resolutions = cupsFindDestSupported(http, destination.dest, destination.info, "printer-resolution");
+    for (int i = 0; resolutions && i < ippGetCount(resolutions) && i < int(kMaxEntries); ++i) {
+        ipp_res_t units;
+        int y = 0;
+        const int x = ippGetResolution(resolutions, i, &y, &units);
+        const double perInch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
+        capabilities.resolutions.emplace_back(int(x * perInch + 0.5), int(y * perInch + 0.5));
+    }
+    return capabilities;
+}
+
+std::vector<QueueOption> CupsPrintBackend::queueOptions(const std::string &printer)
+{
+    http_t *http = m_connection.begin();
+    Destination destination;
+    destination.dest = cupsGetNamedDest(http, printer.c_str(), nullptr);
+    if (!destination.dest) {
+        m_connection.checkAnswered(http);
+        throw std::runtime_error("There is no printer called " + printer + ".");
+    }
+    destination.info = cupsCopyDestInfo(http, destination.dest);
+    if (!destination.info) {
+        m_connection.checkAnswered(http);
+        throw std::runtime_error("The print scheduler did not describe " + printer + ": " + CupsConnection::lastError());
+    }
+    std::vector<QueueOption> options;
+    for (const OptionName &known : kQueueOptions) {
+        QueueOption option{known.name, known.label, {}, currentValue(http, destination, known.name)};
+        if (option.name == "media") {
+            for (const SizeEntry &size : paperSizes(http, destination))
+                option.choices.push_back({size.id, size.name});
+        } else {
+            option.choices = supportedChoices(http, destination, known.name);
+        }
+        // A choice of one is no choice.
+        if (option.choices.size() > 1)
+            options.push_back(std::move(option));
+    }
+    return options;
+}
+
+void CupsPrintBackend::saveQueueDefaults(const std::string &printer, const std::vector<Attribute> &values)
+{
+    // As lpoptions does it: the user's destinations, this one's options set,
+    // written back to the user's lpoptions file.
+    http_t *http = m_connection.begin();
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(http, &dests);
+    struct Free {
+        int count;
+        cups_dest_t *dests;
+        ~Free() { cupsFreeDests(count, dests); }
+    } release{count, dests};
+    cups_dest_t *dest = cupsGetDest(printer.c_str(), nullptr, count, dests);
+    if (!dest) {
+        m_connection.checkAnswered(http);
+        throw std::runtime_error("There is no printer called " + printer + ".");
+    }
+    for (const auto &[name, value] : values)
+        dest->num_options = cupsAddOption(name.c_str(), value.c_str(), dest->num_options, &dest->options);
+    m_connection.progressed();
+    if (cupsSetDests2(http, count, dests) != 0) {
+        m_connection.checkAnswered(http);
+        throw std::runtime_error("Cannot save the defaults of " + printer + " (" + std::strerror(errno) + ")");
+    }
+}
+
+} // namespace quillmark::printing
+
+extern "C" quillmark::printing::PrintBackend *quillmark_create_cups_print_backend()
+{
+    return new quillmark::printing::CupsPrintBackend();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/serial_worker.h"
+#include "platform/printing/printing_service.h"
+
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+namespace quillmark {
+
+// The tracking stream over a print system's submit and job calls, polled at
+// an interval. Each call is a future from a worker; only one is out at a time.
+class PolledJobStream : public PrintJobStream {
+    Q_OBJECT
+public:
+    using Submit = std::function<QFuture<Outcome<int>>()>;
+    using Poll = std::function<QFuture<Outcome<std::optional<PrintJob>>>(int jobId)>;
+
+    PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval, QObject *parent = nullptr);
+    void listen() override;
+    void cancel() override;
+
+private:
+    QCoro::Task<> submitJob();
+    QCoro::Task<> pollJob();
+    void follow(const std::optional<PrintJob> &job);
+    // Sends `job` and reports whether the stream still runs (a receiver may
+    // have cancelled or deleted it).
+    bool send(const PrintJob &job);
+    void fail(const QString &message);
+    void close();
+
+    Submit m_submit;
+    Poll m_poll;
+    QTimer m_pause;
+    bool m_listening = false;
+    bool m_stopped = false;
+    int m_jobId = 0;
+    std::optional<PrintJob> m_lastSent;
+};
+
+// The job listing stream over a print system's job list call, polled at an
+// interval; a failed poll is reported and the next one comes as usual.
+class PolledJobList : public JobListStream {
+    Q_OBJECT
+public:
+    using Fetch = std::function<QFuture<Outcome<QList<PrintJob>>>()>;
+
+    PolledJobList(Fetch fetch, std::chrono::milliseconds interval, QObject *parent = nullptr);
+    void listen() override;
+    void pause() override;
+    void resume() override;
+    void cancel() override;
+
+private:
+    QCoro::Task<> fetchJobs();
+
+    Fetch m_fetch;
+    QTimer m_pause;
+    bool m_listening = false;
+    bool m_paused = false;
+    bool m_stopped = false;
+    bool m_fetching = false;
+};
+
+} // namespace quillmark

@@ -1,0 +1,210 @@
+#include "platform/printing/native_printing_service.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "platform/printing/job_streams.h"
+#include "platform/printing/printer_options_dialog.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace quillmark {
+
+namespace {
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+PrintJob toJob(const printing::JobEntry &entry)
+{
+    return {entry.id, fromUtf8(entry.title), entry.status};
+}
+
+QList<MediaChoice> toChoices(const std::vector<printing::ChoiceEntry> &entries)
+{
+    QList<MediaChoice> choices;
+    for (const printing::ChoiceEntry &entry : entries)
+        choices.append({fromUtf8(entry.id), fromUtf8(entry.name)});
+    return choices;
+}
+
+std::vector<printing::Attribute> toAttributes(const QList<JobAttribute> &attributes)
+{
+    std::vector<printing::Attribute> converted;
+    for (const auto &[name, value] : attributes)
+        converted.emplace_back(name.toStdString(), value.toStdString());
+    return converted;
+}
+
+printing::Submission submissionFor(const PrintRequest &request)
+{
+    QString title = request.documentName;
+    if (title.isEmpty())
+        title = QFileInfo(request.filePath).fileName();
+    return {request.printer.toStdString(), request.filePath.toStdString(), title.toStdString(),
+            toAttributes(jobAttributes(request))};
+}
+
+// The worker's answer, or its failure as a PrintingError. (Callers name the
+// future first: g++ 12 destroys a lambda with captures made inside a co_await
+// expression twice.)
+template <typename T>
+QCoro::Task<T> answerOf(QFuture<Outcome<T>> future)
+{
+    Outcome<T> outcome = co_await future;
+    if (outcome.error)
+        throw PrintingError(errorText(outcome.error).toStdString());
+    co_return std::move(*outcome.value);
+}
+
+} // namespace
+
+NativePrintingService::NativePrintingService(BackendFactory factory, PrintingTimings timings)
+    : m_worker(std::make_shared<Worker>(std::move(factory), timings.closeWaitMs)), m_timings(timings)
+{
+}
+
+bool NativePrintingService::startPdfEngine()
+{
+    // The print system converts PDF jobs itself (under CUPS: pdftopdf and the
+    // printer's filters), and the preview's renderer initialises on the first
+    // document it opens: nothing to load up front, which keeps start-up free
+    // of work no screen needs yet.
+    if (!m_pdfEngineStarted) {
+        m_pdfEngineStarted = true;
+        qCDebug(lcPrinting) << "PDF engine ready (the print system converts PDF jobs)";
+    }
+    return true;
+}
+
+QCoro::Task<QList<Printer>> NativePrintingService::listPrinters()
+{
+    auto listing = m_worker->run([](printing::PrintBackend &backend) {
+        QList<Printer> printers;
+        for (const printing::QueueEntry &queue : backend.queues())
+            printers.append({fromUtf8(queue.name), queue.isDefault});
+        return printers;
+    });
+    co_return co_await answerOf(std::move(listing));
+}
+
+QCoro::Task<bool> NativePrintingService::printPdf(PrintRequest request)
+{
+    auto submitting = m_worker->run(
+        [submission = submissionFor(request)](printing::PrintBackend &backend) { return backend.submit(submission); });
+    const int jobId = co_await answerOf(std::move(submitting));
+    qCInfo(lcPrinting) << "job" << jobId << "sent to" << request.printer;
+    co_return true;
+}
+
+std::unique_ptr<PrintJobStream> NativePrintingService::printPdfAndTrack(PrintRequest request)
+{
+    // The stream holds the worker: it may outlive the service at closing time.
+    std::shared_ptr<Worker> worker = m_worker;
+    auto submit = [worker, submission = submissionFor(request)] {
+        return worker->run([submission](printing::PrintBackend &backend) { return backend.submit(submission); });
+    };
+    auto poll = [worker, printer = request.printer.toStdString()](int jobId) {
+        return worker->run([printer, jobId](printing::PrintBackend &backend) -> std::optional<PrintJob> {
+            const std::optional<printing::JobEntry> job = backend.job(printer, jobId);
+            return job ? std::optional(toJob(*job)) : std::nullopt;
+        });
+    };
+    return std::make_unique<PolledJobStream>(submit, poll, m_timings.pollInterval);
+}
+
+std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &printer)
+{
+    std::shared_ptr<Worker> worker = m_worker;
+    auto fetch = [worker, printer = printer.toStdString()] {
+        return worker->run([printer](printing::PrintBackend &backend) {
+            QList<PrintJob> jobs;
+            for (const printing::JobEntry &job : backend.activeJobs(printer))
+                jobs.append(toJob(job));
+            return jobs;
+        });
+    };
+    return std::make_unique<PolledJobList>(fetch, m_timings.pollInterval);
+}
+
+QCoro::Task<bool> NativePrintingService::cancelJob(QString printer, int jobId)
+{
+    auto cancelling = m_worker->run([printer = printer.toStdString(), jobId](printing::PrintBackend &backend) {
+        std::string refusal;
+        const bool accepted = backend.cancel(printer, jobId, refusal);
+        return std::pair(accepted, refusal);
+    });
+    const auto [accepted, refusal] = co_await answerOf(std::move(cancelling));
+    if (!accepted)
+        qCWarning(lcPrinting) << "cancel of job" << jobId << "refused:" << fromUtf8(refusal);
+    co_return accepted;
+}
+
+QCoro::Task<std::optional<PrinterCapabilities>> NativePrintingService::printerCapabilities(QString printer)
+{
+    auto reading = m_worker->run(
+        [printer = printer.toStdString()](printing::PrintBackend &backend) -> std::optional<PrinterCapabilities> {
+            const std::optional<printing::Capabilities> found = backend.capabilities(printer);
+            if (!found)
+                return std::nullopt;
+            PrinterCapabilities capabilities;
+            for (const printing::SizeEntry &size : found->sizes)
+                capabilities.paperSizes.append({fromUtf8(size.id), fromUtf8(size.name), size.widthMm, size.heightMm});
+            capabilities.paperSources = toChoices(found->sources);
+            capabilities.mediaTypes = toChoices(found->types);
+            for (const auto &[x, y] : found->resolutions)
+                capabilities.resolutions.append({x, y});
+            return capabilities;
+        });
+    co_return co_await answerOf(std::move(reading));
+}
+
+QCoro::Task<QList<PrinterOption>> NativePrintingService::printerOptions(QString printer)
+{
+    auto reading = m_worker->run([printer = printer.toStdString()](printing::PrintBackend &backend) {
+        QList<PrinterOption> options;
+        for (const printing::QueueOption &option : backend.queueOptions(printer))
+            options.append({fromUtf8(option.name), fromUtf8(option.label), toChoices(option.choices),
+                            fromUtf8(option.current)});
+        return options;
+    });
+    co_return co_await answerOf(std::move(reading));
+}
+
+QCoro::Task<> NativePrintingService::savePrinterDefaults(QString printer, QList<JobAttribute> values)
+{
+    auto saving = m_worker->run(
+        [printer = printer.toStdString(), values = toAttributes(values)](printing::PrintBackend &backend) {
+            backend.saveQueueDefaults(printer, values);
+            return true;
+        });
+    co_await answerOf(std::move(saving));
+}
+
+QCoro::Task<PropertiesResult> NativePrintingService::openPrinterProperties(QString printer, QWidget *parent)
+{
+    try {
+        const QList<PrinterOption> options = co_await printerOptions(printer);
+        QPointer<PrinterOptionsDialog> dialog = new PrinterOptionsDialog(printer, options, parent);
+        dialog->open();
+        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+        const QList<JobAttribute> changes = dialog ? dialog->changes() : QList<JobAttribute>();
+        if (dialog)
+            dialog->deleteLater();
+        if (result != QDialog::Accepted)
+            co_return PropertiesResult::cancelled;
+        if (!changes.isEmpty())
+            co_await savePrinterDefaults(printer, changes);
+        qCInfo(lcPrinting) << "defaults of" << printer << "saved:" << changes.size() << "changed";
+        co_return PropertiesResult::changed;
+    } catch (const std::exception &error) {
+        qCWarning(lcPrinting) << "printer properties of" << printer << "failed:" << error.what();
+        co_return PropertiesResult::failed;
+    }
+}
+
+} // namespace quillmark

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/serial_worker.h"
+#include "platform/printing/print_backend.h"
+#include "platform/printing/printing_service.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace quillmark {
+
+struct PrintingTimings {
+    std::chrono::milliseconds pollInterval{2000}; // job tracking and job lists
+    int closeWaitMs = 2000; // how long closing waits for a call under way to give up
+};
+
+// The printing service over a print system backend (CUPS, winspool). The
+// backend's blocking calls run one at a time on a worker thread of their own
+// and are awaited, so the UI thread never waits on the print system; the
+// streams poll through the same worker and keep it alive while they run.
+class NativePrintingService : public PrintingService {
+public:
+    using BackendFactory = std::function<std::unique_ptr<printing::PrintBackend>()>;
+
+    // The backend is made by `factory` on the worker thread, at the first call.
+    explicit NativePrintingService(BackendFactory factory) : NativePrintingService(std::move(factory), PrintingTimings{}) {}
+    NativePrintingService(BackendFactory factory, PrintingTimings timings);
+
+    bool startPdfEngine() override;
+    bool pdfEngineStarted() const { return m_pdfEngineStarted; }
+
+    QCoro::Task<QList<Printer>> listPrinters() override;
+    QCoro::Task<bool> printPdf(PrintRequest request) override;
+    std::unique_ptr<PrintJobStream> printPdfAndTrack(PrintRequest request) override;
+    std::unique_ptr<JobListStream> jobListing(const QString &printer) override;
+    QCoro::Task<bool> cancelJob(QString printer, int jobId) override;
+    QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) override;
+    QCoro::Task<PropertiesResult> openPrinterProperties(QString printer, QWidget *parent) override;
+
+    // The two halves of the properties dialog: the options with the values in
+    // effect, and keeping the user's choice as their defaults.
+    QCoro::Task<QList<PrinterOption>> printerOptions(QString printer);
+    QCoro::Task<> savePrinterDefaults(QString printer, QList<JobAttribute> values);
+
+private:
+    using Worker = SerialWorker<printing::PrintBackend>;
+
+    std::shared_ptr<Worker> m_worker;
+    PrintingTimings m_timings;
+    bool m_pdfEngineStarted = false;
+};
+
+} // namespace quillmark

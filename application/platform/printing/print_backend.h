@@ -1,0 +1,110 @@
+#pragma once
+
+// The print system as the printing service sees it: its queues, submitting a
+// PDF file, its jobs, cancelling one, a queue's capabilities, and the options a
+// user may set as a queue's defaults. Plain C++ with UTF-8 texts and no toolkit
+// types, so an implementation lives in a library of its own (CUPS) or over the
+// Windows API. Calls block; callers run them on a worker thread, one at a time.
+// A failure (the print system did not answer, refused a job, a file cannot be
+// read) throws std::runtime_error with a message for the user.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillmark::printing {
+
+struct QueueEntry {
+    std::string name;
+    bool isDefault = false;
+};
+
+struct JobEntry {
+    int id = 0;
+    std::string title;
+    std::uint32_t status = 0; // spooler job status bits
+};
+
+using Attribute = std::pair<std::string, std::string>; // name, value as option text
+
+struct Submission {
+    std::string printer;
+    std::string file;
+    std::string title;
+    std::vector<Attribute> attributes; // a later one of the same name wins
+};
+
+struct SizeEntry {
+    std::string id;
+    std::string name;
+    double widthMm = 0;
+    double heightMm = 0;
+};
+struct ChoiceEntry {
+    std::string id;
+    std::string name;
+};
+struct Capabilities {
+    std::vector<SizeEntry> sizes;
+    std::vector<ChoiceEntry> sources;
+    std::vector<ChoiceEntry> types;
+    std::vector<std::pair<int, int>> resolutions; // x, y dots per inch
+};
+
+// One option of a queue a user may choose a default for.
+struct QueueOption {
+    std::string name;  // as the print system names it ("media", "sides", …)
+    std::string label; // for the user
+    std::vector<ChoiceEntry> choices;
+    std::string current; // the user's default, else the queue's; may be none of the choices
+};
+
+// At most this many jobs, choices or sizes are read from one answer.
+inline constexpr std::size_t kMaxEntries = 1000;
+
+class PrintBackend {
+public:
+    virtual ~PrintBackend() = default;
+    // Called from another thread when the program is closing: a call under
+    // way gives up at its next chance, and later calls fail at once.
+    virtual void abandon() {}
+
+    virtual std::vector<QueueEntry> queues() = 0;
+    // Sends the file as it is; returns the job id the print system gave it.
+    virtual int submit(const Submission &submission) = 0;
+    // The job as it is now; none when the print system no longer knows it.
+    virtual std::optional<JobEntry> job(const std::string &printer, int jobId) = 0;
+    // The jobs not yet finished, oldest first.
+    virtual std::vector<JobEntry> activeJobs(const std::string &printer) = 0;
+    // Whether the print system accepted the cancel; when not, `refusal` says why.
+    virtual bool cancel(const std::string &printer, int jobId, std::string &refusal) = 0;
+    // None when there is no such queue.
+    virtual std::optional<Capabilities> capabilities(const std::string &printer) = 0;
+    virtual std::vector<QueueOption> queueOptions(const std::string &printer) = 0;
+    // Keeps `values` as this user's defaults for the queue.
+    virtual void saveQueueDefaults(const std::string &printer, const std::vector<Attribute> &values) = 0;
+};
+
+// Stands in when the print system's support cannot be loaded: every call fails
+// with the reason.
+class UnavailablePrintBackend : public PrintBackend {
+public:
+    explicit UnavailablePrintBackend(std::string reason) : m_reason(std::move(reason)) {}
+    std::vector<QueueEntry> queues() override { fail(); }
+    int submit(const Submission &) override { fail(); }
+    std::optional<JobEntry> job(const std::string &, int) override { fail(); }
+    std::vector<JobEntry> activeJobs(const std::string &) override { fail(); }
+    bool cancel(const std::string &, int, std::string &) override { fail(); }
+    std::optional<Capabilities> capabilities(const std::string &) override { fail(); }
+    std::vector<QueueOption> queueOptions(const std::string &) override { fail(); }
+    void saveQueueDefaults(const std::string &, const std::vector<Attribute> &) override { fail(); }
+
+private:
+    [[noreturn]] void fail() const { throw std::runtime_error(m_reason); }
+    std::string m_reason;
+};
+
+} // namespace quillmark::printing

@@ -1,0 +1,97 @@
+#include "platform/printing/print_records.h"
+
+#include "platform/spooler/spooler_bits.h"
+
+#include <array>
+#include <utility>
+
+namespace quillmark {
+
+namespace {
+
+// The spooler's job status bits in the order they decide a status.
+constexpr std::array<std::pair<quint32, PrintJobStatus>, 14> kStatusOrder{{
+    {JobStatus::Error, PrintJobStatus::error},
+    {JobStatus::UserIntervention, PrintJobStatus::userIntervention},
+    {JobStatus::PaperOut, PrintJobStatus::paperOut},
+    {JobStatus::Offline, PrintJobStatus::offline},
+    {JobStatus::BlockedDevq, PrintJobStatus::blocked},
+    {JobStatus::Retained, PrintJobStatus::retained},
+    {JobStatus::Complete, PrintJobStatus::completed},
+    {JobStatus::Printed, PrintJobStatus::printed},
+    {JobStatus::Deleted, PrintJobStatus::canceled},
+    {JobStatus::Deleting, PrintJobStatus::deleting},
+    {JobStatus::Restart, PrintJobStatus::restarting},
+    {JobStatus::Paused, PrintJobStatus::paused},
+    {JobStatus::Printing, PrintJobStatus::processing},
+    {JobStatus::Spooling, PrintJobStatus::spooling},
+}};
+
+} // namespace
+
+PrintJobStatus jobStatusFromBits(quint32 bits)
+{
+    if (bits == 0)
+        return PrintJobStatus::pending;
+    for (const auto &[bit, status] : kStatusOrder)
+        if (bits & bit)
+            return status;
+    return PrintJobStatus::unknown;
+}
+
+QString jobStatusText(PrintJobStatus status)
+{
+    switch (status) {
+    case PrintJobStatus::pending:
+        return QStringLiteral("Pending");
+    case PrintJobStatus::paused:
+        return QStringLiteral("Paused");
+    case PrintJobStatus::error:
+        return QStringLiteral("Error");
+    case PrintJobStatus::deleting:
+        return QStringLiteral("Deleting");
+    case PrintJobStatus::spooling:
+        return QStringLiteral("Spooling");
+    case PrintJobStatus::processing:
+        return QStringLiteral("Processing");
+    case PrintJobStatus::offline:
+        return QStringLiteral("Offline");
+    case PrintJobStatus::paperOut:
+        return QStringLiteral("Paper Out");
+    case PrintJobStatus::printed:
+        return QStringLiteral("Printed");
+    case PrintJobStatus::canceled:
+        return QStringLiteral("Canceled");
+    case PrintJobStatus::blocked:
+        return QStringLiteral("Blocked");
+    case PrintJobStatus::userIntervention:
+        return QStringLiteral("User Intervention");
+    case PrintJobStatus::restarting:
+        return QStringLiteral("Restarting");
+    case PrintJobStatus::completed:
+        return QStringLiteral("Completed");
+    case PrintJobStatus::retained:
+        return QStringLiteral("Retained");
+    case PrintJobStatus::aborted:
+        return QStringLiteral("Aborted");
+    case PrintJobStatus::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+bool isTerminalJobStatus(PrintJobStatus status)
+{
+    switch (status) {
+    case PrintJobStatus::completed:
+    case PrintJobStatus::printed:
+    case PrintJobStatus::canceled:
+    case PrintJobStatus::aborted:
+    case PrintJobStatus::error:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace quillmark

@@ -1,0 +1,95 @@
+#pragma once
+
+// The records the printing service hands out: printers, jobs with their
+// status, and a printer's capabilities. Values and pure functions.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace quillmark {
+
+struct Printer {
+    QString name;
+    bool isDefault = false;
+    bool operator==(const Printer &) const = default;
+};
+
+enum class PrintJobStatus {
+    pending,
+    paused,
+    error,
+    deleting,
+    spooling,
+    processing,
+    offline,
+    paperOut,
+    printed,
+    canceled,
+    blocked,
+    userIntervention,
+    restarting,
+    completed,
+    retained,
+    aborted,
+    unknown,
+};
+
+// A job's status from its spooler status bits (spooler_bits.h): the first bit
+// set, in order of what matters most to the user; no bit at all is pending, and
+// bits none of which we know are unknown. Aborted is never derived: the spooler
+// has no bit for it (an aborted CUPS job carries the error bit).
+PrintJobStatus jobStatusFromBits(quint32 bits);
+// "Pending", "Paper Out", … as the views show a status.
+QString jobStatusText(PrintJobStatus status);
+// Completed, printed, canceled, aborted and error: the job will not change again.
+bool isTerminalJobStatus(PrintJobStatus status);
+
+struct PrintJob {
+    int id = 0;
+    QString title;
+    quint32 rawStatus = 0; // spooler job status bits
+    PrintJobStatus status() const { return jobStatusFromBits(rawStatus); }
+    QString statusText() const { return jobStatusText(status()); }
+    bool operator==(const PrintJob &) const = default;
+};
+
+struct PaperSize {
+    QString id;   // what the print option carries (a PWG media name under CUPS)
+    QString name; // what the user reads
+    double widthMm = 0;
+    double heightMm = 0;
+    bool operator==(const PaperSize &) const = default;
+};
+
+// A paper source or a media type.
+struct MediaChoice {
+    QString id;
+    QString name;
+    bool operator==(const MediaChoice &) const = default;
+};
+
+struct PrintResolution {
+    int xDpi = 0;
+    int yDpi = 0;
+    bool operator==(const PrintResolution &) const = default;
+};
+
+struct PrinterCapabilities {
+    QList<PaperSize> paperSizes;
+    QList<MediaChoice> paperSources;
+    QList<MediaChoice> mediaTypes;
+    QList<PrintResolution> resolutions;
+    bool operator==(const PrinterCapabilities &) const = default;
+};
+
+// One of a printer's options a user may choose a default for.
+struct PrinterOption {
+    QString name;  // as the print system names it ("media", "sides", …)
+    QString label; // what the user reads
+    QList<MediaChoice> choices;
+    QString current; // the value in effect (the user's default, else the printer's)
+    bool operator==(const PrinterOption &) const = default;
+};
+
+} // namespace quillmark

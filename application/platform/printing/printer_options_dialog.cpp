@@ -1,0 +1,73 @@
+#include "platform/printing/printer_options_dialog.h"
+
+#include "ui/fonts.h"
+#include "ui/icons.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+using ui::plainLabel;
+
+
+PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, const QList<PrinterOption> &options,
+                                           QWidget *parent)
+    : ui::NeuPanelDialog(parent), m_options(options)
+{
+    setObjectName(QStringLiteral("printerOptionsDialog"));
+    setWindowTitle(QStringLiteral("Printer Properties"));
+    setMinimumWidth(420);
+    content()->addWidget(plainLabel(QStringLiteral("Printer Properties"), 20, QFont::Bold, QColor::fromRgba(ui::neu::accent), this));
+    QLabel *name = plainLabel(printer, 14, QFont::Normal, QColor::fromRgba(ui::neu::hint), this);
+    name->setObjectName(QStringLiteral("printerName"));
+    content()->addWidget(name);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(10);
+    for (const PrinterOption &option : options) {
+        auto *select = new ui::NeuSelect(option.label, this);
+        select->setObjectName(option.name);
+        QList<ui::NeuSelect::Entry> entries;
+        for (const MediaChoice &choice : option.choices)
+            entries.append({choice.id, choice.name});
+        select->setEntries(entries);
+        select->setValue(option.current);
+        const int row = grid->rowCount();
+        grid->addWidget(plainLabel(option.label, 13, QFont::DemiBold, QColor::fromRgba(ui::neu::accent), this), row, 0);
+        grid->addWidget(select, row, 1);
+        m_selects.insert(option.name, select);
+    }
+    grid->setColumnStretch(1, 1);
+    content()->addLayout(grid);
+    if (options.isEmpty())
+        content()->addWidget(plainLabel(QStringLiteral("This printer has no options to choose."), 14, QFont::Normal,
+                                        QColor::fromRgba(ui::neu::hint), this));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new ui::NeuButton(QStringLiteral("Cancel"), 0, ui::NeuButton::Variant::outline, [this] { reject(); },
+                                 this);
+    m_save = new ui::NeuButton(QStringLiteral("Save"), ui::icons::check, ui::NeuButton::Variant::primary,
+                               [this] { accept(); }, this);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    content()->addSpacing(6);
+    content()->addLayout(buttons);
+}
+
+QList<JobAttribute> PrinterOptionsDialog::changes() const
+{
+    QList<JobAttribute> changed;
+    for (const PrinterOption &option : m_options) {
+        const QVariant chosen = m_selects.value(option.name)->value();
+        if (chosen.isValid() && chosen.toString() != option.current)
+            changed.append({option.name, chosen.toString()});
+    }
+    return changed;
+}
+
+} // namespace quillmark

@@ -1,0 +1,328 @@
+#include "ui/neu_controls.h"
+
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/neumorphic.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace quillmark::ui {
+
+namespace {
+
+constexpr int kPanelShadow = 10; // room around a dialog's panel for its shadow
+
+// A surface's shading for a depth (in pixels) and an intensity (0 … 1).
+Depth depthOf(qreal depth, qreal intensity)
+{
+    return {qAbs(depth), 0.30 * intensity, 0.10 * intensity};
+}
+
+void paintSpinnerArc(QPainter &painter, const QRectF &area, QColor colour, int angle)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal pen = qMax(2.0, area.width() / 9.0);
+    const QRectF circle = area.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    QColor track = colour;
+    track.setAlphaF(0.15);
+    painter.setPen(QPen(track, pen));
+    painter.drawEllipse(circle);
+    painter.setPen(QPen(colour, pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(circle, -angle * 16, 100 * 16);
+    painter.restore();
+}
+
+} // namespace
+
+QLabel *plainLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(textFont(pixels, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+NeuCard::NeuCard(QWidget *child, QWidget *header, int margin, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(12);
+    if (header)
+        column->addWidget(header);
+    if (child)
+        column->addWidget(child, 1);
+}
+
+void NeuCard::paintEvent(QPaintEvent *)
+{
+    // Depth 8 at intensity 0: a plain white surface, no visible shading.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(shape, Qt::white);
+}
+
+NeuButton::NeuButton(const QString &label, char16_t icon, Variant variant, std::function<void()> action,
+                     QWidget *parent)
+    : QAbstractButton(parent), m_icon(icon), m_variant(variant)
+{
+    setText(label);
+    setFont(textFont(14, QFont::Bold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(label);
+    setAction(std::move(action));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action && !m_busy)
+            m_action();
+    });
+    m_spin.setInterval(60);
+    connect(&m_spin, &QTimer::timeout, this, [this] {
+        m_spinAngle = (m_spinAngle + 30) % 360;
+        update();
+    });
+}
+
+void NeuButton::setAction(std::function<void()> action)
+{
+    m_action = std::move(action);
+    setEnabled(bool(m_action));
+}
+
+void NeuButton::setVariant(Variant variant)
+{
+    m_variant = variant;
+    update();
+}
+
+void NeuButton::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy)
+        m_spin.start();
+    else
+        m_spin.stop();
+    update();
+}
+
+QColor NeuButton::surfaceColour() const
+{
+    switch (m_variant) {
+    case Variant::primary:
+        return QColor::fromRgba(neu::accent);
+    case Variant::secondary:
+        return Qt::white;
+    case Variant::outline:
+        break;
+    }
+    return QColor::fromRgba(neu::lightBlue);
+}
+
+QColor NeuButton::labelColour() const
+{
+    return m_variant == Variant::primary ? QColor(Qt::white) : QColor::fromRgba(neu::accent);
+}
+
+QSize NeuButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(text()) + 32;
+    if (m_icon)
+        width += 16 + 8;
+    return {width, qMax(40, metrics.height() + 20)};
+}
+
+void NeuButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    const QRectF surface = QRectF(rect()).adjusted(3, 3, -4, -4);
+    const bool sunken = m_variant == Variant::outline || isDown();
+    if (sunken)
+        paintPressed(painter, surface, 10, surfaceColour(), depthOf(2, 0.85));
+    else
+        paintEmbossed(painter, surface, 10, surfaceColour(), depthOf(2, 0.85));
+    if (m_variant == Variant::outline) {
+        painter.setPen(QPen(QColor::fromRgba(neu::accent), 1));
+        painter.drawRoundedRect(surface.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+    if (hasFocus()) {
+        QColor ring = QColor::fromRgba(neu::accent);
+        ring.setAlphaF(0.45);
+        painter.setPen(QPen(ring, 2));
+        painter.drawRoundedRect(surface.adjusted(-1.5, -1.5, 1.5, 1.5), 11, 11);
+    }
+    if (m_busy) {
+        const qreal side = 18;
+        paintSpinnerArc(painter, QRectF(surface.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                        labelColour(), m_spinAngle);
+        return;
+    }
+
+    const QFontMetrics metrics(font());
+    const int iconWidth = m_icon ? 16 + 8 : 0;
+    const QString label = metrics.elidedText(text(), Qt::ElideRight, int(surface.width()) - 16 - iconWidth);
+    const int contentWidth = iconWidth + metrics.horizontalAdvance(label);
+    qreal x = surface.center().x() - contentWidth / 2.0;
+    painter.setPen(labelColour());
+    if (m_icon) {
+        painter.setFont(iconFont(16));
+        painter.drawText(QRectF(x, surface.top(), 16, surface.height()), Qt::AlignCenter, icons::text(m_icon));
+        x += iconWidth;
+    }
+    painter.setFont(font());
+    painter.drawText(QRectF(x, surface.top(), contentWidth - iconWidth + 1, surface.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, label);
+}
+
+NeuSelect::NeuSelect(const QString &hint, QWidget *parent) : QComboBox(parent)
+{
+    setPlaceholderText(hint);
+    setFont(textFont(14));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    setFixedHeight(36);
+    setCurrentIndex(-1);
+    setAccessibleName(hint);
+    // A styled delegate, so the entries take the margins and colours below.
+    setItemDelegate(new QStyledItemDelegate(this));
+    view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: white; border: none; outline: 0; }"
+                                         "QAbstractItemView::item { color: #1A3C6B; padding: 8px 12px; min-height: 20px; }"
+                                         "QAbstractItemView::item:selected { background: #E8EEF7; color: #1A3C6B; }"));
+    connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT valueChosen(itemData(index)); });
+}
+
+void NeuSelect::setEntries(const QList<Entry> &entries)
+{
+    const QVariant kept = value();
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const Entry &entry : entries)
+        addItem(entry.label, entry.value);
+    setValue(kept);
+}
+
+void NeuSelect::setValue(const QVariant &value)
+{
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(value.isValid() ? findData(value) : -1);
+    update();
+}
+
+QVariant NeuSelect::value() const
+{
+    return currentIndex() >= 0 ? currentData() : QVariant();
+}
+
+int NeuSelect::visibleEntriesFor(int windowHeight) const
+{
+    const int entryHeight = QFontMetrics(textFont(14)).height() + 16;
+    const int listHeight = qMin(300, int(windowHeight * 0.45));
+    return qMax(1, listHeight / entryHeight);
+}
+
+void NeuSelect::showPopup()
+{
+    setMaxVisibleItems(visibleEntriesFor(window()->height()));
+    QComboBox::showPopup();
+}
+
+QSize NeuSelect::sizeHint() const
+{
+    return {QComboBox::sizeHint().width() + 12, 36};
+}
+
+QSize NeuSelect::minimumSizeHint() const
+{
+    return {80, 36};
+}
+
+void NeuSelect::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    const QRectF field = QRectF(rect()).adjusted(1, 1, -1, -1);
+    paintPressed(painter, field, 10, Qt::white, depthOf(2, 0.8));
+    if (hasFocus()) {
+        QColor ring = QColor::fromRgba(neu::accent);
+        ring.setAlphaF(0.35);
+        painter.setPen(QPen(ring, 1.5));
+        painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+    const QRectF inner = field.adjusted(12, 2, -8, -2);
+    const QRectF arrow(inner.right() - 20, inner.top(), 20, inner.height());
+    const bool showingHint = currentIndex() < 0;
+    painter.setFont(textFont(14));
+    painter.setPen(QColor::fromRgba(showingHint ? neu::hint : neu::accent));
+    const QString shown = showingHint ? placeholderText() : currentText();
+    const QRectF textArea = inner.adjusted(0, 0, -arrow.width() - 4, 0);
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(shown, Qt::ElideRight, int(textArea.width())));
+    painter.setFont(iconFont(20));
+    painter.setPen(QColor::fromRgba(neu::accent));
+    painter.drawText(arrow, Qt::AlignCenter, icons::text(icons::expandMore));
+}
+
+Spinner::Spinner(int size, QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
+{
+    setFixedSize(size, size);
+    m_turn.setInterval(60);
+    connect(&m_turn, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void Spinner::showEvent(QShowEvent *)
+{
+    m_turn.start();
+}
+
+void Spinner::hideEvent(QHideEvent *)
+{
+    m_turn.stop();
+}
+
+void Spinner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintSpinnerArc(painter, QRectF(rect()), m_colour, m_angle);
+}
+
+NeuPanelDialog::NeuPanelDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kPanelShadow + 24, kPanelShadow + 22, kPanelShadow + 24, kPanelShadow + 20);
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(12);
+    outer->addLayout(m_content);
+}
+
+void NeuPanelDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF panel = QRectF(rect()).adjusted(kPanelShadow, kPanelShadow, -kPanelShadow, -kPanelShadow);
+    paintEmbossed(painter, panel, 16, Qt::white, {6, 0.28, 0.0});
+}
+
+} // namespace quillmark::ui

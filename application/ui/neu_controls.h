@@ -1,0 +1,141 @@
+#pragma once
+
+// The soft, extruded controls of the printing views: surfaces lit from the top
+// left that stand out of the background (raised) or sink into it (sunken).
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include <QVariant>
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace quillmark::ui {
+
+// The kit's fixed colours.
+namespace neu {
+inline constexpr QRgb accent = 0xFF1A3C6B;   // labels, selected entries, primary surfaces
+inline constexpr QRgb hint = 0xFFA8B0B8;     // hints, captions, quiet borders
+inline constexpr QRgb lightBlue = 0xFF7BADF7; // the outline button's surface
+inline constexpr QRgb base = 0xFFF4F4F4;     // the light theme's background
+} // namespace neu
+
+// A label of plain text (never read as markup: names come from devices) in
+// Albert Sans at a pixel size, weight and colour.
+QLabel *plainLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent = nullptr);
+
+// A white raised card, corner radius 12: an optional header, 12 px, then the
+// child, which takes the remaining height; the margin surrounds both.
+class NeuCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit NeuCard(QWidget *child = nullptr, QWidget *header = nullptr, int margin = 0, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A button with an optional icon and a bold label. Without an action it is
+// disabled. While busy it shows a small spinner in place of its label and
+// does nothing when pressed.
+class NeuButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Variant { primary, secondary, outline };
+
+    NeuButton(const QString &label, char16_t icon, Variant variant, std::function<void()> action = {},
+              QWidget *parent = nullptr);
+
+    void setAction(std::function<void()> action);
+    void setVariant(Variant variant);
+    Variant variant() const { return m_variant; }
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    QColor surfaceColour() const;
+    QColor labelColour() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    char16_t m_icon;
+    Variant m_variant;
+    std::function<void()> m_action;
+    bool m_busy = false;
+    int m_spinAngle = 0;
+    QTimer m_spin;
+};
+
+// A sunken drop-down field, 36 px high, over entries of a value and a label.
+// With no current value it shows its hint in grey. The open list is at most
+// 45 % of the window's height and 300 px tall.
+class NeuSelect : public QComboBox {
+    Q_OBJECT
+public:
+    struct Entry {
+        QVariant value;
+        QString label;
+    };
+
+    explicit NeuSelect(const QString &hint, QWidget *parent = nullptr);
+
+    // Replaces the entries; the current value is kept when it is among them.
+    void setEntries(const QList<Entry> &entries);
+    // Shows the entry of `value`, or the hint when none has it.
+    void setValue(const QVariant &value);
+    QVariant value() const;
+    QString hint() const { return placeholderText(); }
+    // The most entries the open list shows at once in a window of `windowHeight`.
+    int visibleEntriesFor(int windowHeight) const;
+
+    void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The user chose an entry.
+    void valueChosen(const QVariant &value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A small spinning ring, turning only while shown.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(int size, QColor colour = QColor::fromRgba(neu::accent), QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+    int m_angle = 0;
+    QTimer m_turn;
+};
+
+// A modal dialog drawn as a white raised panel, corner radius 16, on a
+// transparent background; its content goes into content().
+class NeuPanelDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit NeuPanelDialog(QWidget *parent = nullptr);
+    QVBoxLayout *content() const { return m_content; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_content;
+};
+
+} // namespace quillmark::ui

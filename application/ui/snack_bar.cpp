@@ -1,0 +1,79 @@
+#include "ui/snack_bar.h"
+
+#include "ui/fonts.h"
+#include "ui/neu_controls.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillmark::ui {
+
+namespace {
+constexpr int kMaxWidth = 560;
+constexpr int kBottomGap = 24;
+} // namespace
+
+SnackBar::SnackBar(QWidget *host, const QString &message, int durationMs) : QWidget(host)
+{
+    setObjectName(QStringLiteral("snackBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    m_label = plainLabel(message, 14, QFont::Normal, Qt::white, this);
+    m_label->setWordWrap(true);
+    row->addWidget(m_label);
+    m_life.setSingleShot(true);
+    connect(&m_life, &QTimer::timeout, this, &QObject::deleteLater);
+    m_life.start(durationMs);
+    host->installEventFilter(this);
+    place();
+    raise();
+    QWidget::show();
+}
+
+SnackBar *SnackBar::current(QWidget *host)
+{
+    return host ? host->findChild<SnackBar *>(QStringLiteral("snackBar"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+SnackBar *SnackBar::show(QWidget *host, const QString &message, int durationMs)
+{
+    if (SnackBar *showing = current(host)) {
+        showing->setObjectName(QString()); // no longer the current one
+        showing->deleteLater();
+    }
+    return new SnackBar(host, message, durationMs);
+}
+
+QString SnackBar::message() const
+{
+    return m_label->text();
+}
+
+void SnackBar::place()
+{
+    QWidget *host = parentWidget();
+    const int width = qMin(kMaxWidth, host->width() - 32);
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, host->height() - height - kBottomGap, width, height);
+}
+
+bool SnackBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(shape, QColor(0x32, 0x32, 0x32));
+}
+
+} // namespace quillmark::ui

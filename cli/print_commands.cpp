@@ -1,0 +1,261 @@
+#include "cli_support.h"
+
+#include "core/record.h"
+#include "core/service_registry.h"
+#include "platform/printing/printing_service.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace quillmark::cli {
+
+namespace {
+
+constexpr int kMaxCopies = 999;
+constexpr std::chrono::milliseconds kFirstListBound{30000};
+
+PrintingService &printing()
+{
+    return platform().get<PrintingService>();
+}
+
+QVariant jobJson(const PrintJob &job)
+{
+    return fromRecord(Record{{QStringLiteral("id"), qint64(job.id)},
+                             {QStringLiteral("title"), job.title},
+                             {QStringLiteral("status"), job.statusText()},
+                             {QStringLiteral("status_bits"), qint64(job.rawStatus)}});
+}
+
+// Whether `printer` is installed; says why not on `io.err` and gives the exit code.
+int checkInstalled(const QString &command, const QString &printer, Output &io)
+{
+    try {
+        const QList<Printer> printers = blockingWait(printing().listPrinters());
+        if (std::any_of(printers.begin(), printers.end(), [&](const Printer &p) { return p.name == printer; }))
+            return -1;
+        io.err << kProgram << ' ' << command << ": the printer '" << terminalText(printer) << "' is not installed\n";
+    } catch (const PrintingError &error) {
+        io.err << kProgram << ' ' << command << ": " << terminalText(error.message()) << '\n';
+    }
+    return CouldNotCheck;
+}
+
+// Reads --copies, --pages and --option into `request`; a usage error's code, or -1.
+int readPrintOptions(const QCommandLineParser &parser, const QCommandLineOption &copies,
+                     const QCommandLineOption &pages, const QCommandLineOption &option, PrintRequest &request,
+                     Output &io)
+{
+    bool ok = false;
+    request.copies = parser.value(copies).toInt(&ok);
+    if (!ok || request.copies < 1 || request.copies > kMaxCopies) {
+        io.err << kProgram << " print: --copies takes a whole number from 1 to " << kMaxCopies << '\n';
+        return UsageError;
+    }
+    if (parser.isSet(pages)) {
+        try {
+            request.pageRange = parsePageRange(parser.value(pages));
+        } catch (const PageRangeError &error) {
+            io.err << kProgram << " print: " << terminalText(QString::fromUtf8(error.what())) << '\n';
+            return UsageError;
+        }
+    }
+    for (const QString &pair : parser.values(option)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            io.err << kProgram << " print: --option takes NAME=VALUE, not '" << terminalText(pair) << "'\n";
+            return UsageError;
+        }
+        request.options.append(ExtraOption{pair.left(equals), pair.mid(equals + 1)});
+    }
+    return -1;
+}
+
+// Follows a tracked job to its end (or `limit`), printing each status.
+int track(PrintRequest request, std::chrono::milliseconds limit, bool asJson, Output &io)
+{
+    std::unique_ptr<PrintJobStream> stream = printing().printPdfAndTrack(request);
+    QEventLoop loop;
+    std::optional<PrintJob> last;
+    QVariantList statuses;
+    QString error;
+    bool closed = false;
+    QObject::connect(stream.get(), &PrintJobStream::jobChanged, &loop, [&](const PrintJob &job) {
+        if (!asJson) {
+            if (!last)
+                io.out << "Job " << job.id << " on " << terminalText(request.printer) << '\n';
+            io.out << "  " << job.statusText() << '\n';
+            io.out.flush();
+        }
+        last = job;
+        statuses << job.statusText();
+    });
+    QObject::connect(stream.get(), &PrintJobStream::failed, &loop, [&](const QString &message) { error = message; });
+    QObject::connect(stream.get(), &PrintJobStream::closed, &loop, [&] {
+        closed = true;
+        loop.quit();
+    });
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    stream->listen();
+    loop.exec();
+    stream->cancel();
+
+    const bool printed = closed && error.isEmpty() && last
+                      && (last->status() == PrintJobStatus::completed || last->status() == PrintJobStatus::printed);
+    const bool success = printed || (closed && error.isEmpty() && !last);
+    if (asJson) {
+        const Record result{{QStringLiteral("printer"), request.printer},
+                            {QStringLiteral("file"), request.filePath},
+                            {QStringLiteral("job_id"), last ? QVariant(qint64(last->id)) : nullValue()},
+                            {QStringLiteral("statuses"), statuses},
+                            {QStringLiteral("final_status"), last ? QVariant(last->statusText()) : nullValue()},
+                            {QStringLiteral("finished"), closed},
+                            {QStringLiteral("error"), error.isEmpty() ? nullValue() : QVariant(error)}};
+        io.out << toJsonText(fromRecord(result)) << '\n';
+    } else if (!error.isEmpty()) {
+        io.err << kProgram << " print: " << terminalText(error) << '\n';
+    } else if (!closed) {
+        io.out << "Still " << (last ? last->statusText() : QStringLiteral("not submitted")) << " after "
+               << limit.count() / 1000 << " s; no longer following it.\n";
+    }
+    return success ? Ok : Failure;
+}
+
+// JSON is one line per list while watching, so each change is one line to read.
+void printJobs(const QString &printer, const QList<PrintJob> &jobs, bool asJson, bool oneLine, Output &io)
+{
+    if (asJson) {
+        QVariantList list;
+        for (const PrintJob &job : jobs)
+            list << jobJson(job);
+        io.out << toJsonText(fromRecord(Record{{QStringLiteral("printer"), printer}, {QStringLiteral("jobs"), list}}),
+                             oneLine ? 0 : 2)
+               << '\n';
+    } else if (jobs.isEmpty()) {
+        io.out << "No unfinished jobs on " << terminalText(printer) << ".\n";
+    } else {
+        io.out << QStringLiteral("ID").leftJustified(8) << QStringLiteral("STATUS").leftJustified(19) << "TITLE\n";
+        for (const PrintJob &job : jobs)
+            io.out << QString::number(job.id).leftJustified(8) << job.statusText().leftJustified(19)
+                   << terminalText(job.title) << '\n';
+    }
+    io.out.flush();
+}
+
+} // namespace
+
+int runPrint(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Print a PDF file on an installed printer, as it is, with options."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The PDF file."));
+    const QCommandLineOption printer(QStringLiteral("printer"), QStringLiteral("The printer (required)."),
+                                     QStringLiteral("P"));
+    const QCommandLineOption copies(QStringLiteral("copies"), QStringLiteral("Number of copies (default 1)."),
+                                    QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Pages to print, like 1-3,5 (default all)."),
+                                   QStringLiteral("R"));
+    const QCommandLineOption option(QStringLiteral("option"),
+                                    QStringLiteral("A print system option, NAME=VALUE (repeatable), e.g. sides=two-sided-long-edge."),
+                                    QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption trackJob(QStringLiteral("track"),
+                                      QStringLiteral("Follow the job until it ends, printing each status."));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("With --track: stop following after S seconds (default 600)."),
+                                     QStringLiteral("S"), QStringLiteral("600"));
+    for (const QCommandLineOption &each : {printer, copies, pages, option, trackJob, timeout})
+        parser.addOption(each);
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
+    if (const int done = parseWithJson(parser, json, QStringLiteral("print"), arguments, 1, io); done >= 0)
+        return done;
+    if (parser.positionalArguments().isEmpty() || !parser.isSet(printer)) {
+        io.err << kProgram << " print: give the PDF file and --printer\n";
+        return UsageError;
+    }
+    const QFileInfo file(parser.positionalArguments().first());
+    if (!file.isFile() || !file.isReadable()) {
+        io.err << kProgram << " print: cannot read '" << terminalText(file.filePath()) << "'\n";
+        return UsageError;
+    }
+    bool ok = false;
+    const double seconds = parser.value(timeout).toDouble(&ok);
+    if (!ok || seconds <= 0 || seconds > 86400) {
+        io.err << kProgram << " print: --timeout takes a number of seconds between 0 and 86400\n";
+        return UsageError;
+    }
+    PrintRequest request;
+    request.printer = parser.value(printer);
+    request.filePath = file.absoluteFilePath();
+    request.documentName = file.fileName();
+    if (const int done = readPrintOptions(parser, copies, pages, option, request, io); done >= 0)
+        return done;
+    if (const int done = checkInstalled(QStringLiteral("print"), request.printer, io); done >= 0)
+        return done;
+
+    if (parser.isSet(trackJob))
+        return track(request, std::chrono::milliseconds(qRound64(seconds * 1000)), parser.isSet(json), io);
+    try {
+        blockingWait(printing().printPdf(request));
+    } catch (const PrintingError &error) {
+        io.err << kProgram << " print: " << terminalText(error.message()) << '\n';
+        return Failure;
+    }
+    if (parser.isSet(json))
+        io.out << toJsonText(fromRecord(Record{{QStringLiteral("printer"), request.printer},
+                                               {QStringLiteral("file"), request.filePath},
+                                               {QStringLiteral("accepted"), true}}))
+               << '\n';
+    else
+        io.out << "Sent " << terminalText(file.fileName()) << " to " << terminalText(request.printer) << ".\n";
+    return Ok;
+}
+
+int runJobs(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("List a printer's unfinished jobs."));
+    parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer."));
+    const QCommandLineOption watch(QStringLiteral("watch"),
+                                   QStringLiteral("Keep listing: again whenever the jobs change (every 2 s), until interrupted."));
+    parser.addOption(watch);
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (with --watch: one line per change)."));
+    if (const int done = parseWithJson(parser, json, QStringLiteral("jobs"), arguments, 1, io); done >= 0)
+        return done;
+    if (parser.positionalArguments().isEmpty()) {
+        io.err << kProgram << " jobs: give the printer\n";
+        return UsageError;
+    }
+    const QString printer = parser.positionalArguments().first();
+    const bool asJson = parser.isSet(json);
+
+    std::unique_ptr<JobListStream> stream = printing().jobListing(printer);
+    QEventLoop loop;
+    std::optional<QList<PrintJob>> shown;
+    QString error;
+    QObject::connect(stream.get(), &JobListStream::jobsListed, &loop, [&](const QList<PrintJob> &jobs) {
+        if (!shown || *shown != jobs)
+            printJobs(printer, jobs, asJson, parser.isSet(watch), io);
+        shown = jobs;
+        error.clear();
+        if (!parser.isSet(watch))
+            loop.quit();
+    });
+    QObject::connect(stream.get(), &JobListStream::failed, &loop, [&](const QString &message) {
+        if (message != error)
+            io.err << kProgram << " jobs: " << terminalText(message) << '\n';
+        error = message;
+        if (!parser.isSet(watch))
+            loop.quit();
+    });
+    if (!parser.isSet(watch))
+        QTimer::singleShot(kFirstListBound, &loop, &QEventLoop::quit);
+    stream->listen();
+    loop.exec();
+    stream->cancel();
+    if (!shown && error.isEmpty())
+        io.err << kProgram << " jobs: the print system did not answer\n";
+    return shown ? Ok : CouldNotCheck;
+}
+
+} // namespace quillmark::cli

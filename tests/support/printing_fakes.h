@@ -1,0 +1,112 @@
+#pragma once
+
+// A scripted printing service and scripted job streams, for the tests of the
+// views above the service.
+
+#include "core/signal_gate.h"
+#include "platform/printing/printing_service.h"
+
+#include <QPointer>
+#include <stdexcept>
+
+namespace quillmark::test {
+
+// A tracking stream the test drives: it sends what the test tells it to. (No
+// Q_OBJECT: it adds no signals of its own.)
+class ScriptedJobStream : public PrintJobStream {
+public:
+    bool listened = false;
+    bool cancelled = false;
+    void listen() override { listened = true; }
+    void cancel() override { cancelled = true; }
+    void send(const PrintJob &job) { Q_EMIT jobChanged(job); }
+    void fail(const QString &message) { Q_EMIT failed(message); }
+    void close() { Q_EMIT closed(); }
+};
+
+// A job listing stream the test drives.
+class ScriptedJobList : public JobListStream {
+public:
+    explicit ScriptedJobList(QString printer) : printer(std::move(printer)) {}
+    QString printer;
+    bool listened = false;
+    bool paused = false;
+    bool cancelled = false;
+    void listen() override { listened = true; }
+    void pause() override { paused = true; }
+    void resume() override { paused = false; }
+    void cancel() override { cancelled = true; }
+    void send(const QList<PrintJob> &jobs) { Q_EMIT jobsListed(jobs); }
+    void fail(const QString &message) { Q_EMIT failed(message); }
+};
+
+// A printing service that answers from a script. The test may hold the
+// printer listing or a cancel until it opens the matching gate, and may make
+// a call fail.
+class FakePrintingService : public PrintingService {
+public:
+    QList<Printer> printers;
+    std::optional<QString> listingError;
+    bool holdListing = false;
+    SignalGate listingGate;
+
+    std::optional<bool> cancelAnswer = true; // none: the cancel throws
+    bool holdCancel = false;
+    SignalGate cancelGate;
+    QList<std::pair<QString, int>> cancels;
+
+    QList<QPointer<ScriptedJobList>> listings;
+    QList<PrintRequest> printed;
+    int startCount = 0;
+
+    bool startPdfEngine() override
+    {
+        ++startCount;
+        return true;
+    }
+    QCoro::Task<QList<Printer>> listPrinters() override
+    {
+        if (holdListing)
+            co_await listingGate.wait(std::chrono::seconds(30));
+        if (listingError)
+            throw PrintingError(listingError->toStdString());
+        co_return printers;
+    }
+    QCoro::Task<bool> printPdf(PrintRequest request) override
+    {
+        printed << request;
+        co_return true;
+    }
+    std::unique_ptr<PrintJobStream> printPdfAndTrack(PrintRequest request) override
+    {
+        printed << request;
+        return std::make_unique<ScriptedJobStream>();
+    }
+    std::unique_ptr<JobListStream> jobListing(const QString &printer) override
+    {
+        auto stream = std::make_unique<ScriptedJobList>(printer);
+        listings << stream.get();
+        return stream;
+    }
+    QCoro::Task<bool> cancelJob(QString printer, int jobId) override
+    {
+        cancels.append({printer, jobId});
+        if (holdCancel)
+            co_await cancelGate.wait(std::chrono::seconds(30));
+        if (!cancelAnswer)
+            throw PrintingError("the scheduler went away");
+        co_return *cancelAnswer;
+    }
+    QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<PropertiesResult> openPrinterProperties(QString, QWidget *) override
+    {
+        co_return PropertiesResult::cancelled;
+    }
+
+    ScriptedJobList *lastListing() const { return listings.isEmpty() ? nullptr : listings.last().data(); }
+};
+
+} // namespace quillmark::test

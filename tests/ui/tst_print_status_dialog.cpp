@@ -1,0 +1,265 @@
+// The print status dialog over a scripted job stream: what it derives and
+// shows at each step, cancelling, closing, and the animated switches.
+
+#include "Print/print_status_dialog.h"
+#include "platform/spooler/spooler_bits.h"
+#include "printing_fakes.h"
+#include "test_support.h"
+#include "ui/app_theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QTest>
+
+using namespace quillmark;
+
+namespace {
+
+quint32 bitsOf(const QString &status)
+{
+    static const QMap<QString, quint32> bits{
+        {"Pending", 0},
+        {"Spooling", JobStatus::Spooling},
+        {"Processing", JobStatus::Printing},
+        {"Paused", JobStatus::Paused},
+        {"Deleting", JobStatus::Deleting},
+        {"Canceled", JobStatus::Deleted},
+        {"Completed", JobStatus::Complete | JobStatus::Printed},
+        {"Error", JobStatus::Error},
+        {"Paper Out", JobStatus::PaperOut},
+    };
+    return bits.value(status);
+}
+
+struct Notice {
+    QString message;
+    bool isError;
+    bool operator==(const Notice &) const = default;
+};
+
+} // namespace
+
+class TestPrintStatusDialog : public QObject {
+    Q_OBJECT
+private:
+    struct Fixture {
+        test::FakePrintingService service;
+        test::ScriptedJobStream *stream;
+        QList<Notice> notices;
+        std::unique_ptr<PrintStatusDialog> dialog;
+        explicit Fixture(int switchMs = 0)
+        {
+            auto owned = std::make_unique<test::ScriptedJobStream>();
+            stream = owned.get();
+            dialog = std::make_unique<PrintStatusDialog>(
+                std::move(owned), QStringLiteral("Office"),
+                [this](const QString &message, bool isError) { notices.append({message, isError}); }, service,
+                nullptr, PrintStatusTimings{switchMs});
+            dialog->show();
+            QTRY_VERIFY(stream->listened);
+        }
+        // "job STATUS", "error TEXT" or "close".
+        void play(const QStringList &events)
+        {
+            for (const QString &event : events) {
+                if (event.startsWith(QLatin1String("job ")))
+                    stream->send({42, QStringLiteral("report.pdf"), bitsOf(event.mid(4))});
+                else if (event.startsWith(QLatin1String("error ")))
+                    stream->fail(event.mid(6));
+                else
+                    stream->close();
+            }
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+
+    void submitsOnTheNextPassOfTheLoop()
+    {
+        test::FakePrintingService service;
+        auto owned = std::make_unique<test::ScriptedJobStream>();
+        test::ScriptedJobStream *stream = owned.get();
+        PrintStatusDialog dialog(std::move(owned), QStringLiteral("Office"), {}, service);
+        QVERIFY(!stream->listened);
+        QTRY_VERIFY(stream->listened);
+    }
+
+    void derivedValuesAndWhatTheDialogShows_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("state"); // success, failure, running
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("buttonEnabled");
+        QTest::newRow("nothing yet") << QStringList{} << "running" << false << "Tracking Print Job..."
+                                     << "Submitting job..." << "" << "Cancel" << true;
+        QTest::newRow("spooling") << QStringList{"job Spooling"} << "running" << false << "Tracking Job #42"
+                                  << "Spooling" << "" << "Cancel" << true;
+        QTest::newRow("spooling, processing")
+            << QStringList{"job Spooling", "job Processing"} << "running" << false << "Tracking Job #42" << "Processing"
+            << "From: Spooling" << "Cancel" << true;
+        QTest::newRow("gone from the queue: completed")
+            << QStringList{"job Spooling", "job Processing", "close"} << "success" << true << "Tracking Job #42"
+            << "Job Completed" << "From: Processing" << "Close" << true;
+        QTest::newRow("deleting, then gone: completed") << QStringList{"job Deleting", "close"} << "success" << true
+                                                        << "Tracking Job #42" << "Job Completed" << "From: Deleting"
+                                                        << "Close" << true;
+        QTest::newRow("completed") << QStringList{"job Processing", "job Completed", "close"} << "success" << true
+                                   << "Tracking Job #42" << "Job Completed" << "From: Processing" << "Close" << true;
+        QTest::newRow("canceled") << QStringList{"job Processing", "job Canceled", "close"} << "failure" << true
+                                  << "Tracking Job #42" << "Canceled" << "From: Processing" << "Close" << true;
+        QTest::newRow("error status") << QStringList{"job Error"} << "failure" << true << "Tracking Job #42" << "Error"
+                                      << "" << "Close" << true;
+        QTest::newRow("stream error") << QStringList{"job Pending", "error Destination is not accepting jobs.", "close"}
+                                      << "failure" << true << "Tracking Job #42"
+                                      << "Error: Destination is not accepting jobs." << "" << "Close" << true;
+        QTest::newRow("error before any job") << QStringList{"error No such printer", "close"} << "failure" << true
+                                              << "Tracking Print Job..." << "Error: No such printer" << "" << "Close"
+                                              << true;
+        QTest::newRow("closed before any job: success") << QStringList{"close"} << "success" << true
+                                                        << "Tracking Print Job..." << "Job Completed" << "" << "Close"
+                                                        << true;
+        QTest::newRow("paper out waits") << QStringList{"job Processing", "job Paper Out"} << "running" << false
+                                         << "Tracking Job #42" << "Paper Out" << "From: Processing" << "Cancel" << true;
+        QTest::newRow("same status twice: no from line")
+            << QStringList{"job Paused", "job Paused"} << "running" << false << "Tracking Job #42" << "Paused" << ""
+            << "Cancel" << true;
+    }
+    void derivedValuesAndWhatTheDialogShows()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QString, state);
+        QFETCH(bool, finished);
+        QFETCH(QString, title);
+        QFETCH(QString, main);
+        QFETCH(QString, from);
+        QFETCH(QString, button);
+        QFETCH(bool, buttonEnabled);
+        Fixture f;
+        f.play(events);
+        PrintStatusDialog &dialog = *f.dialog;
+        QCOMPARE(dialog.isSuccess(), state == QLatin1String("success"));
+        QCOMPARE(dialog.isFailure(), state == QLatin1String("failure"));
+        QCOMPARE(dialog.isFinished(), finished);
+        QCOMPARE(dialog.canCancel(), !finished);
+        const QMap<QString, QString> indicator{{"success", "Printed"}, {"failure", "Failed"}, {"running", "Working"}};
+        QCOMPARE(dialog.indicator()->accessibleName(), indicator.value(state));
+        QCOMPARE(dialog.titleLabel()->text(), title);
+        QCOMPARE(dialog.mainLine()->text(), main);
+        QCOMPARE(dialog.fromLine()->text(), from);
+        QCOMPARE(dialog.fromLine()->isVisibleTo(&dialog), !from.isEmpty());
+        QCOMPARE(dialog.button()->text(), button);
+        QCOMPARE(dialog.button()->isEnabled(), buttonEnabled);
+        QCOMPARE(dialog.mainLine()->textFormat(), Qt::PlainText);
+    }
+
+    void screenshots()
+    {
+        Fixture running;
+        running.play({"job Spooling", "job Processing"});
+        test::saveScreenshot(running.dialog.get(), QStringLiteral("print-status-processing"));
+        Fixture done;
+        done.play({"job Processing", "close"});
+        test::saveScreenshot(done.dialog.get(), QStringLiteral("print-status-completed"));
+        Fixture failed;
+        failed.play({"job Processing", "job Canceled"});
+        test::saveScreenshot(failed.dialog.get(), QStringLiteral("print-status-canceled"));
+    }
+
+    void anAcceptedCancelKeepsTheSpinnerUntilTheEnd()
+    {
+        Fixture f;
+        f.service.holdCancel = true;
+        f.play({"job Processing"});
+        f.dialog->button()->click();
+        QVERIFY(f.dialog->isCancelling());
+        QVERIFY(f.dialog->button()->isBusy());
+        QVERIFY(!f.dialog->button()->isEnabled());
+        test::saveScreenshot(f.dialog.get(), QStringLiteral("print-status-cancelling"));
+        f.service.cancelGate.open();
+        QTRY_COMPARE(f.notices, (QList<Notice>{{"Cancel command sent successfully.", false}}));
+        QCOMPARE(f.service.cancels, (QList<std::pair<QString, int>>{{"Office", 42}}));
+        QVERIFY(f.dialog->button()->isBusy()); // until the job ends
+        QVERIFY(!f.dialog->canCancel());
+        f.play({"job Canceled"});
+        QCOMPARE(f.dialog->button()->text(), QStringLiteral("Close"));
+        QVERIFY(!f.dialog->button()->isBusy());
+        QVERIFY(f.dialog->button()->isEnabled());
+    }
+
+    void aRefusedOrFailedCancelLetsTheUserTryAgain_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("refused") << false << "Failed to send cancel command.";
+        QTest::newRow("failed") << true << "Error cancelling job: the scheduler went away";
+    }
+    void aRefusedOrFailedCancelLetsTheUserTryAgain()
+    {
+        QFETCH(bool, throws);
+        QFETCH(QString, notice);
+        Fixture f;
+        f.service.cancelAnswer = throws ? std::nullopt : std::optional<bool>(false);
+        f.play({"job Paused"});
+        f.dialog->button()->click();
+        QTRY_COMPARE(f.notices, (QList<Notice>{{notice, true}}));
+        QVERIFY(!f.dialog->isCancelling());
+        QVERIFY(f.dialog->button()->isEnabled());
+        QVERIFY(!f.dialog->button()->isBusy());
+    }
+
+    void cancelWithoutAJobDoesNothing()
+    {
+        Fixture f;
+        f.dialog->button()->click();
+        QTest::qWait(10);
+        QVERIFY(f.service.cancels.isEmpty());
+        QVERIFY(!f.dialog->isCancelling());
+    }
+
+    void closesOnlyOnceFinished()
+    {
+        Fixture f;
+        f.play({"job Processing"});
+        QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
+        QVERIFY(f.dialog->isVisible());
+        f.play({"job Completed", "close"});
+        f.dialog->button()->click();
+        QVERIFY(!f.dialog->isVisible());
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    }
+
+    void goingAwayCancelsTheStream()
+    {
+        Fixture f;
+        QPointer<test::ScriptedJobStream> stream = f.stream;
+        bool cancelled = false;
+        QObject::connect(stream, &QObject::destroyed, [&] { cancelled = true; });
+        f.dialog.reset();
+        QVERIFY(cancelled);
+    }
+
+    void theMainLineFadesInOnAStatusChangeOnly()
+    {
+        Fixture f(40);
+        auto opacity = [&] {
+            return static_cast<QGraphicsOpacityEffect *>(f.dialog->mainLine()->graphicsEffect())->opacity();
+        };
+        f.play({"job Processing"});
+        QVERIFY(opacity() < 0.5);
+        QTRY_COMPARE(opacity(), 1.0);
+        // Other bits, the same status: no new fade.
+        f.stream->send({42, QStringLiteral("report.pdf"), JobStatus::Printing | JobStatus::Spooling});
+        QCOMPARE(opacity(), 1.0);
+        f.play({"job Completed"});
+        QVERIFY(opacity() < 0.5);
+        QTRY_COMPARE(opacity(), 1.0);
+    }
+};
+
+QTEST_MAIN(TestPrintStatusDialog)
+#include "tst_print_status_dialog.moc"

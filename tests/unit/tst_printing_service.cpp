@@ -1,0 +1,385 @@
+// The printing service over a scripted print system: its calls on a worker
+// thread, its errors, and the tracking and job listing streams.
+
+#include "core/blocking_wait.h"
+#include "platform/printing/native_printing_service.h"
+#include "platform/spooler/spooler_bits.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <deque>
+#include <mutex>
+
+using namespace quillmark;
+using namespace quillmark::printing;
+
+namespace {
+
+// Answers from a script, on whatever thread calls it; counts the calls.
+class ScriptedBackend : public PrintBackend {
+public:
+    std::mutex mutex;
+    std::vector<QueueEntry> queueList;
+    std::string failWith; // every call fails with this, when set
+    int jobId = 12;
+    std::vector<Submission> submissions;
+    std::deque<std::optional<JobEntry>> jobAnswers; // one per poll; the last repeats
+    std::deque<std::optional<std::vector<JobEntry>>> listAnswers; // none: that poll fails
+    int polls = 0;
+    int lists = 0;
+    bool cancelAccepted = true;
+    std::optional<Capabilities> capabilityAnswer;
+    Qt::HANDLE thread = nullptr;
+
+    void check()
+    {
+        thread = QThread::currentThreadId();
+        if (!failWith.empty())
+            throw std::runtime_error(failWith);
+    }
+    std::vector<QueueEntry> queues() override
+    {
+        std::lock_guard lock(mutex);
+        check();
+        return queueList;
+    }
+    int submit(const Submission &submission) override
+    {
+        std::lock_guard lock(mutex);
+        check();
+        submissions.push_back(submission);
+        return jobId;
+    }
+    std::optional<JobEntry> job(const std::string &, int id) override
+    {
+        std::lock_guard lock(mutex);
+        ++polls;
+        if (id != jobId)
+            throw std::runtime_error("asked for the wrong job");
+        std::optional<JobEntry> answer = jobAnswers.front();
+        if (jobAnswers.size() > 1)
+            jobAnswers.pop_front();
+        if (answer && answer->status == 0xDEAD)
+            throw std::runtime_error("The print scheduler did not report job 12");
+        return answer;
+    }
+    std::vector<JobEntry> activeJobs(const std::string &) override
+    {
+        std::lock_guard lock(mutex);
+        ++lists;
+        std::optional<std::vector<JobEntry>> answer = listAnswers.front();
+        if (listAnswers.size() > 1)
+            listAnswers.pop_front();
+        if (!answer)
+            throw std::runtime_error("The printer or class does not exist.");
+        return *answer;
+    }
+    bool cancel(const std::string &, int, std::string &refusal) override
+    {
+        std::lock_guard lock(mutex);
+        check();
+        if (!cancelAccepted)
+            refusal = "job is already canceled";
+        return cancelAccepted;
+    }
+    std::optional<Capabilities> capabilities(const std::string &) override
+    {
+        std::lock_guard lock(mutex);
+        check();
+        return capabilityAnswer;
+    }
+    std::vector<QueueOption> queueOptions(const std::string &) override { return {}; }
+    void saveQueueDefaults(const std::string &, const std::vector<Attribute> &) override {}
+
+    int pollCount()
+    {
+        std::lock_guard lock(mutex);
+        return polls;
+    }
+    int listCount()
+    {
+        std::lock_guard lock(mutex);
+        return lists;
+    }
+};
+
+JobEntry entry(std::uint32_t bits)
+{
+    return {12, "report.pdf", bits};
+}
+
+constexpr auto kPoll = std::chrono::milliseconds(5);
+
+QList<QString> statusTexts(const QSignalSpy &spy)
+{
+    QList<QString> texts;
+    for (const QList<QVariant> &arguments : spy)
+        texts << arguments.first().value<PrintJob>().statusText();
+    return texts;
+}
+
+} // namespace
+
+class TestPrintingService : public QObject {
+    Q_OBJECT
+private:
+    ScriptedBackend *m_backend = nullptr; // owned by the service's worker
+    std::unique_ptr<NativePrintingService> m_service;
+
+    PrintRequest sample() const
+    {
+        PrintRequest request;
+        request.printer = QStringLiteral("Office");
+        request.filePath = QStringLiteral("/data/Quarterly report.pdf");
+        request.copies = 2;
+        request.options = {ColorMode::monochrome};
+        return request;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        auto backend = std::make_unique<ScriptedBackend>();
+        m_backend = backend.get();
+        m_service = std::make_unique<NativePrintingService>(
+            [made = std::make_shared<std::unique_ptr<PrintBackend>>(std::move(backend))]() mutable {
+                return std::move(*made);
+            },
+            PrintingTimings{kPoll, 2000});
+    }
+    void cleanup() { m_service.reset(); }
+
+    void listsPrintersOnTheWorkerThread()
+    {
+        m_backend->queueList = {{"Office", false}, {"Lab", true}};
+        const QList<Printer> printers = blockingWait(m_service->listPrinters());
+        QCOMPARE(printers, (QList<Printer>{{"Office", false}, {"Lab", true}}));
+        QVERIFY(m_backend->thread != nullptr);
+        QVERIFY(m_backend->thread != QThread::currentThreadId());
+    }
+
+    void failuresArePrintingErrorsWithTheirMessage()
+    {
+        m_backend->failWith = "Cannot connect to the print scheduler at localhost:631 (is CUPS running there?)";
+        try {
+            blockingWait(m_service->listPrinters());
+            QFAIL("no error");
+        } catch (const PrintingError &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Cannot connect to the print scheduler at localhost:631 (is CUPS running there?)"));
+        }
+    }
+
+    void printPdfSendsTheRequestAsAttributes()
+    {
+        PrintRequest request = sample();
+        request.documentName = QStringLiteral("Quarterly");
+        QVERIFY(blockingWait(m_service->printPdf(request)));
+        QCOMPARE(m_backend->submissions.size(), std::size_t(1));
+        const Submission &sent = m_backend->submissions.front();
+        QCOMPARE(sent.printer, std::string("Office"));
+        QCOMPARE(sent.file, std::string("/data/Quarterly report.pdf"));
+        QCOMPARE(sent.title, std::string("Quarterly"));
+        QVERIFY(std::find(sent.attributes.begin(), sent.attributes.end(), Attribute{"copies", "2"})
+                != sent.attributes.end());
+        QVERIFY(std::find(sent.attributes.begin(), sent.attributes.end(), Attribute{"print-color-mode", "monochrome"})
+                != sent.attributes.end());
+    }
+
+    void cancelAndCapabilities()
+    {
+        QVERIFY(blockingWait(m_service->cancelJob(QStringLiteral("Office"), 12)));
+        m_backend->cancelAccepted = false;
+        QVERIFY(!blockingWait(m_service->cancelJob(QStringLiteral("Office"), 12)));
+
+        QCOMPARE(blockingWait(m_service->printerCapabilities(QStringLiteral("Gone"))), std::nullopt);
+        m_backend->capabilityAnswer = Capabilities{{{"iso_a4_210x297mm", "A4", 210, 297}},
+                                                   {{"main", "Main"}},
+                                                   {{"stationery", "Plain"}},
+                                                   {{600, 600}, {300, 600}}};
+        const std::optional<PrinterCapabilities> capabilities =
+            blockingWait(m_service->printerCapabilities(QStringLiteral("Office")));
+        QVERIFY(capabilities);
+        QCOMPARE(capabilities->paperSizes, (QList<PaperSize>{{"iso_a4_210x297mm", "A4", 210, 297}}));
+        QCOMPARE(capabilities->paperSources, (QList<MediaChoice>{{"main", "Main"}}));
+        QCOMPARE(capabilities->mediaTypes, (QList<MediaChoice>{{"stationery", "Plain"}}));
+        QCOMPARE(capabilities->resolutions, (QList<PrintResolution>{{600, 600}, {300, 600}}));
+    }
+
+    void trackingSubmitsOnlyWhenListenedTo()
+    {
+        m_backend->jobAnswers = {entry(0)};
+        std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        QTest::qWait(30);
+        QVERIFY(m_backend->submissions.empty());
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        stream->listen();
+        QTRY_COMPARE(jobs.size(), 1);
+        QCOMPARE(m_backend->submissions.size(), std::size_t(1));
+        // A tracked job without a document name takes the file's name.
+        QCOMPARE(m_backend->submissions.front().title, std::string("Quarterly report.pdf"));
+        stream->listen(); // a second listen submits nothing more
+        QTest::qWait(20);
+        QCOMPARE(m_backend->submissions.size(), std::size_t(1));
+    }
+
+    void trackingSendsEachChangeAndClosesAtTheEnd_data()
+    {
+        using Answers = std::vector<std::optional<JobEntry>>;
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("polls"); // then it stops
+        QTest::newRow("pending, processing, completed")
+            << Answers{entry(0), entry(0), entry(JobStatus::Printing), entry(JobStatus::Printing),
+                       entry(JobStatus::Complete | JobStatus::Printed)}
+            << QStringList{"Pending", "Processing", "Completed"} << 5;
+        QTest::newRow("left the queue while processing: printed")
+            << Answers{entry(JobStatus::Spooling), entry(JobStatus::Printing), std::nullopt}
+            << QStringList{"Spooling", "Processing", "Printed"} << 3;
+        QTest::newRow("left the queue while deleting: printed")
+            << Answers{entry(JobStatus::Deleting), std::nullopt} << QStringList{"Deleting", "Printed"} << 2;
+        QTest::newRow("never seen") << Answers{std::nullopt} << QStringList{} << 1;
+        QTest::newRow("canceled") << Answers{entry(JobStatus::Paused), entry(JobStatus::Deleted)}
+                                  << QStringList{"Paused", "Canceled"} << 2;
+        QTest::newRow("error") << Answers{entry(JobStatus::Printing), entry(JobStatus::Error)}
+                               << QStringList{"Processing", "Error"} << 2;
+    }
+    void trackingSendsEachChangeAndClosesAtTheEnd()
+    {
+        using Answers = std::vector<std::optional<JobEntry>>;
+        QFETCH(Answers, answers);
+        QFETCH(QStringList, sent);
+        QFETCH(int, polls);
+        m_backend->jobAnswers.assign(answers.begin(), answers.end());
+        std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        QSignalSpy closed(stream.get(), &PrintJobStream::closed);
+        QSignalSpy failed(stream.get(), &PrintJobStream::failed);
+        stream->listen();
+        QTRY_COMPARE(closed.size(), 1);
+        QCOMPARE(statusTexts(jobs), sent);
+        QVERIFY(failed.isEmpty());
+        QTest::qWait(40);
+        QCOMPARE(m_backend->pollCount(), polls);
+    }
+
+    void trackingErrorsCloseTheStream()
+    {
+        m_backend->jobAnswers = {entry(0), entry(0xDEAD)};
+        std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        QSignalSpy failed(stream.get(), &PrintJobStream::failed);
+        QSignalSpy closed(stream.get(), &PrintJobStream::closed);
+        stream->listen();
+        QTRY_COMPARE(closed.size(), 1);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("The print scheduler did not report job 12"));
+
+        m_backend->failWith = "Destination \"Office\" is not accepting jobs.";
+        std::unique_ptr<PrintJobStream> refused = m_service->printPdfAndTrack(sample());
+        QSignalSpy refusedFailed(refused.get(), &PrintJobStream::failed);
+        QSignalSpy refusedClosed(refused.get(), &PrintJobStream::closed);
+        const int pollsBefore = m_backend->pollCount();
+        refused->listen();
+        QTRY_COMPARE(refusedClosed.size(), 1);
+        QCOMPARE(refusedFailed.first().first().toString(), QStringLiteral("Destination \"Office\" is not accepting jobs."));
+        QCOMPARE(m_backend->pollCount(), pollsBefore);
+    }
+
+    void cancellingATrackingStreamStopsItsPolling()
+    {
+        m_backend->jobAnswers = {entry(JobStatus::Printing)};
+        std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        stream->listen();
+        QTRY_COMPARE(jobs.size(), 1);
+        QTRY_VERIFY(m_backend->pollCount() >= 3);
+        stream->cancel();
+        QTest::qWait(20); // a poll under way may still come back
+        const int polls = m_backend->pollCount();
+        QTest::qWait(50);
+        QCOMPARE(m_backend->pollCount(), polls);
+        QCOMPARE(jobs.size(), 1);
+    }
+
+    void aStreamDeletedWhileItsPollIsOutEndsQuietly()
+    {
+        m_backend->jobAnswers = {entry(JobStatus::Printing)};
+        std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        stream->listen();
+        stream.reset(); // the submission is still on the worker
+        QTest::qWait(30);
+        QCOMPARE(m_backend->submissions.size(), std::size_t(1));
+        QCOMPARE(m_backend->pollCount(), 0);
+    }
+
+    void jobListAtOnceThenAtEveryPoll()
+    {
+        using Jobs = std::vector<JobEntry>;
+        m_backend->listAnswers = {Jobs{}, Jobs{entry(0)}, std::nullopt, Jobs{entry(JobStatus::Printing)}};
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
+        QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
+        QSignalSpy failed(stream.get(), &JobListStream::failed);
+        stream->listen();
+        QTRY_VERIFY(lists.size() >= 3);
+        QCOMPARE(lists.at(0).first().value<QList<PrintJob>>(), QList<PrintJob>());
+        QCOMPARE(lists.at(1).first().value<QList<PrintJob>>(), (QList<PrintJob>{{12, "report.pdf", 0}}));
+        // A failed poll is reported, and polling goes on.
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("The printer or class does not exist."));
+        QCOMPARE(lists.at(2).first().value<QList<PrintJob>>(), (QList<PrintJob>{{12, "report.pdf", JobStatus::Printing}}));
+    }
+
+    void jobListPausesResumesAndCancels()
+    {
+        m_backend->listAnswers = {std::vector<JobEntry>{}};
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
+        QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
+        stream->listen();
+        QTRY_VERIFY(lists.size() >= 2);
+        stream->pause();
+        QTest::qWait(20);
+        const int paused = m_backend->listCount();
+        QTest::qWait(40);
+        QCOMPARE(m_backend->listCount(), paused);
+        stream->resume();
+        QTRY_VERIFY(m_backend->listCount() > paused + 1);
+        stream->cancel();
+        QTest::qWait(20);
+        const int cancelled = m_backend->listCount();
+        const qsizetype listed = lists.size();
+        QTest::qWait(40);
+        QCOMPARE(m_backend->listCount(), cancelled);
+        QCOMPARE(lists.size(), listed);
+    }
+
+    void streamsOutliveTheService()
+    {
+        m_backend->listAnswers = {std::vector<JobEntry>{}};
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
+        QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
+        stream->listen();
+        QTRY_VERIFY(!lists.isEmpty());
+        m_service.reset();
+        const qsizetype before = lists.size();
+        QTRY_VERIFY(lists.size() >= before + 2);
+        stream->cancel();
+    }
+
+    void anUnloadableBackendFailsEveryCallWithItsReason()
+    {
+        NativePrintingService service(
+            [] { return std::make_unique<UnavailablePrintBackend>("the CUPS support library could not be loaded"); });
+        QVERIFY_THROWS_EXCEPTION(PrintingError, blockingWait(service.listPrinters()));
+        std::unique_ptr<JobListStream> stream = service.jobListing(QStringLiteral("Office"));
+        QSignalSpy failed(stream.get(), &JobListStream::failed);
+        stream->listen();
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("the CUPS support library could not be loaded"));
+        stream->cancel();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintingService)
+#include "tst_printing_service.moc"
