@@ -14,13 +14,19 @@ namespace {
 QString overview()
 {
     QString text = QStringLiteral("Usage: %1 [--help] [--version] COMMAND [OPTIONS]\n\n"
-                                  "Quillmark from the command line.\n\nCommands:\n")
+                                  "Quillmark's printer checks and tools from the command line.\n\nCommands:\n")
                        .arg(kProgram);
+    qsizetype width = 0;
     for (const Command &command : commands())
-        text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(12), command.summary);
-    text += QStringLiteral("\nRun '%1 COMMAND --help' for a command's options.\n\n"
-                           "Exit codes: 0 all well, 1 issues found (or the command failed), 2 usage error,\n"
-                           "3 could not check (the print system did not answer, the printer is not installed).\n")
+        width = std::max(width, command.name.size());
+    for (const Command &command : commands())
+        text += QStringLiteral("  %1  %2\n").arg(command.name.leftJustified(width), command.summary);
+    text += QStringLiteral("\nRun '%1 COMMAND --help' for a command's options and exit codes.\n\n"
+                           "Exit codes:\n"
+                           "  0  all well\n"
+                           "  1  issues found, or the command failed at what it does\n"
+                           "  2  usage error\n"
+                           "  3  could not check: no such printer, or the print system did not answer\n")
                 .arg(kProgram);
     return text;
 }
@@ -90,19 +96,40 @@ int runPrinters(const QStringList &arguments, Output &io)
 
 const QList<Command> &commands()
 {
+    const ExitCodeMeaning usage{UsageError, QStringLiteral("usage error")};
+    const ExitCodeMeaning notAnswering{CouldNotCheck, QStringLiteral("the print system did not answer")};
+    const ExitCodeMeaning notChecked{
+        CouldNotCheck, QStringLiteral("could not check: no such printer, or the print system did not answer")};
     static const QList<Command> table = {
-        {QStringLiteral("printers"), QStringLiteral("List the installed printers and the default printer."),
-         runPrinters},
-        {QStringLiteral("health"),
-         QStringLiteral("Run the full health check of a printer and explain the verdict."), runHealth},
+        {QStringLiteral("printers"), QStringLiteral("List the installed printers and the default printer."), runPrinters,
+         {{Ok, QStringLiteral("listed")}, usage, notAnswering}},
+        {QStringLiteral("health"), QStringLiteral("Run the full health check of a printer and explain the verdict."),
+         runHealth,
+         {{Ok, QStringLiteral("all healthy")}, {Failure, QStringLiteral("issues found: a warning or a critical failure")},
+          usage, notChecked}},
         {QStringLiteral("health-native"),
-         QStringLiteral("Run the spooler checks for a printer and show the friendly reading."), runHealthNative},
-        {QStringLiteral("print"), QStringLiteral("Print a PDF file with options, and follow the job if asked."), runPrint},
-        {QStringLiteral("jobs"), QStringLiteral("List a printer's unfinished jobs, once or as they change."), runJobs},
-        {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover},
-        {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings},
+         QStringLiteral("Run the spooler checks of a printer and show their reading."), runHealthNative,
+         {{Ok, QStringLiteral("checked")}, usage, notChecked}},
+        {QStringLiteral("print"), QStringLiteral("Print a PDF file with options, and follow the job if asked."), runPrint,
+         {{Ok, QStringLiteral("the print system took the job (with --track: the job printed)")},
+          {Failure, QStringLiteral("the job was refused, or (with --track) did not print")}, usage, notChecked}},
+        {QStringLiteral("jobs"), QStringLiteral("List a printer's unfinished jobs, once or as they change."), runJobs,
+         {{Ok, QStringLiteral("listed")}, usage, notChecked}},
+        {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover,
+         {{Ok, QStringLiteral("the scan ran (printers found or not)")}, usage,
+          {CouldNotCheck, QStringLiteral("could not look: the network discovery service is not running")}}},
+        {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings,
+         {{Ok, QStringLiteral("shown")}, usage}},
     };
     return table;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : commands())
+        if (command.name == name)
+            return &command;
+    return nullptr;
 }
 
 int dispatch(const QStringList &arguments, Output &io)
@@ -121,10 +148,8 @@ int dispatch(const QStringList &arguments, Output &io)
         io.out << kProgram << ' ' << QStringLiteral(QUILLMARK_VERSION) << '\n';
         return Ok;
     }
-    for (const Command &command : commands()) {
-        if (command.name == first)
-            return command.run(rest.mid(1), io);
-    }
+    if (const Command *command = findCommand(first))
+        return command->run(rest.mid(1), io);
     io.err << kProgram << ": unknown command '" << terminalText(first) << "'. Run '" << kProgram
            << " --help' for the list of commands.\n";
     return UsageError;

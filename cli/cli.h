@@ -18,15 +18,23 @@ struct Output {
     QTextStream &err;
 };
 
-// One subcommand: its name, a line for the overview, and what it runs with the
-// arguments that follow its name.
+// What an exit code of one command means, for its help and the man page.
+struct ExitCodeMeaning {
+    int code;
+    QString meaning;
+};
+
+// One subcommand: its name, a line for the overview, what it runs with the
+// arguments that follow its name, and what its exit codes mean.
 struct Command {
     QString name;
     QString summary;
     std::function<int(const QStringList &arguments, Output &io)> run;
+    QList<ExitCodeMeaning> exitCodes;
 };
 
 const QList<Command> &commands();
+const Command *findCommand(const QString &name);
 // Parses `arguments` (argv, the program name first) and runs the command.
 int dispatch(const QStringList &arguments, Output &io);
 

@@ -6,6 +6,50 @@
 
 namespace quillmark::cli {
 
+namespace {
+
+// `line` broken at spaces into lines of at most `width` characters.
+QString wrapped(const QString &line, int width)
+{
+    QString text;
+    QString current;
+    for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!current.isEmpty() && current.size() + 1 + word.size() > width) {
+            text += current + QLatin1Char('\n');
+            current.clear();
+        }
+        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return text + current;
+}
+
+// The parser's help with the usage line naming the command ("quillmark-cli
+// health [options] [PRINTER]", not the path the program was started by), and
+// the command's exit codes after it.
+QString commandHelp(const QCommandLineParser &parser, const QString &name)
+{
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    const QString usage = text.left(lineEnd);
+    const qsizetype options = usage.indexOf(QLatin1String(" [options]"));
+    // The description, between the usage line and the options, wrapped as
+    // the options are.
+    const qsizetype descriptionEnd = text.indexOf(QLatin1String("\n\n"), lineEnd);
+    QStringList description = text.mid(lineEnd + 1, descriptionEnd - lineEnd - 1).split(QLatin1Char('\n'));
+    for (QString &line : description)
+        line = wrapped(line, 79);
+    text.replace(0, descriptionEnd, QStringLiteral("Usage: %1 %2%3\n\n%4")
+                                        .arg(kProgram, name, usage.mid(options), description.join(QLatin1Char('\n'))));
+    if (const Command *command = findCommand(name); command && !command->exitCodes.isEmpty()) {
+        text += QStringLiteral("\nExit codes:\n");
+        for (const ExitCodeMeaning &exit : command->exitCodes)
+            text += QStringLiteral("  %1  %2\n").arg(exit.code).arg(exit.meaning);
+    }
+    return text;
+}
+
+} // namespace
+
 int parseCommandLine(QCommandLineParser &parser, const QString &name, const QStringList &arguments, Output &io)
 {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
@@ -15,7 +59,7 @@ int parseCommandLine(QCommandLineParser &parser, const QString &name, const QStr
         return UsageError;
     }
     if (parser.isSet(help)) {
-        io.out << parser.helpText();
+        io.out << commandHelp(parser, name);
         return Ok;
     }
     return -1;

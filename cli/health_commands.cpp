@@ -290,8 +290,7 @@ int runHealthNative(const QStringList &arguments, Output &io)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Run the spooler's health check and diagnostics for PRINTER (default: the default printer) and "
-        "print the merged report with its friendly reading.\n"
-        "Exit code: 0 when checked, 2 on a usage error, 3 when the printer is not installed."));
+        "print the merged report with its friendly reading."));
     parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
     if (const int done = parseWithJson(parser, json, QStringLiteral("health-native"), arguments, 1, io); done >= 0)
@@ -348,8 +347,6 @@ int runHealth(const QStringList &arguments, Output &io)
         "Run the full health check of PRINTER (default: the default printer), or of every installed printer "
         "with --all: the spooler checks, the print service, ping, port 9100, the web page, SNMP supplies and "
         "alerts, driver and permissions.\n"
-        "Exit code: 0 all healthy, 1 issues found, 2 usage error, 3 could not check (the printer is not "
-        "installed, or a check could not finish).\n"
         "A printer name that starts with '-' goes after '--': health -- -name."));
     parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));

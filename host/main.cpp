@@ -9,6 +9,7 @@
 #include "platform/platform_plugins.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <thread>
@@ -16,6 +17,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -69,15 +71,83 @@ void releaseStartupMessages()
     heldMessages.clear();
 }
 
-int startupProbeSettleMs(const QStringList &arguments)
+// The toolkit's own options, which QApplication takes out of the arguments
+// itself; the parser only has to let them pass.
+const char *const kToolkitValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                            "qwindowgeometry", "qwindowtitle", "qwindowicon", "style",
+                                            "stylesheet", "session", "display", "geometry", "title", "name"};
+const char *const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// The program's command line, read before the toolkit opens the display, so
+// that --help and --version answer on a terminal without a window, and a
+// mistyped option is said without one either.
+struct StartOptions {
+    int settleMs = -1; // --startup-probe: report the start-up stages, then quit
+};
+
+std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options)
 {
-    for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--startup-probe"))
-            return 1000;
-        if (argument.startsWith(QLatin1String("--startup-probe=")))
-            return argument.mid(16).toInt();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "\nChecks a printer's health and explains the verdict with fixes, finds printers\n"
+        "on the network and over Bluetooth LE, prints PDF files and follows the jobs,\n"
+        "and shows the computer's hardware. The same checks run from a terminal with\n"
+        "quillmark-cli."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version."));
+    const QCommandLineOption probe(QStringLiteral("startup-probe"),
+                                   QStringLiteral("Print the start-up stages with their times, wait MS milliseconds "
+                                                  "(default 1000) and quit; for benchmarks."),
+                                   QStringLiteral("MS"));
+    parser.addOptions({help, version, probe});
+    for (const char *name : kToolkitValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
     }
-    return -1;
+    for (const char *name : kToolkitFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    // --startup-probe alone means its default wait.
+    for (QString &argument : arguments)
+        if (argument == QLatin1String("--startup-probe"))
+            argument = QStringLiteral("--startup-probe=1000");
+
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "Quillmark: %s\nRun 'Quillmark --help' for the options.\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: Quillmark [options]"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Quillmark %s\n", QUILLMARK_VERSION);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "Quillmark: unexpected argument '%s'\nRun 'Quillmark --help' for the options.\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 2;
+    }
+    if (parser.isSet(probe)) {
+        bool ok = false;
+        options.settleMs = parser.value(probe).toInt(&ok);
+        if (!ok || options.settleMs < 0) {
+            std::fprintf(stderr, "Quillmark: --startup-probe takes a number of milliseconds\n");
+            return 2;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -89,6 +159,9 @@ int main(int argc, char *argv[])
     auto mark = [&sinceStart](const char *stage) {
         qCDebug(lcApp, "start-up: %s after %lld ms", stage, static_cast<long long>(sinceStart.elapsed()));
     };
+    StartOptions options;
+    if (const std::optional<int> done = readCommandLine(argc, argv, options))
+        return *done;
     if (!displayAvailable()) {
         std::fprintf(stderr, "Quillmark: cannot create the main window: no display (DISPLAY is not set)\n");
         return 1;
@@ -109,6 +182,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
+    // The desktop entry's id, so docks and Wayland compositors match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.quillmark.Quillmark"));
 
     mark("toolkit ready");
 
@@ -125,8 +200,8 @@ int main(int argc, char *argv[])
         mark("window created");
         window.setContent(quillmark::appMain(registry));
         mark("application mounted");
-        if (const int settleMs = startupProbeSettleMs(QCoreApplication::arguments()); settleMs >= 0)
-            quillmark::runStartupProbe(&window, settleMs);
+        if (options.settleMs >= 0)
+            quillmark::runStartupProbe(&window, options.settleMs);
         if (lcApp().isDebugEnabled())
             QObject::connect(new quillmark::FirstFrameWatcher(&window), &quillmark::FirstFrameWatcher::firstFramePainted,
                              &window, [&mark] { mark("first frame"); });

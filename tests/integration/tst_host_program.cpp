@@ -50,6 +50,47 @@ private Q_SLOTS:
                            .toUtf8());
     }
 
+    // Help, version and a mistyped option answer on the terminal before any
+    // display is looked for; the toolkit's own options still pass.
+    void answersTheCommandLineWithoutAWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stdoutStart");
+        QTest::addColumn<QString>("stderrStart");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Usage: Quillmark [options]\n")
+                              << QString();
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("Usage: Quillmark") << QString();
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                                 << QStringLiteral("Quillmark " QUILLMARK_VERSION "\n") << QString();
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--hepl")} << 2 << QString()
+                                        << QStringLiteral("Quillmark: Unknown option 'hepl'.");
+        QTest::newRow("stray argument") << QStringList{QStringLiteral("file.pdf")} << 2 << QString()
+                                        << QStringLiteral("Quillmark: unexpected argument 'file.pdf'");
+        QTest::newRow("toolkit option, then no display")
+            << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << 1 << QString()
+            << QStringLiteral("Quillmark: cannot create the main window: no display");
+    }
+    void answersTheCommandLineWithoutAWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stdoutStart);
+        QFETCH(QString, stderrStart);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        std::unique_ptr<QProcess> process(start(env, arguments));
+        QVERIFY(process->waitForFinished(30000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        const QString out = QString::fromUtf8(process->readAllStandardOutput());
+        const QString err = QString::fromUtf8(process->readAllStandardError());
+        QVERIFY2(process->exitCode() == exitCode, qPrintable(out + err));
+        QVERIFY2(out.startsWith(stdoutStart) && (stdoutStart.isEmpty() || err.isEmpty()), qPrintable(out));
+        QVERIFY2(err.startsWith(stderrStart), qPrintable(err));
+    }
+
     void paintsItsFirstFrameAndEndsWithZero()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
