@@ -3,6 +3,9 @@
 #include "AutoInstallPage.h"
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
+#include "core/service_registry.h"
+#include "faq/faq_page.h"
+#include "platform/launcher/url_launcher.h"
 #include "printer_health/printer_health_page.h"
 #include "settings_dialog.h"
 #include "ui/colors.h"
@@ -41,7 +44,8 @@ bool MyHomePage::isCompactSize(QSize size)
     return size.width() < kCompactWidth || size.height() < kCompactHeight;
 }
 
-MyHomePage::MyHomePage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
+MyHomePage::MyHomePage(ServiceRegistry &registry, AppTheme *theme, QWidget *parent)
+    : QWidget(parent), m_registry(registry), m_theme(theme)
 {
     setObjectName(QStringLiteral("homePage"));
     // It paints every pixel itself (navy and the shade), so the window and the
@@ -88,7 +92,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
         new PrinterHealthPage(registry),
         new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
         new PlaceholderPage(QStringLiteral("Print Queue"), QStringLiteral("The jobs waiting on a printer.")),
-        new PlaceholderPage(QStringLiteral("FAQ"), QStringLiteral("Answers to frequently asked questions.")),
+        new FaqPage,
     };
     // The page shown first would be laid out as it goes in, at a size the
     // window does not have yet, and again when the window appears: its layout
@@ -150,8 +154,8 @@ void MyHomePage::_handleIndexChanged()
 
 void MyHomePage::_showSettingsDialog()
 {
-    const DeploymentSettings &settings = DeploymentSettings::current();
-    auto *dialog = new SettingsDialog(settings.privacyPolicyUrl(), settings.termsUrl(), window());
+    auto *dialog = new SettingsDialog(SettingsDialog::Links::fromSettings(DeploymentSettings::current()),
+                                      m_registry.get<UrlLauncher>(), m_theme, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

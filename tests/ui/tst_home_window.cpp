@@ -256,6 +256,9 @@ private Q_SLOTS:
         for (QLabel *label : home()->currentPage()->findChildren<QLabel *>()) {
             if (!label->isVisible() || label->text().isEmpty() || label->width() < 4)
                 continue;
+            if (!label->visibleRegion().contains(QPoint(1, 1)))
+                continue; // scrolled out of view
+
             const QPoint corner = label->mapTo(m_app, QPoint(1, 1));
             const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText), shot.pixelColor(corner));
             if (ratio < 3.0)
