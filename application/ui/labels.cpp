@@ -20,6 +20,9 @@ static void paintText(QLabel *label, QColor colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+    // A label takes its parent's text role unless told: inside a button that
+    // is ButtonText, and the colour set here would not show.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 void setTextColour(QLabel *label, TextColour colour)

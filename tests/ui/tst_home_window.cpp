@@ -13,6 +13,7 @@
 #include "widget/nav_button.h"
 #include "widget/support_panel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -305,6 +306,32 @@ private Q_SLOTS:
         QApplication::sendEvent(m_app, &change);
         QVERIFY(!ui::isDarkTheme());
         QTRY_COMPARE(title->palette().color(QPalette::WindowText), lightText);
+    }
+
+    void appearanceInTheSettingsSwitchesTheWholeWindow()
+    {
+        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
+        home()->tapMenuEntry(0);
+        auto *title = home()->currentPage()->findChild<QWidget *>(QStringLiteral("emptyState"))->findChildren<QLabel *>().value(1);
+        const QColor lightText = title->palette().color(QPalette::WindowText);
+        QTest::mouseClick(home()->menuPane()->buttons()[5], Qt::LeftButton);
+        SettingsDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget())));
+        auto choose = [dialog](const char *mode) {
+            QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("appearance_") + QLatin1String(mode)),
+                              Qt::LeftButton);
+        };
+        choose("dark");
+        QCOMPARE(m_app->theme()->value(), ThemeMode::Dark);
+        QVERIFY(ui::isDarkTheme());
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
+        QVERIFY(title->palette().color(QPalette::WindowText) != lightText);
+        test::saveScreenshot(m_app, QStringLiteral("home-after-appearance-dark"));
+        choose("light");
+        QVERIFY(!ui::isDarkTheme());
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), lightText);
+        choose("system"); // as it was, also in the settings file
+        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
     }
 
     void theThemeChoiceIsKeptInTheSettings_data()

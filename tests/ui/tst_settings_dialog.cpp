@@ -140,6 +140,21 @@ private Q_SLOTS:
         }
     }
 
+    void keyboardOpensAScreenAndComesBackToItsEntry()
+    {
+        auto dialog = openDialog();
+        QApplication::setActiveWindow(dialog.get());
+        QAbstractButton *support = button(dialog.get(), QStringLiteral("menu_support"));
+        support->setFocus();
+        QTest::keyClick(support, Qt::Key_Return);
+        QCOMPARE(dialog->currentAction(), QStringLiteral("support"));
+        QAbstractButton *back = button(dialog.get(), QStringLiteral("backButton"));
+        QTRY_VERIFY(back->hasFocus());
+        QTest::keyClick(back, Qt::Key_Space);
+        QVERIFY(dialog->currentAction().isEmpty());
+        QTRY_VERIFY(button(dialog.get(), QStringLiteral("menu_support"))->hasFocus());
+    }
+
     void faqScreenHasNeitherHeaderNorPanel()
     {
         auto dialog = openDialog();
