@@ -150,6 +150,22 @@ protected:
     }
 };
 
+// The track the appearance choices sit in: a faint pill on the navy.
+class SegmentTrack : public QWidget {
+public:
+    explicit SegmentTrack(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath track;
+        track.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.fillPath(track, QColor(255, 255, 255, 20));
+    }
+};
+
 // The light-blue box a framed screen sits in.
 class ScreenBox : public QWidget {
 public:
@@ -319,14 +335,20 @@ QWidget *SettingsDialog::buildAppearanceRow(QWidget *parent)
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     layout->addWidget(ui::makeLabel(QStringLiteral("Appearance"), 16, QFont::Medium, Qt::white, row), 1);
+    auto *track = new SegmentTrack(row);
+    auto *segments = new QHBoxLayout(track);
+    segments->setContentsMargins(2, 2, 2, 2);
+    segments->setSpacing(0);
+    layout->addWidget(track);
     auto *choices = new QButtonGroup(row);
     const struct {
         const char *title;
         ThemeMode mode;
     } modes[] = {{"System", ThemeMode::System}, {"Light", ThemeMode::Light}, {"Dark", ThemeMode::Dark}};
     for (const auto &mode : modes) {
-        auto *segment = new ChoiceSegment(QString::fromLatin1(mode.title), row);
+        auto *segment = new ChoiceSegment(QString::fromLatin1(mode.title), track);
         segment->setObjectName(QStringLiteral("appearance_") + themeModeName(mode.mode));
+        segment->setAccessibleName(QStringLiteral("Appearance: ") + segment->text());
         segment->setChecked(m_theme->value() == mode.mode);
         choices->addButton(segment);
         const ThemeMode chosen = mode.mode;
@@ -334,7 +356,7 @@ QWidget *SettingsDialog::buildAppearanceRow(QWidget *parent)
             if (m_theme)
                 m_theme->setValue(chosen); // the root applies it to every window at once
         });
-        layout->addWidget(segment);
+        segments->addWidget(segment);
     }
     return row;
 }

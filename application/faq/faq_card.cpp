@@ -171,6 +171,8 @@ QWidget *FaqCard::buildAnswer()
 
 void FaqCard::applyScale(qreal scale)
 {
+    if (qFuzzyCompare(scale, m_scale))
+        return;
     m_scale = scale;
     const int gap = qRound(12 * scale);
     const int padding = qRound(16 * scale);

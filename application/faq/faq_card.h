@@ -68,7 +68,7 @@ private:
     qreal radius() const;
 
     FaqEntry m_entry;
-    qreal m_scale = 1.0;
+    qreal m_scale = 0; // none yet: the first scale applies
     bool m_hovered = false;
     qreal m_hoverProgress = 0.0;
     std::chrono::milliseconds m_hoverDuration = kHoverDuration;

@@ -224,16 +224,25 @@ private Q_SLOTS:
         launcher.clock = &clock;
         auto dialog = openDialog(nullptr, &launcher);
         launcher.dialog = dialog.get();
-        dialog->setOpenDelay(20ms);
+        dialog->setOpenDelay(0ms);
         qint64 closedAt = -1;
         connect(dialog.get(), &QDialog::finished, this, [&] { closedAt = clock.nsecsElapsed(); });
         QTest::mouseClick(button(dialog.get(), QStringLiteral("menu_") + action), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
-        QVERIFY(launcher.openedUrls.isEmpty()); // not yet: after the pause
         QTRY_COMPARE(launcher.openedUrls, QList<QUrl>{QUrl(address)});
         QVERIFY(closedAt >= 0);
         QVERIFY(launcher.calledAt > closedAt);
         QVERIFY(!launcher.dialogShownAtCall);
+    }
+
+    void theBrowserWaitsForThePause()
+    {
+        auto dialog = openDialog();
+        dialog->setOpenDelay(1h); // longer than the test runs
+        dialog->tapEntry(QStringLiteral("privacy"));
+        QVERIFY(!dialog->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(m_launcher.openedUrls.isEmpty());
     }
 
     void onlyWebAddressesGoToTheBrowser_data()
