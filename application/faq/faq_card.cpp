@@ -118,7 +118,9 @@ FaqCard::FaqCard(const FaqEntry &entry, QWidget *parent) : QAbstractButton(paren
 {
     setObjectName(QStringLiteral("faqCard"));
     ui::exposeAsToggleButton(this);
-    setText(entry.question);
+    // The name for assistive technology; not the button's text, where an "&"
+    // would make a keyboard shortcut.
+    setAccessibleName(entry.question);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -146,21 +146,16 @@ private Q_SLOTS:
 
     void answersShowTheirTextsAsWritten()
     {
-        const QList<FaqEntry> entries{{QStringLiteral("Markup?"), QStringLiteral("<b>bold</b> & <img src=x> \u2019")}};
+        // The built-in answers (asterisks, the typographic apostrophe) and one
+        // that looks like markup.
+        const FaqEntry markup{QStringLiteral("Markup?"), QStringLiteral("<b>bold</b> & <img src=x> **kept**")};
+        QHash<QString, QString> answers{{markup.question, markup.answer}};
+        for (const FaqEntry &entry : builtInFaqs())
+            answers.insert(entry.question, entry.answer);
         FaqContent built(false, false);
-        FaqContent outside(false, false, entries);
-        QList<FaqCard *> cards = built.cards();
-        cards << outside.cards();
-        for (FaqCard *card : cards) {
-            const FaqEntry *entry = nullptr;
-            for (const QList<FaqEntry> *list : {&builtInFaqs(), &entries})
-                for (const FaqEntry &candidate : *list)
-                    if (candidate.question == card->question())
-                        entry = &candidate;
-            QVERIFY(entry);
-            QCOMPARE(shownText(card->answerLabel()), entry->answer);
-        }
-        QVERIFY(shownText(built.cards()[1]->answerLabel()).contains(QStringLiteral("**identifies**")));
+        FaqContent outside(false, false, {markup});
+        for (FaqCard *card : built.cards() + outside.cards())
+            QCOMPARE(shownText(card->answerLabel()), answers.value(card->question()));
     }
 
     void hoverLookComesAndGoes()
