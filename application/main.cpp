@@ -49,7 +49,7 @@ MyApp::MyApp(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_home = new MyHomePage(registry, this);
+    m_home = new MyHomePage(registry, m_theme, this);
     layout->addWidget(m_home);
 }
 

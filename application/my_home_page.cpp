@@ -5,6 +5,8 @@
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
 #include "core/service_registry.h"
+#include "faq/faq_page.h"
+#include "platform/launcher/url_launcher.h"
 #include "platform/printing/printing_service.h"
 #include "printer_health/printer_health_page.h"
 #include "settings_dialog.h"
@@ -44,7 +46,8 @@ bool MyHomePage::isCompactSize(QSize size)
     return size.width() < kCompactWidth || size.height() < kCompactHeight;
 }
 
-MyHomePage::MyHomePage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
+MyHomePage::MyHomePage(ServiceRegistry &registry, AppTheme *theme, QWidget *parent)
+    : QWidget(parent), m_registry(registry), m_theme(theme)
 {
     setObjectName(QStringLiteral("homePage"));
     // It paints every pixel itself (navy and the shade), so the window and the
@@ -91,7 +94,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
         new PrinterHealthPage(registry),
         new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
         new PrintingQueuePage(registry.get<PrintingService>()),
-        new PlaceholderPage(QStringLiteral("FAQ"), QStringLiteral("Answers to frequently asked questions.")),
+        new FaqPage,
     };
     // The page shown first would be laid out as it goes in, at a size the
     // window does not have yet, and again when the window appears: its layout
@@ -153,8 +156,8 @@ void MyHomePage::_handleIndexChanged()
 
 void MyHomePage::_showSettingsDialog()
 {
-    const DeploymentSettings &settings = DeploymentSettings::current();
-    auto *dialog = new SettingsDialog(settings.privacyPolicyUrl(), settings.termsUrl(), window());
+    auto *dialog = new SettingsDialog(SettingsDialog::Links::fromSettings(DeploymentSettings::current()),
+                                      m_registry.get<UrlLauncher>(), m_theme, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -9,6 +9,7 @@ class QStackedWidget;
 
 namespace quillmark {
 
+class AppTheme;
 class ServiceRegistry;
 class TitleStrip;
 
@@ -22,8 +23,9 @@ public:
     static const QList<NavEntry> &navigationTable();
     static bool isCompactSize(QSize logicalSize);
 
-    // The pages take the platform services they need from `registry`.
-    explicit MyHomePage(ServiceRegistry &registry, QWidget *parent = nullptr);
+    // The pages take the platform services they need from `registry`; the
+    // settings dialog offers the choice of `theme` (none when null).
+    MyHomePage(ServiceRegistry &registry, AppTheme *theme, QWidget *parent = nullptr);
     ~MyHomePage() override;
 
     int selectedIndex() const { return m_selectedIndex; }
@@ -49,6 +51,8 @@ private:
     void _handleIndexChanged();
     void _showSettingsDialog();
 
+    ServiceRegistry &m_registry;
+    AppTheme *m_theme;
     int m_selectedIndex = 0;
     IndexNotifier *_indexNotifier;
     QList<QWidget *> _pages;

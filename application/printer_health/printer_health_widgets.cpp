@@ -2,12 +2,11 @@
 
 #include "printer_health/probe_parsing.h"
 
-#include <QAccessibleWidget>
-
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
 #include "ui/icons.h"
+#include "ui/toggle_accessible.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -272,52 +271,10 @@ void Chevron::paintEvent(QPaintEvent *)
                      ui::icons::text(ui::icons::expandMore));
 }
 
-namespace {
-
-// Qt shows a checkable button as a check box; an expander's header is a
-// toggle button: a button that is checkable, with its state.
-class ExpanderHeaderAccessible : public QAccessibleWidget {
-public:
-    explicit ExpanderHeaderAccessible(ExpanderHeader *header) : QAccessibleWidget(header, QAccessible::Button) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = static_cast<ExpanderHeader *>(widget())->isChecked();
-        return state;
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return static_cast<ExpanderHeader *>(widget())->text();
-        return QAccessibleWidget::text(kind);
-    }
-    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
-    void doAction(const QString &action) override
-    {
-        if (action == toggleAction() || action == pressAction())
-            static_cast<ExpanderHeader *>(widget())->toggle();
-    }
-};
-
-QAccessibleInterface *expanderHeaderAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("quillmark::ExpanderHeader") && object && object->isWidgetType())
-        return new ExpanderHeaderAccessible(static_cast<ExpanderHeader *>(object));
-    return nullptr;
-}
-
-} // namespace
-
 ExpanderHeader::ExpanderHeader(QWidget *content, Chevron *chevron, bool highlightOnHover, QWidget *parent)
     : QPushButton(parent), m_chevron(chevron), m_highlightOnHover(highlightOnHover)
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(expanderHeaderAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
-    setCheckable(true);
+    ui::exposeAsToggleButton(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
@@ -336,13 +293,6 @@ ExpanderHeader::ExpanderHeader(QWidget *content, Chevron *chevron, bool highligh
     if (const auto *label = qobject_cast<QLabel *>(content))
         words << label->text();
     setText(words.join(QLatin1Char(' ')));
-    // The state changed: tell assistive technology.
-    connect(this, &QAbstractButton::toggled, this, [this] {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    });
 }
 
 QSize ExpanderHeader::sizeHint() const

@@ -19,9 +19,8 @@ std::optional<ThemeMode> themeModeNamed(const QString &name);
 
 // Holds the theme mode of the application (initially: follow the system). The
 // root applies the matching palette whenever it changes. The mode is kept in
-// the user's settings under appearance/theme, for the settings dialog to
-// offer; nothing in the program changes it yet, so the root follows the
-// system's light or dark mode unless the settings say otherwise.
+// the user's settings under appearance/theme; the settings dialog's
+// Appearance entry changes it.
 class AppTheme : public ValueNotifier<ThemeMode> {
 public:
     // Reads the mode from `settings` (the user's, when none is given) and

@@ -39,6 +39,16 @@ inline constexpr char16_t contentCopy = 0xE14D;
 inline constexpr char16_t bluetooth = 0xE1A7;
 inline constexpr char16_t search = 0xE8B6;
 inline constexpr char16_t doneAll = 0xE877;   // two ticks
+inline constexpr char16_t chevronRight = 0xE5CC;
+inline constexpr char16_t pushPin = 0xF10D;
+inline constexpr char16_t privacyTip = 0xF0DC;
+inline constexpr char16_t article = 0xEF42;
+inline constexpr char16_t help = 0xE887;
+inline constexpr char16_t palette = 0xE40A;
+inline constexpr char16_t email = 0xE0BE;    // an envelope
+inline constexpr char16_t shield = 0xE9E0;
+inline constexpr char16_t autoFix = 0xE663;  // "auto_fix_high": a magic wand
+inline constexpr char16_t insights = 0xF092; // a chart line with sparkles
 
 inline QString text(char16_t glyph)
 {

@@ -20,6 +20,9 @@ static void paintText(QLabel *label, QColor colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+    // A label takes its parent's text role unless told: inside a button that
+    // is ButtonText, and the colour set here would not show.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 void setTextColour(QLabel *label, TextColour colour)
@@ -73,6 +76,27 @@ QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour 
     QLabel *rich = label(Qt::RichText, markup, parent);
     style(rich, pixels, weight, colour);
     return rich;
+}
+
+void setSpacedText(QLabel *label, const QString &text, qreal pixels, int weight, qreal lineHeight)
+{
+    const QFont font = textFont(pixels, weight);
+    label->setFont(font);
+    // Rich text spaces lines in proportion to the font's own line spacing.
+    const qreal proportion = lineHeight * pixels / QFontMetricsF(font).lineSpacing();
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    label->setText(QStringLiteral("<p style=\"line-height:%1%\">%2</p>").arg(QString::number(qRound(proportion * 100)), escaped));
+}
+
+QLabel *makeSpacedLabel(const QString &text, qreal pixels, int weight, TextColour colour, qreal lineHeight,
+                        QWidget *parent)
+{
+    QLabel *spaced = label(Qt::RichText, QString(), parent);
+    spaced->setWordWrap(true);
+    setSpacedText(spaced, text, pixels, weight, lineHeight);
+    setTextColour(spaced, colour);
+    return spaced;
 }
 
 QLabel *iconLabel(char16_t glyph, int pixels, TextColour colour, QWidget *parent)

@@ -27,6 +27,13 @@ struct TextColour {
 QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent = nullptr);
 // A label whose text is markup the caller wrote (outside data escaped by it).
 QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour colour, QWidget *parent = nullptr);
+// A word-wrapped label showing `text` as it is, its lines `lineHeight` times
+// the pixel size apart (1.5: the lines of a paragraph given room). Only the
+// spacing is markup; the text is escaped.
+QLabel *makeSpacedLabel(const QString &text, qreal pixels, int weight, TextColour colour, qreal lineHeight,
+                        QWidget *parent = nullptr);
+// Sets the text and the pixel size of a label made by makeSpacedLabel.
+void setSpacedText(QLabel *label, const QString &text, qreal pixels, int weight, qreal lineHeight);
 // A label showing one glyph of the icon font.
 QLabel *iconLabel(char16_t glyph, int pixels, TextColour colour, QWidget *parent = nullptr);
 // Sets a label's text colour; a role is followed as the theme changes.

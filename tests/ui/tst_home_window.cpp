@@ -14,6 +14,7 @@
 #include "widget/nav_button.h"
 #include "widget/support_panel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -257,6 +258,9 @@ private Q_SLOTS:
         for (QLabel *label : home()->currentPage()->findChildren<QLabel *>()) {
             if (!label->isVisible() || label->text().isEmpty() || label->width() < 4)
                 continue;
+            if (!label->visibleRegion().contains(QPoint(1, 1)))
+                continue; // scrolled out of view
+
             const QPoint corner = label->mapTo(m_app, QPoint(1, 1));
             const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText), shot.pixelColor(corner));
             if (ratio < 3.0)
@@ -303,6 +307,32 @@ private Q_SLOTS:
         QApplication::sendEvent(m_app, &change);
         QVERIFY(!ui::isDarkTheme());
         QTRY_COMPARE(title->palette().color(QPalette::WindowText), lightText);
+    }
+
+    void appearanceInTheSettingsSwitchesTheWholeWindow()
+    {
+        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
+        home()->tapMenuEntry(0);
+        auto *title = home()->currentPage()->findChild<QWidget *>(QStringLiteral("emptyState"))->findChildren<QLabel *>().value(1);
+        const QColor lightText = title->palette().color(QPalette::WindowText);
+        QTest::mouseClick(home()->menuPane()->buttons()[5], Qt::LeftButton);
+        SettingsDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget())));
+        auto choose = [dialog](const char *mode) {
+            QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("appearance_") + QLatin1String(mode)),
+                              Qt::LeftButton);
+        };
+        choose("dark");
+        QCOMPARE(m_app->theme()->value(), ThemeMode::Dark);
+        QVERIFY(ui::isDarkTheme());
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
+        QVERIFY(title->palette().color(QPalette::WindowText) != lightText);
+        test::saveScreenshot(m_app, QStringLiteral("home-after-appearance-dark"));
+        choose("light");
+        QVERIFY(!ui::isDarkTheme());
+        QTRY_COMPARE(title->palette().color(QPalette::WindowText), lightText);
+        choose("system"); // as it was, also in the settings file
+        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
     }
 
     void theThemeChoiceIsKeptInTheSettings_data()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
 
@@ -38,6 +39,13 @@ private Q_SLOTS:
 
         std::unique_ptr<ui::ElidedLabel> elided(ui::makeElidedLabel(text, 14, QFont::Normal, Qt::black));
         QCOMPARE(elided->textFormat(), Qt::PlainText);
+
+        // With its lines spaced, the label shows the same characters.
+        std::unique_ptr<QLabel> spaced(ui::makeSpacedLabel(text + QStringLiteral(" **kept**"), 14, QFont::Normal,
+                                                           Qt::black, 1.5));
+        QTextDocument shown;
+        shown.setHtml(spaced->text());
+        QCOMPARE(shown.toPlainText(), text + QStringLiteral(" **kept**"));
     }
 
     void rolesFollowTheTheme()
@@ -60,6 +68,27 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
         ui::applyTheme(ThemeMode::Light);
+    }
+
+    void colourShowsInsideAButton()
+    {
+        // A label takes its parent's text role: inside a button, ButtonText.
+        QPushButton button;
+        auto *layout = new QHBoxLayout(&button);
+        QLabel *plain = ui::makeLabel(QStringLiteral("WWWW"), 30, QFont::Bold, Qt::red, &button);
+        QLabel *spaced = ui::makeSpacedLabel(QStringLiteral("WWWW"), 30, QFont::Bold, Qt::red, 1.5, &button);
+        layout->addWidget(plain);
+        layout->addWidget(spaced);
+        button.resize(400, 120);
+        button.show();
+        for (QLabel *label : {plain, spaced}) {
+            const QImage shot = label->grab().toImage();
+            int red = 0;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < shot.height(); ++y)
+                    red += shot.pixelColor(x, y) == QColor(Qt::red);
+            QVERIFY2(red > 20, qPrintable(label->text()));
+        }
     }
 
     void markupOnlyWhenAskedFor()
