@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include "AutoInstallPage.h"
+#include "HardwareInfoPage.h"
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
 #include "printer_health/printer_health_page.h"
@@ -83,8 +84,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
     // page setting the notifier to 5 shows it.
     _pages = {
         new AutoInstallPage(_indexNotifier, registry),
-        new PlaceholderPage(QStringLiteral("Hardware Info"),
-                            QStringLiteral("This computer's hardware, system and network facts.")),
+        new HardwareInfoPage(_indexNotifier, 1, registry),
         new PrinterHealthPage(registry),
         new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
         new PlaceholderPage(QStringLiteral("Print Queue"), QStringLiteral("The jobs waiting on a printer.")),

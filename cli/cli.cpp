@@ -98,6 +98,7 @@ const QList<Command> &commands()
         {QStringLiteral("health-native"),
          QStringLiteral("Run the spooler checks for a printer and show the friendly reading."), runHealthNative},
         {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover},
+        {QStringLiteral("hwinfo"), QStringLiteral("Show this computer's hardware, system and network facts."), runHwinfo},
         {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings},
     };
     return table;

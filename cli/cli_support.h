@@ -42,5 +42,6 @@ QString terminalText(const QString &text);
 int runHealth(const QStringList &arguments, Output &io);
 int runHealthNative(const QStringList &arguments, Output &io);
 int runDiscover(const QStringList &arguments, Output &io);
+int runHwinfo(const QStringList &arguments, Output &io);
 
 } // namespace quillmark::cli

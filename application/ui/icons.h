@@ -38,6 +38,7 @@ inline constexpr char16_t lightbulb = 0xE0F0;
 inline constexpr char16_t contentCopy = 0xE14D;
 inline constexpr char16_t bluetooth = 0xE1A7;
 inline constexpr char16_t search = 0xE8B6;
+inline constexpr char16_t showChart = 0xE6E1;  // a line chart
 
 inline QString text(char16_t glyph)
 {

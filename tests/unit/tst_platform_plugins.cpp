@@ -4,6 +4,7 @@
 // platform lacks report "not available on this system" as a state.
 
 #include "core/service_registry.h"
+#include "platform/sysinfo/snapshot_source.h"
 #include "discovery/printer_discovery.h"
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
         QVERIFY(registry.isRegistered<BleScanner>());
         QVERIFY(registry.isRegistered<ProbeToolkit>());
         QVERIFY(registry.isRegistered<UrlLauncher>());
+        QVERIFY(registry.isRegistered<SnapshotSource>());
         QCOMPARE(registry.instanceCount(), 0);
     }
 
