@@ -150,16 +150,27 @@ std::optional<ProcessTimes> parseProcessStat(const QByteArray &text)
     if (open < 0 || close < open)
         return std::nullopt;
     // After the name: state ppid pgrp session tty tpgid flags minflt cminflt
-    // majflt cmajflt utime stime — utime is the 12th field.
-    const QList<QByteArray> rest = fields(text.mid(close + 1));
-    if (rest.size() < 13)
-        return std::nullopt;
-    bool userOk = false, systemOk = false;
-    const quint64 user = rest[11].toULongLong(&userOk);
-    const quint64 system = rest[12].toULongLong(&systemOk);
-    if (!userOk || !systemOk)
-        return std::nullopt;
-    return ProcessTimes{QString::fromUtf8(text.mid(open + 1, close - open - 1)), user + system};
+    // majflt cmajflt utime stime — utime is the 12th field. Read in place:
+    // this runs for every process on every pass.
+    quint64 numbers[2] = {0, 0};
+    int field = 0;
+    qsizetype at = close + 1;
+    while (field < 13) {
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+        if (at >= text.size())
+            return std::nullopt;
+        const qsizetype start = at;
+        while (at < text.size() && text[at] != ' ' && text[at] != '\n')
+            ++at;
+        if (++field >= 12) {
+            bool ok = false;
+            numbers[field - 12] = QByteArrayView(text.constData() + start, at - start).toULongLong(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+    }
+    return ProcessTimes{QString::fromUtf8(text.mid(open + 1, close - open - 1)), numbers[0] + numbers[1]};
 }
 
 std::optional<QString> defaultRouteInterface(const QByteArray &text)

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,19 +40,26 @@ QString dateTimeText(const QDateTime &moment)
     return moment.isValid() ? moment.toLocalTime().toString(kDateTimeFormat) : QString();
 }
 
-// Reads a small kernel file in one go; /proc/[pid]/stat is read this way for
-// every process on every pass.
-std::optional<QByteArray> readSmallFile(const QByteArray &path)
+// Reads at most `limit` bytes of a file (kernel files come in one or a few
+// reads), `path` relative to the folder open as `directory` (or absolute).
+std::optional<QByteArray> readFileBytes(int directory, const char *path, qsizetype limit)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(directory, path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    char buffer[1024];
-    const ssize_t length = ::read(fd, buffer, sizeof buffer);
+    QByteArray data;
+    char buffer[4096];
+    while (data.size() < limit) {
+        const ssize_t length = ::read(fd, buffer, size_t(std::min<qsizetype>(qsizetype(sizeof buffer), limit - data.size())));
+        if (length <= 0) {
+            if (length < 0)
+                data.clear();
+            break;
+        }
+        data.append(buffer, length);
+    }
     ::close(fd);
-    if (length < 0)
-        return std::nullopt;
-    return QByteArray(buffer, length);
+    return data;
 }
 
 bool isOrdinaryAddress(const QString &address)
@@ -124,25 +133,25 @@ QString LinuxSystemCollector::path(const QString &relative) const
 
 QString LinuxSystemCollector::readText(const QString &relative, qsizetype limit) const
 {
-    QFile file(path(relative));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.read(limit)).trimmed();
+    const std::optional<QByteArray> bytes = readFileBytes(AT_FDCWD, QFile::encodeName(path(relative)).constData(), limit);
+    return bytes ? QString::fromUtf8(*bytes).trimmed() : QString();
 }
 
 std::optional<QJsonObject> LinuxSystemCollector::collect()
 {
-    QFile statFile(path(QStringLiteral("proc/stat")));
-    QFile memFile(path(QStringLiteral("proc/meminfo")));
-    if (!statFile.exists() && !memFile.exists())
+    const std::optional<QByteArray> statText =
+        readFileBytes(AT_FDCWD, QFile::encodeName(path(QStringLiteral("proc/stat"))).constData(), 256 * 1024);
+    const std::optional<QByteArray> memoryText =
+        readFileBytes(AT_FDCWD, QFile::encodeName(path(QStringLiteral("proc/meminfo"))).constData(), 64 * 1024);
+    if (!statText && !memoryText)
         return std::nullopt;
-    const ProcStat stat = parseProcStat(readText(QStringLiteral("proc/stat"), 256 * 1024).toUtf8());
+    const ProcStat stat = parseProcStat(statText.value_or(QByteArray()));
     bool uptimeOk = false;
     const double uptime = readText(QStringLiteral("proc/uptime")).section(QLatin1Char(' '), 0, 0).toDouble(&uptimeOk);
 
     QJsonObject snapshot;
     addProcessor(snapshot, stat);
-    addMemoryAndDisk(snapshot);
+    addMemoryAndDisk(snapshot, memoryText.value_or(QByteArray()));
     addTimes(snapshot, uptimeOk ? uptime : -1, stat);
     addProcesses(snapshot);
     addOperatingSystem(snapshot);
@@ -278,9 +287,9 @@ void LinuxSystemCollector::addProcessor(QJsonObject &snapshot, const ProcStat &s
                                                                                   : QStringLiteral("Disabled"));
 }
 
-void LinuxSystemCollector::addMemoryAndDisk(QJsonObject &snapshot)
+void LinuxSystemCollector::addMemoryAndDisk(QJsonObject &snapshot, const QByteArray &memInfo)
 {
-    const QHash<QByteArray, qint64> memory = parseMemInfo(readText(QStringLiteral("proc/meminfo")).toUtf8());
+    const QHash<QByteArray, qint64> memory = parseMemInfo(memInfo);
     auto bytes = [&](const QByteArray &key) {
         return memory.contains(key) ? QJsonValue(double(memory.value(key))) : QJsonValue();
     };
@@ -319,12 +328,14 @@ void LinuxSystemCollector::addProcesses(QJsonObject &snapshot)
     int count = 0;
     std::optional<ProcessTimes> top;
     if (DIR *proc = opendir(procPath.constData())) {
+        char statPath[NAME_MAX + 8];
         while (const dirent *entry = readdir(proc)) {
             const char *name = entry->d_name;
             if (*name < '1' || *name > '9')
                 continue;
             ++count;
-            const std::optional<QByteArray> text = readSmallFile(procPath + '/' + name + "/stat");
+            std::snprintf(statPath, sizeof statPath, "%s/stat", name);
+            const std::optional<QByteArray> text = readFileBytes(dirfd(proc), statPath, 1024);
             const std::optional<ProcessTimes> times = text ? parseProcessStat(*text) : std::nullopt;
             if (times && (!top || times->ticks > top->ticks))
                 top = times;

@@ -41,6 +41,25 @@ struct LinuxSystemEnvironment {
 // change while the system runs (processor, board, firmware, graphics) are read
 // on the first pass only. Every file may be missing: its properties are then
 // null (or the "Unknown"-style text the property uses for an unknown value).
+//
+// Where a property names a Windows facility, the nearest Linux fact stands in:
+//   FreeMemory        MemAvailable (what programs can still get), else MemFree
+//   CpuBase / CpuMax  cpufreq base_frequency (else cpuinfo_max_freq) / cpuinfo_max_freq
+//   Version           VERSION_ID of os-release; BuildNumber: the kernel release
+//   OS, Edition       PRETTY_NAME of os-release; Architecture: the machine (x86_64)
+//   InstallDate       the birth time of the root folder, else "Unknown"
+//   DiskTotal/Free    statvfs of "/" (free: what users may still write)
+//   Gpu, GpuDriver    the first DRM card: its PCI id named from pci.ids; the kernel
+//                     driver with its module version (else the kernel release)
+//   GpuVRAM           mem_info_vram_total where the driver reports it, else "Unknown"
+//   PowerPlan         the ACPI platform profile, else the CPU frequency governor
+//   BatteryStatus     the power supply's status in the page's words
+//   UpdateLastSuccess when the package database last changed (dpkg, rpm, pacman)
+//   DiskHealth        "Unknown": a drive's own health needs a privileged query
+//   CpuTempC          a processor sensor (coretemp, k10temp, …), else a thermal zone
+//   Virtualization    vmx/svm among the processor flags; SecureBoot: the EFI variable
+//   PrimaryIPv4       an address on the interface of the default route with the
+//                     lowest metric; MACAddress: that interface's address
 class LinuxSystemCollector {
 public:
     explicit LinuxSystemCollector(LinuxSystemEnvironment environment = LinuxSystemEnvironment::system());
@@ -60,7 +79,7 @@ private:
     const StaticFacts &staticFacts();
 
     void addProcessor(QJsonObject &snapshot, const ProcStat &stat);
-    void addMemoryAndDisk(QJsonObject &snapshot);
+    void addMemoryAndDisk(QJsonObject &snapshot, const QByteArray &memInfo);
     void addTimes(QJsonObject &snapshot, double uptime, const ProcStat &stat);
     void addProcesses(QJsonObject &snapshot);
     void addOperatingSystem(QJsonObject &snapshot);
