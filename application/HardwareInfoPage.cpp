@@ -196,17 +196,21 @@ void HardwareInfoPage::redraw()
         rebuildColumn();
 }
 
-// The rows on screen and what the column would show now, as keys.
+// The groups under the keys their rows are known by.
+static QList<std::pair<QString, const InfoGroup *>> keyedGroups(const HardwareInfoData &data)
+{
+    return {{QStringLiteral("performance"), &data.performanceInfo}, {QStringLiteral("core"), &data.coreHardwareInfo},
+            {QStringLiteral("advanced"), &data.advancedHardwareInfo}, {QStringLiteral("network"), &data.networkInfo},
+            {QStringLiteral("insights"), &data.insightsInfo},       {QStringLiteral("os"), &data.osInfo}};
+}
+
+// The rows the column shows for `data`, as keys.
 static QStringList shownRowKeys(const HardwareInfoData &data)
 {
     QStringList keys;
-    const std::pair<const char *, const InfoGroup *> groups[] = {
-        {"performance", &data.performanceInfo}, {"core", &data.coreHardwareInfo},
-        {"advanced", &data.advancedHardwareInfo}, {"network", &data.networkInfo},
-        {"insights", &data.insightsInfo},       {"os", &data.osInfo}};
-    for (const auto &[name, group] : groups)
+    for (const auto &[name, group] : keyedGroups(data))
         for (const InfoGroup::Row &row : group->visibleRows())
-            keys << rowKey(QLatin1String(name), row.first);
+            keys << rowKey(name, row.first);
     return keys;
 }
 
@@ -215,13 +219,9 @@ bool HardwareInfoPage::updateValuesInPlace()
     const HardwareInfoData &data = m_state->data();
     if (shownRowKeys(data) != m_shownRows)
         return false;
-    const std::pair<const char *, const InfoGroup *> groups[] = {
-        {"performance", &data.performanceInfo}, {"core", &data.coreHardwareInfo},
-        {"advanced", &data.advancedHardwareInfo}, {"network", &data.networkInfo},
-        {"insights", &data.insightsInfo},       {"os", &data.osInfo}};
-    for (const auto &[name, group] : groups)
+    for (const auto &[name, group] : keyedGroups(data))
         for (const InfoGroup::Row &row : group->visibleRows())
-            if (ui::ElidedLabel *label = m_valueLabels.value(rowKey(QLatin1String(name), row.first)))
+            if (ui::ElidedLabel *label = m_valueLabels.value(rowKey(name, row.first)))
                 label->setFullText(row.second);
     for (const QString &row : {QStringLiteral("Computer Name"), QStringLiteral("Edition"), QStringLiteral("Architecture")})
         if (QLabel *label = m_headerLabels.value(row))

@@ -2,6 +2,7 @@
 
 #include "hardware_info/line_chart_geometry.h"
 #include "ui/app_theme.h"
+#include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace quillmark {
@@ -202,12 +202,7 @@ void PerformanceGraphDialog::done(int result)
 void PerformanceGraphDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    painter.fillPath(path, QColor::fromRgba(ui::colors::navy));
-    painter.setPen(QPen(ui::withAlpha(ui::colors::white, 0.12), 1));
-    painter.drawPath(path);
+    ui::paintDialogBackground(painter, rect());
 }
 
 } // namespace quillmark
