@@ -113,14 +113,19 @@ private Q_SLOTS:
 
     void aSectionWithNothingKnownDisappears()
     {
+        // Texts from the system are shown as they are, never as markup.
+        const QString os = QStringLiteral("<b>Linux</b><img src=x>");
         QJsonObject snapshot{{QStringLiteral("CpuLoad"), 5}, {QStringLiteral("ComputerName"), QStringLiteral("N/A")},
-                             {QStringLiteral("OS"), QStringLiteral("Linux")}};
+                             {QStringLiteral("OS"), os}};
         Fixture f(snapshot);
         f.index.setValue(1);
         QVERIFY(!f.page->section(QStringLiteral("Network")));
         QVERIFY(!f.page->section(QStringLiteral("System Insights")));
         QVERIFY(!f.page->section(QStringLiteral("Hardware")));
         QCOMPARE(f.rowLabels(QStringLiteral("OS Info")), QStringList{"OS"});
+        auto *value = f.page->section(QStringLiteral("OS Info"))->findChild<ui::ElidedLabel *>(QStringLiteral("value"));
+        QCOMPARE(value->fullText(), os);
+        QCOMPARE(value->textFormat(), Qt::PlainText);
         QCOMPARE(f.headerText("headerComputerName"), QStringLiteral("N/A")); // shown as it is
     }
 
@@ -240,7 +245,7 @@ private Q_SLOTS:
 
         LineChartView *view = dialog.chart(0);
         const double step = view->width() / 29.0;
-        QTest::mouseMove(view, QPoint(qRound(5 * step) + 3, qRound(view->height() * 0.2) + 4));
+        QTest::mouseMove(view, QPoint(qRound(2 * step) + 3, qRound(view->height() * 0.8) - 4)); // near the 3rd value, 20
         QTRY_VERIFY(view->painter().hoverPosition().has_value());
         test::saveScreenshot(&dialog, QStringLiteral("performance-graphs-hover"));
         QEvent leave(QEvent::Leave);

@@ -124,7 +124,18 @@ QString text(const QJsonObject &snapshot, const char *property)
 
 class TestLinuxCollector : public QObject {
     Q_OBJECT
+    QTemporaryDir m_laptop;
+    QJsonObject m_laptopSnapshot; // its first pass
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        writeTree(m_laptop.path(), laptopTree());
+        const std::optional<QJsonObject> snapshot = LinuxSystemCollector(fixtureEnvironment(m_laptop.path())).collect();
+        QVERIFY(snapshot);
+        m_laptopSnapshot = *snapshot;
+    }
+
     void readers()
     {
         QCOMPARE(formatUptime(273906.5), QStringLiteral("3d 04:05:06"));
@@ -184,19 +195,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, property);
         QFETCH(QString, expected);
-        QTemporaryDir root;
-        writeTree(root.path(), laptopTree());
-        LinuxSystemCollector collector(fixtureEnvironment(root.path()));
-        const std::optional<QJsonObject> snapshot = collector.collect();
-        QVERIFY(snapshot);
-        QCOMPARE(text(*snapshot, property.toLatin1().constData()), expected);
+        QCOMPARE(text(m_laptopSnapshot, property.toLatin1().constData()), expected);
     }
 
     void everyPropertyIsThereWithItsDates()
     {
-        QTemporaryDir root;
-        writeTree(root.path(), laptopTree());
-        const QJsonObject snapshot = *LinuxSystemCollector(fixtureEnvironment(root.path())).collect();
+        const QJsonObject &snapshot = m_laptopSnapshot;
         QStringList keys = snapshot.keys();
         QStringList names = snapshotPropertyNames();
         keys.sort();
@@ -204,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(keys, names);
         QCOMPARE(text(snapshot, "LastBoot"), QDateTime::fromSecsSinceEpoch(1700000000).toString("yyyy-MM-dd HH:mm:ss"));
         QCOMPARE(text(snapshot, "UpdateLastSuccess"),
-                 QFileInfo(root.filePath("var/lib/dpkg/status")).lastModified().toString("yyyy-MM-dd HH:mm:ss"));
+                 QFileInfo(m_laptop.filePath("var/lib/dpkg/status")).lastModified().toString("yyyy-MM-dd HH:mm:ss"));
         QVERIFY(QDateTime::fromString(text(snapshot, "InstallDate"), "yyyy-MM-dd HH:mm:ss").isValid()
                 || text(snapshot, "InstallDate") == QLatin1String("Unknown"));
     }

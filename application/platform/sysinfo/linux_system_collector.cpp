@@ -163,55 +163,78 @@ std::optional<QJsonObject> LinuxSystemCollector::collect()
 
 const LinuxSystemCollector::StaticFacts &LinuxSystemCollector::staticFacts()
 {
-    if (m_static)
-        return *m_static;
-    auto facts = std::make_shared<StaticFacts>();
-    facts->cpu = parseCpuInfo(readText(QStringLiteral("proc/cpuinfo"), 4 * 1024 * 1024).toUtf8());
+    if (!m_static) {
+        auto facts = std::make_shared<StaticFacts>();
+        readProcessorFacts(*facts);
+        readBoardFacts(*facts);
+        readSystemRelease(*facts);
+        readFirmwareFacts(*facts);
+        readGraphicsFacts(*facts);
+        m_static = facts;
+    }
+    return *m_static;
+}
+
+void LinuxSystemCollector::readProcessorFacts(StaticFacts &facts) const
+{
+    facts.cpu = parseCpuInfo(readText(QStringLiteral("proc/cpuinfo"), 4 * 1024 * 1024).toUtf8());
     const QString cpufreq = QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq/");
     auto megahertz = [&](const QString &file) -> std::optional<qint64> {
         bool ok = false;
         const qint64 kilohertz = readText(cpufreq + file).toLongLong(&ok);
         return ok && kilohertz > 0 ? std::optional<qint64>(qRound64(kilohertz / 1000.0)) : std::nullopt;
     };
-    facts->maxMhz = megahertz(QStringLiteral("cpuinfo_max_freq"));
-    facts->baseMhz = megahertz(QStringLiteral("base_frequency"));
-    if (!facts->baseMhz)
-        facts->baseMhz = facts->maxMhz;
+    facts.maxMhz = megahertz(QStringLiteral("cpuinfo_max_freq"));
+    facts.baseMhz = megahertz(QStringLiteral("base_frequency"));
+    if (!facts.baseMhz)
+        facts.baseMhz = facts.maxMhz;
+}
 
+void LinuxSystemCollector::readBoardFacts(StaticFacts &facts) const
+{
     const QString dmi = QStringLiteral("sys/class/dmi/id/");
-    facts->manufacturer = readText(dmi + QStringLiteral("sys_vendor"));
-    facts->model = readText(dmi + QStringLiteral("product_name"));
+    facts.manufacturer = readText(dmi + QStringLiteral("sys_vendor"));
+    facts.model = readText(dmi + QStringLiteral("product_name"));
     const QString boardVendor = readText(dmi + QStringLiteral("board_vendor"));
     const QString boardName = readText(dmi + QStringLiteral("board_name"));
-    facts->motherboard = !boardVendor.isEmpty() && !boardName.isEmpty() ? boardVendor + QLatin1Char(' ') + boardName : kUnknown;
-    facts->biosVersion = readText(dmi + QStringLiteral("bios_version"));
-    facts->biosDate = biosDate(readText(dmi + QStringLiteral("bios_date")));
+    facts.motherboard = !boardVendor.isEmpty() && !boardName.isEmpty() ? boardVendor + QLatin1Char(' ') + boardName : kUnknown;
+    facts.biosVersion = readText(dmi + QStringLiteral("bios_version"));
+    facts.biosDate = biosDate(readText(dmi + QStringLiteral("bios_date")));
+}
 
+void LinuxSystemCollector::readSystemRelease(StaticFacts &facts) const
+{
     const QDateTime installed = QFileInfo(path(QStringLiteral("."))).birthTime();
     if (installed.isValid())
-        facts->installDate = dateTimeText(installed);
-
+        facts.installDate = dateTimeText(installed);
     const QHash<QString, QString> release = parseOsRelease(readText(QStringLiteral("etc/os-release")).toUtf8());
-    facts->osName = release.value(QStringLiteral("PRETTY_NAME"), release.value(QStringLiteral("NAME")));
-    facts->osVersion = release.value(QStringLiteral("VERSION_ID"), release.value(QStringLiteral("VERSION")));
-    facts->kernelRelease = readText(QStringLiteral("proc/sys/kernel/osrelease"));
-    facts->architecture = readText(QStringLiteral("proc/sys/kernel/arch"));
-    if (facts->architecture.isEmpty() && m_environment.machine)
-        facts->architecture = m_environment.machine();
+    facts.osName = release.value(QStringLiteral("PRETTY_NAME"), release.value(QStringLiteral("NAME")));
+    facts.osVersion = release.value(QStringLiteral("VERSION_ID"), release.value(QStringLiteral("VERSION")));
+    facts.kernelRelease = readText(QStringLiteral("proc/sys/kernel/osrelease"));
+    facts.architecture = readText(QStringLiteral("proc/sys/kernel/arch"));
+    if (facts.architecture.isEmpty() && m_environment.machine)
+        facts.architecture = m_environment.machine();
+}
 
+void LinuxSystemCollector::readFirmwareFacts(StaticFacts &facts) const
+{
     // Secure Boot: the variable's value follows its 4 attribute bytes.
-    QFile secureBoot(path(QStringLiteral("sys/firmware/efi/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-e39d2c65e1a0")));
-    if (secureBoot.open(QIODevice::ReadOnly)) {
-        const QByteArray value = secureBoot.read(16);
-        if (value.size() >= 5)
-            facts->secureBoot = value[4] == 1 ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
-    }
+    const std::optional<QByteArray> secureBoot = readFileBytes(
+        AT_FDCWD,
+        QFile::encodeName(path(QStringLiteral("sys/firmware/efi/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-e39d2c65e1a0")))
+            .constData(),
+        16);
+    if (secureBoot && secureBoot->size() >= 5)
+        facts.secureBoot = secureBoot->at(4) == 1 ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
     if (QFileInfo::exists(path(QStringLiteral("sys/class/tpm/tpm0"))))
-        facts->tpm = readText(QStringLiteral("sys/class/tpm/tpm0/device/enabled")) == QLatin1String("1")
-                         ? QStringLiteral("Present & Enabled")
-                         : QStringLiteral("Present");
+        facts.tpm = readText(QStringLiteral("sys/class/tpm/tpm0/device/enabled")) == QLatin1String("1")
+                        ? QStringLiteral("Present & Enabled")
+                        : QStringLiteral("Present");
+}
 
-    // Graphics: the first DRM card on a PCI device.
+// The first DRM card on a PCI device: its name, driver and memory.
+void LinuxSystemCollector::readGraphicsFacts(StaticFacts &facts) const
+{
     const QDir drm(path(QStringLiteral("sys/class/drm")));
     for (const QString &card : drm.entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (card.contains(QLatin1Char('-')))
@@ -228,30 +251,35 @@ const LinuxSystemCollector::StaticFacts &LinuxSystemCollector::staticFacts()
         const uint deviceId = hexId(QStringLiteral("device"), &deviceOk);
         if (!vendorOk || !deviceOk)
             continue;
-        std::optional<QString> name;
-        for (const QString &list : m_environment.pciIdFiles) {
-            QFile ids(list);
-            if (ids.open(QIODevice::ReadOnly) && (name = pciDeviceName(ids.read(8 * 1024 * 1024), quint16(vendorId), quint16(deviceId))))
-                break;
-        }
-        const QString pciId = QStringLiteral("%1:%2").arg(vendorId, 4, 16, QLatin1Char('0')).arg(deviceId, 4, 16, QLatin1Char('0'));
-        facts->gpu = name ? *name : QStringLiteral("PCI device ") + pciId;
+        const std::optional<QString> name = pciName(quint16(vendorId), quint16(deviceId));
+        facts.gpu = name ? *name
+                         : QStringLiteral("PCI device %1:%2").arg(vendorId, 4, 16, QLatin1Char('0')).arg(deviceId, 4, 16, QLatin1Char('0'));
         QString driver;
         for (const QString &line : readText(device + QStringLiteral("uevent")).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("DRIVER=")))
                 driver = line.mid(7);
         if (!driver.isEmpty()) {
             const QString version = readText(QStringLiteral("sys/module/") + driver + QStringLiteral("/version"));
-            facts->gpuDriver = driver + QLatin1Char(' ') + (version.isEmpty() ? facts->kernelRelease : version);
+            facts.gpuDriver = driver + QLatin1Char(' ') + (version.isEmpty() ? facts.kernelRelease : version);
         }
         bool vramOk = false;
         const double vram = readText(device + QStringLiteral("mem_info_vram_total")).toDouble(&vramOk);
         if (vramOk && vram > 0)
-            facts->gpuVram = QString::number(roundTo(vram / (1024.0 * 1024.0 * 1024.0), 2)) + QStringLiteral(" GB");
-        break;
+            facts.gpuVram = QString::number(roundTo(vram / (1024.0 * 1024.0 * 1024.0), 2)) + QStringLiteral(" GB");
+        return;
     }
-    m_static = facts;
-    return *m_static;
+}
+
+std::optional<QString> LinuxSystemCollector::pciName(quint16 vendor, quint16 device) const
+{
+    for (const QString &list : m_environment.pciIdFiles) {
+        QFile ids(list);
+        if (!ids.open(QIODevice::ReadOnly))
+            continue;
+        if (std::optional<QString> name = pciDeviceName(ids.read(8 * 1024 * 1024), vendor, device))
+            return name;
+    }
+    return std::nullopt;
 }
 
 void LinuxSystemCollector::addProcessor(QJsonObject &snapshot, const ProcStat &stat)
@@ -380,6 +408,19 @@ void LinuxSystemCollector::addHardware(QJsonObject &snapshot)
 
 void LinuxSystemCollector::addNetwork(QJsonObject &snapshot, double uptime)
 {
+    const std::optional<InterfaceAddress> primary = primaryAddress();
+    snapshot.insert(QStringLiteral("PrimaryIPv4"), primary ? primary->address : QStringLiteral("Offline"));
+    snapshot.insert(QStringLiteral("MACAddress"),
+                    primary ? readText(QStringLiteral("sys/class/net/") + primary->interfaceName + QStringLiteral("/address"))
+                            : QString());
+    const auto [inbound, outbound] = networkRates(uptime);
+    snapshot.insert(QStringLiteral("NetInKB"), roundTo(inbound, 2));
+    snapshot.insert(QStringLiteral("NetOutKB"), roundTo(outbound, 2));
+}
+
+// An ordinary IPv4 address, one on the default route's interface when there is one.
+std::optional<InterfaceAddress> LinuxSystemCollector::primaryAddress() const
+{
     const QList<InterfaceAddress> addresses = m_environment.ipv4Addresses ? m_environment.ipv4Addresses()
                                                                           : QList<InterfaceAddress>();
     const std::optional<QString> routed = defaultRouteInterface(readText(QStringLiteral("proc/net/route")).toUtf8());
@@ -390,12 +431,13 @@ void LinuxSystemCollector::addNetwork(QJsonObject &snapshot, double uptime)
         if (!primary || (routed && candidate.interfaceName == *routed && primary->interfaceName != *routed))
             primary = candidate;
     }
-    snapshot.insert(QStringLiteral("PrimaryIPv4"), primary ? primary->address : QStringLiteral("Offline"));
-    snapshot.insert(QStringLiteral("MACAddress"),
-                    primary ? readText(QStringLiteral("sys/class/net/") + primary->interfaceName + QStringLiteral("/address"))
-                            : QString());
+    return primary;
+}
 
-    // Rates: the busiest receiving interface since the previous pass.
+// KB/s received and sent by the interface that received the most since the
+// previous pass (since boot on the first), loopback left out.
+std::pair<double, double> LinuxSystemCollector::networkRates(double uptime)
+{
     NetworkReading reading;
     reading.uptime = uptime;
     const QDir net(path(QStringLiteral("sys/class/net")));
@@ -412,24 +454,21 @@ void LinuxSystemCollector::addNetwork(QJsonObject &snapshot, double uptime)
     double inbound = 0, outbound = 0;
     const bool fromPrevious = m_previousNetwork && uptime > m_previousNetwork->uptime;
     const double seconds = fromPrevious ? uptime - m_previousNetwork->uptime : uptime;
-    if (seconds > 0) {
-        for (auto it = reading.bytes.cbegin(); it != reading.bytes.cend(); ++it) {
-            auto [received, sent] = it.value();
-            if (fromPrevious) {
-                const auto before = m_previousNetwork->bytes.value(it.key(), it.value());
-                received = received >= before.first ? received - before.first : 0;
-                sent = sent >= before.second ? sent - before.second : 0;
-            }
-            const double in = double(received) / seconds / 1024.0;
-            if (in > inbound || (inbound == 0 && outbound == 0)) {
-                inbound = in;
-                outbound = double(sent) / seconds / 1024.0;
-            }
+    for (auto it = reading.bytes.cbegin(); seconds > 0 && it != reading.bytes.cend(); ++it) {
+        auto [received, sent] = it.value();
+        if (fromPrevious) {
+            const auto before = m_previousNetwork->bytes.value(it.key(), it.value());
+            received = received >= before.first ? received - before.first : 0;
+            sent = sent >= before.second ? sent - before.second : 0;
+        }
+        const double in = double(received) / seconds / 1024.0;
+        if (in > inbound || (inbound == 0 && outbound == 0)) {
+            inbound = in;
+            outbound = double(sent) / seconds / 1024.0;
         }
     }
     m_previousNetwork = reading;
-    snapshot.insert(QStringLiteral("NetInKB"), roundTo(inbound, 2));
-    snapshot.insert(QStringLiteral("NetOutKB"), roundTo(outbound, 2));
+    return {inbound, outbound};
 }
 
 void LinuxSystemCollector::addPowerAndHealth(QJsonObject &snapshot)

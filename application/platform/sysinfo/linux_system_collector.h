@@ -77,6 +77,14 @@ private:
     QString path(const QString &relative) const;
     QString readText(const QString &relative, qsizetype limit = 64 * 1024) const;
     const StaticFacts &staticFacts();
+    void readProcessorFacts(StaticFacts &facts) const;
+    void readBoardFacts(StaticFacts &facts) const;
+    void readSystemRelease(StaticFacts &facts) const;
+    void readFirmwareFacts(StaticFacts &facts) const;
+    void readGraphicsFacts(StaticFacts &facts) const;
+    std::optional<QString> pciName(quint16 vendor, quint16 device) const;
+    std::optional<InterfaceAddress> primaryAddress() const;
+    std::pair<double, double> networkRates(double uptime);
 
     void addProcessor(QJsonObject &snapshot, const ProcStat &stat);
     void addMemoryAndDisk(QJsonObject &snapshot, const QByteArray &memInfo);
