@@ -12,9 +12,17 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The one row label that names a facility of the operating system: the
+// Windows system drive. Elsewhere the snapshot's disk is the root file system.
+#ifdef Q_OS_WIN
+const QString kDiskUsageLabel = QStringLiteral("Disk Usage (C:)");
+#else
+const QString kDiskUsageLabel = QStringLiteral("Disk Usage (/)");
+#endif
+
 // The groups' rows, in display order.
 const QStringList kPerformanceLabels = {
-    QStringLiteral("CPU Usage"), QStringLiteral("Memory Usage"), QStringLiteral("Disk Usage (C:)"),
+    QStringLiteral("CPU Usage"), QStringLiteral("Memory Usage"), kDiskUsageLabel,
     QStringLiteral("Uptime"),    QStringLiteral("Process Count"), QStringLiteral("Thread Count")};
 const QStringList kCoreHardwareLabels = {QStringLiteral("Processor"), QStringLiteral("Memory"),
                                          QStringLiteral("Storage"), QStringLiteral("Graphics")};
@@ -158,6 +166,11 @@ bool HardwareInfoData::anyRowVisible() const
         if (!group->visibleRows().isEmpty())
             return true;
     return false;
+}
+
+const QString &diskUsageLabel()
+{
+    return kDiskUsageLabel;
 }
 
 const QStringList &snapshotPropertyNames()
@@ -310,7 +323,7 @@ void applyPassFigures(HardwareInfoData &data, const PassFigures &figures)
     const QString memoryText = formatGigabytes(figures.memoryTotal);
     data.performanceInfo.set(QStringLiteral("CPU Usage"), fmtPct(figures.cpuPercent));
     data.performanceInfo.set(QStringLiteral("Memory Usage"), fmtPct(figures.memoryPercent));
-    data.performanceInfo.set(QStringLiteral("Disk Usage (C:)"), fmtPct(figures.diskPercent));
+    data.performanceInfo.set(kDiskUsageLabel, fmtPct(figures.diskPercent));
     data.coreHardwareInfo.set(QStringLiteral("Memory"), memoryText);
     data.coreHardwareInfo.set(QStringLiteral("Storage"), formatGigabytes(figures.storageTotal));
     data.coreHardwareInfo.set(QStringLiteral("Graphics"), figures.graphics);

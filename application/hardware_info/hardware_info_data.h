@@ -86,6 +86,9 @@ struct PassFigures {
     PassFigures();
 };
 
+// The label of the disk usage row: "Disk Usage (C:)" on Windows, "Disk Usage (/)" elsewhere.
+const QString &diskUsageLabel();
+
 // The 45 properties of a system snapshot, in the order the script prints them.
 const QStringList &snapshotPropertyNames();
 

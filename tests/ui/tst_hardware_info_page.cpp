@@ -6,6 +6,7 @@
 #include "HardwareInfoPage.h"
 #include "PerformanceGraphDialog.h"
 #include "hardware_fakes.h"
+#include "hardware_info/hardware_info_data.h"
 #include "hardware_info/hardware_info_page_state.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
         Fixture f;
         f.index.setValue(1);
         QCOMPARE(f.rowLabels(QStringLiteral("System Performance")),
-                 (QStringList{"CPU Usage", "Memory Usage", "Disk Usage (C:)", "Uptime", "Process Count", "Thread Count"}));
+                 (QStringList{"CPU Usage", "Memory Usage", diskUsageLabel(), "Uptime", "Process Count", "Thread Count"}));
         // The empty update time and temperature are hidden.
         QVERIFY(!f.rowLabels(QStringLiteral("System Insights")).contains(QStringLiteral("Last Update Success")));
         QVERIFY(!f.rowLabels(QStringLiteral("System Insights")).contains(QStringLiteral("CPU Temperature (°C)")));

@@ -116,7 +116,7 @@ private Q_SLOTS:
         applyPassFigures(data, applySnapshot(data, test::sampleSnapshot()));
         QCOMPARE(*data.performanceInfo.value("CPU Usage"), QStringLiteral("12.5%"));
         QCOMPARE(*data.performanceInfo.value("Memory Usage"), QStringLiteral("75.0%"));
-        QCOMPARE(*data.performanceInfo.value("Disk Usage (C:)"), QStringLiteral("75.0%"));
+        QCOMPARE(*data.performanceInfo.value(diskUsageLabel()), QStringLiteral("75.0%"));
         QCOMPARE(*data.performanceInfo.value("Thread Count"), QStringLiteral("2950"));
         QCOMPARE(*data.coreHardwareInfo.value("Processor"), QStringLiteral("Intel(R) Core(TM) i7-8650U"));
         QCOMPARE(*data.coreHardwareInfo.value("Memory"), QStringLiteral("16.00 GB"));
@@ -164,12 +164,12 @@ private Q_SLOTS:
         QTEST(*data.performanceInfo.value("CPU Usage"), "cpu");
         QTEST(*data.coreHardwareInfo.value("Memory"), "memory");
         QTEST(*data.performanceInfo.value("Memory Usage"), "memoryUsage");
-        QTEST(*data.performanceInfo.value("Disk Usage (C:)"), "disk");
+        QTEST(*data.performanceInfo.value(diskUsageLabel()), "disk");
         QTEST(*data.coreHardwareInfo.value("Storage"), "storage");
         QCOMPARE(data.cpuHistory.size(), 1);
         if (*data.performanceInfo.value("CPU Usage") == kNotAvailable)
             QCOMPARE(data.cpuHistory.first(), 0.0);
-        if (*data.performanceInfo.value("Disk Usage (C:)") == kNotAvailable)
+        if (*data.performanceInfo.value(diskUsageLabel()) == kNotAvailable)
             QCOMPARE(data.diskHistory.first(), 0.0);
     }
 
@@ -212,7 +212,7 @@ private Q_SLOTS:
         applyPassFigures(data, applyFallback(data, facts));
         QCOMPARE(*data.performanceInfo.value("CPU Usage"), QStringLiteral("N/A"));
         QCOMPARE(*data.performanceInfo.value("Memory Usage"), QStringLiteral("75.0%"));
-        QCOMPARE(*data.performanceInfo.value("Disk Usage (C:)"), QStringLiteral("100.0%"));
+        QCOMPARE(*data.performanceInfo.value(diskUsageLabel()), QStringLiteral("100.0%"));
         QCOMPARE(*data.coreHardwareInfo.value("Processor"), QStringLiteral("AMD EPYC"));
         QCOMPARE(*data.osInfo.value("Computer Name"), QStringLiteral("host-1"));
         QCOMPARE(*data.osInfo.value("Architecture"), QStringLiteral("x86_64"));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         applyPassFigures(data, applyFallback(data, facts));
         QCOMPARE(*data.coreHardwareInfo.value("Memory"), QStringLiteral("N/A"));
         QCOMPARE(*data.coreHardwareInfo.value("Storage"), QStringLiteral("0.00 GB"));
-        QCOMPARE(*data.performanceInfo.value("Disk Usage (C:)"), QStringLiteral("N/A")); // no free figure
+        QCOMPARE(*data.performanceInfo.value(diskUsageLabel()), QStringLiteral("N/A")); // no free figure
         QCOMPARE(*data.osInfo.value("OS"), QStringLiteral("kept"));
         QCOMPARE(*data.coreHardwareInfo.value("Processor"), QStringLiteral("N/A"));
     }
