@@ -197,6 +197,13 @@ private Q_SLOTS:
         QCOMPARE(f.rowLabels(QStringLiteral("Network")).size(), 4);
         QTRY_VERIFY(f.page->section(QStringLiteral("Network"))->height() > 120); // laid out for the new theme
         test::saveScreenshot(f.page.get(), QStringLiteral("hardware-info-dark"));
+        for (int pass = 0; pass < 5; ++pass)
+            QCoro::waitFor(f.page->state()._getInfo());
+        f.page->openPerformanceGraphs();
+        auto *dialog = f.page->findChild<PerformanceGraphDialog *>();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        test::saveScreenshot(dialog, QStringLiteral("performance-graphs-dark"));
+        dialog->reject();
         const QLabel *value = f.page->findChild<QLabel *>(QStringLiteral("headerComputerName"));
         QVERIFY(test::luminance(value->palette().color(QPalette::WindowText)) > 0.5); // light text on the dark card
         ui::applyTheme(ThemeMode::Light);
