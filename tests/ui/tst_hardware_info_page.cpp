@@ -8,6 +8,9 @@
 #include "hardware_fakes.h"
 #include "hardware_info/hardware_info_data.h"
 #include "hardware_info/hardware_info_page_state.h"
+#ifndef Q_OS_WIN
+#include "platform/sysinfo/linux_snapshot_source.h"
+#endif
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -208,6 +212,27 @@ private Q_SLOTS:
         QVERIFY(test::luminance(value->palette().color(QPalette::WindowText)) > 0.5); // light text on the dark card
         ui::applyTheme(ThemeMode::Light);
     }
+
+#ifndef Q_OS_WIN
+    // The page over this machine's own collector, on its thread.
+    void thisMachine()
+    {
+        LinuxSnapshotSource source;
+        IndexNotifier index(1);
+        HardwareInfoPage page(&index, 1, source);
+        page.resize(1030, 720);
+        QPalette navy = page.palette();
+        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+        page.setPalette(navy);
+        page.setAutoFillBackground(true);
+        page.show();
+        QTRY_VERIFY(page.section(QStringLiteral("System Performance")));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("headerComputerName"))->text(), QSysInfo::machineHostName());
+        QCOMPARE(page.state().data().cpuHistory.size(), 1);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(&page, QStringLiteral("hardware-info-this-machine"));
+    }
+#endif
 
     void graphButtonOpensTheDialogOverTheSeries()
     {
