@@ -29,6 +29,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The page at the home window's size, on its navy background.
+void onNavy(QWidget *page)
+{
+    page->resize(1030, 720);
+    QPalette navy = page->palette();
+    navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+    page->setPalette(navy);
+    page->setAutoFillBackground(true);
+}
+
 struct Fixture {
     test::FakeSnapshotSource source;
     IndexNotifier index{0};
@@ -38,11 +48,7 @@ struct Fixture {
     {
         source.fallbackSnapshot = snapshot;
         page = std::make_unique<HardwareInfoPage>(&index, 1, source, nullptr, 10min);
-        page->resize(1030, 720);
-        QPalette navy = page->palette();
-        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
-        page->setPalette(navy);
-        page->setAutoFillBackground(true);
+        onNavy(page.get());
         page->show();
     }
 
@@ -220,11 +226,7 @@ private Q_SLOTS:
         LinuxSnapshotSource source;
         IndexNotifier index(1);
         HardwareInfoPage page(&index, 1, source);
-        page.resize(1030, 720);
-        QPalette navy = page.palette();
-        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
-        page.setPalette(navy);
-        page.setAutoFillBackground(true);
+        onNavy(&page);
         page.show();
         QTRY_VERIFY(page.section(QStringLiteral("System Performance")));
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("headerComputerName"))->text(), QSysInfo::machineHostName());
