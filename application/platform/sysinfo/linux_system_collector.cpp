@@ -62,6 +62,22 @@ std::optional<QByteArray> readFileBytes(int directory, const char *path, qsizety
     return data;
 }
 
+// Reads a one-record kernel file (/proc/[pid]/stat) with a single read: the
+// kernel hands over the whole record at once. Saves the read that would only
+// find the end, for every process on every pass.
+std::optional<QByteArray> readRecord(int directory, const char *path)
+{
+    const int fd = ::openat(directory, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char buffer[1024];
+    const ssize_t length = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (length <= 0)
+        return std::nullopt;
+    return QByteArray(buffer, length);
+}
+
 bool isOrdinaryAddress(const QString &address)
 {
     return !address.startsWith(QLatin1String("169.254.")) && address != QLatin1String("127.0.0.1");
@@ -363,7 +379,7 @@ void LinuxSystemCollector::addProcesses(QJsonObject &snapshot)
                 continue;
             ++count;
             std::snprintf(statPath, sizeof statPath, "%s/stat", name);
-            const std::optional<QByteArray> text = readFileBytes(dirfd(proc), statPath, 1024);
+            const std::optional<QByteArray> text = readRecord(dirfd(proc), statPath);
             const std::optional<ProcessTimes> times = text ? parseProcessStat(*text) : std::nullopt;
             if (times && (!top || times->ticks > top->ticks))
                 top = times;
