@@ -221,14 +221,12 @@ std::optional<QString> snapshotValueText(const QJsonValue &value)
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
-        // The JSON reader keeps whole numbers as integers, fractions as reals.
+        // The JSON reader keeps whole numbers as integers (12.0 as 12, as the
+        // snapshot script prints a whole real), fractions as reals.
         const QVariant number = value.toVariant();
         if (number.typeId() == QMetaType::LongLong)
             return QString::number(number.toLongLong());
-        QString text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        if (std::isfinite(value.toDouble()) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-            text += QStringLiteral(".0");
-        return text;
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));

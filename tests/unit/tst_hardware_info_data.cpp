@@ -80,6 +80,7 @@ private Q_SLOTS:
         QTest::newRow("large integer") << R"({"v":17179869184})" << "17179869184";
         QTest::newRow("real") << R"({"v":12.5})" << "12.5";
         QTest::newRow("real shortest") << R"({"v":0.1})" << "0.1";
+        QTest::newRow("whole real as the script prints it") << R"({"v":12.0})" << "12";
         QTest::newRow("null") << R"({"v":null})" << "<none>";
         QTest::newRow("absent") << R"({})" << "<none>";
         QTest::newRow("boolean") << R"({"v":true})" << "true";
