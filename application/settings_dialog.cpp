@@ -1,12 +1,12 @@
 #include "settings_dialog.h"
 
-#include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/gradients.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,7 +46,12 @@ SettingsDialog::SettingsDialog(const QString &privacyPolicyUrl, const QString &t
 void SettingsDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    ui::paintDialogBackground(painter, rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    painter.fillPath(path, QColor::fromRgba(ui::colors::navy));
+    painter.setPen(QPen(ui::withAlpha(ui::colors::white, 0.12), 1));
+    painter.drawPath(path);
 }
 
 } // namespace quillmark

@@ -7,11 +7,11 @@
 
 namespace quillmark::ui {
 
-void paintDialogBackground(QPainter &painter, const QRect &rect)
+void paintDialogBackground(QPainter &painter, const QRect &rect, qreal radius)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(path, QColor::fromRgba(colors::navy));
     painter.setPen(QPen(withAlpha(colors::white, 0.12), 1));
     painter.drawPath(path);

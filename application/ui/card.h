@@ -14,7 +14,7 @@ namespace quillmark::ui {
 // the theme, with a soft shadow; cheaper to build than a style sheet, which
 // matters for pages built at start-up.
 // The navy, rounded background of the application's dialogs, with a faint edge.
-void paintDialogBackground(QPainter &painter, const QRect &rect);
+void paintDialogBackground(QPainter &painter, const QRect &rect, qreal radius = 18);
 
 class Card : public QFrame {
     Q_OBJECT
