@@ -32,6 +32,13 @@ namespace {
 constexpr int kLabelColumnWidth = 200;
 const QString kSystemPerformance = QStringLiteral("System Performance");
 const QString kUnknown = QStringLiteral("Unknown");
+// The keys of the groups' rows among the page's value labels.
+const QString kPerformanceKey = QStringLiteral("performance");
+const QString kCoreKey = QStringLiteral("core");
+const QString kAdvancedKey = QStringLiteral("advanced");
+const QString kNetworkKey = QStringLiteral("network");
+const QString kInsightsKey = QStringLiteral("insights");
+const QString kOsKey = QStringLiteral("os");
 
 // The texts on the page's cards: the theme's text colour (black in the light theme).
 ui::TextColour _getTextColor()
@@ -199,9 +206,9 @@ void HardwareInfoPage::redraw()
 // The groups under the keys their rows are known by.
 static QList<std::pair<QString, const InfoGroup *>> keyedGroups(const HardwareInfoData &data)
 {
-    return {{QStringLiteral("performance"), &data.performanceInfo}, {QStringLiteral("core"), &data.coreHardwareInfo},
-            {QStringLiteral("advanced"), &data.advancedHardwareInfo}, {QStringLiteral("network"), &data.networkInfo},
-            {QStringLiteral("insights"), &data.insightsInfo},       {QStringLiteral("os"), &data.osInfo}};
+    return {{kPerformanceKey, &data.performanceInfo}, {kCoreKey, &data.coreHardwareInfo},
+            {kAdvancedKey, &data.advancedHardwareInfo}, {kNetworkKey, &data.networkInfo},
+            {kInsightsKey, &data.insightsInfo},       {kOsKey, &data.osInfo}};
 }
 
 // The rows the column shows for `data`, as keys.
@@ -243,10 +250,11 @@ void HardwareInfoPage::rebuildColumn()
     m_headerLabels.clear();
 
     layout->addWidget(buildPublicHeader());
-    for (QWidget *section : {buildFilteredSection(kSystemPerformance, data.performanceInfo), buildHardwareSection(),
-                             buildFilteredSection(QStringLiteral("Network"), data.networkInfo),
-                             buildFilteredSection(QStringLiteral("System Insights"), data.insightsInfo),
-                             buildFilteredSection(QStringLiteral("OS Info"), data.osInfo)})
+    for (QWidget *section :
+         {buildFilteredSection(kSystemPerformance, kPerformanceKey, data.performanceInfo),
+          buildHardwareSection(), buildFilteredSection(QStringLiteral("Network"), kNetworkKey, data.networkInfo),
+          buildFilteredSection(QStringLiteral("System Insights"), kInsightsKey, data.insightsInfo),
+          buildFilteredSection(QStringLiteral("OS Info"), kOsKey, data.osInfo)})
         if (section)
             layout->addWidget(section);
     m_shownRows = shownRowKeys(data);
@@ -301,22 +309,7 @@ QWidget *HardwareInfoPage::buildPublicHeader()
     return header;
 }
 
-static QString groupKeyOf(const QString &title)
-{
-    if (title == kSystemPerformance)
-        return QStringLiteral("performance");
-    if (title == QLatin1String("Network"))
-        return QStringLiteral("network");
-    if (title == QLatin1String("System Insights"))
-        return QStringLiteral("insights");
-    if (title == QLatin1String("OS Info"))
-        return QStringLiteral("os");
-    if (title == QLatin1String("Core"))
-        return QStringLiteral("core");
-    return QStringLiteral("advanced");
-}
-
-QWidget *HardwareInfoPage::buildFilteredSection(const QString &title, const InfoGroup &group)
+QWidget *HardwareInfoPage::buildFilteredSection(const QString &title, const QString &key, const InfoGroup &group)
 {
     const QList<InfoGroup::Row> rows = group.visibleRows();
     if (rows.isEmpty())
@@ -326,15 +319,15 @@ QWidget *HardwareInfoPage::buildFilteredSection(const QString &title, const Info
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     for (const InfoGroup::Row &row : rows)
-        column->addWidget(_buildInfoTile(row.first, row.second, groupKeyOf(title)));
+        column->addWidget(_buildInfoTile(row.first, row.second, key));
     return _buildSection(title, content);
 }
 
 QWidget *HardwareInfoPage::buildHardwareSection()
 {
     const HardwareInfoData &data = m_state->data();
-    QWidget *core = buildGroup(QStringLiteral("Core"), data.coreHardwareInfo);
-    QWidget *advanced = buildGroup(QStringLiteral("Advanced"), data.advancedHardwareInfo);
+    QWidget *core = buildGroup(QStringLiteral("Core"), kCoreKey, data.coreHardwareInfo);
+    QWidget *advanced = buildGroup(QStringLiteral("Advanced"), kAdvancedKey, data.advancedHardwareInfo);
     if (!core && !advanced)
         return nullptr;
     auto *groups = new HardwareGroups(core, advanced);
@@ -342,7 +335,7 @@ QWidget *HardwareInfoPage::buildHardwareSection()
     return _buildSection(QStringLiteral("Hardware"), groups);
 }
 
-QWidget *HardwareInfoPage::buildGroup(const QString &title, const InfoGroup &group)
+QWidget *HardwareInfoPage::buildGroup(const QString &title, const QString &key, const InfoGroup &group)
 {
     const QList<InfoGroup::Row> rows = group.visibleRows();
     if (rows.isEmpty())
@@ -354,7 +347,7 @@ QWidget *HardwareInfoPage::buildGroup(const QString &title, const InfoGroup &gro
     column->setSpacing(8);
     column->addWidget(makeLabel(title, 15, QFont::Bold, _getTextColor()));
     for (const InfoGroup::Row &row : rows)
-        column->addWidget(_buildInfoTile(row.first, row.second, groupKeyOf(title)));
+        column->addWidget(_buildInfoTile(row.first, row.second, key));
     return box;
 }
 

@@ -53,9 +53,10 @@ private:
     bool updateValuesInPlace();
 
     QWidget *buildPublicHeader();
-    QWidget *buildFilteredSection(const QString &title, const InfoGroup &group);
+    // `key` names the group's rows among the page's value labels.
+    QWidget *buildFilteredSection(const QString &title, const QString &key, const InfoGroup &group);
     QWidget *buildHardwareSection();
-    QWidget *buildGroup(const QString &title, const InfoGroup &group);
+    QWidget *buildGroup(const QString &title, const QString &key, const InfoGroup &group);
     QWidget *_buildSection(const QString &title, QWidget *content);
     QWidget *_buildInfoTile(const QString &label, const QString &value, const QString &groupKey);
     QWidget *buildPlaceholder();
