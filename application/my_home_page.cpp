@@ -2,6 +2,7 @@
 
 #include "AutoInstallPage.h"
 #include "Print/printing_queue_page.h"
+#include "HardwareInfoPage.h"
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
 #include "core/service_registry.h"
@@ -89,8 +90,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
     // page setting the notifier to 5 shows it.
     _pages = {
         new AutoInstallPage(_indexNotifier, registry),
-        new PlaceholderPage(QStringLiteral("Hardware Info"),
-                            QStringLiteral("This computer's hardware, system and network facts.")),
+        new HardwareInfoPage(_indexNotifier, 1, registry),
         new PrinterHealthPage(registry),
         new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
         new PrintingQueuePage(registry.get<PrintingService>()),

@@ -118,6 +118,8 @@ const QList<Command> &commands()
         {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover,
          {{Ok, QStringLiteral("the scan ran (printers found or not)")}, usage,
           {CouldNotCheck, QStringLiteral("could not look: the network discovery service is not running")}}},
+        {QStringLiteral("hwinfo"), QStringLiteral("Show this computer's hardware, system and network facts."), runHwinfo,
+         {{Ok, QStringLiteral("shown")}, usage, {CouldNotCheck, QStringLiteral("no snapshot of this computer could be taken")}}},
         {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings,
          {{Ok, QStringLiteral("shown")}, usage}},
     };

@@ -44,5 +44,6 @@ int runHealthNative(const QStringList &arguments, Output &io);
 int runDiscover(const QStringList &arguments, Output &io);
 int runPrint(const QStringList &arguments, Output &io);
 int runJobs(const QStringList &arguments, Output &io);
+int runHwinfo(const QStringList &arguments, Output &io);
 
 } // namespace quillmark::cli

@@ -5,16 +5,19 @@
 #include "platform/launcher/url_launcher.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
+#include "platform/sysinfo/snapshot_source.h"
 #include "printer_health/printer_ffi_native.h"
 
 #ifdef Q_OS_WIN
 #include "platform/dnssd/unavailable_service_browser.h"
 #include "platform/printing/unavailable_printing_service.h"
 #include "platform/spooler/winspool_backend.h"
+#include "platform/sysinfo/powershell_snapshot_source.h"
 #else
 #include "core/logging.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "platform/spooler/null_spooler_backend.h"
+#include "platform/sysinfo/linux_snapshot_source.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -82,6 +85,10 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<UnavailableServiceBrowser>();
 }
+static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &registry)
+{
+    return std::make_unique<PowerShellSnapshotSource>(registry.get<ProbeToolkit>());
+}
 #else
 static std::unique_ptr<Spooler> makeSpooler()
 {
@@ -95,6 +102,10 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<AvahiBrowser>();
 }
+static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &)
+{
+    return std::make_unique<LinuxSnapshotSource>();
+}
 #endif
 
 void registerPlatformPlugins(ServiceRegistry &registry)
@@ -106,6 +117,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
     registry.registerLazySingleton<Spooler>(makeSpooler);
     registry.registerLazySingleton<PrintingService>(makePrintingService);
     registry.registerLazySingleton<ServiceBrowser>(makeServiceBrowser);
+    registry.registerLazySingleton<SnapshotSource>([&registry] { return makeSnapshotSource(registry); });
 }
 
 } // namespace quillmark

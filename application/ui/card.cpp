@@ -1,9 +1,21 @@
 #include "ui/card.h"
 
+#include "ui/colors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace quillmark::ui {
+
+void paintDialogBackground(QPainter &painter, const QRect &rect, qreal radius)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(path, QColor::fromRgba(colors::navy));
+    painter.setPen(QPen(withAlpha(colors::white, 0.12), 1));
+    painter.drawPath(path);
+}
 
 Card::Card(QWidget *parent, QColor colour, qreal radius) : QFrame(parent), m_colour(colour), m_radius(radius) {}
 

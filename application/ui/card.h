@@ -6,11 +6,16 @@
 #include <QFrame>
 #include <optional>
 
+class QPainter;
+
 namespace quillmark::ui {
 
 // A rounded panel painted in one colour (white by default) or in a colour of
 // the theme, with a soft shadow; cheaper to build than a style sheet, which
 // matters for pages built at start-up.
+// The navy, rounded background of the application's dialogs, with a faint edge.
+void paintDialogBackground(QPainter &painter, const QRect &rect, qreal radius = 18);
+
 class Card : public QFrame {
     Q_OBJECT
 public:

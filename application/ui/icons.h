@@ -49,6 +49,7 @@ inline constexpr char16_t email = 0xE0BE;    // an envelope
 inline constexpr char16_t shield = 0xE9E0;
 inline constexpr char16_t autoFix = 0xE663;  // "auto_fix_high": a magic wand
 inline constexpr char16_t insights = 0xF092; // a chart line with sparkles
+inline constexpr char16_t showChart = 0xE6E1;  // a line chart
 
 inline QString text(char16_t glyph)
 {

@@ -12,7 +12,7 @@ _quillmark_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="printers health health-native print jobs discover settings"
+    local commands="printers health health-native print jobs discover hwinfo settings"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -36,6 +36,7 @@ _quillmark_cli()
         print) options="--printer --copies --pages --option --track --timeout --json --help" ;;
         jobs) options="--watch --json --help" ;;
         discover) options="--timeout --stats --json --help" ;;
+        hwinfo) options="--json --watch --help" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,8 @@ private Q_SLOTS:
         QTest::newRow("stray argument") << QStringList{"settings", "extra"} << 2 << ""
                                         << "unexpected argument 'extra'";
         QTest::newRow("command help") << QStringList{"settings", "--help"} << 0 << "--json" << "";
+        QTest::newRow("hwinfo help") << QStringList{"hwinfo", "--help"} << 0 << "--watch" << "";
+        QTest::newRow("hwinfo stray argument") << QStringList{"hwinfo", "cpu"} << 2 << "" << "unexpected argument 'cpu'";
     }
     void exitCodes()
     {
@@ -79,6 +82,40 @@ private Q_SLOTS:
         QCOMPARE(text.exitCode, 0);
         QVERIFY(text.out.contains(QStringLiteral("desk@example.org")));
         QVERIFY(!text.out.contains(QStringLiteral("top-secret-value")));
+    }
+
+    // This machine's snapshot: the object itself, and the page's rows as text.
+    void hwinfo()
+    {
+        const Run json = runCli({QStringLiteral("hwinfo"), QStringLiteral("--json")});
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject snapshot = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(snapshot.size(), 45);
+        QCOMPARE(snapshot.value(QStringLiteral("ComputerName")).toString(), QSysInfo::machineHostName());
+        QVERIFY(json.out.startsWith(QStringLiteral("{\"CpuLoad\":"))); // in the script's order
+
+        const Run text = runCli({QStringLiteral("hwinfo")});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY(text.out.startsWith(QStringLiteral("Computer Name:    ") + QSysInfo::machineHostName()));
+        for (const char *heading : {"\nSystem Performance\n", "\n  Memory Usage:", "\nOS Info\n"})
+            QVERIFY2(text.out.contains(QLatin1String(heading)), qPrintable(text.out));
+        QVERIFY(!text.out.contains(QStringLiteral("N/A")));
+    }
+
+    void hwinfoWatchKeepsSampling()
+    {
+        QProcess process;
+        process.start(qEnvironmentVariable("QUILLMARK_CLI"), {QStringLiteral("hwinfo"), QStringLiteral("--watch"), QStringLiteral("--json")});
+        QVERIFY(process.waitForStarted(10000));
+        QByteArray lines;
+        while (lines.count('\n') < 2 && process.waitForReadyRead(10000))
+            lines += process.readAllStandardOutput();
+        process.kill();
+        process.waitForFinished(10000);
+        const QList<QByteArray> samples = lines.trimmed().split('\n');
+        QCOMPARE(samples.size(), 2);
+        for (const QByteArray &sample : samples)
+            QCOMPARE(QJsonDocument::fromJson(sample).object().size(), 45);
     }
 };
 

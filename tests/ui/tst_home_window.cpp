@@ -1,5 +1,6 @@
 #include "core/service_registry.h"
 #include "discovery_fakes.h"
+#include "hardware_fakes.h"
 #include "health_fakes.h"
 #include "main.h"
 #include "printing_fakes.h"
@@ -77,6 +78,11 @@ private Q_SLOTS:
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
         m_registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<test::FakeServiceBrowser>(); });
         m_registry.registerLazySingleton<BleScanner>([] { return std::make_unique<test::FakeBleScanner>(); });
+        m_registry.registerLazySingleton<SnapshotSource>([] {
+            auto source = std::make_unique<test::FakeSnapshotSource>();
+            source->fallbackSnapshot = test::sampleSnapshot();
+            return source;
+        });
         m_app = appMain(m_registry);
         m_app->resize(1280, 720);
         m_app->show();
@@ -98,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(RecordingPrintingService::starts, 1);
         QCOMPARE(RecordingPrintingService::homeWindowsAtFirstStart, 0);
         // Only the platform services are registered: the catalog set is empty.
-        QCOMPARE(m_registry.registrationCount(), 6);
+        QCOMPARE(m_registry.registrationCount(), 7);
     }
 
     void typefacesAreTheBundledOnes()
@@ -260,9 +266,13 @@ private Q_SLOTS:
                 continue;
             if (!label->visibleRegion().contains(QPoint(1, 1)))
                 continue; // scrolled out of view
-
-            const QPoint corner = label->mapTo(m_app, QPoint(1, 1));
-            const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText), shot.pixelColor(corner));
+            const QPoint inWindow = label->mapTo(m_app, QPoint(1, 1));
+            if (QWidget *panel = home()->currentPage()->findChild<SupportPanel *>();
+                panel && panel->isVisible() && !panel->isAncestorOf(label)
+                && panel->geometry().contains(panel->parentWidget()->mapFrom(m_app, inWindow)))
+                continue; // under the support panel that floats over the page's bottom
+            const double ratio =
+                test::contrastRatio(label->palette().color(QPalette::WindowText), shot.pixelColor(inWindow));
             if (ratio < 3.0)
                 unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text()).arg(ratio, 0, 'f', 1);
         }

@@ -9,6 +9,7 @@
 #include "discovery/windows_bluetooth.h"
 #include "widget/printer_list.h"
 #include "discovery_fakes.h"
+#include "hardware_fakes.h"
 #include "health_fakes.h"
 #include "printing_fakes.h"
 #include "main.h"
@@ -70,6 +71,11 @@ private Q_SLOTS:
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
         m_registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<test::FakeServiceBrowser>(); });
         m_registry.registerLazySingleton<BleScanner>([] { return std::make_unique<test::FakeBleScanner>(); });
+        m_registry.registerLazySingleton<SnapshotSource>([] {
+            auto source = std::make_unique<test::FakeSnapshotSource>();
+            source->fallbackSnapshot = test::sampleSnapshot();
+            return source;
+        });
         m_app = appMain(m_registry);
         m_app->resize(1280, 720);
         m_app->show();

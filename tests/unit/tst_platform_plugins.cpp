@@ -5,6 +5,7 @@
 
 #include "core/blocking_wait.h"
 #include "core/service_registry.h"
+#include "platform/sysinfo/snapshot_source.h"
 #include "discovery/printer_discovery.h"
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
         QVERIFY(registry.isRegistered<BleScanner>());
         QVERIFY(registry.isRegistered<ProbeToolkit>());
         QVERIFY(registry.isRegistered<UrlLauncher>());
+        QVERIFY(registry.isRegistered<SnapshotSource>());
         QCOMPARE(registry.instanceCount(), 0);
     }
 

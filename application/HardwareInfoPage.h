@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/value_notifier.h"
+
+#include <QHash>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quillmark {
+
+class HardwareInfoPageState;
+class InfoGroup;
+class ServiceRegistry;
+class SnapshotSource;
+class SupportPanel;
+namespace ui {
+class ElidedLabel;
+}
+
+// The Hardware Info page: the computer's facts in a header and collapsible
+// sections (rows that hold nothing known are hidden), the graph button that
+// opens the performance charts, and the support panel. It samples only while
+// it is the selected page of the home window.
+class HardwareInfoPage : public QWidget {
+    Q_OBJECT
+public:
+    // Content areas at least this wide put "Core" and "Advanced" side by side.
+    static constexpr int kSideBySideWidth = 700;
+
+    HardwareInfoPage(IndexNotifier *indexNotifier, int tabIndex, ServiceRegistry &registry, QWidget *parent = nullptr);
+    HardwareInfoPage(IndexNotifier *indexNotifier, int tabIndex, SnapshotSource &source, QWidget *parent = nullptr,
+                     std::chrono::milliseconds samplingPeriod = std::chrono::milliseconds(2000));
+    ~HardwareInfoPage() override;
+
+    HardwareInfoPageState &state() const { return *m_state; }
+    // The section titled `title`, when it is shown.
+    QWidget *section(const QString &title) const { return m_sections.value(title); }
+    QWidget *placeholder() const { return m_placeholder; }
+    SupportPanel *supportPanel() const { return m_supportPanel; }
+    // Opens the performance graph dialog (what the graph button does).
+    void openPerformanceGraphs();
+
+private:
+    void build();
+    void redraw();
+    void rebuildColumn();
+    bool updateValuesInPlace();
+
+    QWidget *buildPublicHeader();
+    // `key` names the group's rows among the page's value labels.
+    QWidget *buildFilteredSection(const QString &title, const QString &key, const InfoGroup &group);
+    QWidget *buildHardwareSection();
+    QWidget *buildGroup(const QString &title, const QString &key, const InfoGroup &group);
+    QWidget *_buildSection(const QString &title, QWidget *content);
+    QWidget *_buildInfoTile(const QString &label, const QString &value, const QString &groupKey);
+    QWidget *buildPlaceholder();
+
+    std::unique_ptr<HardwareInfoPageState> m_state;
+    QScrollArea *m_scroller = nullptr;
+    QWidget *m_column = nullptr;
+    QWidget *m_placeholder = nullptr;
+    SupportPanel *m_supportPanel = nullptr;
+    QHash<QString, QWidget *> m_sections;
+    QHash<QString, bool> m_expanded; // by section title; sections start expanded
+    QHash<QString, ui::ElidedLabel *> m_valueLabels; // by group key + label
+    QHash<QString, QLabel *> m_headerLabels;         // by row label
+    QStringList m_shownRows; // what the column was built for
+};
+
+} // namespace quillmark

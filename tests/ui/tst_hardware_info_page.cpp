@@ -1,0 +1,293 @@
+// The Hardware Info page over a scripted snapshot source: sampling only while
+// selected, the placeholder, hidden rows and sections, the header, the
+// Core/Advanced breakpoint, folded sections, and the performance graph dialog
+// with its redraw and hover; screenshots in both themes.
+
+#include "HardwareInfoPage.h"
+#include "PerformanceGraphDialog.h"
+#include "hardware_fakes.h"
+#include "hardware_info/hardware_info_data.h"
+#include "hardware_info/hardware_info_page_state.h"
+#ifndef Q_OS_WIN
+#include "platform/sysinfo/linux_snapshot_source.h"
+#endif
+#include "test_support.h"
+#include "ui/app_theme.h"
+#include "ui/colors.h"
+#include "ui/labels.h"
+#include "widget/support_panel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QSysInfo>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The page at the home window's size, on its navy background.
+void onNavy(QWidget *page)
+{
+    page->resize(1030, 720);
+    QPalette navy = page->palette();
+    navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+    page->setPalette(navy);
+    page->setAutoFillBackground(true);
+}
+
+struct Fixture {
+    test::FakeSnapshotSource source;
+    IndexNotifier index{0};
+    std::unique_ptr<HardwareInfoPage> page;
+
+    explicit Fixture(std::optional<QJsonObject> snapshot = test::sampleSnapshot())
+    {
+        source.fallbackSnapshot = snapshot;
+        page = std::make_unique<HardwareInfoPage>(&index, 1, source, nullptr, 10min);
+        onNavy(page.get());
+        page->show();
+    }
+
+    QStringList rowLabels(const QString &section) const
+    {
+        QCoreApplication::processEvents(); // widgets added to a shown page show from the event loop
+        QStringList labels;
+        for (QWidget *row : page->section(section)->findChildren<QWidget *>())
+            if (row->objectName().startsWith(QLatin1String("row_")) && row->isVisibleTo(page.get()))
+                labels << row->objectName().mid(4);
+        return labels;
+    }
+
+    QString headerText(const char *name) const
+    {
+        return page->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+};
+
+} // namespace
+
+class TestHardwareInfoPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+
+    void placeholderUntilSelected()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QCOMPARE(f.source.snapshotRequests, 0); // not the selected page: nothing runs
+        QVERIFY(f.page->placeholder()->isVisible());
+        QVERIFY(!f.page->supportPanel()->isVisible());
+        QVERIFY(!f.page->section(QStringLiteral("System Performance")));
+        QCOMPARE(f.page->findChild<QLabel *>(QStringLiteral("placeholderText"))->text(),
+                 QStringLiteral("Gathering hardware details… Please wait while we load the latest system information."));
+        test::saveScreenshot(f.page.get(), QStringLiteral("hardware-info-placeholder"));
+
+        f.index.setValue(1);
+        QCOMPARE(f.source.snapshotRequests, 1);
+        QVERIFY(!f.page->placeholder()->isVisible());
+        QVERIFY(f.page->supportPanel()->isVisible());
+        QCOMPARE(f.page->supportPanel()->title(), QStringLiteral("Facing Issues?"));
+        QVERIFY(f.page->state().isTimerRunning());
+        f.index.setValue(0);
+        QVERIFY(!f.page->state().isTimerRunning());
+    }
+
+    void noSnapshotAndNoFactsKeepsThePlaceholder()
+    {
+        Fixture f(std::nullopt);
+        f.index.setValue(1);
+        QCOMPARE(f.source.fallbackRequests, 1);
+        QVERIFY(f.page->placeholder()->isVisible());
+    }
+
+    void sectionsShowTheKnownRowsInOrder()
+    {
+        Fixture f;
+        f.index.setValue(1);
+        QCOMPARE(f.rowLabels(QStringLiteral("System Performance")),
+                 (QStringList{"CPU Usage", "Memory Usage", diskUsageLabel(), "Uptime", "Process Count", "Thread Count"}));
+        // The empty update time and temperature are hidden.
+        QVERIFY(!f.rowLabels(QStringLiteral("System Insights")).contains(QStringLiteral("Last Update Success")));
+        QVERIFY(!f.rowLabels(QStringLiteral("System Insights")).contains(QStringLiteral("CPU Temperature (°C)")));
+        QCOMPARE(f.headerText("headerComputerName"), QStringLiteral("DESK-1"));
+        QCOMPARE(f.headerText("headerEdition"), QStringLiteral("Microsoft Windows 10 Pro"));
+        QCOMPARE(f.headerText("headerArchitecture"), QStringLiteral("64-bit"));
+        QVERIFY(f.page->section(QStringLiteral("System Performance"))->findChild<QToolButton *>(QStringLiteral("graphButton")));
+        QVERIFY(!f.page->section(QStringLiteral("Network"))->findChild<QToolButton *>(QStringLiteral("graphButton")));
+        test::saveScreenshot(f.page.get(), QStringLiteral("hardware-info-light"));
+    }
+
+    void aSectionWithNothingKnownDisappears()
+    {
+        // Texts from the system are shown as they are, never as markup.
+        const QString os = QStringLiteral("<b>Linux</b><img src=x>");
+        QJsonObject snapshot{{QStringLiteral("CpuLoad"), 5}, {QStringLiteral("ComputerName"), QStringLiteral("N/A")},
+                             {QStringLiteral("OS"), os}};
+        Fixture f(snapshot);
+        f.index.setValue(1);
+        QVERIFY(!f.page->section(QStringLiteral("Network")));
+        QVERIFY(!f.page->section(QStringLiteral("System Insights")));
+        QVERIFY(!f.page->section(QStringLiteral("Hardware")));
+        QCOMPARE(f.rowLabels(QStringLiteral("OS Info")), QStringList{"OS"});
+        auto *value = f.page->section(QStringLiteral("OS Info"))->findChild<ui::ElidedLabel *>(QStringLiteral("value"));
+        QCOMPARE(value->fullText(), os);
+        QCOMPARE(value->textFormat(), Qt::PlainText);
+        QCOMPARE(f.headerText("headerComputerName"), QStringLiteral("N/A")); // shown as it is
+    }
+
+    void valuesUpdateInPlaceAndRowsComeAndGo()
+    {
+        Fixture f;
+        f.index.setValue(1);
+        auto *uptime = f.page->section(QStringLiteral("System Performance"))
+                           ->findChild<QWidget *>(QStringLiteral("row_Uptime"))
+                           ->findChild<ui::ElidedLabel *>(QStringLiteral("value"));
+        QJsonObject next = test::sampleSnapshot();
+        next.insert(QStringLiteral("Uptime"), QStringLiteral("3d 04:05:08"));
+        f.source.snapshots.push_back(next);
+        QCoro::waitFor(f.page->state()._getInfo());
+        QCOMPARE(uptime->fullText(), QStringLiteral("3d 04:05:08")); // the same label, a new text
+        next.insert(QStringLiteral("CpuTempC"), 48.5);
+        f.source.snapshots.push_back(next);
+        QCoro::waitFor(f.page->state()._getInfo());
+        QVERIFY(f.rowLabels(QStringLiteral("System Insights")).contains(QStringLiteral("CPU Temperature (°C)")));
+    }
+
+    void coreAndAdvancedSideBySideFrom700()
+    {
+        Fixture f;
+        f.index.setValue(1);
+        QCoreApplication::processEvents(); // the new sections show
+        QWidget *groups = f.page->findChild<QWidget *>(QStringLiteral("hardwareGroups"));
+        QWidget *core = groups->findChild<QWidget *>(QStringLiteral("groupCore"));
+        QWidget *advanced = groups->findChild<QWidget *>(QStringLiteral("groupAdvanced"));
+        for (const int width : {699, 700}) {
+            groups->resize(width, 600);
+            groups->resize(width, groups->sizeHint().height()); // the height the section gives it
+            groups->layout()->activate();
+            if (width < HardwareInfoPage::kSideBySideWidth) {
+                QCOMPARE(advanced->y(), core->height() + 12);
+                QCOMPARE(advanced->width(), width);
+            } else {
+                QCOMPARE(advanced->y(), core->y());
+                QCOMPARE(core->width(), advanced->width());
+                QCOMPARE(advanced->x(), core->width() + 12);
+            }
+        }
+    }
+
+    void foldedSectionsStayFolded()
+    {
+        Fixture f;
+        f.index.setValue(1);
+        QWidget *header = f.page->section(QStringLiteral("Network"))->findChild<QWidget *>(QStringLiteral("sectionHeader"));
+        QTest::mouseClick(header, Qt::LeftButton);
+        QVERIFY(!f.page->section(QStringLiteral("Network"))->findChild<QWidget *>(QStringLiteral("sectionContent"))->isVisibleTo(f.page.get()));
+        // A pass that shows another set of rows builds the sections anew.
+        QJsonObject next = test::sampleSnapshot();
+        next.insert(QStringLiteral("CpuTempC"), 51);
+        f.source.snapshots.push_back(next);
+        QCoro::waitFor(f.page->state()._getInfo());
+        QCoreApplication::processEvents();
+        QVERIFY(!f.page->section(QStringLiteral("Network"))->findChild<QWidget *>(QStringLiteral("sectionContent"))->isVisibleTo(f.page.get()));
+        QVERIFY(f.page->section(QStringLiteral("OS Info"))->findChild<QWidget *>(QStringLiteral("sectionContent"))->isVisibleTo(f.page.get()));
+    }
+
+    void darkTheme()
+    {
+        ui::applyTheme(ThemeMode::Dark);
+        QCoreApplication::processEvents();
+        Fixture f;
+        f.index.setValue(1);
+        QCOMPARE(f.rowLabels(QStringLiteral("Network")).size(), 4);
+        QTRY_VERIFY(f.page->section(QStringLiteral("Network"))->height() > 120); // laid out for the new theme
+        test::saveScreenshot(f.page.get(), QStringLiteral("hardware-info-dark"));
+        for (int pass = 0; pass < 5; ++pass)
+            QCoro::waitFor(f.page->state()._getInfo());
+        f.page->openPerformanceGraphs();
+        auto *dialog = f.page->findChild<PerformanceGraphDialog *>();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        test::saveScreenshot(dialog, QStringLiteral("performance-graphs-dark"));
+        dialog->reject();
+        const QLabel *value = f.page->findChild<QLabel *>(QStringLiteral("headerComputerName"));
+        QVERIFY(test::luminance(value->palette().color(QPalette::WindowText)) > 0.5); // light text on the dark card
+        ui::applyTheme(ThemeMode::Light);
+    }
+
+#ifndef Q_OS_WIN
+    // The page over this machine's own collector, on its thread.
+    void thisMachine()
+    {
+        LinuxSnapshotSource source;
+        IndexNotifier index(1);
+        HardwareInfoPage page(&index, 1, source);
+        onNavy(&page);
+        page.show();
+        QTRY_VERIFY(page.section(QStringLiteral("System Performance")));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("headerComputerName"))->text(), QSysInfo::machineHostName());
+        QCOMPARE(page.state().data().cpuHistory.size(), 1);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(&page, QStringLiteral("hardware-info-this-machine"));
+    }
+#endif
+
+    void graphButtonOpensTheDialogOverTheSeries()
+    {
+        Fixture f;
+        f.index.setValue(1);
+        for (int pass = 0; pass < 4; ++pass)
+            QCoro::waitFor(f.page->state()._getInfo());
+        f.page->section(QStringLiteral("System Performance"))->findChild<QToolButton *>(QStringLiteral("graphButton"))->click();
+        auto *dialog = f.page->findChild<PerformanceGraphDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Real-time Performance"));
+        QCOMPARE(dialog->chart(1)->painter().data(), f.page->state().data().memoryHistory);
+        QVERIFY(dialog->isRedrawing());
+        dialog->findChild<QAbstractButton *>(QStringLiteral("closeButton"))->click();
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->isRedrawing());
+    }
+
+    void dialogRedrawsWhatThePageAppends()
+    {
+        QList<double> cpu = {10, 35, 20, 60, 45, 80, 55, 30, 40, 25};
+        QList<double> memory = {62, 63, 63, 64, 66, 65, 64, 64, 65, 66};
+        QList<double> disk = {71, 71, 71, 71, 71, 71, 71, 71, 71, 71};
+        PerformanceGraphDialog dialog(cpu, memory, disk, nullptr, 20ms);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chartArea"))->size(), QSize(600, 450));
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chart0"))->findChild<QLabel *>(QStringLiteral("maxPill"))->text(),
+                 QStringLiteral("MAX: 80.0%"));
+
+        cpu.append(120.0); // the page samples while the dialog is open
+        QTRY_COMPARE(dialog.chart(0)->painter().data().size(), 11);
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chart0"))->findChild<QLabel *>(QStringLiteral("maxPill"))->text(),
+                 QStringLiteral("MAX: 120.0%"));
+
+        // Unchanged series and pointer: no repaint on a redraw tick.
+        QCoreApplication::processEvents();
+        const int paints = dialog.chart(2)->paintCount();
+        dialog.chart(2)->refresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.chart(2)->paintCount(), paints);
+
+        LineChartView *view = dialog.chart(0);
+        const double step = view->width() / 29.0;
+        QTest::mouseMove(view, QPoint(qRound(2 * step) + 3, qRound(view->height() * 0.8) - 4)); // near the 3rd value, 20
+        QTRY_VERIFY(view->painter().hoverPosition().has_value());
+        test::saveScreenshot(&dialog, QStringLiteral("performance-graphs-hover"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        QVERIFY(!view->painter().hoverPosition());
+    }
+};
+
+QTEST_MAIN(TestHardwareInfoPage)
+#include "tst_hardware_info_page.moc"
