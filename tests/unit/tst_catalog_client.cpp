@@ -170,6 +170,7 @@ private Q_SLOTS:
         QTest::newRow("never answers") << "silent" << "no complete response within 150 ms";
         QTest::newRow("too large") << "large" << "the response is larger than 4096 bytes";
         QTest::newRow("nobody listens") << "refused" << "Connection refused";
+        QTest::newRow("no address configured") << "unset" << "Protocol \"\" is unknown";
     }
     void transportFailures()
     {
@@ -184,6 +185,8 @@ private Q_SLOTS:
             QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
             base.setPort(closed.serverPort());
         }
+        if (situation == QLatin1String("unset"))
+            base = QUrl();
         ApiClient client(base, kKey, ApiClientLimits{150ms, 4096, 100});
 
         const QString path = situation == QLatin1String("large") ? QStringLiteral("/api/large")
@@ -194,7 +197,7 @@ private Q_SLOTS:
 
         // The client stays usable after a failure.
         server.route("/api/countries", Reply{200, "application/json", "{}"});
-        if (situation != QLatin1String("refused"))
+        if (situation == QLatin1String("silent") || situation == QLatin1String("large"))
             QCOMPARE(getJson(client, QStringLiteral("/api/countries")).error, QString());
     }
 

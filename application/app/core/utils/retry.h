@@ -18,9 +18,8 @@ struct RetryPolicy {
     int maxAttempts = 3;
     std::chrono::milliseconds firstDelay{400};
     std::chrono::milliseconds maxDelay{3000};
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> pause = [](std::chrono::milliseconds delay) {
-        return QCoro::sleepFor(delay);
-    };
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> pause =
+        [](std::chrono::milliseconds delay) -> QCoro::Task<> { co_await QCoro::sleepFor(delay); };
 };
 
 class Retry {

@@ -123,7 +123,7 @@ QCoro::Task<QJsonObject> ApiClient::getJson(QString path)
     const QUrl url = m_baseUrl.resolved(QUrl(path));
     const SecretMask mask(m_apiKey);
     const ApiClientLimits limits = m_limits;
-    AppLogger::d(QStringLiteral("GET ") + url.toDisplayString(QUrl::RemoveUserInfo), LogTag::Http);
+    AppLogger::d(QStringLiteral("GET ") + mask.apply(url.toDisplayString(QUrl::RemoveUserInfo)), LogTag::Http);
 
     QNetworkRequest request(url);
     const QByteArray key = m_apiKey.toUtf8();
