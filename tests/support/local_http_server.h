@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
 
 namespace quillmark::test {
 
@@ -22,6 +23,7 @@ public:
         QByteArray contentType = "application/json";
         QByteArray body;
         bool silent = false;
+        QByteArray location; // a Location header, for redirects
     };
     struct Request {
         QByteArray method;
@@ -92,7 +94,7 @@ private:
     {
         QList<Reply> &replies = m_routes[path];
         if (replies.isEmpty())
-            return Reply{404, "text/plain", "no route", false};
+            return Reply{404, "text/plain", "no route"};
         return replies.size() > 1 ? replies.takeFirst() : replies.first();
     }
 
@@ -103,6 +105,8 @@ private:
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         if (!reply.contentType.isEmpty())
             response += "Content-Type: " + reply.contentType + "\r\n";
+        if (!reply.location.isEmpty())
+            response += "Location: " + reply.location + "\r\n";
         response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
         socket->write(response + reply.body);
         socket->disconnectFromHost();

@@ -229,6 +229,24 @@ private Q_SLOTS:
         QVERIFY(log.matching(kKey).isEmpty());
     }
 
+    void keyFollowsRedirectsOnlyWithinTheService()
+    {
+        LocalHttpServer service;
+        LocalHttpServer elsewhere;
+        elsewhere.route("/collect", Reply{200, "application/json", "{}"});
+        service.route("/api/all_os", Reply{200, "application/json", R"({"moved": false})"});
+        service.route("/api/countries", Reply{301, "text/plain", {}, false, "/api/all_os"});
+        service.route("/api/all_printersbrand",
+                      Reply{302, "text/plain", {}, false, elsewhere.baseUrl().toEncoded() + "/collect"});
+        ApiClient client(service.baseUrl(), kKey);
+
+        QCOMPARE(getJson(client, QStringLiteral("/api/countries")).object->value(QLatin1String("moved")),
+                 QJsonValue(false));
+        QCOMPARE(getJson(client, QStringLiteral("/api/all_printersbrand")).error,
+                 QStringLiteral("ApiException: Network request failed"));
+        QVERIFY(elsewhere.requests().isEmpty());
+    }
+
     void responseLogLineIsBounded()
     {
         CatalogLogCapture log;
