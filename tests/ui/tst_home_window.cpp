@@ -1,3 +1,5 @@
+#include "app/data/network/api_client.h"
+#include "app/data/network/connectivity_service.h"
 #include "core/service_registry.h"
 #include "discovery_fakes.h"
 #include "hardware_fakes.h"
@@ -103,8 +105,11 @@ private Q_SLOTS:
     {
         QCOMPARE(RecordingPrintingService::starts, 1);
         QCOMPARE(RecordingPrintingService::homeWindowsAtFirstStart, 0);
-        // Only the platform services are registered: the catalog set is empty.
-        QCOMPARE(m_registry.registrationCount(), 7);
+        // The platform services and the catalog layer's eleven; no screen looks
+        // the catalog up, so none of it exists and it asks nothing of the network.
+        QCOMPARE(m_registry.registrationCount(), 7 + 11);
+        QVERIFY(!m_registry.isCreated<ApiClient>());
+        QVERIFY(!m_registry.isCreated<ConnectivityService>());
     }
 
     void typefacesAreTheBundledOnes()
