@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include "AutoInstallPage.h"
+#include "Print/printing_paper.h"
 #include "Print/printing_queue_page.h"
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
@@ -89,7 +90,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
         new PlaceholderPage(QStringLiteral("Hardware Info"),
                             QStringLiteral("This computer's hardware, system and network facts.")),
         new PrinterHealthPage(registry),
-        new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
+        new PrintingPaper(registry.get<PrintingService>()),
         new PrintingQueuePage(registry.get<PrintingService>()),
         new PlaceholderPage(QStringLiteral("FAQ"), QStringLiteral("Answers to frequently asked questions.")),
     };
@@ -175,6 +176,8 @@ void MyHomePage::showEvent(QShowEvent *event)
                 health->finishBuilding();
             else if (auto *queue = qobject_cast<PrintingQueuePage *>(page))
                 queue->start();
+            else if (auto *paper = qobject_cast<PrintingPaper *>(page))
+                paper->start();
     });
 }
 

@@ -39,6 +39,12 @@ inline constexpr char16_t contentCopy = 0xE14D;
 inline constexpr char16_t bluetooth = 0xE1A7;
 inline constexpr char16_t search = 0xE8B6;
 inline constexpr char16_t doneAll = 0xE877;   // two ticks
+inline constexpr char16_t chevronLeft = 0xE5CB;
+inline constexpr char16_t chevronRight = 0xE5CC;
+inline constexpr char16_t pictureAsPdf = 0xE415;
+inline constexpr char16_t folderOpen = 0xE2C8;
+inline constexpr char16_t trackChanges = 0xE8E1;
+inline constexpr char16_t clear = 0xE14C;       // a thin ×
 
 inline QString text(char16_t glyph)
 {
