@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,46 +149,32 @@ private Q_SLOTS:
         QVERIFY(!screen().emptyState()->isVisible());
     }
 
-    void pageRangesArriveAtThePrinter_data()
+    // A blank page range prints every page, "1-3, 5" those pages; copies that
+    // are no whole number print once.
+    void pagesAndCopiesArriveAtThePrinter_data()
     {
         QTest::addColumn<QString>("range");
-        QTest::addColumn<int>("pages");
-        QTest::newRow("blank: every page") << "   " << 5;
-        QTest::newRow("1-3, 5") << "1-3, 5" << 4;
-    }
-    void pageRangesArriveAtThePrinter()
-    {
-        QFETCH(QString, range);
-        QFETCH(int, pages);
-        openOnTestQueue();
-        choose(screen().settingsCard()->select(Field::colorMode), int(ColorMode::monochrome));
-        const QString pdf = newPdf(QStringLiteral("range"), 5);
-        QVERIFY(choosePdf(screen(), pdf));
-        setText(card()->pageRangeInput(), range);
-        card()->printButton()->click();
-        QCOMPARE(notice(screen()), QStringLiteral("Printing PDF..."));
-        QTRY_COMPARE_WITH_TIMEOUT(notice(screen()), QStringLiteral("PDF sent to printer successfully!"), 10000);
-        QCOMPARE(pagesPrinted(pdf).size(), pages);
-    }
-
-    void copiesThatAreNoNumberPrintOnce_data()
-    {
         QTest::addColumn<QString>("copies");
         QTest::addColumn<int>("pages");
-        QTest::newRow("two") << "two" << 1;
-        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("blank range: every page") << "   " << "1" << 5;
+        QTest::newRow("1-3, 5") << "1-3, 5" << "1" << 4;
+        QTest::newRow("two copies in words: once") << "2" << "two" << 1;
+        QTest::newRow("2 copies") << "2" << "2" << 2;
     }
-    void copiesThatAreNoNumberPrintOnce()
+    void pagesAndCopiesArriveAtThePrinter()
     {
+        QFETCH(QString, range);
         QFETCH(QString, copies);
         QFETCH(int, pages);
         openOnTestQueue();
         choose(screen().settingsCard()->select(Field::colorMode), int(ColorMode::monochrome));
-        const QString pdf = newPdf(QStringLiteral("copies"), 3);
+        const QString pdf = newPdf(QStringLiteral("pages"), 5);
         QVERIFY(choosePdf(screen(), pdf));
+        setText(card()->pageRangeInput(), range);
         setText(card()->copiesInput(), copies);
-        setText(card()->pageRangeInput(), QStringLiteral("2"));
         card()->printButton()->click();
+        QCOMPARE(notice(screen()), QStringLiteral("Printing PDF..."));
+        QTRY_COMPARE_WITH_TIMEOUT(notice(screen()), QStringLiteral("PDF sent to printer successfully!"), 10000);
         QCOMPARE(pagesPrinted(pdf).size(), pages);
     }
 
@@ -374,7 +362,11 @@ private Q_SLOTS:
             if (ratio < 3.0)
                 unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text()).arg(ratio, 0, 'f', 1);
         }
-        saveScreenshot(m_page.get(), QStringLiteral("print-paper-%1-%2").arg(dark ? "dark" : "light").arg(size.width()));
+        const QString name = QStringLiteral("print-paper-%1-%2").arg(dark ? "dark" : "light").arg(size.width());
+        saveScreenshot(m_page.get(), name);
+        QScrollBar *scroll = screen().scroller()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        saveScreenshot(m_page.get(), name + QStringLiteral("-end"));
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
         QCOMPARE(card()->isSideBySide(), size.width() > 900);
     }
