@@ -8,7 +8,6 @@
 #include "ui/neu_controls.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,7 +53,7 @@ struct OpenedDocument {
     QString error;
 };
 
-OpenedDocument openDocument(const QString &path, QThread *uiThread)
+OpenedDocument openDocument(const QString &path)
 {
     auto document = std::make_shared<QPdfDocument>();
     const QPdfDocument::Error error = document->load(path);
@@ -62,9 +61,10 @@ OpenedDocument openDocument(const QString &path, QThread *uiThread)
         return {nullptr, pdfErrorText(error)};
     if (document->pageCount() < 1)
         return {nullptr, QStringLiteral("the document has no pages")};
-    // The UI thread owns it from now on (and deletes it); the renderings read
-    // it from workers, one at a time under the PDF library's own lock.
-    document->moveToThread(uiThread);
+    // No thread owns it from now on: the renderings read it from workers, one
+    // at a time under the PDF library's own lock, and whichever holds it last
+    // (the preview, or a rendering that outlived it) deletes it.
+    document->moveToThread(nullptr);
     return {std::move(document), QString()};
 }
 
@@ -251,7 +251,7 @@ QCoro::Task<> PdfPreview::_reloadPdf()
     redraw();
     try {
         const OpenedDocument opened =
-            co_await QtConcurrent::run(openDocument, m_path, QCoreApplication::instance()->thread());
+            co_await QtConcurrent::run(openDocument, m_path);
         if (!self)
             co_return;
         _isLoading = false;
