@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include "AutoInstallPage.h"
+#include "Print/printing_paper.h"
 #include "Print/printing_queue_page.h"
 #include "HardwareInfoPage.h"
 #include "core/deployment_settings.h"
@@ -92,7 +93,7 @@ void MyHomePage::buildPages(ServiceRegistry &registry)
         new AutoInstallPage(_indexNotifier, registry),
         new HardwareInfoPage(_indexNotifier, 1, registry),
         new PrinterHealthPage(registry),
-        new PlaceholderPage(QStringLiteral("Print Paper"), QStringLiteral("Print a PDF file with your options.")),
+        new PrintingPaper(registry.get<PrintingService>()),
         new PrintingQueuePage(registry.get<PrintingService>()),
         new FaqPage,
     };
@@ -178,6 +179,8 @@ void MyHomePage::showEvent(QShowEvent *event)
                 health->finishBuilding();
             else if (auto *queue = qobject_cast<PrintingQueuePage *>(page))
                 queue->start();
+            else if (auto *paper = qobject_cast<PrintingPaper *>(page))
+                paper->start();
     });
 }
 

@@ -67,10 +67,7 @@ QCoro::Task<> PrintingQueuePage::_refreshPrinters()
             co_return;
         _printers = printers;
         redraw();
-        if (!printers.isEmpty()) {
-            auto preferred = std::find_if(printers.begin(), printers.end(), [](const Printer &p) { return p.isDefault; });
-            _onPrinterSelected(preferred != printers.end() ? *preferred : printers.first());
-        }
+        _onPrinterSelected(preferredPrinter(printers)); // none (no printers) is ignored
     } catch (...) {
         if (!self)
             co_return;

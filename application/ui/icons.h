@@ -50,6 +50,11 @@ inline constexpr char16_t shield = 0xE9E0;
 inline constexpr char16_t autoFix = 0xE663;  // "auto_fix_high": a magic wand
 inline constexpr char16_t insights = 0xF092; // a chart line with sparkles
 inline constexpr char16_t showChart = 0xE6E1;  // a line chart
+inline constexpr char16_t chevronLeft = 0xE5CB;
+inline constexpr char16_t pictureAsPdf = 0xE415;
+inline constexpr char16_t folderOpen = 0xE2C8;
+inline constexpr char16_t trackChanges = 0xE8E1;
+inline constexpr char16_t clear = 0xE14C;       // a thin ×
 
 inline QString text(char16_t glyph)
 {

@@ -1,11 +1,15 @@
 #include "ui/neu_controls.h"
 
+#include "ui/app_theme.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/neumorphic.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,7 +42,47 @@ void paintSpinnerArc(QPainter &painter, const QRectF &area, QColor colour, int a
     painter.restore();
 }
 
+constexpr char kFollowsAppTheme[] = "quillmarkNeuFollowsAppTheme";
+
 } // namespace
+
+namespace neu {
+
+const Theme &fixedLightTheme()
+{
+    static const Theme theme{QColor::fromRgba(base),   QColor::fromRgba(accent), QColor::fromRgba(0xFF00BCD4),
+                             QColor::fromRgba(0xFF9E9E9E), 4, 0.85, QColor(Qt::white), QColor::fromRgba(0xFF66707A),
+                             false};
+    return theme;
+}
+
+const Theme &darkTheme()
+{
+    static const Theme theme{QColor::fromRgba(0xFF2D2F2F), QColor::fromRgba(0xFF2196F3), QColor::fromRgba(0xFF607D8B),
+                             QColor(255, 255, 255, 178), 4, 0.7, QColor::fromRgba(0xFF2D2F2F),
+                             QColor::fromRgba(hint), true};
+    return theme;
+}
+
+void followAppTheme(QWidget *root)
+{
+    root->setProperty(kFollowsAppTheme, true);
+}
+
+const Theme &themeOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w->property(kFollowsAppTheme).toBool())
+            return isDarkTheme() ? darkTheme() : fixedLightTheme();
+    return fixedLightTheme();
+}
+
+void followKitTheme(QWidget *widget, std::function<void()> apply)
+{
+    followTheme(widget, std::move(apply));
+}
+
+} // namespace neu
 
 QLabel *plainLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
 {
@@ -49,6 +93,21 @@ QLabel *plainLabel(const QString &text, int pixels, int weight, QColor colour, Q
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+    return label;
+}
+
+void followKitText(QLabel *label, KitText role)
+{
+    neu::followKitTheme(label, [label, role] {
+        const neu::Theme &theme = neu::themeOf(label);
+        setTextColour(label, role == KitText::caption ? theme.caption : theme.accent);
+    });
+}
+
+QLabel *kitLabel(const QString &text, int pixels, int weight, KitText role, QWidget *parent)
+{
+    QLabel *label = makeLabel(text, pixels, weight, QColor::fromRgba(neu::accent), parent);
+    followKitText(label, role);
     return label;
 }
 
@@ -70,7 +129,7 @@ void NeuCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(shape, Qt::white);
+    painter.fillPath(shape, neu::themeOf(this).surface);
 }
 
 NeuButton::NeuButton(const QString &label, char16_t icon, Variant variant, std::function<void()> action,
@@ -118,20 +177,22 @@ void NeuButton::setBusy(bool busy)
 
 QColor NeuButton::surfaceColour() const
 {
+    const neu::Theme &theme = neu::themeOf(this);
     switch (m_variant) {
     case Variant::primary:
-        return QColor::fromRgba(neu::accent);
+        return theme.accent;
     case Variant::secondary:
-        return Qt::white;
+        return theme.surface;
     case Variant::outline:
         break;
     }
-    return QColor::fromRgba(neu::lightBlue);
+    // Light blue under the accent would be hard to read in the dark theme.
+    return theme.dark ? theme.surface : QColor::fromRgba(neu::lightBlue);
 }
 
 QColor NeuButton::labelColour() const
 {
-    return m_variant == Variant::primary ? QColor(Qt::white) : QColor::fromRgba(neu::accent);
+    return m_variant == Variant::primary ? QColor(Qt::white) : neu::themeOf(this).accent;
 }
 
 QSize NeuButton::sizeHint() const
@@ -156,11 +217,11 @@ void NeuButton::paintEvent(QPaintEvent *)
     else
         paintEmbossed(painter, surface, 10, surfaceColour(), depthOf(2, 0.85));
     if (m_variant == Variant::outline) {
-        painter.setPen(QPen(QColor::fromRgba(neu::accent), 1));
+        painter.setPen(QPen(neu::themeOf(this).accent, 1));
         painter.drawRoundedRect(surface.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
     if (hasFocus()) {
-        QColor ring = QColor::fromRgba(neu::accent);
+        QColor ring = neu::themeOf(this).accent;
         ring.setAlphaF(0.45);
         painter.setPen(QPen(ring, 2));
         painter.drawRoundedRect(surface.adjusted(-1.5, -1.5, 1.5, 1.5), 11, 11);
@@ -258,10 +319,11 @@ void NeuSelect::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(0.5);
+    const neu::Theme &theme = neu::themeOf(this);
     const QRectF field = QRectF(rect()).adjusted(1, 1, -1, -1);
-    paintPressed(painter, field, 10, Qt::white, depthOf(2, 0.8));
+    paintPressed(painter, field, 10, theme.surface, depthOf(2, 0.8));
     if (hasFocus()) {
-        QColor ring = QColor::fromRgba(neu::accent);
+        QColor ring = theme.accent;
         ring.setAlphaF(0.35);
         painter.setPen(QPen(ring, 1.5));
         painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
@@ -270,14 +332,90 @@ void NeuSelect::paintEvent(QPaintEvent *)
     const QRectF arrow(inner.right() - 20, inner.top(), 20, inner.height());
     const bool showingHint = currentIndex() < 0;
     painter.setFont(textFont(14));
-    painter.setPen(QColor::fromRgba(showingHint ? neu::hint : neu::accent));
+    painter.setPen(showingHint ? QColor::fromRgba(neu::hint) : theme.accent);
     const QString shown = showingHint ? placeholderText() : currentText();
     const QRectF textArea = inner.adjusted(0, 0, -arrow.width() - 4, 0);
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
                      painter.fontMetrics().elidedText(shown, Qt::ElideRight, int(textArea.width())));
     painter.setFont(iconFont(20));
-    painter.setPen(QColor::fromRgba(neu::accent));
+    painter.setPen(theme.accent);
     painter.drawText(arrow, Qt::AlignCenter, icons::text(icons::expandMore));
+}
+
+NeuIconButton::NeuIconButton(char16_t icon, const QString &accessibleName, QWidget *parent)
+    : QAbstractButton(parent), m_icon(icon)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(accessibleName);
+    setToolTip(accessibleName);
+    setFixedSize(sizeHint());
+}
+
+void NeuIconButton::paintEvent(QPaintEvent *)
+{
+    // Depth 2 at intensity 0.8, an 8 px margin around the 16 px icon.
+    const neu::Theme &theme = neu::themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
+    if (isDown())
+        paintPressed(painter, circle, circle.width() / 2, theme.surface, depthOf(2, 0.8));
+    else
+        paintEmbossed(painter, circle, circle.width() / 2, theme.surface, depthOf(2, 0.8));
+    if (hasFocus()) {
+        QColor ring = theme.accent;
+        ring.setAlphaF(0.45);
+        painter.setPen(QPen(ring, 1.5));
+        painter.drawEllipse(circle.adjusted(-1, -1, 1, 1));
+    }
+    painter.setFont(iconFont(16));
+    painter.setPen(isEnabled() ? theme.accent : QColor::fromRgba(neu::hint));
+    painter.drawText(circle, Qt::AlignCenter, icons::text(m_icon));
+}
+
+NeuInput::NeuInput(const QString &hint, const QString &text, QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(44);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_field = new QLineEdit(text, this);
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(hint);
+    m_field->setAccessibleName(hint);
+    m_field->setFont(textFont(14));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    setFocusProxy(m_field);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8 + 4, 4, 8 + 4, 4);
+    row->addWidget(m_field);
+    neu::followKitTheme(this, [this] {
+        const neu::Theme &theme = neu::themeOf(this);
+        QPalette colours = m_field->palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, theme.accent);
+        colours.setColor(QPalette::PlaceholderText, QColor::fromRgba(neu::hint));
+        m_field->setPalette(colours);
+        update();
+    });
+}
+
+QString NeuInput::text() const
+{
+    return m_field->text();
+}
+
+void NeuInput::setText(const QString &text)
+{
+    m_field->setText(text);
+}
+
+void NeuInput::paintEvent(QPaintEvent *)
+{
+    const neu::Theme &theme = neu::themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF field = QRectF(rect()).adjusted(1, 1, -1, -1);
+    paintPressed(painter, field, 10, theme.surface, depthOf(2, 0.8));
 }
 
 Spinner::Spinner(int size, QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace quillmark::ui {
@@ -21,11 +22,43 @@ inline constexpr QRgb accent = 0xFF1A3C6B;   // labels, selected entries, primar
 inline constexpr QRgb hint = 0xFFA8B0B8;     // hints, captions, quiet borders
 inline constexpr QRgb lightBlue = 0xFF7BADF7; // the outline button's surface
 inline constexpr QRgb base = 0xFFF4F4F4;     // the light theme's background
+
+// The kit's colours and shading. The printing views use the fixed light
+// theme; a view that follows the application's light or dark theme (see
+// followAppTheme) takes the dark one while the application is dark.
+struct Theme {
+    QColor base;       // the background the surfaces stand out of
+    QColor accent;     // labels, selected entries, primary surfaces
+    QColor variant;
+    QColor disabled;
+    qreal depth = 4;
+    qreal intensity = 0.85;
+    QColor surface;    // cards, fields and light buttons
+    QColor caption;    // secondary text on a surface, readable on it
+    bool dark = false;
+};
+const Theme &fixedLightTheme();
+const Theme &darkTheme();
+// Makes `root` and everything inside it take the dark theme while the
+// application's theme is dark, and the fixed light theme otherwise.
+void followAppTheme(QWidget *root);
+// The theme in effect for `widget`, read at paint time.
+const Theme &themeOf(const QWidget *widget);
+// Runs `apply` now and whenever the theme in effect for `widget` may have
+// changed, for as long as `widget` lives.
+void followKitTheme(QWidget *widget, std::function<void()> apply);
 } // namespace neu
 
 // A label of plain text (never read as markup: names come from devices) in
 // Albert Sans at a pixel size, weight and colour.
 QLabel *plainLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent = nullptr);
+
+// Text on the kit's surfaces: in the accent colour, or the quieter caption colour.
+enum class KitText { accent, caption };
+// Makes `label` take the colour of `role` in the kit's theme, now and as it changes.
+void followKitText(QLabel *label, KitText role);
+// A plain-text label in Albert Sans in the kit's colour of `role`.
+QLabel *kitLabel(const QString &text, int pixels, int weight, KitText role, QWidget *parent = nullptr);
 
 // A white raised card, corner radius 12: an optional header, 12 px, then the
 // child, which takes the remaining height; the margin surrounds both.
@@ -70,6 +103,38 @@ private:
     bool m_busy = false;
     int m_spinAngle = 0;
     QTimer m_spin;
+};
+
+// A circular raised button showing one icon (16 px) in the accent colour, grey
+// while disabled, for small actions such as clearing a field.
+class NeuIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    NeuIconButton(char16_t icon, const QString &accessibleName, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {36, 36}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    char16_t m_icon;
+};
+
+// A sunken single-line text field, 44 px high, its text in the accent colour
+// and its hint as the placeholder (and the field's accessible name).
+class NeuInput : public QWidget {
+    Q_OBJECT
+public:
+    explicit NeuInput(const QString &hint, const QString &text = QString(), QWidget *parent = nullptr);
+    QLineEdit *field() const { return m_field; }
+    QString text() const;
+    void setText(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLineEdit *m_field;
 };
 
 // A sunken drop-down field, 36 px high, over entries of a value and a label.

@@ -16,12 +16,13 @@ constexpr int kMaxWidth = 560;
 constexpr int kBottomGap = 24;
 } // namespace
 
-SnackBar::SnackBar(QWidget *host, const QString &message, int durationMs) : QWidget(host)
+SnackBar::SnackBar(QWidget *host, const QString &message, int durationMs, Look look) : QWidget(host), m_look(look)
 {
     setObjectName(QStringLiteral("snackBar"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
-    m_label = plainLabel(message, 14, QFont::Normal, Qt::white, this);
+    m_label = plainLabel(message, 14, QFont::Normal,
+                         look == Look::light ? QColor::fromRgba(neu::accent) : QColor(Qt::white), this);
     m_label->setWordWrap(true);
     row->addWidget(m_label);
     m_life.setSingleShot(true);
@@ -38,13 +39,13 @@ SnackBar *SnackBar::current(QWidget *host)
     return host ? host->findChild<SnackBar *>(QStringLiteral("snackBar"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-SnackBar *SnackBar::show(QWidget *host, const QString &message, int durationMs)
+SnackBar *SnackBar::show(QWidget *host, const QString &message, int durationMs, Look look)
 {
     if (SnackBar *showing = current(host)) {
         showing->setObjectName(QString()); // no longer the current one
         showing->deleteLater();
     }
-    return new SnackBar(host, message, durationMs);
+    return new SnackBar(host, message, durationMs, look);
 }
 
 QString SnackBar::message() const
@@ -73,7 +74,12 @@ void SnackBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(shape, QColor(0x32, 0x32, 0x32));
+    if (m_look == Look::light) {
+        painter.fillPath(shape.translated(0, 2), QColor(0, 0, 0, 50)); // lifted off the page
+        painter.fillPath(shape, Qt::white);
+    } else {
+        painter.fillPath(shape, QColor(0x32, 0x32, 0x32));
+    }
 }
 
 } // namespace quillmark::ui

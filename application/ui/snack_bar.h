@@ -8,11 +8,13 @@ class QLabel;
 namespace quillmark::ui {
 
 // A short-lived notice floating at the bottom of its host: a dark rounded bar
-// with the message in white. A new notice replaces the one showing.
+// with the message in white (or, light, a white bar with the message in
+// navy). A new notice replaces the one showing.
 class SnackBar : public QWidget {
     Q_OBJECT
 public:
-    static SnackBar *show(QWidget *host, const QString &message, int durationMs = 4000);
+    enum class Look { dark, light };
+    static SnackBar *show(QWidget *host, const QString &message, int durationMs = 4000, Look look = Look::dark);
     // The notice showing over `host`, if any.
     static SnackBar *current(QWidget *host);
     QString message() const;
@@ -22,10 +24,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SnackBar(QWidget *host, const QString &message, int durationMs);
+    SnackBar(QWidget *host, const QString &message, int durationMs, Look look);
     void place();
 
     QLabel *m_label;
+    Look m_look;
     QTimer m_life;
 };
 

@@ -55,6 +55,14 @@ public:
     SignalGate cancelGate;
     QList<std::pair<QString, int>> cancels;
 
+    std::optional<PrinterCapabilities> capabilities; // what every printer reports
+    std::optional<QString> capabilitiesError;
+    QString holdCapabilitiesOf; // this printer's answer waits for the gate
+    SignalGate capabilitiesGate;
+    QStringList capabilityRequests;
+
+    PropertiesResult propertiesResult = PropertiesResult::cancelled;
+
     QList<QPointer<ScriptedJobList>> listings;
     QList<PrintRequest> printed;
     int startCount = 0;
@@ -97,13 +105,18 @@ public:
             throw PrintingError("the scheduler went away");
         co_return *cancelAnswer;
     }
-    QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString) override
+    QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) override
     {
-        co_return std::nullopt;
+        capabilityRequests << printer;
+        if (printer == holdCapabilitiesOf)
+            co_await capabilitiesGate.wait(std::chrono::seconds(30));
+        if (capabilitiesError)
+            throw PrintingError(capabilitiesError->toStdString());
+        co_return capabilities;
     }
     QCoro::Task<PropertiesResult> openPrinterProperties(QString, QWidget *) override
     {
-        co_return PropertiesResult::cancelled;
+        co_return propertiesResult;
     }
 
     ScriptedJobList *lastListing() const { return listings.isEmpty() ? nullptr : listings.last().data(); }

@@ -46,6 +46,14 @@ QString valueOf(const Attributes &attributes, const QString &name)
 class TestPrintingRecords : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void theDefaultPrinterElseTheFirstIsPreferred()
+    {
+        const Printer office{QStringLiteral("Office"), false}, lab{QStringLiteral("Lab"), true};
+        QCOMPARE(preferredPrinter({office, lab}), std::optional<Printer>(lab));
+        QCOMPARE(preferredPrinter({office, Printer{QStringLiteral("Hall"), false}}), std::optional<Printer>(office));
+        QCOMPARE(preferredPrinter({}), std::nullopt);
+    }
+
     void pageRanges_data()
     {
         QTest::addColumn<QString>("text");

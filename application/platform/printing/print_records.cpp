@@ -2,6 +2,7 @@
 
 #include "platform/spooler/spooler_bits.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -92,6 +93,16 @@ bool isTerminalJobStatus(PrintJobStatus status)
     default:
         return false;
     }
+}
+
+std::optional<Printer> preferredPrinter(const QList<Printer> &printers)
+{
+    const auto preferred = std::find_if(printers.begin(), printers.end(), [](const Printer &p) { return p.isDefault; });
+    if (preferred != printers.end())
+        return *preferred;
+    if (!printers.isEmpty())
+        return printers.first();
+    return std::nullopt;
 }
 
 } // namespace quillmark

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace quillmark {
 
@@ -14,6 +15,10 @@ struct Printer {
     bool isDefault = false;
     bool operator==(const Printer &) const = default;
 };
+
+// The printer a view chooses first: the default one, else the first listed;
+// none when the list is empty.
+std::optional<Printer> preferredPrinter(const QList<Printer> &printers);
 
 enum class PrintJobStatus {
     pending,

@@ -1,0 +1,171 @@
+#include "Print/capabilities_dialog.h"
+
+#include "ui/labels.h"
+#include "ui/neu_controls.h"
+#include "ui/neumorphic.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quillmark {
+
+namespace {
+
+constexpr QRgb kInk = 0xFF1B2230;
+constexpr QRgb kCaption = 0xFF66707A;
+
+QLabel *text(const QString &content, int pixels, int weight, QRgb colour, QWidget *parent)
+{
+    QLabel *label = ui::makeLabel(content, pixels, weight, QColor::fromRgba(colour), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, QColor(0xE0E3E7));
+    line->setPalette(colours);
+    return line;
+}
+
+} // namespace
+
+CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const PrinterCapabilities &capabilities,
+                                       QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("capabilitiesDialog"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    setAccessibleName(QStringLiteral("Capabilities for ") + printerName);
+    auto *outer = new QVBoxLayout(this);
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("capabilitiesPanel"));
+    outer->addWidget(m_panel, 0, Qt::AlignCenter);
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(24, 22, 24, 14);
+    column->setSpacing(14);
+    m_title = text(QStringLiteral("Capabilities for ") + printerName, 20, QFont::DemiBold, kInk, m_panel);
+    m_title->setMaximumWidth(400);
+    column->addWidget(m_title);
+
+    auto *scroller = new QScrollArea(m_panel);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFixedSize(400, 500);
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("capabilitiesList"));
+    QPalette white = m_list->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_list->setPalette(white);
+    m_list->setAutoFillBackground(true);
+    fillList(capabilities);
+    scroller->setWidget(m_list);
+    scroller->viewport()->setPalette(white);
+    column->addWidget(scroller);
+
+    auto *close = new ui::NeuButton(QStringLiteral("Close"), 0, ui::NeuButton::Variant::secondary,
+                                    [this] { accept(); }, m_panel);
+    column->addWidget(close, 0, Qt::AlignRight);
+    coverWindow();
+}
+
+void CapabilitiesDialog::fillList(const PrinterCapabilities &capabilities)
+{
+    auto *column = new QVBoxLayout(m_list);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(6);
+    auto section = [&](const QString &title) { column->addWidget(text(title, 16, QFont::Medium, kInk, m_list)); };
+    auto row = [&](const QString &name, const QString &detail) {
+        column->addWidget(text(name, 14, QFont::Normal, kInk, m_list));
+        if (!detail.isEmpty())
+            column->addWidget(text(detail, 12, QFont::Normal, kCaption, m_list));
+    };
+
+    section(QStringLiteral("Paper Sizes (%1)").arg(capabilities.paperSizes.size()));
+    for (const PaperSize &size : capabilities.paperSizes)
+        row(size.name, QStringLiteral("ID: %1, %2 x %3 mm")
+                           .arg(size.id, QString::number(size.widthMm, 'f', 1), QString::number(size.heightMm, 'f', 1)));
+    column->addWidget(divider(m_list));
+    section(QStringLiteral("Paper Sources (%1)").arg(capabilities.paperSources.size()));
+    for (const MediaChoice &source : capabilities.paperSources)
+        row(source.name, QStringLiteral("ID: ") + source.id);
+    column->addWidget(divider(m_list));
+    section(QStringLiteral("Media Types (%1)").arg(capabilities.mediaTypes.size()));
+    for (const MediaChoice &type : capabilities.mediaTypes)
+        row(type.name, QStringLiteral("ID: ") + type.id);
+    column->addWidget(divider(m_list));
+    section(QStringLiteral("Supported Resolutions"));
+    for (const PrintResolution &resolution : capabilities.resolutions)
+        row(QStringLiteral("%1 x %2 DPI").arg(resolution.xDpi).arg(resolution.yDpi), QString());
+    column->addStretch(1);
+}
+
+QStringList CapabilitiesDialog::texts() const
+{
+    QStringList all;
+    for (QLabel *label : m_list->findChildren<QLabel *>())
+        all << label->text();
+    return all;
+}
+
+void CapabilitiesDialog::coverWindow()
+{
+    // The dialog covers the window it belongs to, dimming it; the panel sits
+    // in the middle.
+    if (QWidget *host = parentWidget() ? parentWidget()->window() : nullptr)
+        setGeometry(QRect(host->mapToGlobal(QPoint(0, 0)), host->size()));
+}
+
+bool CapabilitiesDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        coverWindow();
+    return QDialog::event(event);
+}
+
+void CapabilitiesDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        reject();
+}
+
+void CapabilitiesDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 90));
+    ui::paintEmbossed(painter, QRectF(m_panel->geometry()), 16, Qt::white, {6, 0.28, 0.0});
+}
+
+ProgressPanel::ProgressPanel(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("progressPanel"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    setAccessibleName(QStringLiteral("Please wait"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 20, 28, 20);
+    auto *spinner = new ui::Spinner(40, ui::neu::themeOf(parent).accent, this);
+    column->addWidget(spinner, 0, Qt::AlignCenter);
+    setFixedSize(96, 64 + 16);
+}
+
+void ProgressPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    ui::paintEmbossed(painter, QRectF(rect()).adjusted(4, 4, -4, -4), 14, Qt::white, {4, 0.25, 0.0});
+}
+
+} // namespace quillmark

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "Print/print_choices.h"
+#include "Print/platform_settings.h"
+#include "platform/printing/printing_service.h"
+
+#include <QMap>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+
+namespace quillmark {
+
+class PrinterSelector;
+class StandardActionsCard;
+class SupportPanel;
+
+namespace ui {
+class NeuButton;
+class Spinner;
+} // namespace ui
+
+// Durations of the Print Paper screen; tests shorten them.
+struct PrintingPaperTimings {
+    int progressDelayMs = 80;     // the progress panel shows this long before the print system is asked
+    int toggleAnimationMs = 220;
+    int noticeMs = 4000;
+};
+
+// What a print asks for beside its options: the pages and the scaling.
+struct PrintJobSettings {
+    std::optional<PageRange> pageRange; // none: all pages
+    PrintScaling scaling;
+};
+
+// The Print Paper screen: a printer chosen from the installed ones (the
+// default at first), a PDF file, the print options, and "Print" or "Print PDF
+// and Track Status". It lists the printers, follows the chosen printer's job
+// list and loads its capabilities as soon as it starts.
+class PrintingScreen : public QWidget {
+    Q_OBJECT
+public:
+    PrintingScreen(PrintingService &service, PrintingPaperTimings timings, QWidget *parent = nullptr);
+    ~PrintingScreen() override;
+
+    // Lists the printers; only the first call does anything.
+    void start();
+    QScrollArea *scroller() const { return m_scroller; }
+    // Where the notices show: the page, over its support panel too.
+    QWidget *noticeHost();
+
+    // _PrintingScreenState
+    const QList<Printer> &printers() const { return _printers; }
+    const std::optional<Printer> &selectedPrinter() const { return _selectedPrinter; }
+    JobListStream *jobsSubscription() const { return _jobsSubscription.get(); }
+    int jobListsReceived() const { return m_jobListsReceived; }
+    const std::optional<PrinterCapabilities> &capabilities() const { return _capabilities; }
+    const std::optional<PaperSize> &selectedPaperSize() const { return _selectedPaperSize; }
+    const std::optional<MediaChoice> &selectedPaperSource() const { return _selectedPaperSource; }
+    const PlatformSettingsValues &options() const { return m_options; }
+    bool collate() const { return _collate; }
+    bool isLoadingPrinters() const { return _isLoadingPrinters; }
+    bool isLoadingCapabilities() const { return m_options.loadingCapabilities; }
+    ScalingChoice scaling() const { return _scaling; }
+    const std::optional<QString> &selectedPdfPath() const { return _selectedPdfPath; }
+
+    PrinterSelector *printerSelector() const { return m_selector; }
+    StandardActionsCard *actionsCard() const { return m_card; }
+    PlatformSettings *settingsCard() const { return m_settings; }
+    QLabel *noSelectionText() const { return m_noSelection; }
+    QWidget *emptyState() const { return m_empty; }
+    ui::NeuButton *emptyRefreshButton() const { return m_emptyRefresh; }
+    ui::Spinner *loadingSpinner() const { return m_spinner; }
+
+    QCoro::Task<> _refreshPrinters();
+    void _onPrinterSelected(const std::optional<Printer> &printer);
+    QCoro::Task<> _fetchWindowsCapabilities();
+    QCoro::Task<> _selectPdfFile();
+    std::optional<PrintJobSettings> _parsePrintJobSettings();
+    QList<PrintOption> _buildPrintOptions(const QMap<QString, QString> &cupsOptions = {}) const;
+    QCoro::Task<> _printPdf(int copies, QMap<QString, QString> cupsOptions = {});
+    QCoro::Task<> _printPdfAndTrack();
+    QCoro::Task<> _showWindowsCapabilities();
+    QCoro::Task<> _openPrinterProperties();
+    void _showToast(const QString &message, bool isError = false);
+
+private:
+    QWidget *buildEmptyState(QWidget *parent);
+    void connectCards();
+    void _subscribeToJobs();
+    void storeOption(PlatformSettings::Field field, const QVariant &value);
+    void redraw();
+
+    PrintingService &m_service;
+    PrintingPaperTimings m_timings;
+    bool m_started = false;
+
+    QList<Printer> _printers;
+    std::optional<Printer> _selectedPrinter;
+    std::unique_ptr<JobListStream> _jobsSubscription;
+    int m_jobListsReceived = 0;
+    std::optional<PrinterCapabilities> _capabilities;
+    std::optional<PaperSize> _selectedPaperSize;
+    std::optional<MediaChoice> _selectedPaperSource;
+    // Orientation, colour mode, quality, alignment, duplex, rotation, and the
+    // capability-loading flag, as the settings card shows them.
+    PlatformSettingsValues m_options;
+    bool _collate = true;
+    bool _isLoadingPrinters = false;
+    ScalingChoice _scaling = ScalingChoice::fit;
+    std::optional<QString> _selectedPdfPath;
+    // Only the latest capability fetch may change the state.
+    quint64 m_capabilityFetch = 0;
+
+    QScrollArea *m_scroller;
+    PrinterSelector *m_selector;
+    QLabel *m_noSelection;
+    PlatformSettings *m_settings;
+    StandardActionsCard *m_card;
+    ui::Spinner *m_spinner;
+    QWidget *m_empty;
+    ui::NeuButton *m_emptyRefresh;
+};
+
+// The Print Paper page: the screen in the kit's theme (the fixed light one,
+// or the dark one while the application is dark), with the support panel.
+class PrintingPaper : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrintingPaper(PrintingService &service, PrintingPaperTimings timings = {}, QWidget *parent = nullptr);
+    PrintingScreen *screen() const { return m_screen; }
+    SupportPanel *supportPanel() const { return m_supportPanel; }
+    // Starts the screen's work (the home window calls it after its first frame).
+    void start();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    PrintingScreen *m_screen;
+    SupportPanel *m_supportPanel;
+};
+
+} // namespace quillmark

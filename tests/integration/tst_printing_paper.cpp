@@ -1,0 +1,418 @@
+// The Print Paper page against the real scheduler and the simulated IPP
+// Everywhere printer (scripts/test-services): what the user does on the page,
+// and what reaches the printer. The test prints on a queue of its own.
+
+#include "Print/pdf_preview.h"
+#include "Print/platform_settings.h"
+#include "Print/print_status_dialog.h"
+#include "Print/printer_selector.h"
+#include "Print/printing_paper.h"
+#include "Print/standard_actions_card.h"
+#include "pdf_files.h"
+#include "platform/printing/cups_print_backend.h"
+#include "platform/printing/native_printing_service.h"
+#include "print_paper_driver.h"
+#include "simulated_printer.h"
+#include "test_support.h"
+#include "ui/app_theme.h"
+#include "ui/neu_toggle.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmark;
+using namespace quillmark::test;
+using Field = PlatformSettings::Field;
+
+namespace {
+
+const QString kQueue = QStringLiteral("Quillmark_Paper_Test");
+const QString kDefault = QStringLiteral("Office_HP_9015");
+
+// The jobs the scheduler holds for `queue`, finished ones included.
+int schedulerJobs(const QString &queue)
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {"-W", "all", "-o", queue});
+    if (!lpstat.waitForFinished(10000))
+        return -1;
+    return int(lpstat.readAllStandardOutput().count('\n'));
+}
+
+void choose(ui::NeuSelect *select, const QVariant &value)
+{
+    const int index = select->findData(value);
+    QVERIFY2(index >= 0, qPrintable(value.toString()));
+    select->setCurrentIndex(index);
+    Q_EMIT select->activated(index);
+}
+
+void setText(ui::NeuInput *input, const QString &text)
+{
+    input->field()->selectAll();
+    QTest::keyClicks(input->field(), text);
+    QCOMPARE(input->text(), text);
+}
+
+} // namespace
+
+class TestPrintingPaper : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_files;
+    std::unique_ptr<NativePrintingService> m_service;
+    std::unique_ptr<PrintingPaper> m_page;
+
+    static std::unique_ptr<NativePrintingService> makeService()
+    {
+        return std::make_unique<NativePrintingService>([] { return std::make_unique<printing::CupsPrintBackend>(); },
+                                                       PrintingTimings{std::chrono::milliseconds(50), 2000});
+    }
+
+    PrintingScreen &screen() { return *m_page->screen(); }
+    StandardActionsCard *card() { return screen().actionsCard(); }
+
+    // The page on `service`, shown, its printers listed.
+    void openPage(PrintingService &service, QSize size = QSize(1030, 672))
+    {
+        m_page = std::make_unique<PrintingPaper>(service, PrintingPaperTimings{0, 0, 60000});
+        m_page->resize(size);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen().isLoadingPrinters(), 10000);
+    }
+
+    // The page with the test's queue chosen and its capabilities in.
+    void openOnTestQueue(QSize size = QSize(1030, 672))
+    {
+        openPage(*m_service, size);
+        screen()._onPrinterSelected(Printer{kQueue, false});
+        QTRY_VERIFY_WITH_TIMEOUT(!screen().isLoadingCapabilities() && screen().capabilities(), 10000);
+    }
+
+    // A PDF of `pages` pages under a name of its own (the job's title).
+    QString newPdf(const QString &name, int pages)
+    {
+        const QString path =
+            m_files.filePath(QStringLiteral("%1 %2.pdf").arg(name).arg(QDateTime::currentMSecsSinceEpoch()));
+        return writeNumberedPdf(path, pages) ? path : QString();
+    }
+
+    // Waits for the printer to have finished the job of `pdf` and returns the pages it spooled.
+    static QList<RasterPage> pagesPrinted(const QString &pdf, QMap<QString, QString> *attributes = nullptr)
+    {
+        QMap<QString, QString> job;
+        const QString title = fileNameFromPath(pdf);
+        if (!QTest::qWaitFor([&] { return !(job = deviceJob(title)).isEmpty(); }, 60000))
+            return {};
+        if (attributes)
+            *attributes = job;
+        return spooledPages(job.value("job-id").toInt());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariable("CUPS_SERVER").isEmpty(), "test services not started");
+        run(QStringLiteral("lpadmin"), {"-x", kQueue});
+        QVERIFY(run(QStringLiteral("lpadmin"), {"-p", kQueue, "-E", "-v", device(), "-m", "everywhere"}));
+        m_service = makeService();
+    }
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        m_service.reset();
+        run(QStringLiteral("lpadmin"), {"-x", kQueue});
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        ui::applyTheme(ThemeMode::Light);
+    }
+
+    void theDefaultPrinterIsChosenAndItsCapabilitiesLoad()
+    {
+        openPage(*m_service);
+        QCOMPARE(screen().selectedPrinter()->name, kDefault);
+        QVERIFY(screen().printers().contains(Printer{kQueue, false}));
+        QTRY_VERIFY_WITH_TIMEOUT(screen().capabilities().has_value(), 10000);
+        QVERIFY(screen().selectedPaperSize().has_value());
+        QCOMPARE(screen().selectedPaperSource()->id, QStringLiteral("auto"));
+        QVERIFY(!card()->printButton()->isEnabled()); // until a file is chosen
+        QTRY_VERIFY(screen().jobListsReceived() > 0);
+        QVERIFY(!screen().noSelectionText()->isVisible());
+        QVERIFY(!screen().emptyState()->isVisible());
+    }
+
+    // A blank page range prints every page, "1-3, 5" those pages; copies that
+    // are no whole number print once.
+    void pagesAndCopiesArriveAtThePrinter_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("copies");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("blank range: every page") << "   " << "1" << 5;
+        QTest::newRow("1-3, 5") << "1-3, 5" << "1" << 4;
+        QTest::newRow("two copies in words: once") << "2" << "two" << 1;
+        QTest::newRow("2 copies") << "2" << "2" << 2;
+    }
+    void pagesAndCopiesArriveAtThePrinter()
+    {
+        QFETCH(QString, range);
+        QFETCH(QString, copies);
+        QFETCH(int, pages);
+        openOnTestQueue();
+        choose(screen().settingsCard()->select(Field::colorMode), int(ColorMode::monochrome));
+        const QString pdf = newPdf(QStringLiteral("pages"), 5);
+        QVERIFY(choosePdf(screen(), pdf));
+        setText(card()->pageRangeInput(), range);
+        setText(card()->copiesInput(), copies);
+        card()->printButton()->click();
+        QCOMPARE(notice(screen()), QStringLiteral("Printing PDF..."));
+        QTRY_COMPARE_WITH_TIMEOUT(notice(screen()), QStringLiteral("PDF sent to printer successfully!"), 10000);
+        QCOMPARE(pagesPrinted(pdf).size(), pages);
+    }
+
+    void refusedBeforeAnythingIsPrinted_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("scale"); // empty: Fit
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("abc as page range")
+            << true << "abc" << ""
+            << "Invalid page range: Invalid page range format: \"abc\". Use a format like \"1-3,5,7-9\".";
+        QTest::newRow("abc as scale") << true << "" << "abc"
+                                      << "Invalid scale: \"abc\". Enter a number greater than 0, like 1.0.";
+        QTest::newRow("zero as scale") << true << "" << "0"
+                                       << "Invalid scale: \"0\". Enter a number greater than 0, like 1.0.";
+        QTest::newRow("no file") << false << "" << "" << "Please select a PDF file first!";
+    }
+    void refusedBeforeAnythingIsPrinted()
+    {
+        QFETCH(bool, withFile);
+        QFETCH(QString, range);
+        QFETCH(QString, scale);
+        QFETCH(QString, expected);
+        openOnTestQueue();
+        const int before = schedulerJobs(kQueue);
+        if (withFile)
+            QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("refused"), 1)));
+        setText(card()->pageRangeInput(), range);
+        if (!scale.isEmpty()) {
+            card()->scalingControl()->segment(ScalingChoice::custom)->click();
+            setText(card()->scaleInput(), scale);
+        }
+        for (ui::NeuButton *button : {card()->printButton(), card()->trackButton()}) {
+            button->click(); // "Print" is disabled without a file
+            if (button->isEnabled())
+                QCOMPARE(notice(screen()), expected);
+        }
+        QCOMPARE(notice(screen()), expected);
+        QVERIFY(!screen().findChild<PrintStatusDialog *>());
+        QTest::qWait(300); // what would have been sent has had time to arrive
+        QCOMPARE(schedulerJobs(kQueue), before);
+    }
+
+    void twoPressesSubmitTwoJobs()
+    {
+        openOnTestQueue();
+        const int before = schedulerJobs(kQueue);
+        QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("twice"), 1)));
+        card()->printButton()->click();
+        card()->printButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(schedulerJobs(kQueue), before + 2, 20000);
+    }
+
+    void aRefreshKeepsTheJobsShapeButForgetsTheFile()
+    {
+        openOnTestQueue();
+        PlatformSettings *settings = screen().settingsCard();
+        choose(settings->select(Field::alignment), int(PrintAlignment::bottomRight));
+        choose(settings->select(Field::colorMode), int(ColorMode::monochrome));
+        card()->scalingControl()->segment(ScalingChoice::custom)->click();
+        setText(card()->scaleInput(), QStringLiteral("0.8"));
+        setText(card()->copiesInput(), QStringLiteral("3"));
+        setText(card()->pageRangeInput(), QStringLiteral("2-3"));
+        QTest::keyClick(card()->collateToggle(), Qt::Key_Space);
+        QVERIFY(!screen().collate());
+        QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("refresh"), 1)));
+        QVERIFY(card()->fileRow()->isVisible());
+
+        settings->refreshButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen().isLoadingPrinters(), 10000);
+        QCOMPARE(screen().selectedPrinter()->name, kDefault);
+        QCOMPARE(settings->select(Field::alignment)->currentText(), QStringLiteral("BottomRight"));
+        QCOMPARE(screen().scaling(), ScalingChoice::custom);
+        QVERIFY(card()->scaleInput()->isVisible());
+        QCOMPARE(card()->scaleInput()->text(), QStringLiteral("0.8"));
+        QCOMPARE(card()->copiesInput()->text(), QStringLiteral("3"));
+        QCOMPARE(card()->pageRangeInput()->text(), QStringLiteral("2-3"));
+        QVERIFY(!screen().selectedPdfPath());
+        QVERIFY(!card()->fileRow()->isVisible());
+        QVERIFY(!card()->printButton()->isEnabled());
+        QCOMPARE(screen().options().colorMode, ColorMode::color);
+        QVERIFY(screen().collate());
+    }
+
+    void customScalingShowsTheScaleField()
+    {
+        openOnTestQueue();
+        QVERIFY(!card()->scaleInput()->isVisible());
+        card()->scalingControl()->segment(ScalingChoice::custom)->click();
+        QVERIFY(card()->scaleInput()->isVisible());
+        QCOMPARE(card()->scaleInput()->text(), QStringLiteral("1.0"));
+        setText(card()->scaleInput(), QStringLiteral("1.25"));
+        card()->scalingControl()->segment(ScalingChoice::shrink)->click();
+        QCOMPARE(screen().scaling(), ScalingChoice::shrink);
+        QVERIFY(!card()->scaleInput()->isVisible());
+        QVERIFY(card()->scalingControl()->segment(ScalingChoice::shrink)->isChecked());
+        card()->scalingControl()->segment(ScalingChoice::custom)->click();
+        QCOMPARE(card()->scaleInput()->text(), QStringLiteral("1.25"));
+    }
+
+    void theLayoutChangesAtItsBreakpoints()
+    {
+        openOnTestQueue();
+        ButtonPair *buttons = screen().settingsCard()->buttons();
+        buttons->resize(419, buttons->height());
+        QVERIFY(!buttons->isSideBySide());
+        buttons->layout()->activate();
+        QCOMPARE(screen().settingsCard()->propertiesButton()->height(), 48);
+        QCOMPARE(screen().settingsCard()->capabilitiesButton()->width(), 419);
+        buttons->resize(420, buttons->height());
+        QVERIFY(buttons->isSideBySide());
+        buttons->layout()->setGeometry(buttons->rect());
+        QCOMPARE(screen().settingsCard()->propertiesButton()->width(), (420 - 12) / 2);
+        QCOMPARE(screen().settingsCard()->capabilitiesButton()->width(), (420 - 12) / 2);
+
+        // The actions card: 16 px of margin on each side of its inner width.
+        card()->resize(799 + 32, card()->height());
+        QVERIFY(!card()->isSideBySide());
+        card()->resize(800 + 32, card()->height());
+        QVERIFY(card()->isSideBySide());
+    }
+
+    void printAndTrackFollowsTheJobToThePrinter()
+    {
+        openOnTestQueue();
+        PlatformSettings *settings = screen().settingsCard();
+        choose(settings->select(Field::paperSize), QStringLiteral("iso_a5_148x210mm"));
+        choose(settings->select(Field::colorMode), int(ColorMode::monochrome));
+        choose(settings->select(Field::quality), int(PrintQuality::high));
+        choose(settings->select(Field::duplex), int(DuplexMode::longEdge));
+        QTest::mouseClick(card()->collateToggle(), Qt::LeftButton);
+        setText(card()->copiesInput(), QStringLiteral("2"));
+        setText(card()->pageRangeInput(), QStringLiteral("1"));
+        const QString pdf = newPdf(QStringLiteral("tracked"), 2);
+        QVERIFY(choosePdf(screen(), pdf));
+        card()->trackButton()->click();
+        PrintStatusDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = screen().findChild<PrintStatusDialog *>()) && dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isFinished(), 60000);
+        QVERIFY(dialog->isSuccess());
+        QCOMPARE(dialog->mainText(), QStringLiteral("Job Completed"));
+
+        QMap<QString, QString> job;
+        const QList<RasterPage> pages = pagesPrinted(pdf, &job);
+        QVERIFY2(job.value("media-col").contains("media-size={x-dimension=14800 y-dimension=21000}"),
+                 qPrintable(job.value("media-col")));
+        QCOMPARE(job.value("print-color-mode"), QStringLiteral("monochrome"));
+        QCOMPARE(job.value("print-quality"), QStringLiteral("high"));
+        QCOMPARE(job.value("sides"), QStringLiteral("two-sided-long-edge"));
+        QCOMPARE(job.value("multiple-document-handling"), QStringLiteral("separate-documents-uncollated-copies"));
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size()))); // page 1, twice
+        QCOMPARE(pages.first().bitsPerPixel, 8);
+        QCOMPARE(qRound(pages.first().width * 25.4 / pages.first().dpi), 148);
+        dialog->button()->click(); // "Close"
+    }
+
+    void screenshotsInBothThemesAtTwoWidths_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        for (bool dark : {false, true})
+            for (QSize size : {QSize(1030, 672), QSize(550, 600)})
+                QTest::addRow("%s %dx%d", dark ? "dark" : "light", size.width(), size.height()) << dark << size;
+    }
+    void screenshotsInBothThemesAtTwoWidths()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        openOnTestQueue(size);
+        QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("screenshot"), 3)));
+        QTRY_VERIFY_WITH_TIMEOUT(card()->preview() && card()->preview()->renderedCount() > 0, 10000);
+        delete ui::SnackBar::current(screen().noticeHost()); // "PDF file selected: …" would cover the panel
+        QCoreApplication::processEvents();
+        const QImage shot = m_page->grab().toImage();
+        QStringList unreadable;
+        for (QLabel *label : m_page->findChildren<QLabel *>()) {
+            // Labels scrolled out of sight have nothing behind them to read against.
+            if (!label->isVisible() || label->text().isEmpty() || label->width() < 4
+                || !label->visibleRegion().contains(QPoint(1, 1)))
+                continue;
+            const QPoint corner = label->mapTo(m_page.get(), QPoint(1, 1));
+            const double ratio = contrastRatio(label->palette().color(QPalette::WindowText), shot.pixelColor(corner));
+            if (ratio < 3.0)
+                unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text()).arg(ratio, 0, 'f', 1);
+        }
+        const QString name = QStringLiteral("print-paper-%1-%2").arg(dark ? "dark" : "light").arg(size.width());
+        saveScreenshot(m_page.get(), name);
+        QScrollBar *scroll = screen().scroller()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        saveScreenshot(m_page.get(), name + QStringLiteral("-end"));
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+        QCOMPARE(card()->isSideBySide(), size.width() > 900);
+    }
+
+    // Last: these point the process's print system at another scheduler.
+    void aSchedulerWithoutPrintersShowsTheEmptyState()
+    {
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_EMPTY_CUPS_SERVER"));
+        std::unique_ptr<NativePrintingService> empty = makeService();
+        openPage(*empty);
+        qputenv("CUPS_SERVER", server);
+        QVERIFY(screen().printers().isEmpty());
+        QVERIFY(screen().noSelectionText()->isVisible());
+        QCOMPARE(screen().noSelectionText()->text(), QStringLiteral("Please select a printer to see standard actions."));
+        QVERIFY(screen().emptyState()->isVisible());
+        QVERIFY(screen().emptyState()->findChild<QLabel *>()->text()
+                == QStringLiteral("No printers found. Press refresh to try again."));
+        QVERIFY(screen().emptyRefreshButton()->isVisible());
+        QCOMPARE(screen().printerSelector()->select()->currentIndex(), -1);
+        QVERIFY(!card()->isVisible());
+        saveScreenshot(m_page.get(), QStringLiteral("print-paper-no-printers"));
+        m_page.reset();
+    }
+
+    void withoutADefaultTheFirstPrinterIsChosen()
+    {
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_EMPTY_CUPS_SERVER"));
+        const QStringList queues{QStringLiteral("Paper_Second_Queue"), QStringLiteral("Paper_First_Queue")};
+        for (const QString &queue : queues)
+            QVERIFY(run(QStringLiteral("lpadmin"), {"-p", queue, "-E", "-v", device(), "-m", "everywhere"}));
+        std::unique_ptr<NativePrintingService> service = makeService();
+        openPage(*service);
+        const QList<Printer> printers = screen().printers();
+        const std::optional<Printer> selected = screen().selectedPrinter();
+        m_page.reset();
+        service.reset();
+        for (const QString &queue : queues)
+            run(QStringLiteral("lpadmin"), {"-x", queue});
+        qputenv("CUPS_SERVER", server);
+        QCOMPARE(printers.size(), 2);
+        QVERIFY(std::none_of(printers.begin(), printers.end(), [](const Printer &p) { return p.isDefault; }));
+        QCOMPARE(selected, printers.first());
+    }
+};
+
+QTEST_MAIN(TestPrintingPaper)
+#include "tst_printing_paper.moc"

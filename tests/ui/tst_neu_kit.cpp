@@ -1,0 +1,106 @@
+// The controls of the printing views: buttons, selects and the toggle.
+
+#include "test_support.h"
+#include "ui/neu_controls.h"
+#include "ui/neu_toggle.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmark;
+using namespace quillmark::ui;
+
+class TestNeuKit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aButtonWithoutAnActionIsDisabled()
+    {
+        int pressed = 0;
+        NeuButton button(QStringLiteral("Print"), 0, NeuButton::Variant::primary);
+        button.show();
+        QVERIFY(!button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        button.setAction([&] { ++pressed; });
+        QVERIFY(button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(button.accessibleName(), QStringLiteral("Print"));
+    }
+
+    void aSelectWithoutAValueShowsItsHint()
+    {
+        NeuSelect select(QStringLiteral("Paper Size"));
+        select.setEntries({{QStringLiteral("a4"), QStringLiteral("A4")}, {QStringLiteral("a5"), QStringLiteral("A5")}});
+        QCOMPARE(select.currentIndex(), -1);
+        QCOMPARE(select.hint(), QStringLiteral("Paper Size"));
+        select.setValue(QStringLiteral("a5"));
+        QCOMPARE(select.currentText(), QStringLiteral("A5"));
+        select.setValue(QVariant());
+        QCOMPARE(select.currentIndex(), -1);
+        QCOMPARE(select.accessibleName(), QStringLiteral("Paper Size"));
+    }
+
+    void theToggleAsksOnKeyDownOfSpaceOrEnterOnly_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("space") << int(Qt::Key_Space) << true;
+        QTest::newRow("return") << int(Qt::Key_Return) << true;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("a letter") << int(Qt::Key_A) << false;
+        QTest::newRow("escape") << int(Qt::Key_Escape) << false;
+    }
+    void theToggleAsksOnKeyDownOfSpaceOrEnterOnly()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, asks);
+        NeuToggle toggle(QStringLiteral("Collate copies"), {Qt::blue, Qt::gray, Qt::white});
+        QSignalSpy requests(&toggle, &NeuToggle::toggleRequested);
+        QTest::keyPress(&toggle, Qt::Key(key));
+        QCOMPARE(requests.size(), asks ? 1 : 0);
+        QTest::keyRelease(&toggle, Qt::Key(key));
+        QCOMPARE(requests.size(), asks ? 1 : 0); // nothing on the way up
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&toggle, &repeat);
+        QCOMPARE(requests.size(), asks ? 1 : 0); // a held key does not flip it back and forth
+        if (asks)
+            QCOMPARE(requests.first().first().toBool(), true);
+    }
+
+    void theToggleShowsTheValueItIsGivenAndIsAnAccessibleToggle()
+    {
+        NeuToggle toggle(QStringLiteral("Collate copies"), {Qt::blue, Qt::gray, Qt::white});
+        toggle.setAnimationDuration(0);
+        toggle.show();
+        QSignalSpy requests(&toggle, &NeuToggle::toggleRequested);
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(toggle.value(), false); // the owner decides
+        QCOMPARE(toggle.position(), 0.0);
+        toggle.setValue(true);
+        QCOMPARE(toggle.position(), 1.0);
+
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&toggle);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Collate copies"));
+        QVERIFY(accessible->state().checkable);
+        QVERIFY(accessible->state().checked);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(requests.last().first().toBool(), false);
+        toggle.setValue(false);
+        QVERIFY(!accessible->state().checked);
+
+        // Animated, it moves between its looks and ends at the value.
+        toggle.setAnimationDuration(40);
+        toggle.setValue(true);
+        QVERIFY(toggle.position() < 1.0);
+        QTRY_COMPARE(toggle.position(), 1.0);
+        test::saveScreenshot(&toggle, QStringLiteral("neu-toggle-on"));
+    }
+};
+
+QTEST_MAIN(TestNeuKit)
+#include "tst_neu_kit.moc"

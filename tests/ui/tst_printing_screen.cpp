@@ -1,0 +1,206 @@
+// The Print Paper screen over a scripted printing service: what it asks the
+// service for and what it does with the answers, where the real print system
+// cannot be made to answer that way (late, failing, changing).
+
+#include "Print/capabilities_dialog.h"
+#include "Print/platform_settings.h"
+#include "Print/printing_paper.h"
+#include "Print/standard_actions_card.h"
+#include "pdf_files.h"
+#include "print_paper_driver.h"
+#include "printing_fakes.h"
+#include "test_support.h"
+#include "ui/fonts.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmark;
+using Field = PlatformSettings::Field;
+
+namespace {
+
+PrinterCapabilities capabilitiesWith(const QString &size)
+{
+    PrinterCapabilities capabilities;
+    capabilities.paperSizes = {{size, size.toUpper(), 210, 297}, {QStringLiteral("a5"), QStringLiteral("A5"), 148, 210}};
+    capabilities.paperSources = {{QStringLiteral("tray-1"), QStringLiteral("Tray 1")}};
+    capabilities.mediaTypes = {{QStringLiteral("plain"), QStringLiteral("Plain paper")}};
+    capabilities.resolutions = {{600, 600}};
+    return capabilities;
+}
+
+QStringList shownTiles(PlatformSettings *settings)
+{
+    QStringList shown;
+    for (Field field : {Field::paperSize, Field::paperSource, Field::alignment, Field::quality, Field::colorMode,
+                        Field::orientation, Field::duplex, Field::rotation})
+        if (!settings->tile(field)->isHidden())
+            shown << settings->select(field)->hint();
+    return shown;
+}
+
+const QStringList kGeneralTiles{"Print Quality", "Color Mode", "Orientation", "Duplex Mode", "PDF Rotation"};
+
+} // namespace
+
+class TestPrintingScreen : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_files;
+    std::unique_ptr<test::FakePrintingService> m_fake;
+    std::unique_ptr<PrintingPaper> m_page;
+
+    test::FakePrintingService &service() { return *m_fake; }
+
+    PrintingScreen &screen() { return *m_page->screen(); }
+
+    void startPage()
+    {
+        m_page = std::make_unique<PrintingPaper>(service(), PrintingPaperTimings{0, 0, 4000});
+        m_page->resize(900, 700);
+        m_page->show();
+        QTRY_VERIFY(!screen().isLoadingPrinters());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ui::loadBundledFonts(); }
+    void init()
+    {
+        m_fake = std::make_unique<test::FakePrintingService>();
+        service().printers = {{QStringLiteral("Office"), true}, {QStringLiteral("Lab"), false}};
+        service().capabilities = capabilitiesWith(QStringLiteral("a4"));
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_fake.reset();
+    }
+
+    void theOptionsGoToTheServiceInTheirOrder()
+    {
+        startPage();
+        QTRY_VERIFY(!screen().isLoadingCapabilities());
+        const QString pdf = m_files.filePath(QStringLiteral("order.pdf"));
+        QVERIFY(test::writeNumberedPdf(pdf, 1));
+        QVERIFY(test::choosePdf(screen(), pdf));
+        screen()._printPdf(2, {{QStringLiteral("job-hold-until"), QStringLiteral("indefinite")}});
+        QTRY_COMPARE(service().printed.size(), 1);
+        const PrintRequest &request = service().printed.first();
+        QCOMPARE(request.printer, QStringLiteral("Office"));
+        QCOMPARE(request.copies, 2);
+        QCOMPARE(request.documentName, QStringLiteral("order.pdf"));
+        const QList<PrintOption> expected{PaperSizeOption{"a4"},  PaperSourceOption{"tray-1"}, PrintAlignment::center,
+                                          PageOrientation::portrait, ColorMode::color,         PrintQuality::normal,
+                                          DuplexMode::singleSided,   PdfRotation::automatic,
+                                          ExtraOption{"job-hold-until", "indefinite"}, CollateOption{true}};
+        QCOMPARE(request.options, expected);
+        QCOMPARE(request.scaling, PrintScaling{PrintScaling::Kind::fitPage});
+        QTRY_COMPARE(test::notice(screen()), QStringLiteral("PDF sent to printer successfully!"));
+    }
+
+    void thePrintersOwnChoicesShowOnlyWithItsCapabilities()
+    {
+        service().holdCapabilitiesOf = QStringLiteral("Office");
+        startPage();
+        QVERIFY(screen().isLoadingCapabilities());
+        QCOMPARE(shownTiles(screen().settingsCard()), kGeneralTiles);
+        service().capabilitiesGate.open();
+        QTRY_VERIFY(!screen().isLoadingCapabilities());
+        QCOMPARE(shownTiles(screen().settingsCard()),
+                 QStringList({"Paper Size", "Paper Source", "Alignment"}) + kGeneralTiles);
+        QCOMPARE(screen().settingsCard()->select(Field::paperSize)->currentText(), QStringLiteral("A4"));
+
+        // A printer without a capability record.
+        service().capabilities.reset();
+        screen()._onPrinterSelected(Printer{QStringLiteral("Lab"), false});
+        QTRY_VERIFY(!screen().isLoadingCapabilities());
+        QCOMPARE(shownTiles(screen().settingsCard()), kGeneralTiles);
+    }
+
+    void aLateAnswerForAnEarlierPrinterIsDropped()
+    {
+        service().holdCapabilitiesOf = QStringLiteral("Office");
+        startPage();
+        service().capabilities = capabilitiesWith(QStringLiteral("letter"));
+        screen()._onPrinterSelected(Printer{QStringLiteral("Lab"), false});
+        QTRY_VERIFY(screen().capabilities().has_value());
+        service().capabilities = capabilitiesWith(QStringLiteral("legal"));
+        service().capabilitiesGate.open(); // the office printer's answer comes last
+        QTRY_COMPARE(service().capabilityRequests, (QStringList{"Office", "Lab"}));
+        QTest::qWait(0);
+        QCOMPARE(screen().selectedPaperSize()->id, QStringLiteral("letter"));
+        QVERIFY(!screen().isLoadingCapabilities());
+    }
+
+    void showAllCapabilitiesAsksTheServiceOnlyWithoutARecord()
+    {
+        startPage();
+        QTRY_VERIFY(screen().capabilities().has_value());
+        screen().settingsCard()->capabilitiesButton()->click();
+        CapabilitiesDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = screen().findChild<CapabilitiesDialog *>()) && dialog->isVisible());
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Capabilities for Office"));
+        const QStringList texts = dialog->texts();
+        QCOMPARE(texts.mid(0, 3), (QStringList{"Paper Sizes (2)", "A4", "ID: a4, 210.0 x 297.0 mm"}));
+        QVERIFY(texts.contains(QStringLiteral("Paper Sources (1)")));
+        QVERIFY(texts.contains(QStringLiteral("Media Types (1)")));
+        QCOMPARE(texts.last(), QStringLiteral("600 x 600 DPI"));
+        test::saveScreenshot(dialog, QStringLiteral("print-paper-capabilities"));
+        QCOMPARE(service().capabilityRequests.size(), 1); // the stored record
+        dialog->reject();
+
+        service().capabilities.reset();
+        screen()._onPrinterSelected(Printer{QStringLiteral("Lab"), false});
+        QTRY_VERIFY(!screen().isLoadingCapabilities());
+        screen().settingsCard()->capabilitiesButton()->click();
+        QTRY_COMPARE(test::notice(screen()), QStringLiteral("Could not retrieve capabilities for this printer."));
+        QCOMPARE(service().capabilityRequests.size(), 3);
+    }
+
+    void printerPropertiesEndInANotice_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("fetches");
+        QTest::newRow("changed") << int(PropertiesResult::changed) << "Printer properties updated successfully." << 2;
+        QTest::newRow("cancelled") << int(PropertiesResult::cancelled) << "Printer properties dialog was cancelled." << 1;
+        QTest::newRow("failed") << int(PropertiesResult::failed) << "Could not open printer properties." << 1;
+    }
+    void printerPropertiesEndInANotice()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, notice);
+        QFETCH(int, fetches);
+        service().propertiesResult = PropertiesResult(result);
+        startPage();
+        QTRY_VERIFY(!screen().isLoadingCapabilities());
+        screen().settingsCard()->propertiesButton()->click();
+        QTRY_COMPARE(test::notice(screen()), notice);
+        QTRY_COMPARE(service().capabilityRequests.size(), fetches); // changed: the capabilities again
+        QTRY_VERIFY(!screen().findChild<ProgressPanel *>());
+    }
+
+    void failuresBecomeNotices()
+    {
+        service().listingError = QStringLiteral("the scheduler went away");
+        startPage();
+        QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get printers: the scheduler went away"));
+        QVERIFY(screen().emptyState()->isVisible());
+        QVERIFY(!screen().isLoadingPrinters());
+
+        service().listingError.reset();
+        service().capabilitiesError = QStringLiteral("no answer");
+        screen().emptyRefreshButton()->click();
+        QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get Windows capabilities: no answer"));
+        QVERIFY(!screen().isLoadingCapabilities());
+        QVERIFY(!screen().capabilities());
+        QVERIFY(!screen().emptyState()->isVisible());
+        service().lastListing()->fail(QStringLiteral("queue gone"));
+        QCOMPARE(test::notice(screen()), QStringLiteral("Error fetching jobs: queue gone"));
+    }
+};
+
+QTEST_MAIN(TestPrintingScreen)
+#include "tst_printing_screen.moc"
