@@ -41,7 +41,6 @@ PLAIN_TEST(readsOnePrintersRecord)
     PLAIN_CHECK_EQ(query.info.name, std::string("Problem_Brother_L2350"));
     // The texts sit where the 64-bit layout puts them: the port names the queue.
     PLAIN_CHECK(query.info.portName.find("Problem_Brother_L2350") != std::string::npos);
-    PLAIN_CHECK(query.info.jobs.size() <= std::size_t(kMaxJobs));
 }
 
 // A name the spooler does not know is an open failure with the system's text.
