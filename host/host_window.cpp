@@ -9,8 +9,8 @@
 #include <QWindow>
 
 #ifdef Q_OS_WIN
-#include <QSettings>
-#include <dwmapi.h>
+#include "windows/frame_theme.h"
+
 #include <windows.h>
 #endif
 
@@ -64,23 +64,23 @@ bool HostWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
+bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+#ifdef Q_OS_WIN
+    // The system's accent or theme changed: the dark-mode attribute follows
+    // the user's setting anew; the window handles the message as usual.
+    if (eventType == "windows_generic_MSG" && static_cast<const MSG *>(message)->message == WM_DWMCOLORIZATIONCOLORCHANGED)
+        applyWindowsFrameTheme();
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 void HostWindow::applyWindowsFrameTheme()
 {
 #ifdef Q_OS_WIN
     // Dark caption when the user's apps use the dark theme; navy border and
     // caption in every case.
-    const HWND hwnd = reinterpret_cast<HWND>(winId());
-    QSettings personalize(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-        QSettings::NativeFormat);
-    const QVariant lightTheme = personalize.value(QStringLiteral("AppsUseLightTheme"));
-    if (lightTheme.isValid()) {
-        const BOOL dark = lightTheme.toInt() == 0 ? TRUE : FALSE;
-        DwmSetWindowAttribute(hwnd, 20 /* DWMWA_USE_IMMERSIVE_DARK_MODE */, &dark, sizeof(dark));
-    }
-    const COLORREF navy = 0x006B3C1A;
-    DwmSetWindowAttribute(hwnd, 34 /* DWMWA_BORDER_COLOR */, &navy, sizeof(navy));
-    DwmSetWindowAttribute(hwnd, 35 /* DWMWA_CAPTION_COLOR */, &navy, sizeof(navy));
+    host::applyFrameTheme(reinterpret_cast<void *>(winId()));
 #endif
 }
 

@@ -1,76 +1,30 @@
 #include "printer_health/printer_decoding.h"
 
-#include <utility>
+#include "platform/spooler/status_words.h"
 
 namespace quillmark {
 
 namespace {
 
-template <std::size_t N>
-QStringList decode(std::uint32_t bits, const std::pair<std::uint32_t, const char *> (&table)[N],
-                   const char *whenNone)
+QStringList toStringList(const std::vector<std::string> &words)
 {
-    QStringList words;
-    for (const auto &[bit, word] : table)
-        if (bits & bit)
-            words << QString::fromLatin1(word);
-    if (words.isEmpty())
-        words << QString::fromLatin1(whenNone);
-    return words;
+    QStringList list;
+    list.reserve(qsizetype(words.size()));
+    for (const std::string &word : words)
+        list << QString::fromStdString(word);
+    return list;
 }
 
 } // namespace
 
 QStringList decodePrinterStatus(std::uint32_t status)
 {
-    using namespace PrinterStatus;
-    static const std::pair<std::uint32_t, const char *> table[] = {
-        {Paused, "Paused"},
-        {Error, "Error"},
-        {PendingDeletion, "Pending deletion"},
-        {PaperJam, "Paper jam"},
-        {PaperOut, "Paper out"},
-        {ManualFeed, "Manual feed"},
-        {Offline, "Offline"},
-        {IoActive, "I/O active"},
-        {Busy, "Busy"},
-        {Printing, "Printing"},
-        {OutputBinFull, "Output bin full"},
-        {NotAvailable, "Not available"},
-        {Waiting, "Waiting"},
-        {Processing, "Processing"},
-        {Initializing, "Initializing"},
-        {WarmingUp, "Warming up"},
-        {TonerLow, "Toner low"},
-        {NoToner, "No toner"},
-        {PagePunt, "Page punt"},
-        {UserIntervention, "User intervention required"},
-        {OutOfMemory, "Out of memory"},
-        {DoorOpen, "Door open"},
-        {ServerUnknown, "Server unknown"},
-        {PowerSave, "Power save"},
-    };
-    return decode(status, table, "Ready");
+    return toStringList(spooler::statusWords(status));
 }
 
 QStringList decodePrinterAttributes(std::uint32_t attributes)
 {
-    using namespace PrinterAttribute;
-    static const std::pair<std::uint32_t, const char *> table[] = {
-        {Queued, "Queued"},
-        {Direct, "Direct"},
-        {Default, "Default"},
-        {Shared, "Shared"},
-        {Network, "Network"},
-        {Hidden, "Hidden"},
-        {Local, "Local"},
-        {EnableDeviceQueue, "Enable device queue"},
-        {KeepPrintedJobs, "Keep printed pages"},
-        {DoCompleteFirst, "Do complete first"},
-        {WorkOffline, "Work offline"},
-        {BidirectionalSupport, "Bi-directional"},
-    };
-    return decode(attributes, table, "None");
+    return toStringList(spooler::attributeWords(attributes));
 }
 
 } // namespace quillmark

@@ -1,11 +1,14 @@
 // The Windows spooler backend over a scripted spooler table: the two-call size
-// protocol, the 64-bit structures, UTF-16 texts, handles always closed.
+// protocol, the 64-bit level-2 printer and level-1 job records, UTF-16 texts,
+// the job cap, handles always closed. Plain C++: the same cases run natively
+// and, in the Windows cross build, under Wine with the real structure layout.
 
 #include "platform/spooler/winspool_backend.h"
 
-#include <QTest>
+#include "plain_test.h"
+
+#include <algorithm>
 #include <cstring>
-#include <map>
 
 using namespace quillmark::spooler;
 
@@ -22,6 +25,7 @@ struct Spooler {
     std::vector<FakePrinter> printers;
     std::u16string defaultName;
     bool getPrinterGivesNothing = false;
+    bool ignoresTheJobCap = false; // returns every job, however many were asked for
     Dword lastError = 0;
     int opens = 0, closes = 0, sizeQueries = 0, fills = 0;
 } spooler;
@@ -63,7 +67,7 @@ void fillPrinter(PrinterInfo2 &record, const FakePrinter &p, auto place)
     record.jobs = p.jobs;
 }
 
-Bool enumPrinters(Dword flags, WideChar *, Dword level, std::uint8_t *buffer, Dword size, Dword *needed,
+Bool QUILLMARK_WINAPI enumPrinters(Dword flags, WideChar *, Dword level, std::uint8_t *buffer, Dword size, Dword *needed,
                   Dword *returned)
 {
     if (flags != 6 || level != 2)
@@ -82,7 +86,7 @@ Bool enumPrinters(Dword flags, WideChar *, Dword level, std::uint8_t *buffer, Dw
     return 1;
 }
 
-Bool getDefaultPrinter(WideChar *buffer, Dword *size)
+Bool QUILLMARK_WINAPI getDefaultPrinter(WideChar *buffer, Dword *size)
 {
     if (spooler.defaultName.empty()) {
         *size = 0;
@@ -102,7 +106,7 @@ const FakePrinter *byHandle(void *handle)
     return static_cast<const FakePrinter *>(handle);
 }
 
-Bool openPrinter(WideChar *name, void **handle, void *)
+Bool QUILLMARK_WINAPI openPrinter(WideChar *name, void **handle, void *)
 {
     for (const FakePrinter &p : spooler.printers) {
         if (p.name == name) {
@@ -115,7 +119,7 @@ Bool openPrinter(WideChar *name, void **handle, void *)
     return 0;
 }
 
-Bool getPrinter(void *handle, Dword level, std::uint8_t *buffer, Dword size, Dword *needed)
+Bool QUILLMARK_WINAPI getPrinter(void *handle, Dword level, std::uint8_t *buffer, Dword size, Dword *needed)
 {
     if (level != 2)
         return 0;
@@ -129,21 +133,22 @@ Bool getPrinter(void *handle, Dword level, std::uint8_t *buffer, Dword size, Dwo
     return buffer && size >= *needed;
 }
 
-Bool enumJobs(void *handle, Dword first, Dword count, Dword level, std::uint8_t *buffer, Dword size, Dword *needed,
+Bool QUILLMARK_WINAPI enumJobs(void *handle, Dword first, Dword count, Dword level, std::uint8_t *buffer, Dword size, Dword *needed,
               Dword *returned)
 {
     if (first != 0 || count != 1000 || level != 1)
         return 0;
     const FakePrinter &p = *byHandle(handle);
-    if (p.jobList.empty()) {
+    const std::size_t listed = spooler.ignoresTheJobCap ? p.jobList.size() : std::min<std::size_t>(count, p.jobList.size());
+    if (listed == 0) {
         *needed = 0;
         *returned = 0;
         return 1;
     }
     std::size_t units = 0;
-    for (const auto &[user, document] : p.jobList)
-        units += user.size() + document.size() + 2;
-    *needed = layOut<JobInfo1>(buffer, size, p.jobList.size(), units, [&p](JobInfo1 &r, std::size_t i, auto place) {
+    for (std::size_t i = 0; i < listed; ++i)
+        units += p.jobList[i].first.size() + p.jobList[i].second.size() + 2;
+    *needed = layOut<JobInfo1>(buffer, size, listed, units, [&p](JobInfo1 &r, std::size_t i, auto place) {
         r.jobId = Dword(10 + i);
         r.userName = place(p.jobList[i].first);
         r.document = place(p.jobList[i].second);
@@ -152,22 +157,22 @@ Bool enumJobs(void *handle, Dword first, Dword count, Dword level, std::uint8_t 
     });
     if (!buffer || size < *needed)
         return 0;
-    *returned = Dword(p.jobList.size());
+    *returned = Dword(listed);
     return 1;
 }
 
-Bool closePrinter(void *)
+Bool QUILLMARK_WINAPI closePrinter(void *)
 {
     ++spooler.closes;
     return 1;
 }
 
-Dword getLastError()
+Dword QUILLMARK_WINAPI getLastError()
 {
     return spooler.lastError;
 }
 
-Dword formatMessage(Dword flags, const void *, Dword id, Dword, WideChar *buffer, Dword size, void *)
+Dword QUILLMARK_WINAPI formatMessage(Dword flags, const void *, Dword id, Dword, WideChar *buffer, Dword size, void *)
 {
     if (flags != 0x1200 || size != 260 || id != 1801)
         return 0;
@@ -192,102 +197,134 @@ WinspoolApi fakeApi()
 
 } // namespace
 
-class TestWinspoolBackend : public QObject {
-    Q_OBJECT
-private Q_SLOTS:
-    void init()
-    {
-        spooler = Spooler{};
-        spooler.printers = {
-            {u"HP LaserJet M404", u"HP Universal", u"IP_192.168.1.20", u"Hall", 0x20010, 0x244, 2,
-             {{u"ann", u"Report.pdf"}, {u"bo", u"Fotos \u00e9t\u00e9 \U0001F600"}}},
-            {u"Brother HL-L2350DW", u"Brother Driver", u"USB001", u"", 0, 0x40, 0, {}},
-        };
-        spooler.defaultName = u"Brother HL-L2350DW";
-    }
 
-    void enumeratesWithTheTwoCallProtocol()
-    {
-        WinspoolBackend backend(fakeApi());
-        QCOMPARE(backend.enumeratePrinters(), (std::vector<std::string>{"HP LaserJet M404", "Brother HL-L2350DW"}));
-        QCOMPARE(spooler.sizeQueries, 1);
-        QCOMPARE(spooler.fills, 1);
-        spooler.printers.clear();
-        QVERIFY(backend.enumeratePrinters().empty());
-    }
+void resetSpooler()
+{
+    spooler = Spooler{};
+    spooler.printers = {
+        {u"HP LaserJet M404", u"HP Universal", u"IP_192.168.1.20", u"Hall", 0x20010, 0x244, 2,
+         {{u"ann", u"Report.pdf"}, {u"bo", u"Fotos \u00e9t\u00e9 \U0001F600"}}},
+        {u"Brother HL-L2350DW", u"Brother Driver", u"USB001", u"", 0, 0x40, 0, {}},
+    };
+    spooler.defaultName = u"Brother HL-L2350DW";
+}
 
-    void defaultPrinter()
-    {
-        WinspoolBackend backend(fakeApi());
-        QCOMPARE(backend.defaultPrinter(), std::optional<std::string>("Brother HL-L2350DW"));
-        spooler.defaultName.clear();
-        QCOMPARE(backend.defaultPrinter(), std::nullopt);
-    }
+using Names = std::vector<std::string>;
 
-    void queriesAPrinterWithItsJobsAndClosesIt()
-    {
+PLAIN_TEST(enumeratesWithTheTwoCallProtocol)
+{
+    resetSpooler();
+    WinspoolBackend backend(fakeApi());
+    PLAIN_CHECK_EQ(backend.enumeratePrinters(), (Names{"HP LaserJet M404", "Brother HL-L2350DW"}));
+    PLAIN_CHECK_EQ(spooler.sizeQueries, 1);
+    PLAIN_CHECK_EQ(spooler.fills, 1);
+    spooler.printers.clear();
+    PLAIN_CHECK(backend.enumeratePrinters().empty());
+}
+
+PLAIN_TEST(defaultPrinter)
+{
+    resetSpooler();
+    WinspoolBackend backend(fakeApi());
+    PLAIN_CHECK_EQ(backend.defaultPrinter(), std::optional<std::string>("Brother HL-L2350DW"));
+    spooler.defaultName.clear();
+    PLAIN_CHECK(!backend.defaultPrinter());
+}
+
+PLAIN_TEST(queriesAPrinterWithItsJobsAndClosesIt)
+{
+    resetSpooler();
+    WinspoolBackend backend(fakeApi());
+    const PrinterQuery query = backend.queryPrinter("HP LaserJet M404", true);
+    PLAIN_CHECK_EQ(int(query.outcome), int(PrinterQuery::Outcome::Record));
+    PLAIN_CHECK_EQ(query.info.name, std::string("HP LaserJet M404"));
+    PLAIN_CHECK_EQ(query.info.status, Dword(0x20010));
+    PLAIN_CHECK_EQ(query.info.attributes, Dword(0x244));
+    PLAIN_CHECK_EQ(query.info.driverName, std::string("HP Universal"));
+    PLAIN_CHECK_EQ(query.info.portName, std::string("IP_192.168.1.20"));
+    PLAIN_CHECK_EQ(query.info.location, std::string("Hall"));
+    PLAIN_CHECK_EQ(query.info.shareName, std::string()); // a null pointer reads as ""
+    PLAIN_CHECK_EQ(query.info.jobCount, Dword(2));
+    PLAIN_CHECK_EQ(query.info.jobs.size(), std::size_t(2));
+    PLAIN_CHECK_EQ(query.info.jobs[1].owner, std::string("bo"));
+    PLAIN_CHECK_EQ(query.info.jobs[1].document, std::string("Fotos \xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80"));
+    PLAIN_CHECK_EQ(query.info.jobs[1].id, Dword(11));
+    PLAIN_CHECK_EQ(query.info.jobs[1].status, Dword(0x10));
+    PLAIN_CHECK_EQ(query.info.jobs[1].totalPages, Dword(2));
+    PLAIN_CHECK_EQ(spooler.opens, 1);
+    PLAIN_CHECK_EQ(spooler.closes, 1);
+
+    const PrinterQuery withoutJobs = backend.queryPrinter("HP LaserJet M404", false);
+    PLAIN_CHECK(withoutJobs.info.jobs.empty());
+    PLAIN_CHECK_EQ(spooler.closes, 2);
+}
+
+// More queued jobs than the cap: the first 1000 are listed, the count stays
+// the spooler's, also when a spooler hands back more than it was asked for.
+PLAIN_TEST(listsAtMostAThousandJobs)
+{
+    for (const bool ignoresTheCap : {false, true}) {
+        PLAIN_ROW(ignoresTheCap ? "spooler returns every job" : "spooler honours the cap");
+        resetSpooler();
+        spooler.ignoresTheJobCap = ignoresTheCap;
+        FakePrinter &busy = spooler.printers[0];
+        busy.jobList.clear();
+        for (int i = 0; i < 1200; ++i)
+            busy.jobList.push_back({u"ann", u"Page " + std::u16string(1, char16_t(u'A' + i % 26))});
+        busy.jobs = 1200;
         WinspoolBackend backend(fakeApi());
         const PrinterQuery query = backend.queryPrinter("HP LaserJet M404", true);
-        QCOMPARE(int(query.outcome), int(PrinterQuery::Outcome::Record));
-        QCOMPARE(query.info.name, std::string("HP LaserJet M404"));
-        QCOMPARE(query.info.status, Dword(0x20010));
-        QCOMPARE(query.info.attributes, Dword(0x244));
-        QCOMPARE(query.info.portName, std::string("IP_192.168.1.20"));
-        QCOMPARE(query.info.shareName, std::string()); // a null pointer reads as ""
-        QCOMPARE(query.info.jobCount, Dword(2));
-        QCOMPARE(query.info.jobs.size(), std::size_t(2));
-        QCOMPARE(query.info.jobs[1].owner, std::string("bo"));
-        QCOMPARE(query.info.jobs[1].document, std::string("Fotos \u00e9t\u00e9 \U0001F600"));
-        QCOMPARE(query.info.jobs[1].id, Dword(11));
-        QCOMPARE(spooler.opens, 1);
-        QCOMPARE(spooler.closes, 1);
-
-        const PrinterQuery withoutJobs = backend.queryPrinter("HP LaserJet M404", false);
-        QVERIFY(withoutJobs.info.jobs.empty());
-        QCOMPARE(spooler.closes, 2);
+        PLAIN_CHECK_EQ(query.info.jobCount, Dword(1200));
+        PLAIN_CHECK_EQ(query.info.jobs.size(), std::size_t(1000));
+        PLAIN_CHECK_EQ(query.info.jobs.front().id, Dword(10));
+        PLAIN_CHECK_EQ(query.info.jobs.back().id, Dword(1009));
+        PLAIN_CHECK_EQ(query.info.jobs.back().document, std::string("Page L")); // job 999: 999 % 26 = 11
     }
+}
 
-    void anOpenFailureCarriesTheSystemText()
-    {
-        WinspoolBackend backend(fakeApi());
-        const PrinterQuery query = backend.queryPrinter("Nope", true);
-        QCOMPARE(int(query.outcome), int(PrinterQuery::Outcome::OpenFailed));
-        QCOMPARE(query.errorText, std::string("The printer name is invalid.\r\n"));
-        QCOMPARE(spooler.closes, 0); // nothing was opened
-    }
+PLAIN_TEST(anOpenFailureCarriesTheSystemText)
+{
+    resetSpooler();
+    WinspoolBackend backend(fakeApi());
+    const PrinterQuery query = backend.queryPrinter("Nope", true);
+    PLAIN_CHECK_EQ(int(query.outcome), int(PrinterQuery::Outcome::OpenFailed));
+    PLAIN_CHECK_EQ(query.errorText, std::string("The printer name is invalid.\r\n"));
+    PLAIN_CHECK_EQ(spooler.closes, 0); // nothing was opened
+}
 
-    void aZeroSizeGivesNoRecordButStillCloses()
-    {
-        spooler.getPrinterGivesNothing = true;
-        WinspoolBackend backend(fakeApi());
-        QCOMPARE(int(backend.queryPrinter("HP LaserJet M404", true).outcome), int(PrinterQuery::Outcome::NoRecord));
-        QCOMPARE(spooler.closes, spooler.opens);
-    }
+PLAIN_TEST(aZeroSizeGivesNoRecordButStillCloses)
+{
+    resetSpooler();
+    spooler.getPrinterGivesNothing = true;
+    WinspoolBackend backend(fakeApi());
+    PLAIN_CHECK_EQ(int(backend.queryPrinter("HP LaserJet M404", true).outcome), int(PrinterQuery::Outcome::NoRecord));
+    PLAIN_CHECK_EQ(spooler.closes, spooler.opens);
+}
 
-    void anIncompleteTableDoesNothing()
-    {
-        WinspoolBackend backend(WinspoolApi{});
-        QVERIFY(backend.enumeratePrinters().empty());
-        QCOMPARE(backend.defaultPrinter(), std::nullopt);
-        QCOMPARE(int(backend.queryPrinter("x", false).outcome), int(PrinterQuery::Outcome::OpenFailed));
-    }
+PLAIN_TEST(anIncompleteTableDoesNothing)
+{
+    resetSpooler();
+    WinspoolBackend backend(WinspoolApi{});
+    PLAIN_CHECK(backend.enumeratePrinters().empty());
+    PLAIN_CHECK(!backend.defaultPrinter());
+    PLAIN_CHECK_EQ(int(backend.queryPrinter("x", false).outcome), int(PrinterQuery::Outcome::OpenFailed));
+}
 
-    void utf16Conversion_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("ascii") << QStringLiteral("Office");
-        QTest::newRow("accents") << QStringLiteral("Bur\u00e9au \u00dcbung");
-        QTest::newRow("astral") << QString::fromUtf8("Emoji \U0001F5A8");
+PLAIN_TEST(utf16Conversion)
+{
+    const std::pair<const char *, std::u16string> cases[] = {
+        {"Office", u"Office"},
+        {"Bur\xc3\xa9" "au \xc3\x9c" "bung", u"Bur\u00e9au \u00dcbung"},
+        {"Emoji \xf0\x9f\x96\xa8", u"Emoji \U0001F5A8"},
+    };
+    for (const auto &[utf8, utf16] : cases) {
+        PLAIN_ROW(utf8);
+        PLAIN_CHECK(utf8ToWide(utf8) == utf16);
+        PLAIN_CHECK_EQ(safeWideToString(utf16.c_str()), std::string(utf8));
     }
-    void utf16Conversion()
-    {
-        QFETCH(QString, text);
-        const std::u16string wide = utf8ToWide(text.toStdString());
-        QCOMPARE(QString::fromStdU16String(wide), text);
-        QCOMPARE(QString::fromStdString(safeWideToString(wide.c_str())), text);
-        QCOMPARE(safeWideToString(nullptr), std::string());
-    }
-};
+    PLAIN_CHECK_EQ(safeWideToString(nullptr), std::string());
+    const WideChar loneSurrogate[] = {u'a', 0xD800, u'b', 0};
+    PLAIN_CHECK_EQ(safeWideToString(loneSurrogate), std::string("a\xef\xbf\xbd" "b"));
+}
 
-QTEST_GUILESS_MAIN(TestWinspoolBackend)
-#include "tst_winspool_backend.moc"
+PLAIN_TEST_MAIN()

@@ -1,0 +1,25 @@
+# The Windows program's resource script, configured with a version of four
+# numbers (1.0.0.3: "1.0.0+3" as text), for the host program and for the
+# cross build's test of the resources.
+#   quillmark_windows_resources(OUT_VAR VERSION) -> the .rc file's path in OUT_VAR
+function(quillmark_windows_resources out version)
+  string(REPLACE "." ";" parts "${version}")
+  list(LENGTH parts count)
+  while(count LESS 4)
+    list(APPEND parts 0)
+    list(LENGTH parts count)
+  endwhile()
+  list(GET parts 0 major)
+  list(GET parts 1 minor)
+  list(GET parts 2 patch)
+  list(GET parts 3 build)
+  set(QUILLMARK_VERSION_COMMAS "${major},${minor},${patch},${build}")
+  set(QUILLMARK_VERSION_DOTTED "${major}.${minor}.${patch}.${build}")
+  set(QUILLMARK_VERSION_TEXT "${major}.${minor}.${patch}+${build}")
+  set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  set(QUILLMARK_ICON_FILE ${dir}/quillmark.ico)
+  set(QUILLMARK_MANIFEST_FILE ${CMAKE_CURRENT_BINARY_DIR}/quillmark.manifest)
+  configure_file(${dir}/quillmark.manifest ${QUILLMARK_MANIFEST_FILE} @ONLY)
+  configure_file(${dir}/quillmark.rc.in ${CMAKE_CURRENT_BINARY_DIR}/quillmark.rc @ONLY)
+  set(${out} ${CMAKE_CURRENT_BINARY_DIR}/quillmark.rc PARENT_SCOPE)
+endfunction()
