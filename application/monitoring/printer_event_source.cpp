@@ -90,9 +90,9 @@ QCoro::Task<bool> PrinterEventSource::ensureSubscription()
         co_return true;
     const int lease = int(m_timings.lease.count());
     QPointer<PrinterEventSource> self(this);
-    auto outcome = co_await m_worker.run([lease](events::SubscriptionBackend &backend) {
-        return backend.subscribe(lease);
-    });
+    // (The future is named first: g++ 12 destroys a co_await expression's temporaries twice.)
+    auto subscribing = m_worker.run([lease](events::SubscriptionBackend &backend) { return backend.subscribe(lease); });
+    auto outcome = co_await subscribing;
     if (!self)
         co_return false;
     if (outcome.error) {
@@ -119,9 +119,8 @@ QCoro::Task<bool> PrinterEventSource::renewIfDue()
     const int id = *m_subscription;
     const int lease = int(m_timings.lease.count());
     QPointer<PrinterEventSource> self(this);
-    auto outcome = co_await m_worker.run([id, lease](events::SubscriptionBackend &backend) {
-        return backend.renew(id, lease);
-    });
+    auto renewing = m_worker.run([id, lease](events::SubscriptionBackend &backend) { return backend.renew(id, lease); });
+    auto outcome = co_await renewing;
     if (!self || outcome.error)
         co_return false;
     if (!*outcome.value) {
@@ -139,9 +138,8 @@ QCoro::Task<std::optional<std::chrono::milliseconds>> PrinterEventSource::fetchO
     const int id = *m_subscription;
     const int after = m_sequence;
     QPointer<PrinterEventSource> self(this);
-    auto outcome = co_await m_worker.run([id, after](events::SubscriptionBackend &backend) {
-        return backend.fetch(id, after);
-    });
+    auto fetching = m_worker.run([id, after](events::SubscriptionBackend &backend) { return backend.fetch(id, after); });
+    auto outcome = co_await fetching;
     if (!self)
         co_return std::nullopt;
     ++m_stats.fetches;

@@ -97,9 +97,13 @@ QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler)
         co_return snapshot;
     }
     snapshot.schedulerUp = true;
-    for (const QString &printer : printers.mid(0, kMaxQueues)) {
+    // (Named steps: g++ 12 mishandles a co_await inside a conditional expression.)
+    const QStringList bounded = printers.mid(0, kMaxQueues);
+    for (const QString &printer : bounded) {
         const std::optional<Record> record = co_await spooler.printerRecord(printer);
-        const QList<SupplyLevel> supplies = record ? co_await spooler.printerSupplies(printer) : QList<SupplyLevel>{};
+        QList<SupplyLevel> supplies;
+        if (record)
+            supplies = co_await spooler.printerSupplies(printer);
         snapshot.queues << queueMetricsOf(printer, record, supplies);
     }
     co_return snapshot;

@@ -52,7 +52,7 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     previousHandler(type, context, message);
 }
 
-PrinterEvent event(PrinterEvent::Kind kind, const QString &printer, const QString &text,
+PrinterEvent makeEvent(PrinterEvent::Kind kind, const QString &printer, const QString &text,
                    const QString &jobName = {})
 {
     return PrinterEvent{kind, printer, {}, text, jobName.isEmpty() ? 0 : 7, jobName, QDateTime::currentDateTime()};
@@ -91,10 +91,10 @@ private Q_SLOTS:
         QSignalSpy checked(&notifier, &DesktopNotifier::serviceChecked);
         logged.clear();
         for (int i = 0; i < 3; ++i)
-            notifier.notify(event(PrinterEvent::Kind::Problem, QStringLiteral("Office"), QStringLiteral("No paper")));
+            notifier.notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Office"), QStringLiteral("No paper")));
         QTRY_COMPARE_WITH_TIMEOUT(checked.size(), 1, 10000);
         // A later event asks again (a service may have come) and says nothing more.
-        notifier.notify(event(PrinterEvent::Kind::Warning, QStringLiteral("Office"), QStringLiteral("Low toner")));
+        notifier.notify(makeEvent(PrinterEvent::Kind::Warning, QStringLiteral("Office"), QStringLiteral("Low toner")));
         QTRY_COMPARE_WITH_TIMEOUT(checked.size(), 2, 10000);
         QCOMPARE(checked[0][0].toBool(), false);
         QCOMPARE(checked[1][0].toBool(), false);
@@ -113,8 +113,8 @@ private Q_SLOTS:
 
         DesktopNotifier notifier(connect(QStringLiteral("client")));
         QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
-        notifier.notify(event(PrinterEvent::Kind::Problem, QStringLiteral("Front \"desk\""), QStringLiteral("No paper")));
-        notifier.notify(event(PrinterEvent::Kind::JobAborted, QStringLiteral("Back"),
+        notifier.notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Front \"desk\""), QStringLiteral("No paper")));
+        notifier.notify(makeEvent(PrinterEvent::Kind::JobAborted, QStringLiteral("Back"),
                               QStringLiteral("Aborted: <b>backend</b> errors"), QStringLiteral("a\x1b[2Jb.pdf")));
         QTRY_COMPARE_WITH_TIMEOUT(notifier.shown(), 2, 10000);
 

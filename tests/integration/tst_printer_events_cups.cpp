@@ -131,12 +131,14 @@ private Q_SLOTS:
         watch.start(qEnvironmentVariable("QUILLMARK_CLI"),
                     {"watch", "--json", "--printer", kQueue, "--interval", "1"});
         QVERIFY(watch.waitForStarted(10000));
+        watch.setReadChannel(QProcess::StandardError);
         QByteArray err;
         while (!err.contains("listening") && watch.waitForReadyRead(20000))
             err += watch.readAllStandardError();
         QVERIFY2(err.contains("listening for printer events"), err.constData());
         QVERIFY(m_scheduler.setReasons(kFailing, "media-jam-error")); // another printer: not shown
         QVERIFY(m_scheduler.setReasons(kQueue, "media-jam-error"));
+        watch.setReadChannel(QProcess::StandardOutput);
         QByteArray out;
         while (!out.contains('\n') && watch.waitForReadyRead(20000))
             out += watch.readAllStandardOutput();
