@@ -121,6 +121,11 @@ bool PrinterEventTracker::mayReport(const QString &printer, const QString &key)
     const auto last = m_lastReported.constFind(slot);
     if (last != m_lastReported.constEnd() && now - *last < kFlapQuiet)
         return false;
+    // Reasons are the device's words: forget the quiet ones before keeping more.
+    if (m_lastReported.size() >= kMaxRemembered)
+        m_lastReported.removeIf([now](QHash<QString, std::chrono::steady_clock::time_point>::iterator entry) {
+            return now - entry.value() >= kFlapQuiet;
+        });
     m_lastReported.insert(slot, now);
     return true;
 }

@@ -54,6 +54,8 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // How long a reported reason stays quiet when it comes again.
     static constexpr std::chrono::seconds kFlapQuiet{60};
+    // How many reported reasons it remembers before forgetting the quiet ones.
+    static constexpr qsizetype kMaxRemembered = 1024;
 
     explicit PrinterEventTracker(Clock clock = std::chrono::steady_clock::now);
 
