@@ -11,6 +11,7 @@
 #include "platform/launcher/url_launcher.h"
 #include "platform/printing/printing_service.h"
 #include "printer_health/printer_health_page.h"
+#include "printer_health/printer_health_view_model.h"
 #include "settings_dialog.h"
 #include "ui/colors.h"
 #include "ui/icons.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr int kTopShadeHeight = 6;
 constexpr int kCompactWidth = 1200;
 constexpr int kCompactHeight = 800;
+// Where the pages an event opens sit, in the menu and among the pages.
+constexpr int kHealthIndex = 2;
+constexpr int kQueueIndex = 4;
 } // namespace
 
 const QList<NavEntry> &MyHomePage::navigationTable()
@@ -115,6 +119,20 @@ void MyHomePage::layOutPages()
             layout->activate();
         }
     }
+}
+
+void MyHomePage::openPrinterHealth(const QString &printer)
+{
+    if (auto *page = qobject_cast<PrinterHealthPage *>(_pages.value(kHealthIndex)))
+        page->model().preferPrinter(printer);
+    tapMenuEntry(kHealthIndex);
+}
+
+void MyHomePage::openPrintQueue(const QString &printer)
+{
+    if (auto *page = qobject_cast<PrintingQueuePage *>(_pages.value(kQueueIndex)))
+        page->preferPrinter(printer);
+    tapMenuEntry(kQueueIndex);
 }
 
 QWidget *MyHomePage::currentPage() const

@@ -38,6 +38,10 @@ public:
 
     // The action of the menu entry at `index`.
     void tapMenuEntry(int index);
+    // The Printer Health page with `printer` chosen, or the Print Queue page
+    // following its jobs (a printer event's actions).
+    void openPrinterHealth(const QString &printer);
+    void openPrintQueue(const QString &printer);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

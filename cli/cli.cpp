@@ -120,6 +120,13 @@ const QList<Command> &commands()
           {CouldNotCheck, QStringLiteral("could not look: the network discovery service is not running")}}},
         {QStringLiteral("hwinfo"), QStringLiteral("Show this computer's hardware, system and network facts."), runHwinfo,
          {{Ok, QStringLiteral("shown")}, usage, {CouldNotCheck, QStringLiteral("no snapshot of this computer could be taken")}}},
+        {QStringLiteral("watch"), QStringLiteral("Print printer and job events as they happen, until Ctrl-C."), runWatch,
+         {{Ok, QStringLiteral("interrupted (Ctrl-C)")},
+          {Failure, QStringLiteral("with --notify: another listener runs in this session")}, usage}},
+        {QStringLiteral("metrics"),
+         QStringLiteral("Write every printer's health for monitoring (Prometheus)."), runMetrics,
+         {{Ok, QStringLiteral("written")}, {Failure, QStringLiteral("the output file could not be written")}, usage,
+          {CouldNotCheck, QStringLiteral("the print system did not answer (written with the scheduler down)")}}},
         {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings,
          {{Ok, QStringLiteral("shown")}, usage}},
     };

@@ -45,5 +45,7 @@ int runDiscover(const QStringList &arguments, Output &io);
 int runPrint(const QStringList &arguments, Output &io);
 int runJobs(const QStringList &arguments, Output &io);
 int runHwinfo(const QStringList &arguments, Output &io);
+int runMetrics(const QStringList &arguments, Output &io);
+int runWatch(const QStringList &arguments, Output &io);
 
 } // namespace quillmark::cli

@@ -6,6 +6,8 @@
 #include "core/service_registry.h"
 #include "host_window.h"
 #include "main.h"
+#include "monitoring/listener_session.h"
+#include "my_home_page.h"
 #include "platform/platform_plugins.h"
 
 #include <QApplication>
@@ -83,6 +85,8 @@ const char *const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb
 // mistyped option is said without one either.
 struct StartOptions {
     int settleMs = -1; // --startup-probe: report the start-up stages, then quit
+    std::optional<QString> checkPrinter; // --check-printer: open on the Printer Health page for it
+    std::optional<QString> openQueue;    // --open-queue: open on the Print Queue page for it
 };
 
 std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options)
@@ -104,7 +108,13 @@ std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options
                                    QStringLiteral("Print the start-up stages with their times, wait MS milliseconds "
                                                   "(default 1000) and quit; for benchmarks."),
                                    QStringLiteral("MS"));
-    parser.addOptions({help, version, probe});
+    const QCommandLineOption checkPrinter(QStringLiteral("check-printer"),
+                                          QStringLiteral("Open on the Printer Health page with PRINTER chosen."),
+                                          QStringLiteral("PRINTER"));
+    const QCommandLineOption openQueue(QStringLiteral("open-queue"),
+                                       QStringLiteral("Open on the Print Queue page following PRINTER's jobs."),
+                                       QStringLiteral("PRINTER"));
+    parser.addOptions({help, version, probe, checkPrinter, openQueue});
     for (const char *name : kToolkitValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -139,6 +149,10 @@ std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options
                      qPrintable(parser.positionalArguments().first()));
         return 2;
     }
+    if (parser.isSet(checkPrinter))
+        options.checkPrinter = parser.value(checkPrinter);
+    if (parser.isSet(openQueue))
+        options.openQueue = parser.value(openQueue);
     if (parser.isSet(probe)) {
         bool ok = false;
         options.settleMs = parser.value(probe).toInt(&ok);
@@ -200,11 +214,42 @@ int main(int argc, char *argv[])
         mark("window created");
         window.setContent(quillmark::appMain(registry));
         mark("application mounted");
+        if (auto *home = window.findChild<quillmark::MyHomePage *>()) {
+            if (options.checkPrinter)
+                home->openPrinterHealth(*options.checkPrinter);
+            else if (options.openQueue)
+                home->openPrintQueue(*options.openQueue);
+        }
         if (options.settleMs >= 0)
             quillmark::runStartupProbe(&window, options.settleMs);
         if (lcApp().isDebugEnabled())
             QObject::connect(new quillmark::FirstFrameWatcher(&window), &quillmark::FirstFrameWatcher::firstFramePainted,
                              &window, [&mark] { mark("first frame"); });
+        // The printer listener starts once the first frame is up: its D-Bus
+        // connection and the print system's library are not the window's.
+        if (options.settleMs < 0) {
+            auto *listener = new quillmark::SessionListener(&window);
+            auto *firstFrame = new quillmark::FirstFrameWatcher(&window);
+            QObject::connect(firstFrame, &quillmark::FirstFrameWatcher::firstFramePainted, listener,
+                             [listener] { listener->start(); }, Qt::SingleShotConnection);
+            auto bringUp = [&window] {
+                window.show();
+                window.raise();
+                window.activateWindow();
+            };
+            QObject::connect(listener, &quillmark::SessionListener::openPrinterHealth, &window,
+                             [&window, bringUp](const QString &printer) {
+                                 if (auto *home = window.findChild<quillmark::MyHomePage *>())
+                                     home->openPrinterHealth(printer);
+                                 bringUp();
+                             });
+            QObject::connect(listener, &quillmark::SessionListener::openPrintQueue, &window,
+                             [&window, bringUp](const QString &printer) {
+                                 if (auto *home = window.findChild<quillmark::MyHomePage *>())
+                                     home->openPrintQueue(printer);
+                                 bringUp();
+                             });
+        }
         window.showOnFirstFrame();
         mark("window shown");
         exitCode = QApplication::exec();

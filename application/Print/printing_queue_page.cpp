@@ -67,7 +67,11 @@ QCoro::Task<> PrintingQueuePage::_refreshPrinters()
             co_return;
         _printers = printers;
         redraw();
-        _onPrinterSelected(preferredPrinter(printers)); // none (no printers) is ignored
+        std::optional<Printer> chosen = preferredPrinter(printers); // none (no printers) is ignored
+        for (const Printer &printer : printers)
+            if (m_preferredName && printer.name == *m_preferredName)
+                chosen = printer;
+        _onPrinterSelected(chosen);
     } catch (...) {
         if (!self)
             co_return;
@@ -78,6 +82,14 @@ QCoro::Task<> PrintingQueuePage::_refreshPrinters()
         _isLoading = false;
         redraw();
     }
+}
+
+void PrintingQueuePage::preferPrinter(const QString &name)
+{
+    m_preferredName = name;
+    for (const Printer &printer : std::as_const(_printers))
+        if (printer.name == name)
+            _onPrinterSelected(printer);
 }
 
 void PrintingQueuePage::_onPrinterSelected(const std::optional<Printer> &printer)

@@ -38,6 +38,10 @@ public:
     JobsList *jobsList() const { return m_jobsList; }
     SupportPanel *supportPanel() const { return m_supportPanel; }
 
+    // Follows `name`'s jobs: at once when it is listed, else once the printers
+    // load (instead of the preferred one): an event's "Open queue".
+    void preferPrinter(const QString &name);
+
     QCoro::Task<> _refreshPrinters();
     void _onPrinterSelected(const std::optional<Printer> &printer);
 
@@ -58,6 +62,7 @@ private:
     QList<PrintJob> _jobs;
     std::unique_ptr<JobListStream> _jobsSubscription;
     bool _isLoading = false;
+    std::optional<QString> m_preferredName;
 
     PrinterSelector *m_selector;
     JobsList *m_jobsList;

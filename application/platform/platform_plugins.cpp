@@ -2,6 +2,7 @@
 
 #include "core/service_registry.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
+#include "platform/events/subscription_backend.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
@@ -73,6 +74,10 @@ static std::unique_ptr<printing::PrintBackend> loadCupsPrintBackend()
 // a system yet, a stand-in reports "not available on this system" as a state,
 // so the program still starts there.
 #ifdef Q_OS_WIN
+std::unique_ptr<events::SubscriptionBackend> makeSubscriptionBackend()
+{
+    return std::make_unique<events::UnavailableSubscriptionBackend>("printer events are not available on this system");
+}
 static std::unique_ptr<Spooler> makeSpooler()
 {
     return std::make_unique<NativeSpooler>(std::make_unique<spooler::WinspoolBackend>(spooler::loadWinspoolApi()));
@@ -90,6 +95,15 @@ static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &regis
     return std::make_unique<PowerShellSnapshotSource>(registry.get<ProbeToolkit>());
 }
 #else
+std::unique_ptr<events::SubscriptionBackend> makeSubscriptionBackend()
+{
+    QString problem;
+    if (auto backend = loadFromCupsLibrary<events::SubscriptionBackend>("quillmark_create_cups_subscription_backend",
+                                                                        problem))
+        return backend;
+    return std::make_unique<events::UnavailableSubscriptionBackend>("the CUPS support library could not be loaded: "
+                                                                    + problem.toStdString());
+}
 static std::unique_ptr<Spooler> makeSpooler()
 {
     return std::make_unique<NativeSpooler>(NativeSpooler::BackendFactory(loadCupsBackend));

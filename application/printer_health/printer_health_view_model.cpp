@@ -56,7 +56,9 @@ QCoro::Task<> PrinterHealthViewModel::loadPrinters()
     try {
         m_printers = co_await m_spooler.listPrinters();
         const std::optional<QString> defaultPrinter = co_await m_spooler.getDefaultPrinterName();
-        if (defaultPrinter)
+        if (m_preferredPrinter && m_printers.contains(*m_preferredPrinter))
+            m_selectedPrinter = m_preferredPrinter;
+        else if (defaultPrinter)
             m_selectedPrinter = defaultPrinter;
         else if (!m_printers.isEmpty())
             m_selectedPrinter = m_printers.first();
@@ -69,6 +71,15 @@ QCoro::Task<> PrinterHealthViewModel::loadPrinters()
         }
     } catch (...) {
         m_errorMessage = errorText(std::current_exception());
+        notify();
+    }
+}
+
+void PrinterHealthViewModel::preferPrinter(const QString &name)
+{
+    m_preferredPrinter = name;
+    if (m_printers.contains(name)) {
+        m_selectedPrinter = name;
         notify();
     }
 }

@@ -46,6 +46,9 @@ public:
     Record friendlyDetails() const;
 
     void setAutoRunOnSelect(bool on);
+    // The printer to choose when the printers load (instead of the default),
+    // and at once when they have: an event's "Check printer".
+    void preferPrinter(const QString &name);
     void setSnmpCommunities(const QStringList &communities);
 
     QCoro::Task<> loadPrinters();
@@ -105,6 +108,7 @@ private:
     QDateTime m_completedAt;
     std::optional<Record> m_diagnosticsSummary;
     std::optional<QString> m_selectedPrinter;
+    std::optional<QString> m_preferredPrinter;
     bool m_autoRunOnSelect = false;
     QStringList m_snmpCommunities;
 };

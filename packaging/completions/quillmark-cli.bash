@@ -12,7 +12,7 @@ _quillmark_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="printers health health-native print jobs discover hwinfo settings"
+    local commands="printers health health-native print jobs discover hwinfo watch metrics settings"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -24,7 +24,11 @@ _quillmark_cli()
             COMPREPLY=($(compgen -W "$(_quillmark_cli_printers)" -- "$cur"))
             return
             ;;
-        --copies | --pages | --option | --timeout)
+        --copies | --pages | --option | --timeout | --interval)
+            return
+            ;;
+        --output | -o)
+            _filedir
             return
             ;;
     esac
@@ -37,6 +41,8 @@ _quillmark_cli()
         jobs) options="--watch --json --help" ;;
         discover) options="--timeout --stats --json --help" ;;
         hwinfo) options="--json --watch --help" ;;
+        metrics) options="--output --help" ;;
+        watch) options="--printer --interval --notify --json --help" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -1,0 +1,74 @@
+#pragma once
+
+// Printer events as desktop notifications, through the freedesktop
+// notification service on the session bus: the printer's name as the title,
+// the friendly text as the body, and an action that opens Quillmark where the
+// event can be looked into ("Check printer", or "Open queue" for a job). Every
+// call is asynchronous and bounded; without a notification service the
+// notifier says so once in the log and carries on.
+
+#include "monitoring/printer_events.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <deque>
+
+class QDBusPendingCallWatcher;
+
+namespace quillmark {
+
+class DesktopNotifier : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kCheckPrinter = QStringLiteral("check-printer");
+    static inline const QString kOpenQueue = QStringLiteral("open-queue");
+    // How long a call to the service may take.
+    static constexpr int kCallTimeoutMs = 5000;
+    // How many shown notifications it remembers for their actions.
+    static constexpr int kRemembered = 64;
+
+    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+
+    void notify(const PrinterEvent &event);
+    // Shown (accepted by the service) so far.
+    int shown() const { return m_shown; }
+
+Q_SIGNALS:
+    // The user chose `action` (kCheckPrinter or kOpenQueue) on a notification.
+    void actionInvoked(const QString &action, const QString &printer);
+    void notificationShown(uint id);
+    // The notification service answered whether it is there (asked with the
+    // first event, and again after it was missing).
+    void serviceChecked(bool available);
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onClosed(uint id, uint reason);
+
+private:
+    void send(const PrinterEvent &event);
+    void remember(uint id, const QString &action, const QString &printer);
+
+    QDBusConnection m_bus;
+    bool m_capabilitiesAsked = false;
+    bool m_capabilitiesKnown = false;
+    bool m_bodyMarkup = false;
+    bool m_saidUnavailable = false;
+    std::deque<PrinterEvent> m_waiting; // events that came while the capabilities were asked
+    struct Shown {
+        QString action;
+        QString printer;
+    };
+    QHash<uint, Shown> m_shownNotifications;
+    std::deque<uint> m_order;
+    int m_shown = 0;
+};
+
+// The notification's texts, exposed for their tests: the title, and the body
+// escaped when the service reads markup.
+QString notificationTitle(const PrinterEvent &event);
+QString notificationBody(const PrinterEvent &event, bool bodyMarkup);
+
+} // namespace quillmark

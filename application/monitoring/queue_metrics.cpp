@@ -1,0 +1,159 @@
+#include "monitoring/queue_metrics.h"
+
+#include "platform/spooler/spooler_bits.h"
+#include "printer_health/health_verdict.h"
+#include "printer_health/report_processing.h"
+
+namespace quillmark {
+
+namespace queue_metrics {
+
+QString labelValue(const QString &text)
+{
+    QString escaped;
+    const QString bounded = text.left(kMaxLabelLength);
+    escaped.reserve(bounded.size() + 8);
+    for (const QChar c : bounded) {
+        if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("\\\\");
+        else if (c == QLatin1Char('"'))
+            escaped += QLatin1String("\\\"");
+        else if (c == QLatin1Char('\n'))
+            escaped += QLatin1String("\\n");
+        else
+            escaped += c;
+    }
+    // A surrogate half cut off at the bound would not be valid UTF-8.
+    if (!escaped.isEmpty() && escaped.back().isHighSurrogate())
+        escaped.chop(1);
+    return escaped;
+}
+
+} // namespace queue_metrics
+
+using namespace queue_metrics;
+
+namespace {
+
+const QStringList &verdicts()
+{
+    static const QStringList words = {QStringLiteral("Health"), QStringLiteral("Good"), QStringLiteral("Critical")};
+    return words;
+}
+
+// What keeps a queue from printing at all.
+constexpr std::uint32_t kDownBits = PrinterStatus::Paused | PrinterStatus::Offline
+                                    | PrinterStatus::NotAvailable;
+
+QString labels(std::initializer_list<std::pair<const char *, QString>> pairs)
+{
+    QStringList parts;
+    for (const auto &[name, value] : pairs)
+        parts << QLatin1String(name) + QLatin1String("=\"") + labelValue(value) + QLatin1Char('"');
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+void family(QString &text, const char *name, const char *help)
+{
+    text += QStringLiteral("# HELP %1 %2\n# TYPE %1 gauge\n").arg(QLatin1String(name), QLatin1String(help));
+}
+
+void sample(QString &text, const char *name, const QString &labelText, qint64 value)
+{
+    text += QLatin1String(name) + labelText + QLatin1Char(' ') + QString::number(value) + QLatin1Char('\n');
+}
+
+} // namespace
+
+QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> &record,
+                            const QList<SupplyLevel> &supplies)
+{
+    QueueMetrics queue{printer, false, false, {}, {}, 0, {}};
+    if (!record)
+        return queue;
+    queue.read = true;
+    const std::uint32_t status = std::uint32_t(integerOf(record->value(QStringLiteral("status"))).value_or(0));
+    queue.up = (status & kDownBits) == 0;
+    queue.jobsQueued = std::max<qint64>(0, integerOf(record->value(QStringLiteral("jobs"))).value_or(0));
+    // The same reading the health check makes of the printer's own status.
+    const Record friendly =
+        processReport(PrinterReport({}, Record{{QStringLiteral("target_info"), fromRecord(*record)}}, {}));
+    const DiagnosticStep step = printerStatusStep(friendly);
+    queue.verdict = countVerdict({step}, std::nullopt).verdict;
+    queue.status = textOf(friendly.value(QStringLiteral("friendly_label"))).value_or(QString());
+    for (const SupplyLevel &supply : supplies)
+        if (supply.level >= 0 && queue.supplies.size() < kMaxSupplies)
+            queue.supplies << supply;
+    return queue;
+}
+
+QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler)
+{
+    MetricsSnapshot snapshot;
+    QStringList printers;
+    try {
+        printers = co_await spooler.listPrinters();
+    } catch (const SpoolerUnavailable &) {
+        co_return snapshot;
+    }
+    snapshot.schedulerUp = true;
+    // (Named steps: g++ 12 mishandles a co_await inside a conditional expression.)
+    const QStringList bounded = printers.mid(0, kMaxQueues);
+    for (const QString &printer : bounded) {
+        const std::optional<Record> record = co_await spooler.printerRecord(printer);
+        QList<SupplyLevel> supplies;
+        if (record)
+            supplies = co_await spooler.printerSupplies(printer);
+        snapshot.queues << queueMetricsOf(printer, record, supplies);
+    }
+    co_return snapshot;
+}
+
+QString metricsExposition(const MetricsSnapshot &snapshot)
+{
+    QString text;
+    family(text, "quillmark_scheduler_up", "Whether the print system answered (1) or not (0).");
+    sample(text, "quillmark_scheduler_up", {}, snapshot.schedulerUp ? 1 : 0);
+
+    family(text, "quillmark_printer_up",
+           "Whether the queue can print now (1): read, not paused, not offline, accepting jobs.");
+    for (const QueueMetrics &queue : snapshot.queues)
+        sample(text, "quillmark_printer_up", labels({{"printer", queue.printer}}), queue.up ? 1 : 0);
+
+    family(text, "quillmark_printer_verdict",
+           "The health verdict of the printer's status: 1 for the verdict it has, 0 for the others.");
+    for (const QueueMetrics &queue : snapshot.queues) {
+        if (!queue.read)
+            continue;
+        for (const QString &verdict : verdicts())
+            sample(text, "quillmark_printer_verdict",
+                   labels({{"printer", queue.printer}, {"verdict", verdict}}), verdict == queue.verdict ? 1 : 0);
+    }
+
+    family(text, "quillmark_printer_status_info", "The printer's status in the health check's friendly words.");
+    for (const QueueMetrics &queue : snapshot.queues)
+        if (queue.read)
+            sample(text, "quillmark_printer_status_info", labels({{"printer", queue.printer}, {"status", queue.status}}),
+                   1);
+
+    family(text, "quillmark_supply_level_percent", "A supply's level as the printer reports it, in percent.");
+    for (const QueueMetrics &queue : snapshot.queues) {
+        QStringList seen; // two supplies of one name would be one series twice
+        for (const SupplyLevel &supply : queue.supplies) {
+            const QString name = supply.name.left(kMaxLabelLength);
+            if (seen.contains(name))
+                continue;
+            seen << name;
+            sample(text, "quillmark_supply_level_percent", labels({{"printer", queue.printer}, {"supply", name}}),
+                   qBound(0, supply.level, 100));
+        }
+    }
+
+    family(text, "quillmark_jobs_queued", "Jobs waiting or printing in the queue.");
+    for (const QueueMetrics &queue : snapshot.queues)
+        if (queue.read)
+            sample(text, "quillmark_jobs_queued", labels({{"printer", queue.printer}}), queue.jobsQueued);
+    return text;
+}
+
+} // namespace quillmark

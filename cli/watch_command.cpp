@@ -1,0 +1,174 @@
+#include "cli_support.h"
+
+#include "core/record.h"
+#include "monitoring/desktop_notifier.h"
+#include "monitoring/listener_session.h"
+#include "monitoring/printer_event_source.h"
+#include "platform/platform_plugins.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace quillmark::cli {
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// Ctrl-C (SIGINT) and SIGTERM end the event loop: the handler only writes a
+// byte, which the loop reads as an ordinary event.
+int g_interruptFd = -1;
+
+void onInterrupt(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_interruptFd, &byte, 1);
+}
+
+class InterruptCatcher {
+public:
+    InterruptCatcher()
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, m_fds) != 0)
+            return;
+        g_interruptFd = m_fds[0];
+        m_notifier = std::make_unique<QSocketNotifier>(m_fds[1], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~InterruptCatcher()
+    {
+        if (!m_notifier)
+            return;
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+        m_notifier.reset();
+        g_interruptFd = -1;
+        ::close(m_fds[0]);
+        ::close(m_fds[1]);
+    }
+    InterruptCatcher(const InterruptCatcher &) = delete;
+    InterruptCatcher &operator=(const InterruptCatcher &) = delete;
+
+private:
+    int m_fds[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+#else
+// Elsewhere Ctrl-C ends the program the system's way.
+struct InterruptCatcher {
+};
+#endif
+
+// The program the notifications' actions open: beside this one (installed, or
+// in the build tree), else on the PATH.
+QString quillmarkProgram()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("Quillmark"),
+                                                         {here, here + QStringLiteral("/../host")});
+    return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("Quillmark")) : found;
+}
+
+void openQuillmark(const QString &action, const QString &printer, Output &io)
+{
+    const QString program = quillmarkProgram();
+    const QString option = action == DesktopNotifier::kOpenQueue ? QStringLiteral("--open-queue")
+                                                                 : QStringLiteral("--check-printer");
+    // The printer's name is one argument of its own: never read by a shell.
+    if (program.isEmpty() || !QProcess::startDetached(program, {option, printer})) {
+        io.err << kProgram << " watch: cannot start Quillmark\n";
+        io.err.flush();
+    }
+}
+
+} // namespace
+
+int runWatch(const QStringList &arguments, Output &io)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Print each printer event as it happens until interrupted (Ctrl-C): a queue stopped, paper, jam, door, "
+        "offline and toner or ink, back to normal, and each job completed, canceled or failed."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object per line."));
+    const QCommandLineOption notify(
+        QStringLiteral("notify"),
+        QStringLiteral("Also show each event as a desktop notification, with an action that opens Quillmark on it "
+                       "(one such listener per session)."));
+    const QCommandLineOption printer(QStringLiteral("printer"), QStringLiteral("Only the events of printer P."),
+                                     QStringLiteral("P"));
+    const QCommandLineOption interval(
+        QStringLiteral("interval"),
+        QStringLiteral("Ask the print system at least every S seconds (default: as often as it suggests)."),
+        QStringLiteral("S"));
+    parser.addOption(notify);
+    parser.addOption(printer);
+    parser.addOption(interval);
+    if (const int done = parseWithJson(parser, json, QStringLiteral("watch"), arguments, 0, io); done >= 0)
+        return done;
+    const bool asJson = parser.isSet(json);
+    const std::optional<QString> only = parser.isSet(printer) ? std::optional(parser.value(printer)) : std::nullopt;
+
+    EventSourceTimings timings;
+    if (parser.isSet(interval)) {
+        bool ok = false;
+        const int seconds = parser.value(interval).toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600) {
+            io.err << kProgram << " watch: --interval takes whole seconds from 1 to 3600\n";
+            return UsageError;
+        }
+        timings.maxInterval = std::chrono::seconds(seconds);
+        timings.minInterval = std::min(timings.minInterval, timings.maxInterval);
+    }
+
+    std::unique_ptr<QLockFile> sessionLock;
+    std::unique_ptr<DesktopNotifier> notifier;
+    if (parser.isSet(notify)) {
+        sessionLock = takeListenerLock();
+        if (!sessionLock) {
+            io.err << kProgram << " watch: another listener already shows printer notifications in this session\n";
+            return Failure;
+        }
+        notifier = std::make_unique<DesktopNotifier>();
+        QObject::connect(notifier.get(), &DesktopNotifier::actionInvoked,
+                         [&io](const QString &action, const QString &name) { openQuillmark(action, name, io); });
+    }
+
+    InterruptCatcher interrupts;
+    PrinterEventSource source(makeSubscriptionBackend, timings);
+    QObject::connect(&source, &PrinterEventSource::eventArrived, [&](const PrinterEvent &event) {
+        if (only && event.printer != *only)
+            return;
+        if (notifier)
+            notifier->notify(event);
+        io.out << (asJson ? toJsonText(fromRecord(event.toRecord()), 0) : terminalText(event.line())) << '\n';
+        io.out.flush();
+    });
+    QObject::connect(&source, &PrinterEventSource::listeningChanged, [&](bool listening, const QString &problem) {
+        if (listening)
+            io.err << kProgram << " watch: listening for printer events\n";
+        else
+            io.err << kProgram << " watch: not listening (" << terminalText(problem) << "); trying again\n";
+        io.err.flush();
+    });
+    source.start();
+    QCoreApplication::exec();
+    source.stop();
+    return Ok;
+}
+
+} // namespace quillmark::cli

@@ -1,0 +1,148 @@
+// Printer events as desktop notifications, on a private session bus: a small
+// notification server records what it was asked to show and sends the user's
+// action back; with no server on the bus, one log line and no error.
+
+#include "monitoring/desktop_notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmark;
+
+namespace {
+
+// The freedesktop notification service, as far as the notifier uses it.
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Shown> shown;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
+
+public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        shown << Shown{summary, body, actions, hints};
+        return uint(100 + shown.size());
+    }
+
+Q_SIGNALS:
+    void ActionInvoked(uint id, const QString &actionKey);
+    void NotificationClosed(uint id, uint reason);
+};
+
+QtMessageHandler previousHandler = nullptr;
+QStringList logged;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    logged << message;
+    previousHandler(type, context, message);
+}
+
+PrinterEvent makeEvent(PrinterEvent::Kind kind, const QString &printer, const QString &text,
+                   const QString &jobName = {})
+{
+    return PrinterEvent{kind, printer, {}, text, jobName.isEmpty() ? 0 : 7, jobName, QDateTime::currentDateTime()};
+}
+
+} // namespace
+
+class TestDesktopNotifier : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QString m_address;
+
+    QDBusConnection connect(const QString &name)
+    {
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_address = QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("bus"));
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                     QStringLiteral("--address=") + m_address, QStringLiteral("--print-address")});
+        QVERIFY(m_bus.waitForStarted(5000));
+        QVERIFY(m_bus.waitForReadyRead(10000)); // the address, once it listens
+        QVERIFY(connect(QStringLiteral("probe")).isConnected());
+        previousHandler = qInstallMessageHandler(recordMessage);
+    }
+
+    void noServiceIsOneLogLine()
+    {
+        DesktopNotifier notifier(connect(QStringLiteral("lonely")));
+        QSignalSpy checked(&notifier, &DesktopNotifier::serviceChecked);
+        logged.clear();
+        for (int i = 0; i < 3; ++i)
+            notifier.notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Office"), QStringLiteral("No paper")));
+        QTRY_COMPARE_WITH_TIMEOUT(checked.size(), 1, 10000);
+        // A later event asks again (a service may have come) and says nothing more.
+        notifier.notify(makeEvent(PrinterEvent::Kind::Warning, QStringLiteral("Office"), QStringLiteral("Low toner")));
+        QTRY_COMPARE_WITH_TIMEOUT(checked.size(), 2, 10000);
+        QCOMPARE(checked[0][0].toBool(), false);
+        QCOMPARE(checked[1][0].toBool(), false);
+        QCOMPARE(logged.filter(QStringLiteral("no desktop notification service")).size(), 1);
+        QCOMPARE(notifier.shown(), 0);
+    }
+
+    void notificationsAndTheirActions()
+    {
+        NotificationServer server;
+        server.capabilities << QStringLiteral("body-markup");
+        QDBusConnection serverBus = connect(QStringLiteral("server"));
+        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        DesktopNotifier notifier(connect(QStringLiteral("client")));
+        QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
+        notifier.notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Front \"desk\""), QStringLiteral("No paper")));
+        notifier.notify(makeEvent(PrinterEvent::Kind::JobAborted, QStringLiteral("Back"),
+                              QStringLiteral("Aborted: <b>backend</b> errors"), QStringLiteral("a\x1b[2Jb.pdf")));
+        QTRY_COMPARE_WITH_TIMEOUT(notifier.shown(), 2, 10000);
+
+        QCOMPARE(server.shown[0].summary, QStringLiteral("Front \"desk\""));
+        QCOMPARE(server.shown[0].body, QStringLiteral("No paper"));
+        QCOMPARE(server.shown[0].actions, (QStringList{"check-printer", "Check printer"}));
+        QCOMPARE(server.shown[0].hints.value("urgency").toInt(), 2);
+        QCOMPARE(server.shown[1].actions, (QStringList{"open-queue", "Open queue"}));
+        // Markup the server would render is escaped; control characters are gone.
+        QCOMPARE(server.shown[1].body,
+                 QStringLiteral("Job \u201ca [2Jb.pdf\u201d: Aborted: &lt;b&gt;backend&lt;/b&gt; errors"));
+
+        Q_EMIT server.ActionInvoked(101, QStringLiteral("check-printer"));
+        Q_EMIT server.ActionInvoked(102, QStringLiteral("open-queue"));
+        Q_EMIT server.ActionInvoked(999, QStringLiteral("check-printer")); // another program's
+        QTRY_COMPARE_WITH_TIMEOUT(actions.size(), 2, 10000);
+        QCOMPARE(actions[0], (QVariantList{"check-printer", "Front \"desk\""}));
+        QCOMPARE(actions[1], (QVariantList{"open-queue", "Back"}));
+        serverBus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(previousHandler);
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopNotifier)
+#include "tst_desktop_notifier.moc"

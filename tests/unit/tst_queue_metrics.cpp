@@ -1,0 +1,140 @@
+// The queues' health in the Prometheus text format: label escaping, the
+// reading of each queue, and the text's shape over a scripted spooler.
+
+#include "core/blocking_wait.h"
+#include "health_fakes.h"
+#include "monitoring/queue_metrics.h"
+#include "platform/spooler/spooler_bits.h"
+
+#include <QTest>
+
+using namespace quillmark;
+using namespace quillmark::queue_metrics;
+namespace PS = quillmark::PrinterStatus;
+
+namespace {
+
+class DownSpooler : public test::FakeSpooler {
+public:
+    QCoro::Task<QStringList> listPrinters() override
+    {
+        throw SpoolerUnavailable("scheduler not answering");
+        co_return QStringList{};
+    }
+};
+
+Record recordWith(const QString &name, qint64 status, const QStringList &words, qint64 jobs)
+{
+    Record record = test::printerRecord(name, QStringLiteral("ipp://127.0.0.1/ipp/print"), words);
+    record.insert(QStringLiteral("status"), status);
+    record.insert(QStringLiteral("jobs"), jobs);
+    return record;
+}
+
+} // namespace
+
+class TestQueueMetrics : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void labelValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("plain") << "Office_HP_9015" << "Office_HP_9015";
+        QTest::newRow("quote") << "Say \"hi\"" << "Say \\\"hi\\\"";
+        QTest::newRow("backslash") << "C:\\Toner" << "C:\\\\Toner";
+        QTest::newRow("newline") << "Black\nToner" << "Black\\nToner";
+        QTest::newRow("all, and UTF-8 kept") << "\\\"\n\u00e9" << "\\\\\\\"\\n\u00e9";
+        QTest::newRow("bounded") << QString(300, QLatin1Char('"')) << QString("\\\"").repeated(kMaxLabelLength);
+        QTest::newRow("no half surrogate at the bound")
+            << QString(kMaxLabelLength - 1, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F5A8")
+            << QString(kMaxLabelLength - 1, QLatin1Char('a'));
+    }
+    void labelValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(labelValue(text), escaped);
+    }
+
+    void queueReading_data()
+    {
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("friendly");
+        QTest::newRow("ready") << 0LL << QStringList{"Ready"} << true << "Health" << "Ready";
+        QTest::newRow("toner low") << qint64(PS::TonerLow) << QStringList{"Toner low"} << true << "Good"
+                                   << "Low toner or ink";
+        QTest::newRow("paper out") << qint64(PS::PaperOut) << QStringList{"Paper out"} << true << "Critical"
+                                   << "No paper";
+        QTest::newRow("paused") << qint64(PS::Paused) << QStringList{"Paused"} << false << "Critical" << "Paused";
+        QTest::newRow("offline") << qint64(PS::Offline) << QStringList{"Offline"} << false << "Good"
+                                 << "Printer offline";
+        QTest::newRow("refusing jobs") << qint64(PS::NotAvailable) << QStringList{"Not available"} << false << "Good"
+                                       << "Printer offline";
+    }
+    void queueReading()
+    {
+        QFETCH(qint64, status);
+        QFETCH(QStringList, words);
+        QFETCH(bool, up);
+        QFETCH(QString, verdict);
+        QFETCH(QString, friendly);
+        const QueueMetrics queue = queueMetricsOf("P", recordWith("P", status, words, 3), {});
+        QVERIFY(queue.read);
+        QCOMPARE(queue.up, up);
+        QCOMPARE(queue.verdict, verdict);
+        QCOMPARE(queue.status, friendly);
+        QCOMPARE(queue.jobsQueued, 3);
+    }
+
+    // Two queues, one unreadable: every family has its HELP and TYPE, each
+    // sample its labels; unknown and repeated supplies are left out.
+    void exposition()
+    {
+        test::FakeSpooler spooler;
+        spooler.printers = {QStringLiteral("Front \"A\""), QStringLiteral("Gone")};
+        spooler.records.emplace(spooler.printers[0], recordWith(spooler.printers[0], PS::TonerLow, {"Toner low"}, 2));
+        spooler.supplies = {{"Black\\Toner", 7, "#000000"}, {"Cyan", -1, {}}, {"Black\\Toner", 9, {}}, {"Big", 140, {}}};
+        const QString text = metricsExposition(blockingWait(collectMetrics(spooler)));
+        const QString expected = QStringLiteral(
+            "# HELP quillmark_scheduler_up Whether the print system answered (1) or not (0).\n"
+            "# TYPE quillmark_scheduler_up gauge\n"
+            "quillmark_scheduler_up 1\n"
+            "# HELP quillmark_printer_up Whether the queue can print now (1): read, not paused, not offline, "
+            "accepting jobs.\n"
+            "# TYPE quillmark_printer_up gauge\n"
+            "quillmark_printer_up{printer=\"Front \\\"A\\\"\"} 1\n"
+            "quillmark_printer_up{printer=\"Gone\"} 0\n"
+            "# HELP quillmark_printer_verdict The health verdict of the printer's status: 1 for the verdict it "
+            "has, 0 for the others.\n"
+            "# TYPE quillmark_printer_verdict gauge\n"
+            "quillmark_printer_verdict{printer=\"Front \\\"A\\\"\",verdict=\"Health\"} 0\n"
+            "quillmark_printer_verdict{printer=\"Front \\\"A\\\"\",verdict=\"Good\"} 1\n"
+            "quillmark_printer_verdict{printer=\"Front \\\"A\\\"\",verdict=\"Critical\"} 0\n"
+            "# HELP quillmark_printer_status_info The printer's status in the health check's friendly words.\n"
+            "# TYPE quillmark_printer_status_info gauge\n"
+            "quillmark_printer_status_info{printer=\"Front \\\"A\\\"\",status=\"Low toner or ink\"} 1\n"
+            "# HELP quillmark_supply_level_percent A supply's level as the printer reports it, in percent.\n"
+            "# TYPE quillmark_supply_level_percent gauge\n"
+            "quillmark_supply_level_percent{printer=\"Front \\\"A\\\"\",supply=\"Black\\\\Toner\"} 7\n"
+            "quillmark_supply_level_percent{printer=\"Front \\\"A\\\"\",supply=\"Big\"} 100\n"
+            "# HELP quillmark_jobs_queued Jobs waiting or printing in the queue.\n"
+            "# TYPE quillmark_jobs_queued gauge\n"
+            "quillmark_jobs_queued{printer=\"Front \\\"A\\\"\"} 2\n");
+        QCOMPARE(text, expected);
+    }
+
+    void schedulerDown()
+    {
+        DownSpooler spooler;
+        const MetricsSnapshot snapshot = blockingWait(collectMetrics(spooler));
+        QVERIFY(!snapshot.schedulerUp);
+        QVERIFY(metricsExposition(snapshot).contains(QStringLiteral("\nquillmark_scheduler_up 0\n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueueMetrics)
+#include "tst_queue_metrics.moc"
