@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         specialLevelText(percent);
 
     scanAlerts(output);
+    for (const QString &label : supplies.labels)
+        fuzz::require(label.size() <= kMaxSupplyLabel, "a supply label stays within the MIB's length");
     labelsNameColour(supplies.labels);
     const QString excerpt = shortOutput(output);
     fuzz::require(excerpt.size() <= 1000 + 8, "a log excerpt stays short");
