@@ -28,10 +28,11 @@ measure() { # LABEL ENV... -- ARGS...
   shift
   local stalls=() durations=() line
   for ((i = 0; i < runs; i++)); do
-    line=$(env "${env[@]}" "$bench" "$@" 2>/dev/null | grep '^stall ' || echo "stall ? longest_ms=0 duration_ms=0 (failed)")
+    line=$(env "${env[@]}" "$bench" "$@" 2>/dev/null | grep '^stall ' || true)
+    [[ -n $line ]] || line="stall ? longest_ms=0 duration_ms=0 (failed)"
     stalls+=("$(sed 's/.*longest_ms=\([0-9]*\).*/\1/' <<<"$line")")
     durations+=("$(sed 's/.*duration_ms=\([0-9]*\).*/\1/' <<<"$line")")
-    [[ $line == *"did not finish"* || $line == *failed* ]] && echo "  ($label run $((i + 1)): $line)"
+    if [[ $line == *"did not finish"* || $line == *failed* ]]; then echo "  ($label run $((i + 1)): $line)"; fi
   done
   printf '  %-40s %6d ms  (runs: %s; each took about %d ms)\n' "$label" \
     "$(printf '%s\n' "${stalls[@]}" | median)" "${stalls[*]}" "$(printf '%s\n' "${durations[@]}" | median)"

@@ -121,7 +121,7 @@ int print(const QString &printer, const QString &file)
     Measure measure;
     PrintStatusDialog dialog(service.printPdfAndTrack(request), printer, {}, service);
     dialog.show();
-    const bool finished = turnUntil([&] { return dialog.isDone(); }, 120000);
+    const bool finished = turnUntil([&] { return dialog.isFinished(); }, 120000);
     return measure.report("print", finished && dialog.isSuccess());
 }
 
