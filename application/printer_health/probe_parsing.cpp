@@ -24,10 +24,13 @@ QString firstLine(const QString &text)
     return text.split(lineBreak).value(0).trimmed();
 }
 
-// Rounds halves away from zero, as the level scaling asks.
+// Rounds halves away from zero, as the level scaling asks. An agent's level
+// can be any 32-bit number and its capacity 1: the share is kept within int
+// before it is converted, since converting a double out of range is undefined.
 int roundHalfAway(double value)
 {
-    return int(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+    const double rounded = value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
+    return int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 } // namespace
@@ -287,15 +290,20 @@ SupplyReading readSupplies(const QString &descriptions, const QString &levels, c
             return &reading.rows[position];
         return nullptr;
     };
-    auto labelOf = [&supplies](const WalkRow &row) {
-        const std::optional<QString> text = rowText(row);
-        if (!text)
+    // The MIB allows a description 255 characters; an agent that sends more
+    // must not stretch every view that shows the label.
+    auto boundedLabel = [](const WalkRow &row) {
+        const QString text = rowText(row).value_or(QString()).trimmed();
+        return text.size() <= kMaxSupplyLabel ? text : text.left(kMaxSupplyLabel - 1) + QChar(0x2026);
+    };
+    auto labelOf = [&supplies, &boundedLabel](const WalkRow &row) {
+        if (!rowText(row))
             supplies.notes << QStringLiteral("description %1 is not a text: %2 %3").arg(row.index, row.type, cutForNote(row.value));
-        return text.value_or(QString()).trimmed();
+        return boundedLabel(row);
     };
 
     for (const WalkRow &row : descriptionRows.rows)
-        if (const QString label = rowText(row).value_or(QString()).trimmed(); !label.isEmpty())
+        if (const QString label = boundedLabel(row); !label.isEmpty())
             supplies.descriptions << label;
     if (levelRows.rows.isEmpty()) {
         for (const WalkRow &row : descriptionRows.rows)

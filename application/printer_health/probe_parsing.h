@@ -80,6 +80,8 @@ struct SupplyReading {
     QList<int> capacities; // one per level; negative when not known
     QStringList notes;
 };
+// Longer descriptions are cut to this many characters, the last one "…".
+inline constexpr int kMaxSupplyLabel = 255;
 SupplyReading readSupplies(const QString &descriptions, const QString &levels, const QString &capacities);
 
 struct AlertScan {

@@ -199,6 +199,15 @@ private Q_SLOTS:
         QCOMPARE(reading.levels, (QList<int>{80, 40, 7}));
         QCOMPARE(reading.capacities, (QList<int>{100, kLevelUnknown, 14}));
         QCOMPARE(normalizeLevels(reading.levels, reading.capacities), (QList<int>{80, 40, 50}));
+        // A level far beyond a tiny capacity is a full supply, not an overflow.
+        QCOMPARE(normalizeLevels({2147483647, 1}, {1, 2147483647}), (QList<int>{100, 0}));
+
+        // A description longer than the MIB allows is cut.
+        const QString flood = QStringLiteral("iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"%1\"\n").arg(QString(60000, u'x'));
+        const SupplyReading cut = readSupplies(flood, QString(), QString());
+        QCOMPARE(cut.labels.first().size(), kMaxSupplyLabel);
+        QVERIFY(cut.labels.first().endsWith(QChar(0x2026)));
+        QCOMPARE(cut.descriptions, cut.labels);
 
         // Rows without an index pair by their place.
         const SupplyReading plain = readSupplies(QStringLiteral("a = STRING: \"Black\"\n"), QStringLiteral("b = 12\n"),
