@@ -3,6 +3,7 @@
 #include "core/service_registry.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/launcher/url_launcher.h"
+#include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "platform/sysinfo/snapshot_source.h"
@@ -67,6 +68,15 @@ static std::unique_ptr<printing::PrintBackend> loadCupsPrintBackend()
     return std::make_unique<printing::UnavailablePrintBackend>("the CUPS support library could not be loaded: "
                                                                + problem.toStdString());
 }
+
+static std::unique_ptr<printing::AdminBackend> loadCupsAdminBackend()
+{
+    QString problem;
+    if (auto backend = loadFromCupsLibrary<printing::AdminBackend>("quillmark_create_cups_admin_backend", problem))
+        return backend;
+    return std::make_unique<printing::UnavailableAdminBackend>("the CUPS support library could not be loaded: "
+                                                               + problem.toStdString());
+}
 #endif
 
 // The platform's implementation of each seam. Where the program has none for
@@ -85,6 +95,12 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<UnavailableServiceBrowser>();
 }
+static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
+{
+    return std::make_unique<NativePrinterAdmin>([] {
+        return std::make_unique<printing::UnavailableAdminBackend>("Setting up printers is not available on this system yet.");
+    });
+}
 static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &registry)
 {
     return std::make_unique<PowerShellSnapshotSource>(registry.get<ProbeToolkit>());
@@ -102,6 +118,10 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<AvahiBrowser>();
 }
+static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
+{
+    return std::make_unique<NativePrinterAdmin>(NativePrinterAdmin::BackendFactory(loadCupsAdminBackend));
+}
 static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &)
 {
     return std::make_unique<LinuxSnapshotSource>();
@@ -116,6 +136,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
     registry.registerLazySingleton<BleScanner>([] { return std::make_unique<QtBleScanner>(); });
     registry.registerLazySingleton<Spooler>(makeSpooler);
     registry.registerLazySingleton<PrintingService>(makePrintingService);
+    registry.registerLazySingleton<PrinterAdmin>(makePrinterAdmin);
     registry.registerLazySingleton<ServiceBrowser>(makeServiceBrowser);
     registry.registerLazySingleton<SnapshotSource>([&registry] { return makeSnapshotSource(registry); });
 }

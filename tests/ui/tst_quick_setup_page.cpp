@@ -170,7 +170,8 @@ private Q_SLOTS:
     void withoutTheDiscoveryServiceThePageSaysSo()
     {
         Fixture f;
-        f.browser.failingTypes = {QStringLiteral("_ipp._tcp"), QStringLiteral("_pdl-datastream._tcp")};
+        f.browser.failingTypes = {QStringLiteral("_ipp._tcp"), QStringLiteral("_pdl-datastream._tcp"),
+                                  QStringLiteral("_ipps._tcp")};
         f.scanner.state = BleAdapterState::PoweredOff;
         f.page.show();
         QTRY_VERIFY(f.discovery.isScanning());
