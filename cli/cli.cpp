@@ -98,7 +98,7 @@ const QList<Command> &commands()
 {
     const ExitCodeMeaning usage{UsageError, QStringLiteral("usage error")};
     const ExitCodeMeaning failed{
-        Failure, QStringLiteral("failed: refused (rights), the printer or print system said no or did not answer")};
+        Failure, QStringLiteral("failed: refused for rights, or the printer or print system said no")};
     const ExitCodeMeaning notAnswering{CouldNotCheck, QStringLiteral("the print system did not answer")};
     const ExitCodeMeaning notChecked{
         CouldNotCheck, QStringLiteral("could not check: no such printer, or the print system did not answer")};
@@ -121,7 +121,7 @@ const QList<Command> &commands()
          {{Ok, QStringLiteral("the scan ran (printers found or not)")}, usage,
           {CouldNotCheck, QStringLiteral("could not look: the network discovery service is not running")}}},
         {QStringLiteral("add-printer"),
-         QStringLiteral("Set up a network printer (by name or address) as a driverless queue."), runAddPrinter,
+         QStringLiteral("Set up a network printer as a driverless queue."), runAddPrinter,
          {{Ok, QStringLiteral("added, or set up already")}, failed, usage}},
         {QStringLiteral("resume"), QStringLiteral("Let a paused printer accept jobs and print again."), runResume,
          {{Ok, QStringLiteral("resumed")}, failed, usage}},
