@@ -13,6 +13,7 @@
 #include "ui/page_scroll_area.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
+#include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
 #include "widget/support_panel.h"
 
@@ -246,7 +247,11 @@ void AutoInstallPage::resizeEvent(QResizeEvent *event)
 bool AutoInstallPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched->objectName() == QLatin1String("manualLink") && event->type() == QEvent::MouseButtonRelease) {
-        if (m_indexNotifier)
+        // Adding a printer by hand means its address: Hardware Info, where the
+        // link once led, holds nothing for setting a printer up.
+        if (m_admin)
+            openAddByAddress();
+        else if (m_indexNotifier)
             m_indexNotifier->setValue(1); // the home window shows Hardware Info
         return true;
     }
@@ -283,6 +288,16 @@ void AutoInstallPage::redraw()
         Q_UNUSED(refreshing);
     }
     m_wasScanning = scanning;
+}
+
+AddPrinterDialog *AutoInstallPage::openAddByAddress()
+{
+    if (!m_admin)
+        return nullptr;
+    auto *dialog = new AddPrinterDialog(*m_admin, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 QCoro::Task<> AutoInstallPage::refreshInstalled()

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace quillmark {
 
+class AddPrinterDialog;
 class PrinterAdmin;
 class PrinterDiscovery;
 class ServiceRegistry;
@@ -55,6 +56,9 @@ public:
 
     // Sets a found printer up as a driverless queue; its card shows the way.
     QCoro::Task<> addFound(DiscoveredPrinter printer);
+    // The dialog that adds a printer from its address (the empty state's
+    // link opens it); none without a printer administration.
+    AddPrinterDialog *openAddByAddress();
     // Marks the cards of printers that have a queue already.
     QCoro::Task<> refreshInstalled();
     const QHash<QString, CardSetup> &setupStates() const { return m_setupStates; }

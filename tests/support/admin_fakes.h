@@ -16,6 +16,8 @@ public:
     AdminOutcome nextAdd{AdminOutcome::Status::Done};
     bool holdAdds = false; // adds wait for release()
     QList<PrinterSetup> adds;
+    DeviceCheck nextCheck;
+    QStringList checks;
 
     // Lets the adds held so far answer.
     void release() { m_gate.setObjectName(m_gate.objectName() + QLatin1Char('+')); }
@@ -41,7 +43,11 @@ public:
     QCoro::Task<AdminOutcome> cancelJobs(QString queue) override { co_return done(queue); }
     QCoro::Task<AdminOutcome> printTestPage(QString queue) override { co_return done(queue); }
     std::unique_ptr<PrintJobStream> printTestPageAndTrack(QString) override { return nullptr; }
-    QCoro::Task<DeviceCheck> checkDevice(QString) override { co_return DeviceCheck{}; }
+    QCoro::Task<DeviceCheck> checkDevice(QString uri) override
+    {
+        checks << uri;
+        co_return DeviceCheck(nextCheck);
+    }
 
 private:
     QObject m_gate; // its name changes on release()

@@ -1,6 +1,6 @@
 // The Quick Setup page over a scripted DNS-SD browser and Bluetooth scanner:
 // the automatic scan, Ctrl+R, the filter and count, the copy confirmation, the
-// empty-state link to Hardware Info, and setting a driverless printer up
+// empty-state link to adding by address, and setting a driverless printer up
 // from its card over a scripted printer administration.
 
 #include "AutoInstallPage.h"
@@ -13,12 +13,14 @@
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
 #include "ui/labels.h"
+#include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
 #include "widget/support_panel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QAbstractButton>
 #include <QPointer>
 #include <QSignalSpy>
@@ -168,7 +170,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!confirmation || !confirmation->isVisible());
     }
 
-    void nothingFoundLeadsToHardwareInfo()
+    void nothingFoundLeadsToAddingByAddress()
     {
         Fixture f;
         f.scanner.state = BleAdapterState::PoweredOff;
@@ -182,8 +184,52 @@ private Q_SLOTS:
         QVERIFY(f.page.emptyState()->isVisibleTo(&f.page));
         test::saveScreenshot(&f.page, QStringLiteral("quick-setup-3-nothing-found"));
         QTest::mouseClick(f.page.emptyState()->findChild<QLabel *>(QStringLiteral("manualLink")), Qt::LeftButton);
-        QCOMPARE(f.index.value(), 1);
+        QTRY_VERIFY(f.page.findChild<AddPrinterDialog *>());
+        QCOMPARE(f.index.value(), 0); // no longer Hardware Info, which holds nothing for it
         QCOMPARE(f.page.supportPanel()->title(), QStringLiteral("Facing issue?"));
+        f.page.findChild<AddPrinterDialog *>()->close();
+    }
+
+    void addingByAddressAsksThePrinterFirst_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("driverless");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("not an address") << "http://10.0.0.5/" << true << true << "That is not a printer address" << "";
+        QTest::newRow("no answer") << "10.0.0.5" << false << false << "The printer at 10.0.0.5:631 does not answer"
+                                   << "";
+        QTest::newRow("needs a driver") << "10.0.0.5" << true << false << "does not print driverless" << "";
+        QTest::newRow("driverless") << "ipp://10.0.0.5/ipp/print" << true << true << "Added as" << "Office_Laser";
+    }
+    void addingByAddressAsksThePrinterFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, answered);
+        QFETCH(bool, driverless);
+        QFETCH(QString, says);
+        QFETCH(QString, queue);
+        test::FakePrinterAdmin admin;
+        admin.nextCheck = DeviceCheck{answered, driverless, QStringLiteral("Office Laser"), QString(), QString(),
+                                      QStringLiteral("The printer at 10.0.0.5:631 does not answer: refused")};
+        admin.nextAdd = AdminOutcome{AdminOutcome::Status::Done, QStringLiteral("Added as Office_Laser.")};
+        AddPrinterDialog dialog(admin);
+        QSignalSpy added(&dialog, &AddPrinterDialog::added);
+        dialog.addressField()->setText(typed);
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+        QTRY_VERIFY2(dialog.status()->text().contains(says), qPrintable(dialog.status()->text()));
+        QCOMPARE(dialog.status()->textFormat(), Qt::PlainText);
+        QCOMPARE(admin.adds.size(), queue.isEmpty() ? 0 : 1); // a queue only for a driverless printer
+        QCOMPARE(added.size(), queue.isEmpty() ? 0 : 1);
+        if (!queue.isEmpty()) {
+            QCOMPARE(admin.adds.first().name, queue);
+            QCOMPARE(admin.adds.first().deviceUri, QStringLiteral("ipp://10.0.0.5:631/ipp/print"));
+        }
+        if (typed == QLatin1String("10.0.0.5") && !driverless && answered) {
+            dialog.show();
+            saveShot(&dialog, QStringLiteral("add-by-address-not-driverless"));
+        }
     }
 
     void withoutTheDiscoveryServiceThePageSaysSo()
