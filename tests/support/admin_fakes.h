@@ -1,9 +1,12 @@
 #pragma once
 
 // A printer administration the test drives: the installed queues are a list,
-// an add answers with the outcome the test set, after the test releases it.
+// an add answers with the outcome the test set, after the test releases it;
+// resume, the job count, cancelling and the test page answer as set, and are
+// recorded.
 
 #include "platform/printing/printer_admin.h"
+#include "printing_fakes.h"
 
 #include <QCoro/QCoroSignal>
 #include <QObject>
@@ -38,11 +41,56 @@ public:
         }
         co_return outcome;
     }
-    QCoro::Task<AdminOutcome> resumePrinter(QString queue) override { co_return done(queue); }
-    QCoro::Task<AdminOutcome> pendingJobs(QString queue) override { co_return done(queue); }
-    QCoro::Task<AdminOutcome> cancelJobs(QString queue) override { co_return done(queue); }
-    QCoro::Task<AdminOutcome> printTestPage(QString queue) override { co_return done(queue); }
-    std::unique_ptr<PrintJobStream> printTestPageAndTrack(QString) override { return nullptr; }
+    AdminOutcome nextResume{AdminOutcome::Status::Done, QStringLiteral("Resumed.")};
+    std::function<void(const QString &)> onResume; // what the scheduler's side does
+    int pending = 0;
+    AdminOutcome nextCancel{AdminOutcome::Status::Done};
+    std::function<void(const QString &)> onCancel;
+    QStringList resumes, counts, cancels, testPages;
+    QList<QPointer<ScriptedJobStream>> testPageStreams;
+
+    QCoro::Task<AdminOutcome> resumePrinter(QString queue) override
+    {
+        resumes << queue;
+        AdminOutcome outcome = nextResume;
+        outcome.queue = queue;
+        if (outcome.ok() && onResume)
+            onResume(queue);
+        co_return outcome;
+    }
+    QCoro::Task<AdminOutcome> pendingJobs(QString queue) override
+    {
+        counts << queue;
+        AdminOutcome outcome = done(queue);
+        outcome.count = pending;
+        co_return outcome;
+    }
+    QCoro::Task<AdminOutcome> cancelJobs(QString queue) override
+    {
+        cancels << queue;
+        AdminOutcome outcome = nextCancel;
+        outcome.queue = queue;
+        if (outcome.ok()) {
+            outcome.count = pending;
+            outcome.message = QStringLiteral("%1 jobs were cancelled.").arg(pending);
+            pending = 0;
+            if (onCancel)
+                onCancel(queue);
+        }
+        co_return outcome;
+    }
+    QCoro::Task<AdminOutcome> printTestPage(QString queue) override
+    {
+        testPages << queue;
+        co_return done(queue);
+    }
+    std::unique_ptr<PrintJobStream> printTestPageAndTrack(QString queue) override
+    {
+        testPages << queue;
+        auto stream = std::make_unique<ScriptedJobStream>();
+        testPageStreams << stream.get();
+        return stream;
+    }
     QCoro::Task<DeviceCheck> checkDevice(QString uri) override
     {
         checks << uri;
