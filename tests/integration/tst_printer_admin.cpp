@@ -3,7 +3,21 @@
 // mDNS responder, a scheduler that resolves the announced host names, and a
 // scheduler whose policy refuses every change (scripts/test-services).
 
+#include "core/service_registry.h"
+#include "health_fakes.h"
+#include "platform/printing/cups_admin_backend.h"
+#include "platform/printing/native_printer_admin.h"
+#include "platform/probes/qt_probe_toolkit.h"
+#include "platform/spooler/cups_spooler_backend.h"
+#include "printer_health/printer_ffi_native.h"
+#include "printer_health/printer_actions.h"
+#include "printer_health/printer_health_page.h"
+#include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
 #include "simulated_printer.h"
+
+#include <QAbstractButton>
+#include <QLabel>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -177,6 +191,43 @@ private Q_SLOTS:
         QCOMPARE(details.value(QStringLiteral("severity")).toString(), QStringLiteral("ready"));
     }
 
+    // The same queue stopped again, now resumed from the health page, whose
+    // services come from a registry as in the program (the CUPS parts made
+    // here, since the test does not sit where the program finds its library).
+    void theHealthPageResumesAPausedQueue()
+    {
+        const QString queue = QStringLiteral("Paused_Q");
+        QVERIFY(setupCups({QStringLiteral("cupsdisable"), queue}));
+        QVERIFY(setupCups({QStringLiteral("cupsreject"), queue}));
+        qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+        ServiceRegistry registry;
+        registry.registerLazySingleton<Spooler>(std::function<std::unique_ptr<Spooler>()>(
+            [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::CupsSpoolerBackend>()); }));
+        registry.registerLazySingleton<ProbeToolkit>(
+            std::function<std::unique_ptr<ProbeToolkit>()>([] { return std::make_unique<QtProbeToolkit>(); }));
+        registry.registerLazySingleton<UrlLauncher>(
+            std::function<std::unique_ptr<UrlLauncher>()>([] { return std::make_unique<test::FakeLauncher>(); }));
+        registry.registerLazySingleton<PrinterAdmin>(std::function<std::unique_ptr<PrinterAdmin>()>([] {
+            return std::make_unique<NativePrinterAdmin>(
+                [] { return std::make_unique<printing::CupsAdminBackend>(); });
+        }));
+        PrinterHealthPage page(registry);
+        page.resize(1030, 1000);
+        page.show();
+        QCoro::waitFor(page.model().runHealthCheck(queue));
+        QTRY_VERIFY_WITH_TIMEOUT(page.detailView(), 30000);
+        auto *resume = page.detailView()->findChild<QAbstractButton *>(QStringLiteral("resumePrinter"));
+        QVERIFY(resume);
+        resume->click();
+        // The resume, then the new check: each bounded by the seam and the spooler.
+        QTRY_VERIFY_WITH_TIMEOUT(!page.actions()->isBusy() && !page.model().isRunning() && page.detailView()
+                                     && !page.detailView()->findChild<QAbstractButton *>(QStringLiteral("resumePrinter")),
+                                 60000);
+        QCOMPARE(page.actions()->message(), QStringLiteral("Paused_Q is accepting jobs and printing again."));
+        QCOMPARE(page.detailView()->findChild<QLabel *>(QStringLiteral("actionAnswer"))->text(), page.actions()->message());
+        QCOMPARE(page.model().friendlyData()->value(QStringLiteral("severity")).toString(), QStringLiteral("ready"));
+    }
+
     void stuckJobsGoOnlyAfterConfirmation()
     {
         // The same printer under another address: a queue of its own.
@@ -206,5 +257,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPrinterAdmin)
+QTEST_MAIN(TstPrinterAdmin) // widgets: the health page's case
 #include "tst_printer_admin.moc"
