@@ -5,6 +5,7 @@
 #include "discovery/printer_discovery.h"
 #include "discovery/windows_bluetooth.h"
 #include "platform/dnssd/service_browser.h"
+#include "platform/printing/printer_admin.h"
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -12,6 +13,7 @@
 #include "ui/page_scroll_area.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
+#include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
 #include "widget/support_panel.h"
 
@@ -83,13 +85,15 @@ AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &
 {
     m_ownedDiscovery = std::make_unique<PrinterDiscovery>(registry.get<ServiceBrowser>(), WindowsBluetooth::instance(registry));
     m_discovery = m_ownedDiscovery.get();
+    if (registry.isRegistered<PrinterAdmin>())
+        m_admin = &registry.get<PrinterAdmin>();
     build();
 }
 
 AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, PrinterDiscovery &discovery, QWidget *parent,
-                                 int copyConfirmMs, int autoScanDelayMs)
+                                 int copyConfirmMs, int autoScanDelayMs, PrinterAdmin *admin)
     : QWidget(parent), m_discovery(&discovery), m_indexNotifier(indexNotifier), m_copyConfirmMs(copyConfirmMs),
-      m_autoScanDelayMs(autoScanDelayMs)
+      m_autoScanDelayMs(autoScanDelayMs), m_admin(admin)
 {
     build();
 }
@@ -169,6 +173,13 @@ void AutoInstallPage::build()
     column->addWidget(empty);
 
     m_list = new PrinterList([this](const QString &text) { _copyPrinterNameToClipboard(text); });
+    if (m_admin)
+        m_list->setSetupActions(
+            [this](const DiscoveredPrinter &printer) {
+                QCoro::Task<> adding = addFound(printer); // runs on; the card follows it
+                Q_UNUSED(adding);
+            },
+            [this](const QString &queue) { Q_EMIT checkHealthRequested(queue); });
     column->addWidget(m_list, 1);
     column->addStretch(0);
 
@@ -236,7 +247,11 @@ void AutoInstallPage::resizeEvent(QResizeEvent *event)
 bool AutoInstallPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched->objectName() == QLatin1String("manualLink") && event->type() == QEvent::MouseButtonRelease) {
-        if (m_indexNotifier)
+        // Adding a printer by hand means its address: Hardware Info, where the
+        // link once led, holds nothing for setting a printer up.
+        if (m_admin)
+            openAddByAddress();
+        else if (m_indexNotifier)
             m_indexNotifier->setValue(1); // the home window shows Hardware Info
         return true;
     }
@@ -266,6 +281,75 @@ void AutoInstallPage::redraw()
     ui::setShown(m_empty, !scanning && printers.isEmpty() && !m_discovery->networkUnavailable());
     ui::setShown(m_list, !printers.isEmpty());
     m_list->setPrinters(printers);
+    m_list->setSetupStates(m_setupStates);
+    // A scan's end: which of its printers are set up already.
+    if (m_wasScanning && !scanning && m_admin) {
+        QCoro::Task<> refreshing = refreshInstalled();
+        Q_UNUSED(refreshing);
+    }
+    m_wasScanning = scanning;
+}
+
+AddPrinterDialog *AutoInstallPage::openAddByAddress()
+{
+    if (!m_admin)
+        return nullptr;
+    auto *dialog = new AddPrinterDialog(*m_admin, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+QCoro::Task<> AutoInstallPage::refreshInstalled()
+{
+    const QPointer<AutoInstallPage> self(this);
+    try {
+        if (!m_admin)
+            co_return;
+        const std::optional<QList<InstalledPrinter>> installed = co_await m_admin->installedPrinters();
+        if (!self || !installed)
+            co_return;
+        for (const DiscoveredPrinter &printer : m_discovery->printers()) {
+            if (!printer.service)
+                continue;
+            const QString key = PrinterList::setupKey(printer);
+            if (m_setupStates.value(key).kind == CardSetup::Kind::Adding)
+                continue;
+            if (const std::optional<QString> queue = installedQueueFor(*printer.service, *installed))
+                m_setupStates.insert(key, CardSetup{CardSetup::Kind::Added, *queue, QString()});
+            else if (m_setupStates.value(key).kind == CardSetup::Kind::Added)
+                m_setupStates.remove(key); // removed since
+        }
+        m_list->setSetupStates(m_setupStates);
+    } catch (const std::exception &error) {
+        qCWarning(lcDiscovery) << "could not read the installed printers:" << error.what();
+    }
+}
+
+QCoro::Task<> AutoInstallPage::addFound(DiscoveredPrinter printer)
+{
+    const QPointer<AutoInstallPage> self(this);
+    const QString key = PrinterList::setupKey(printer);
+    try {
+        const std::optional<PrinterSetup> setup = setupFor(printer);
+        if (!m_admin || !setup || m_setupStates.value(key).kind == CardSetup::Kind::Adding)
+            co_return;
+        m_setupStates.insert(key, CardSetup{CardSetup::Kind::Adding, QString(), QString()});
+        m_list->setSetupStates(m_setupStates);
+        const AdminOutcome outcome = co_await m_admin->addPrinter(*setup);
+        if (!self)
+            co_return;
+        m_setupStates.insert(key, outcome.ok() ? CardSetup{CardSetup::Kind::Added, outcome.queue, QString()}
+                                               : CardSetup{CardSetup::Kind::Failed, QString(), outcome.message});
+        m_list->setSetupStates(m_setupStates);
+        qCInfo(lcDiscovery).noquote() << "add" << printer.name << "->" << outcome.message;
+    } catch (const std::exception &error) {
+        qCWarning(lcDiscovery) << "adding a printer failed:" << error.what();
+        if (self) {
+            m_setupStates.insert(key, CardSetup{CardSetup::Kind::Failed, QString(), QString::fromUtf8(error.what())});
+            m_list->setSetupStates(m_setupStates);
+        }
+    }
 }
 
 void AutoInstallPage::startScan()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/value_notifier.h"
+#include "widget/printer_list.h"
 
+#include <QCoro/QCoroTask>
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -12,8 +15,9 @@ class QVBoxLayout;
 
 namespace quillmark {
 
+class AddPrinterDialog;
+class PrinterAdmin;
 class PrinterDiscovery;
-class PrinterList;
 class ServiceRegistry;
 class SupportPanel;
 namespace ui {
@@ -22,15 +26,18 @@ class GradientButton;
 
 // The Quick Setup page: scans the network (DNS-SD) and Bluetooth LE for
 // printers, once by itself shortly after it is first shown and then on
-// "Find Printers", "Retry" or Ctrl+R, and lists what it finds.
+// "Find Printers", "Retry" or Ctrl+R, and lists what it finds. A driverless
+// network printer can be set up from its card ("Add"), and a printer set up
+// already leads to its health check.
 class AutoInstallPage : public QWidget {
     Q_OBJECT
 public:
     AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &registry, QWidget *parent = nullptr);
     // Over a given discovery (owned by the caller); `copyConfirmMs` is how long
     // the copy confirmation stays; `autoScanDelayMs` the wait before the first scan.
+    // `admin`, when given, sets printers up (else cards offer no "Add").
     AutoInstallPage(IndexNotifier *indexNotifier, PrinterDiscovery &discovery, QWidget *parent = nullptr,
-                    int copyConfirmMs = 800, int autoScanDelayMs = 250);
+                    int copyConfirmMs = 800, int autoScanDelayMs = 250, PrinterAdmin *admin = nullptr);
     ~AutoInstallPage() override;
 
     PrinterDiscovery &discovery() const { return *m_discovery; }
@@ -46,6 +53,19 @@ public:
     // Whether the automatic first scan was scheduled in this program run.
     static bool autoScanDone();
     static void resetAutoScanForTests();
+
+    // Sets a found printer up as a driverless queue; its card shows the way.
+    QCoro::Task<> addFound(DiscoveredPrinter printer);
+    // The dialog that adds a printer from its address (the empty state's
+    // link opens it); none without a printer administration.
+    AddPrinterDialog *openAddByAddress();
+    // Marks the cards of printers that have a queue already.
+    QCoro::Task<> refreshInstalled();
+    const QHash<QString, CardSetup> &setupStates() const { return m_setupStates; }
+
+Q_SIGNALS:
+    // The user asked for the health check of an installed printer (queue).
+    void checkHealthRequested(const QString &queue);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,6 +89,9 @@ private:
     int m_copyConfirmMs;
     int m_autoScanDelayMs;
     bool m_firstShown = false;
+    PrinterAdmin *m_admin = nullptr;
+    QHash<QString, CardSetup> m_setupStates; // by PrinterList::setupKey()
+    bool m_wasScanning = false;
 
     ui::GradientButton *m_scanButton = nullptr;
     QGridLayout *m_scanRow = nullptr;

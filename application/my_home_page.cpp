@@ -6,6 +6,7 @@
 #include "HardwareInfoPage.h"
 #include "core/deployment_settings.h"
 #include "core/first_frame.h"
+#include "core/logging.h"
 #include "core/service_registry.h"
 #include "faq/faq_page.h"
 #include "platform/launcher/url_launcher.h"
@@ -18,7 +19,9 @@
 #include "widget/placeholder_page.h"
 #include "widget/title_strip.h"
 
+#include <QCoro/QCoroTask>
 #include <QLinearGradient>
+#include <QPointer>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -27,6 +30,7 @@ namespace quillmark {
 
 namespace {
 constexpr int kTopShadeHeight = 6;
+constexpr int kHealthPageIndex = 2; // Printer Health, the third page
 constexpr int kCompactWidth = 1200;
 constexpr int kCompactHeight = 800;
 // Where the pages an event opens sit, in the menu and among the pages.
@@ -89,14 +93,39 @@ MyHomePage::~MyHomePage()
     disconnect(_indexNotifier, nullptr, this, nullptr);
 }
 
+// The health check of a printer just set up: the page's list learns the new
+// queue first, then the queue is chosen and checked (through the view model,
+// whose running guard applies as for every other start).
+static QCoro::Task<> checkHealthOf(QPointer<PrinterHealthPage> page, QString queue)
+{
+    try {
+        co_await page->model().loadPrinters();
+        if (!page)
+            co_return;
+        const bool runsOnSelect = page->model().autoRunOnSelect();
+        co_await page->model().selectPrinter(queue);
+        if (page && !runsOnSelect)
+            co_await page->model().runHealthCheck(queue);
+    } catch (const std::exception &error) {
+        qCWarning(lcApp) << "the health check of" << queue << "did not start:" << error.what();
+    }
+}
+
 void MyHomePage::buildPages(ServiceRegistry &registry)
 {
     // Position 5 holds the FAQ page while menu position 5 is "Settings": only a
     // page setting the notifier to 5 shows it.
+    auto *quickSetup = new AutoInstallPage(_indexNotifier, registry);
+    auto *health = new PrinterHealthPage(registry);
+    connect(quickSetup, &AutoInstallPage::checkHealthRequested, this, [this, health](const QString &queue) {
+        setSelectedIndex(kHealthPageIndex);
+        QCoro::Task<> checking = checkHealthOf(health, queue);
+        Q_UNUSED(checking);
+    });
     _pages = {
-        new AutoInstallPage(_indexNotifier, registry),
+        quickSetup,
         new HardwareInfoPage(_indexNotifier, 1, registry),
-        new PrinterHealthPage(registry),
+        health,
         new PrintingPaper(registry.get<PrintingService>()),
         new PrintingQueuePage(registry.get<PrintingService>()),
         new FaqPage,

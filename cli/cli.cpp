@@ -97,6 +97,8 @@ int runPrinters(const QStringList &arguments, Output &io)
 const QList<Command> &commands()
 {
     const ExitCodeMeaning usage{UsageError, QStringLiteral("usage error")};
+    const ExitCodeMeaning failed{
+        Failure, QStringLiteral("failed: refused for rights, or the printer or print system said no")};
     const ExitCodeMeaning notAnswering{CouldNotCheck, QStringLiteral("the print system did not answer")};
     const ExitCodeMeaning notChecked{
         CouldNotCheck, QStringLiteral("could not check: no such printer, or the print system did not answer")};
@@ -118,6 +120,15 @@ const QList<Command> &commands()
         {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover,
          {{Ok, QStringLiteral("the scan ran (printers found or not)")}, usage,
           {CouldNotCheck, QStringLiteral("could not look: the network discovery service is not running")}}},
+        {QStringLiteral("add-printer"),
+         QStringLiteral("Set up a network printer as a driverless queue."), runAddPrinter,
+         {{Ok, QStringLiteral("added, or set up already")}, failed, usage}},
+        {QStringLiteral("resume"), QStringLiteral("Let a paused printer accept jobs and print again."), runResume,
+         {{Ok, QStringLiteral("resumed")}, failed, usage}},
+        {QStringLiteral("cancel-jobs"), QStringLiteral("Cancel every unfinished job of a printer."), runCancelJobs,
+         {{Ok, QStringLiteral("cancelled (or there were none)")}, failed, usage}},
+        {QStringLiteral("test-page"), QStringLiteral("Print the print system's test page on a printer."), runTestPage,
+         {{Ok, QStringLiteral("the test page was taken (with --track: it printed)")}, failed, usage}},
         {QStringLiteral("hwinfo"), QStringLiteral("Show this computer's hardware, system and network facts."), runHwinfo,
          {{Ok, QStringLiteral("shown")}, usage, {CouldNotCheck, QStringLiteral("no snapshot of this computer could be taken")}}},
         {QStringLiteral("watch"), QStringLiteral("Print printer and job events as they happen, until Ctrl-C."), runWatch,

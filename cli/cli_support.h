@@ -10,7 +10,12 @@
 #include <QCommandLineParser>
 #include <QVariantList>
 
+#include "core/record.h"
+
+#include <chrono>
+
 namespace quillmark {
+class PrintJobStream;
 class ServiceRegistry;
 class Spooler;
 } // namespace quillmark
@@ -38,6 +43,11 @@ QVariantList variantList(const QStringList &texts);
 // acting on the terminal. JSON output needs none of this: it escapes them.
 QString terminalText(const QString &text);
 
+// Follows a job's stream to its end (or `limit`), one status per line, or one
+// JSON object (`json` with the job's facts added) at the end. Ok when it printed.
+int followJob(PrintJobStream &stream, const QString &command, const QString &printer, Record json,
+              std::chrono::milliseconds limit, bool asJson, Output &io);
+
 // The commands, one file each.
 int runHealth(const QStringList &arguments, Output &io);
 int runHealthNative(const QStringList &arguments, Output &io);
@@ -47,5 +57,9 @@ int runJobs(const QStringList &arguments, Output &io);
 int runHwinfo(const QStringList &arguments, Output &io);
 int runMetrics(const QStringList &arguments, Output &io);
 int runWatch(const QStringList &arguments, Output &io);
+int runAddPrinter(const QStringList &arguments, Output &io);
+int runResume(const QStringList &arguments, Output &io);
+int runCancelJobs(const QStringList &arguments, Output &io);
+int runTestPage(const QStringList &arguments, Output &io);
 
 } // namespace quillmark::cli

@@ -6,6 +6,7 @@
 #include "discovery/windows_bluetooth.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
+#include "platform/printing/printer_admin.h"
 
 #include <QElapsedTimer>
 
@@ -13,7 +14,7 @@ namespace quillmark::cli {
 
 namespace {
 
-Record printerJson(const DiscoveredPrinter &printer)
+Record printerJson(const DiscoveredPrinter &printer, const std::optional<QList<InstalledPrinter>> &installed)
 {
     Record record{{QStringLiteral("name"), printer.name},
                   {QStringLiteral("model"), printer.model},
@@ -23,6 +24,12 @@ Record printerJson(const DiscoveredPrinter &printer)
         record.insert(QStringLiteral("address"), printer.address);
         record.insert(QStringLiteral("port"), qint64(printer.port));
     }
+    // Whether it can be set up without a driver, and the queue that prints to
+    // it already (null when none, or when the print system did not answer).
+    record.insert(QStringLiteral("driverless"), printer.service && isDriverless(*printer.service));
+    const std::optional<QString> queue =
+        printer.service && installed ? installedQueueFor(*printer.service, *installed) : std::nullopt;
+    record.insert(QStringLiteral("installed_queue"), queue ? QVariant(*queue) : nullValue());
     return record;
 }
 
@@ -32,7 +39,8 @@ int runDiscover(const QStringList &arguments, Output &io)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Find printers on the network (DNS-SD: _ipp._tcp, _pdl-datastream._tcp) and nearby over Bluetooth LE."));
+        "Find printers on the network (DNS-SD: _ipp._tcp, _ipps._tcp, _pdl-datastream._tcp) and nearby over "
+        "Bluetooth LE."));
     const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("How long to look, in seconds (default 15)."),
                                      QStringLiteral("S"), QStringLiteral("15"));
     parser.addOption(timeout);
@@ -87,9 +95,11 @@ int runDiscover(const QStringList &arguments, Output &io)
     blockingWait(discovery.findPrinters());
 
     if (asJson) {
+        const std::optional<QList<InstalledPrinter>> installed =
+            blockingWait(registry.get<PrinterAdmin>().installedPrinters());
         QVariantList printers;
         for (const DiscoveredPrinter &printer : discovery.printers())
-            printers << fromRecord(printerJson(printer));
+            printers << fromRecord(printerJson(printer, installed));
         Record result{{QStringLiteral("printers"), printers}, {QStringLiteral("summary"), discovery.statusMessage()}};
         if (discovery.networkUnavailable()) {
             result.insert(QStringLiteral("error"), discovery.networkProblem());

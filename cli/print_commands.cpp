@@ -72,54 +72,64 @@ int readPrintOptions(const QCommandLineParser &parser, const QCommandLineOption 
     return -1;
 }
 
-// Follows a tracked job to its end (or `limit`), printing each status.
-int track(PrintRequest request, std::chrono::milliseconds limit, bool asJson, Output &io)
+} // namespace
+
+int followJob(PrintJobStream &stream, const QString &command, const QString &printer, Record json,
+              std::chrono::milliseconds limit, bool asJson, Output &io)
 {
-    std::unique_ptr<PrintJobStream> stream = printing().printPdfAndTrack(request);
     QEventLoop loop;
     std::optional<PrintJob> last;
     QVariantList statuses;
     QString error;
     bool closed = false;
-    QObject::connect(stream.get(), &PrintJobStream::jobChanged, &loop, [&](const PrintJob &job) {
+    QObject::connect(&stream, &PrintJobStream::jobChanged, &loop, [&](const PrintJob &job) {
         if (!asJson) {
             if (!last)
-                io.out << "Job " << job.id << " on " << terminalText(request.printer) << '\n';
+                io.out << "Job " << job.id << " on " << terminalText(printer) << '\n';
             io.out << "  " << job.statusText() << '\n';
             io.out.flush();
         }
         last = job;
         statuses << job.statusText();
     });
-    QObject::connect(stream.get(), &PrintJobStream::failed, &loop, [&](const QString &message) { error = message; });
-    QObject::connect(stream.get(), &PrintJobStream::closed, &loop, [&] {
+    QObject::connect(&stream, &PrintJobStream::failed, &loop, [&](const QString &message) { error = message; });
+    QObject::connect(&stream, &PrintJobStream::closed, &loop, [&] {
         closed = true;
         loop.quit();
     });
     QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    stream->listen();
+    stream.listen();
     loop.exec();
-    stream->cancel();
+    stream.cancel();
 
     const bool printed = closed && error.isEmpty() && last
                       && (last->status() == PrintJobStatus::completed || last->status() == PrintJobStatus::printed);
     const bool success = printed || (closed && error.isEmpty() && !last);
     if (asJson) {
-        const Record result{{QStringLiteral("printer"), request.printer},
-                            {QStringLiteral("file"), request.filePath},
-                            {QStringLiteral("job_id"), last ? QVariant(qint64(last->id)) : nullValue()},
-                            {QStringLiteral("statuses"), statuses},
-                            {QStringLiteral("final_status"), last ? QVariant(last->statusText()) : nullValue()},
-                            {QStringLiteral("finished"), closed},
-                            {QStringLiteral("error"), error.isEmpty() ? nullValue() : QVariant(error)}};
-        io.out << toJsonText(fromRecord(result)) << '\n';
+        json.insert(QStringLiteral("printer"), printer);
+        json.insert(QStringLiteral("job_id"), last ? QVariant(qint64(last->id)) : nullValue());
+        json.insert(QStringLiteral("statuses"), statuses);
+        json.insert(QStringLiteral("final_status"), last ? QVariant(last->statusText()) : nullValue());
+        json.insert(QStringLiteral("finished"), closed);
+        json.insert(QStringLiteral("error"), error.isEmpty() ? nullValue() : QVariant(error));
+        io.out << toJsonText(fromRecord(json)) << '\n';
     } else if (!error.isEmpty()) {
-        io.err << kProgram << " print: " << terminalText(error) << '\n';
+        io.err << kProgram << ' ' << command << ": " << terminalText(error) << '\n';
     } else if (!closed) {
         io.out << "Still " << (last ? last->statusText() : QStringLiteral("not submitted")) << " after "
                << limit.count() / 1000 << " s; no longer following it.\n";
     }
     return success ? Ok : Failure;
+}
+
+namespace {
+
+// Follows a tracked job to its end (or `limit`), printing each status.
+int track(PrintRequest request, std::chrono::milliseconds limit, bool asJson, Output &io)
+{
+    std::unique_ptr<PrintJobStream> stream = printing().printPdfAndTrack(request);
+    return followJob(*stream, QStringLiteral("print"), request.printer,
+                     Record{{QStringLiteral("file"), request.filePath}}, limit, asJson, io);
 }
 
 // JSON is one line per list while watching, so each change is one line to read.

@@ -51,6 +51,8 @@ static void merge(DiscoveredPrinter &into, const DiscoveredPrinter &from)
         into.address = from.address;
         into.port = from.port;
     }
+    if (from.service && (!into.service || preferService(*from.service, *into.service)))
+        into.service = from.service;
 }
 
 int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinter &printer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "discovery/printer_setup.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,9 @@ struct DiscoveredPrinter {
     // Network only: where the service answers (resolved address and port).
     QString address;
     quint16 port = 0;
+    // Network only: what setting it up needs (the preferred service when it
+    // was announced more than once).
+    std::optional<NetworkService> service;
 
     bool operator==(const DiscoveredPrinter &) const = default;
 };

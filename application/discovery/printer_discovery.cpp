@@ -72,8 +72,11 @@ QCoro::Task<> PrinterDiscovery::_discoverNetworkPrinters()
     QDeadlineTimer deadline(m_timings.networkWait);
     QCoro::Task<> ipp = startBrowsing(QStringLiteral("_ipp._tcp"));
     QCoro::Task<> pdl = startBrowsing(QStringLiteral("_pdl-datastream._tcp"));
+    // IPP over TLS: the preferred way to set up a printer that offers it.
+    QCoro::Task<> ipps = startBrowsing(QStringLiteral("_ipps._tcp"));
     co_await ipp;
     co_await pdl;
+    co_await ipps;
     if (!self)
         co_return;
     co_await QCoro::sleepFor(std::chrono::milliseconds(deadline.remainingTime()));
@@ -101,17 +104,22 @@ void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceSta
 {
     if (status != ServiceStatus::Found)
         return; // a lost service leaves its printer in the list
-    if (service.name && _seenServiceNames.contains(*service.name))
-        return;
     QMap<QString, QString> txt;
     if (service.txt)
         for (auto it = service.txt->cbegin(); it != service.txt->cend(); ++it)
             txt.insert(it.key(), decodeTxt(it.value()));
     const QString model = deriveModel(txt, service.name);
+    const NetworkService setup{service.type, service.host.value_or(QString()), service.address, service.port,
+                               setupTxt(txt)};
+    // A printer seen under its name already may still be announced in a way
+    // that can set it up (driverless IPP, or IPP over TLS); the merge keeps
+    // the better one.
+    if (service.name && _seenServiceNames.contains(*service.name) && !isDriverless(setup))
+        return;
 
     // The rest after the next turn of the loop, while results are still wanted.
     QPointer<PrinterDiscovery> self(this);
-    QTimer::singleShot(0, this, [self, service, model] {
+    QTimer::singleShot(0, this, [self, service, model, setup] {
         if (!self || !self->m_active)
             return;
         DiscoveredPrinter printer;
@@ -121,6 +129,7 @@ void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceSta
         printer.connections = {QStringLiteral("Network")};
         printer.address = service.address;
         printer.port = service.port;
+        printer.service = setup;
         self->_addOrMergePrinter(printer);
         if (service.name)
             self->_seenServiceNames.insert(*service.name);

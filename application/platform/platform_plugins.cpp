@@ -4,6 +4,7 @@
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/events/subscription_backend.h"
 #include "platform/launcher/url_launcher.h"
+#include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "platform/sysinfo/snapshot_source.h"
@@ -68,6 +69,15 @@ static std::unique_ptr<printing::PrintBackend> loadCupsPrintBackend()
     return std::make_unique<printing::UnavailablePrintBackend>("the CUPS support library could not be loaded: "
                                                                + problem.toStdString());
 }
+
+static std::unique_ptr<printing::AdminBackend> loadCupsAdminBackend()
+{
+    QString problem;
+    if (auto backend = loadFromCupsLibrary<printing::AdminBackend>("quillmark_create_cups_admin_backend", problem))
+        return backend;
+    return std::make_unique<printing::UnavailableAdminBackend>("the CUPS support library could not be loaded: "
+                                                               + problem.toStdString());
+}
 #endif
 
 // The platform's implementation of each seam. Where the program has none for
@@ -89,6 +99,12 @@ static std::unique_ptr<PrintingService> makePrintingService()
 static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<UnavailableServiceBrowser>();
+}
+static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
+{
+    return std::make_unique<NativePrinterAdmin>([] {
+        return std::make_unique<printing::UnavailableAdminBackend>("Setting up printers is not available on this system yet.");
+    });
 }
 static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &registry)
 {
@@ -116,6 +132,10 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<AvahiBrowser>();
 }
+static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
+{
+    return std::make_unique<NativePrinterAdmin>(NativePrinterAdmin::BackendFactory(loadCupsAdminBackend));
+}
 static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &)
 {
     return std::make_unique<LinuxSnapshotSource>();
@@ -130,6 +150,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
     registry.registerLazySingleton<BleScanner>([] { return std::make_unique<QtBleScanner>(); });
     registry.registerLazySingleton<Spooler>(makeSpooler);
     registry.registerLazySingleton<PrintingService>(makePrintingService);
+    registry.registerLazySingleton<PrinterAdmin>(makePrinterAdmin);
     registry.registerLazySingleton<ServiceBrowser>(makeServiceBrowser);
     registry.registerLazySingleton<SnapshotSource>([&registry] { return makeSnapshotSource(registry); });
 }

@@ -3,10 +3,13 @@
 #include "core/logging.h"
 #include "core/service_registry.h"
 #include "platform/launcher/url_launcher.h"
+#include "platform/printing/printer_admin.h"
+#include "platform/printing/printing_service.h"
 #include "platform/probes/probe_toolkit.h"
 #include "platform/spooler/spooler.h"
 #include "printer_health/format_utils.h"
 #include "printer_health/health_verdict.h"
+#include "printer_health/printer_actions.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
 #include "ui/card.h"
@@ -22,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -213,15 +217,24 @@ PrinterHealthPage::PrinterHealthPage(ServiceRegistry &registry, QWidget *parent)
     m_ownedModel = std::make_unique<PrinterHealthViewModel>(registry.get<Spooler>(), registry.get<ProbeToolkit>());
     m_model = m_ownedModel.get();
     m_launcher = &registry.get<UrlLauncher>();
+    makeActions(registry.isRegistered<PrinterAdmin>() ? &registry.get<PrinterAdmin>() : nullptr,
+                registry.isRegistered<PrintingService>() ? &registry.get<PrintingService>() : nullptr);
     startWork();
 }
 
 PrinterHealthPage::PrinterHealthPage(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent,
-                                     Timings timings)
+                                     Timings timings, PrinterAdmin *admin, PrintingService *printing)
     : QWidget(parent), m_model(&model), m_launcher(&launcher), m_timings(std::move(timings))
 {
+    makeActions(admin, printing);
     startWork();
     finishBuilding();
+}
+
+void PrinterHealthPage::makeActions(PrinterAdmin *admin, PrintingService *printing)
+{
+    if (admin)
+        m_actions = new PrinterActions(*admin, *m_model, printing, this);
 }
 
 PrinterHealthPage::~PrinterHealthPage()
@@ -535,12 +548,37 @@ void PrinterHealthPage::rebuildResults()
 
     if (!tappable)
         m_showInlineSummary = false;
+    // The queue the run read, and what its state calls for.
+    const std::optional<Record> target =
+        m_model->lastReport() ? recordOf(m_model->lastReport()->metrics.value(QStringLiteral("target_info"))) : std::nullopt;
+    const QString queue = target ? target->value(QStringLiteral("printer_name")).toString() : QString();
+    const QueueActions offered = target ? queueActionsFor(*target) : QueueActions{};
+    QueueFixes fixes;
+    if (m_actions && !queue.isEmpty()) {
+        QPointer<PrinterHealthPage> self(this);
+        if (offered.resume)
+            fixes.resume = [self, queue] {
+                if (self) {
+                    QCoro::Task<> resuming = self->m_actions->resume(queue);
+                    Q_UNUSED(resuming); // runs on; the detail view shows the answer
+                }
+            };
+        if (offered.cancelJobs)
+            fixes.cancelJobs = [self, queue] {
+                if (self) {
+                    QCoro::Task<> cancelling = self->m_actions->cancelStuckJobs(queue, self->window());
+                    Q_UNUSED(cancelling);
+                }
+            };
+    }
     if (m_showInlineSummary) {
-        m_summaryCard = new PrinterHealthSummaryCard(*m_model, *m_launcher);
+        m_summaryCard = new PrinterHealthSummaryCard(*m_model, *m_launcher, nullptr, fixes);
         column->addWidget(m_summaryCard);
     }
     if (m_model->lastReport()) {
-        m_detail = new PrinterHealthDetail(*m_model->lastReport(), m_model->friendlyDetails(), summary, *m_launcher);
+        QWidget *actions = m_actions && !queue.isEmpty() ? buildPrinterActionsPanel(*m_actions, queue, offered) : nullptr;
+        m_detail = new PrinterHealthDetail(*m_model->lastReport(), m_model->friendlyDetails(), summary, *m_launcher,
+                                           nullptr, actions);
         column->addWidget(m_detail);
     }
     m_resultsPanel = panel;

@@ -14,7 +14,10 @@ class QVBoxLayout;
 
 namespace quillmark {
 
+class PrinterActions;
+class PrinterAdmin;
 class PrinterHealthViewModel;
+class PrintingService;
 class ServiceRegistry;
 class SupportPanel;
 class UrlLauncher;
@@ -44,8 +47,10 @@ public:
     // (after the window's first frame) or when the page is first shown.
     explicit PrinterHealthPage(ServiceRegistry &registry, QWidget *parent = nullptr);
     // Builds the page over a given view model (owned by the caller) and launcher.
+    // `admin`, when given, lets the detail view act on the queue (resume,
+    // cancel stuck jobs); `printing` adds the followed test page.
     PrinterHealthPage(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent = nullptr,
-                      Timings timings = Timings());
+                      Timings timings = Timings(), PrinterAdmin *admin = nullptr, PrintingService *printing = nullptr);
     ~PrinterHealthPage() override;
 
     PrinterHealthViewModel &model() const { return *m_model; }
@@ -60,6 +65,8 @@ public:
     PrinterHealthSummaryCard *summaryCard() const { return m_summaryCard; }
     PrinterHealthDetail *detailView() const { return m_detail; }
     SupportPanel *supportPanel() const { return m_supportPanel; }
+    // The queue actions; null without a printer administration.
+    PrinterActions *actions() const { return m_actions; }
     bool showsInlineSummary() const { return m_showInlineSummary; }
 
     void finishBuilding();
@@ -77,6 +84,7 @@ protected:
 
 private:
     void startWork();
+    void makeActions(PrinterAdmin *admin, PrintingService *printing);
     void build();
     QWidget *buildControlPanel();
     void rebuild();
@@ -90,6 +98,7 @@ private:
     PrinterHealthViewModel *m_model;
     UrlLauncher *m_launcher;
     Timings m_timings;
+    PrinterActions *m_actions = nullptr; // a child
 
     bool m_started = false;
     bool m_openedOnce = false;

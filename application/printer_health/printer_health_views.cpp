@@ -90,8 +90,9 @@ FixAction fixActionFor(const QString &stepId, bool hasWebPage)
     return FixAction::RunAgain;
 }
 
-PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent)
-    : QWidget(parent), m_model(model), m_launcher(launcher)
+PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent,
+                                                   QueueFixes queueFixes)
+    : QWidget(parent), m_model(model), m_launcher(launcher), m_queueFixes(std::move(queueFixes))
 {
     setObjectName(QStringLiteral("summaryCard"));
     QList<DiagnosticStep> critical;
@@ -163,7 +164,10 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char
         auto *fixNow = new ui::GradientButton(QStringLiteral("Fix now"), ui::icons::build);
         fixNow->setObjectName(QStringLiteral("fixNow_") + step.id);
         fixNow->setTextPixelSize(12, 700);
-        fixNow->setToolTip(fixActionFor(step.id, hasWebPage) == FixAction::OpenPrinterSettings
+        const bool queueFix = bool(queueFixFor(step.id));
+        fixNow->setToolTip(queueFix && m_queueFixes.resume ? QStringLiteral("Resume the printer, then check again")
+                           : queueFix                      ? QStringLiteral("Cancel the stuck jobs (asks first)")
+                           : fixActionFor(step.id, hasWebPage) == FixAction::OpenPrinterSettings
                                ? QStringLiteral("Open the system's printer settings")
                            : fixActionFor(step.id, hasWebPage) == FixAction::OpenWebPage
                                ? QStringLiteral("Open the printer's web page")
@@ -201,8 +205,22 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char
     return panel;
 }
 
+std::function<void()> PrinterHealthSummaryCard::queueFixFor(const QString &stepId) const
+{
+    // A stopped queue fails the printer's status and a refusing one asks for
+    // attention; resuming it is the fix, and with the queue running, the jobs
+    // stuck under it are.
+    if (stepId != QLatin1String("printer_status") && stepId != QLatin1String("printer_attention"))
+        return {};
+    return m_queueFixes.resume ? m_queueFixes.resume : m_queueFixes.cancelJobs;
+}
+
 bool PrinterHealthSummaryCard::fix(const QString &stepId)
 {
+    if (const std::function<void()> queueFix = queueFixFor(stepId)) {
+        queueFix();
+        return true;
+    }
     const QVariant webpage = m_model.friendlyDetails().value(QStringLiteral("webpage"));
     switch (fixActionFor(stepId, !isNull(webpage))) {
     case FixAction::OpenPrinterSettings:
@@ -221,7 +239,8 @@ bool PrinterHealthSummaryCard::fix(const QString &stepId)
 // --- detail view ----------------------------------------------------------
 
 PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Record &details,
-                                         const std::optional<Record> &summary, UrlLauncher &launcher, QWidget *parent)
+                                         const std::optional<Record> &summary, UrlLauncher &launcher, QWidget *parent,
+                                         QWidget *actions)
     : QWidget(parent), m_launcher(launcher)
 {
     setObjectName(QStringLiteral("healthDetail"));
@@ -323,6 +342,9 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     }
     adviceRow->addLayout(adviceText, 1);
     column->addWidget(advice);
+    // What can be done to the queue from here, right under the advice.
+    if (actions)
+        column->addWidget(actions);
 
     // The supplies, one gauge each.
     if (const auto levels = listOf(details.value(QStringLiteral("supply_levels")))) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -205,12 +206,20 @@ QStringList extractSupplyLabels(const Record &details, const std::optional<Print
 enum class FixAction { OpenPrinterSettings, OpenWebPage, RunAgain };
 FixAction fixActionFor(const QString &stepId, bool hasWebPage);
 
+// What the queue itself can be put right with, for "Fix now" on the printer's
+// status: each set only when the queue's state calls for it.
+struct QueueFixes {
+    std::function<void()> resume;
+    std::function<void()> cancelJobs;
+};
+
 // The failed (and unfinished) steps of the latest run, in a Critical and a
 // Warning panel, each entry with its explanation, the fix and "Fix now".
 class PrinterHealthSummaryCard : public QWidget {
     Q_OBJECT
 public:
-    PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent = nullptr);
+    PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent = nullptr,
+                             QueueFixes queueFixes = {});
     QStringList criticalIds() const { return m_critical; }
     QStringList warningIds() const { return m_warning; }
     QList<FluentExpander *> entries() const;
@@ -220,8 +229,12 @@ private:
     // Does what "Fix now" does for the step; false when there was nothing to open.
     bool fix(const QString &stepId);
 
+    // The queue fix "Fix now" runs for the step, if any.
+    std::function<void()> queueFixFor(const QString &stepId) const;
+
     PrinterHealthViewModel &m_model;
     UrlLauncher &m_launcher;
+    QueueFixes m_queueFixes;
     QStringList m_critical;
     QStringList m_warning;
 };
@@ -232,7 +245,7 @@ class PrinterHealthDetail : public QWidget {
     Q_OBJECT
 public:
     PrinterHealthDetail(const PrinterReport &report, const Record &details, const std::optional<Record> &summary,
-                        UrlLauncher &launcher, QWidget *parent = nullptr);
+                        UrlLauncher &launcher, QWidget *parent = nullptr, QWidget *actions = nullptr);
 
     QString title() const { return m_title; }
     QString verdict() const { return m_verdict; }

@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "ui/card.h"
+#include "ui/gradient_button.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -140,9 +142,16 @@ public:
     PrinterCard() : ui::Card(ui::ThemeRole::Surface, 14)
     {
         setObjectName(QStringLiteral("printerCard"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 10, 12, 12);
+        // Never squeezed below its lines (a set-up note adds some): the page scrolls instead.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        // The set-up note under the whole row: a long message wraps over the
+        // card's full width.
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(16, 10, 12, 12);
+        outer->setSpacing(6);
+        auto *row = new QHBoxLayout;
         row->setSpacing(14);
+        outer->addLayout(row);
         m_icon = new PrinterIcon;
         row->addWidget(m_icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
@@ -155,12 +164,43 @@ public:
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);
             texts->addWidget(line);
         }
+        m_note = makeLabel(QString(), 12, QFont::DemiBold, QColor(0xD3, 0x2F, 0x2F));
+        m_note->setObjectName(QStringLiteral("setupNote"));
+        m_note->setWordWrap(true);
+        m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_note->hide();
         row->addLayout(texts, 1);
+        buildSetupControls(row);
         m_copy = new CopyButton;
         row->addWidget(m_copy, 0, Qt::AlignVCenter);
+        outer->addWidget(m_note);
     }
 
     QAbstractButton *copyButton() const { return m_copy; }
+    QAbstractButton *addButton() const { return m_add; }
+    QAbstractButton *checkHealthButton() const { return m_checkHealth; }
+
+    // Shows where setting the printer up stands; `offered`: the list can add
+    // printers at all.
+    void setSetup(const CardSetup &setup, bool offered)
+    {
+        m_setup = setup;
+        const bool driverless = offered && m_printer.service && isDriverless(*m_printer.service);
+        const bool added = setup.kind == CardSetup::Kind::Added;
+        const bool adding = setup.kind == CardSetup::Kind::Adding;
+        ui::setShown(m_add, driverless && !added && !adding);
+        ui::setShown(m_busy, adding);
+        ui::setShown(m_added, added);
+        ui::setShown(m_checkHealth, offered && added);
+        if (added)
+            ui::setPlainToolTip(m_added, QStringLiteral("Set up as %1").arg(setup.queue));
+        const bool failed = setup.kind == CardSetup::Kind::Failed;
+        m_note->setText(failed ? setup.message : QString());
+        // Its lines at the card's width, so the card grows to hold them.
+        m_note->setMinimumHeight(failed ? m_note->heightForWidth(qMax(width() - 28, 200)) : 0);
+        ui::setShown(m_note, failed);
+    }
+    const CardSetup &setup() const { return m_setup; }
     const DiscoveredPrinter &printer() const { return m_printer; }
 
     void setPrinter(const DiscoveredPrinter &printer)
@@ -187,8 +227,46 @@ public:
     }
 
 private:
+    void buildSetupControls(QHBoxLayout *row)
+    {
+        m_busy = new QWidget;
+        auto *busyRow = new QHBoxLayout(m_busy);
+        busyRow->setContentsMargins(0, 0, 0, 0);
+        busyRow->setSpacing(6);
+        auto *bar = new QProgressBar;
+        bar->setRange(0, 0); // the scheduler gives no progress, only an end
+        bar->setTextVisible(false);
+        bar->setFixedSize(56, 6);
+        busyRow->addWidget(bar);
+        busyRow->addWidget(makeLabel(QStringLiteral("Adding..."), 12, QFont::DemiBold, ui::ThemeRole::OnSurfaceMuted));
+        m_busy->setObjectName(QStringLiteral("addingIndicator"));
+        m_add = new ui::GradientButton(QStringLiteral("Add"));
+        m_add->setObjectName(QStringLiteral("addButton"));
+        m_add->setTextPixelSize(13);
+        m_add->setToolTip(QStringLiteral("Set up this printer (driverless, no driver needed)"));
+        m_add->setAccessibleName(QStringLiteral("Add printer"));
+        m_added = makeLabel(QStringLiteral("Added"), 13, QFont::Bold, QColor(0x2E, 0x7D, 0x32));
+        m_added->setObjectName(QStringLiteral("addedLabel"));
+        m_checkHealth = new ui::GradientButton(QStringLiteral("Check health"));
+        m_checkHealth->setObjectName(QStringLiteral("checkHealthButton"));
+        m_checkHealth->setTextPixelSize(13);
+        m_checkHealth->setToolTip(QStringLiteral("Run the health check on this printer"));
+        m_checkHealth->setAccessibleName(QStringLiteral("Check health"));
+        for (QWidget *control : {m_busy, static_cast<QWidget *>(m_add), static_cast<QWidget *>(m_added),
+                                 static_cast<QWidget *>(m_checkHealth)}) {
+            control->hide();
+            row->addWidget(control, 0, Qt::AlignVCenter);
+        }
+    }
+
     static constexpr int kLines = 4;
     DiscoveredPrinter m_printer;
+    CardSetup m_setup;
+    QWidget *m_busy = nullptr;
+    ui::GradientButton *m_add = nullptr;
+    QLabel *m_added = nullptr;
+    ui::GradientButton *m_checkHealth = nullptr;
+    QLabel *m_note = nullptr;
     PrinterIcon *m_icon;
     ui::ElidedLabel *m_title;
     QLabel *m_lines[kLines];
@@ -258,7 +336,32 @@ void PrinterList::addPendingCards()
 void PrinterList::showPrinter(PrinterCard *card, const DiscoveredPrinter &printer)
 {
     card->setPrinter(printer);
+    card->setSetup(m_setupStates.value(setupKey(printer)), bool(m_onAdd));
     card->setVisible(matchesFilter(printer));
+}
+
+QString PrinterList::setupKey(const DiscoveredPrinter &printer)
+{
+    return normalizeKey(printer.name, printer.ip);
+}
+
+void PrinterList::setSetupActions(std::function<void(const DiscoveredPrinter &)> onAdd,
+                                  std::function<void(const QString &)> onCheckHealth)
+{
+    m_onAdd = std::move(onAdd);
+    m_onCheckHealth = std::move(onCheckHealth);
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_cards[i]->setSetup(m_setupStates.value(setupKey(m_printers[i])), bool(m_onAdd));
+}
+
+void PrinterList::setSetupStates(const QHash<QString, CardSetup> &states)
+{
+    m_setupStates = states;
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const CardSetup setup = m_setupStates.value(setupKey(m_printers[i]));
+        if (!(m_cards[i]->setup() == setup))
+            m_cards[i]->setSetup(setup, bool(m_onAdd));
+    }
 }
 
 void PrinterList::setFilter(const QString &filter)
@@ -311,6 +414,14 @@ PrinterCard *PrinterList::addCard()
                                                 + " modelNo=" + q(modelNumberText) + ")";
         if (m_onCopy)
             m_onCopy(value);
+    });
+    connect(card->addButton(), &QAbstractButton::clicked, this, [this, card] {
+        if (m_onAdd)
+            m_onAdd(card->printer());
+    });
+    connect(card->checkHealthButton(), &QAbstractButton::clicked, this, [this, card] {
+        if (m_onCheckHealth)
+            m_onCheckHealth(card->setup().queue);
     });
     m_cardsLayout->addWidget(card);
     m_cards << card;

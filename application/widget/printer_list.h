@@ -2,6 +2,7 @@
 
 #include "discovery/discovered_printer.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -13,15 +14,31 @@ namespace quillmark {
 
 class PrinterCard;
 
+// Where setting up a card's printer stands.
+struct CardSetup {
+    enum class Kind { Unknown, Adding, Added, Failed };
+    Kind kind = Kind::Unknown;
+    QString queue;   // added: the queue that prints to it
+    QString message; // failed: what the print system said
+    bool operator==(const CardSetup &) const = default;
+};
+
 // The scan's printers with a connection filter (All, Network, Bluetooth), one
 // card each with brand, model number, connection and address, and a button
-// that copies the model number.
+// that copies the model number. A driverless network printer's card also
+// offers "Add" (or, once it has a queue, "Added" and "Check health").
 class PrinterList : public QWidget {
     Q_OBJECT
 public:
     explicit PrinterList(std::function<void(const QString &)> onCopy, QWidget *parent = nullptr);
 
     void setPrinters(const QList<DiscoveredPrinter> &printers);
+    // What "Add" and "Check health" call; without them cards offer neither.
+    void setSetupActions(std::function<void(const DiscoveredPrinter &)> onAdd,
+                         std::function<void(const QString &queue)> onCheckHealth);
+    // The set-up state of the printers, by setupKey().
+    void setSetupStates(const QHash<QString, CardSetup> &states);
+    static QString setupKey(const DiscoveredPrinter &printer);
     QString filter() const { return _filter; }
     void setFilter(const QString &filter);
     // How many printers the filter shows.
@@ -41,6 +58,9 @@ private:
     static void _logPrinter(const DiscoveredPrinter &printer);
 
     std::function<void(const QString &)> m_onCopy;
+    std::function<void(const DiscoveredPrinter &)> m_onAdd;
+    std::function<void(const QString &)> m_onCheckHealth;
+    QHash<QString, CardSetup> m_setupStates;
     QList<DiscoveredPrinter> m_printers;
     QString _filter = QStringLiteral("All");
     QList<QWidget *> m_pills;

@@ -12,7 +12,7 @@ _quillmark_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="printers health health-native print jobs discover hwinfo watch metrics settings"
+    local commands="printers health health-native print jobs discover add-printer resume cancel-jobs test-page hwinfo watch metrics settings"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -24,7 +24,7 @@ _quillmark_cli()
             COMPREPLY=($(compgen -W "$(_quillmark_cli_printers)" -- "$cur"))
             return
             ;;
-        --copies | --pages | --option | --timeout | --interval)
+        --copies | --pages | --option | --timeout | --interval | --queue)
             return
             ;;
         --output | -o)
@@ -40,6 +40,10 @@ _quillmark_cli()
         print) options="--printer --copies --pages --option --track --timeout --json --help" ;;
         jobs) options="--watch --json --help" ;;
         discover) options="--timeout --stats --json --help" ;;
+        add-printer) options="--queue --timeout --json --help" ;;
+        resume) options="--json --help" ;;
+        cancel-jobs) options="--yes --json --help" ;;
+        test-page) options="--track --timeout --json --help" ;;
         hwinfo) options="--json --watch --help" ;;
         metrics) options="--output --help" ;;
         watch) options="--printer --interval --notify --json --help" ;;
@@ -50,7 +54,7 @@ _quillmark_cli()
         return
     fi
     case $command in
-        health | health-native | jobs)
+        health | health-native | jobs | resume | cancel-jobs | test-page)
             local IFS=$'\n'
             COMPREPLY=($(compgen -W "$(_quillmark_cli_printers)" -- "$cur"))
             ;;

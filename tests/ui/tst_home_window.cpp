@@ -1,3 +1,5 @@
+#include "AutoInstallPage.h"
+#include "admin_fakes.h"
 #include "app/data/network/api_client.h"
 #include "app/data/network/connectivity_service.h"
 #include "core/service_registry.h"
@@ -8,6 +10,8 @@
 #include "printing_fakes.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
+#include "printer_health/printer_health_page.h"
+#include "printer_health/printer_health_view_model.h"
 #include "settings_dialog.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
@@ -80,6 +84,7 @@ private Q_SLOTS:
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
         m_registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<test::FakeServiceBrowser>(); });
         m_registry.registerLazySingleton<BleScanner>([] { return std::make_unique<test::FakeBleScanner>(); });
+        m_registry.registerLazySingleton<PrinterAdmin>([] { return std::make_unique<test::FakePrinterAdmin>(); });
         m_registry.registerLazySingleton<SnapshotSource>([] {
             auto source = std::make_unique<test::FakeSnapshotSource>();
             source->fallbackSnapshot = test::sampleSnapshot();
@@ -107,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(RecordingPrintingService::homeWindowsAtFirstStart, 0);
         // The platform services and the catalog layer's eleven; no screen looks
         // the catalog up, so none of it exists and it asks nothing of the network.
-        QCOMPARE(m_registry.registrationCount(), 7 + 11);
+        QCOMPARE(m_registry.registrationCount(), 8 + 11);
         QVERIFY(!m_registry.isCreated<ApiClient>());
         QVERIFY(!m_registry.isCreated<ConnectivityService>());
     }
@@ -383,6 +388,26 @@ private Q_SLOTS:
         ui::applyTheme(ThemeMode::Light);
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
+    }
+
+    void checkHealthOnQuickSetupRunsItOnTheNewQueue()
+    {
+        // Quick Setup's "Check health" of a queue just set up (its card: see
+        // tst_quick_setup_page): the health page shows, learns the queue and
+        // checks it. Last: the run leaves results on the health page.
+        auto &spooler = static_cast<test::FakeSpooler &>(m_registry.get<Spooler>());
+        spooler.printers << QStringLiteral("Lab_Laser");
+        auto *quickSetup = qobject_cast<AutoInstallPage *>(home()->pages()[0]);
+        auto *health = qobject_cast<PrinterHealthPage *>(home()->pages()[2]);
+        QVERIFY(quickSetup && health);
+        const int runsBefore = spooler.healthRuns;
+        Q_EMIT quickSetup->checkHealthRequested(QStringLiteral("Lab_Laser"));
+        QCOMPARE(home()->selectedIndex(), 2);
+        QTRY_COMPARE(health->model().selectedPrinter(), std::optional<QString>(QStringLiteral("Lab_Laser")));
+        QTRY_VERIFY(spooler.healthRuns > runsBefore);
+        QTRY_VERIFY(!health->model().isRunning());
+        QVERIFY(health->model().printers().contains(QStringLiteral("Lab_Laser")));
+        spooler.printers.removeAll(QStringLiteral("Lab_Laser"));
     }
 };
 

@@ -1,8 +1,10 @@
 // The Quick Setup page over a scripted DNS-SD browser and Bluetooth scanner:
 // the automatic scan, Ctrl+R, the filter and count, the copy confirmation, the
-// empty-state link to Hardware Info.
+// empty-state link to adding by address, and setting a driverless printer up
+// from its card over a scripted printer administration.
 
 #include "AutoInstallPage.h"
+#include "admin_fakes.h"
 #include "discovery/printer_discovery.h"
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
@@ -11,13 +13,17 @@
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
 #include "ui/labels.h"
+#include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
 #include "widget/support_panel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAbstractButton>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmark;
@@ -31,9 +37,10 @@ struct Fixture {
     WindowsBluetooth bluetooth{scanner, 40ms};
     PrinterDiscovery discovery{browser, bluetooth, DiscoveryTimings{150ms, 20ms}};
     IndexNotifier index{0};
+    test::FakePrinterAdmin admin;
     AutoInstallPage page;
 
-    explicit Fixture(int copyConfirmMs = 50) : page(&index, discovery, nullptr, copyConfirmMs, 10)
+    explicit Fixture(int copyConfirmMs = 50) : page(&index, discovery, nullptr, copyConfirmMs, 10, &admin)
     {
         page.resize(1030, 720);
         QPalette navy = page.palette();
@@ -51,6 +58,20 @@ struct Fixture {
         scanner.advertise(QStringLiteral("AA:CC"), QStringLiteral("Zebra ZD410"));
     }
 };
+
+bool shown(QWidget *card, const char *name)
+{
+    QWidget *child = card->findChild<QWidget *>(QString::fromLatin1(name));
+    return child && child->isVisibleTo(card);
+}
+
+void saveShot(QWidget *widget, const QString &name)
+{
+    test::saveScreenshot(widget, name);
+    const QString dir = qEnvironmentVariable("QUILLMARK_SHOTS");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 
 QString labelText(QWidget *parent, const char *name)
 {
@@ -81,7 +102,7 @@ private Q_SLOTS:
 
         // Ctrl+R during the scan changes nothing.
         QTest::keyClick(&f.page, Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(f.browser.started.size(), 2);
+        QCOMPARE(f.browser.started.size(), 3);
 
         QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
         QVERIFY(f.page.summaryCard()->isVisibleTo(&f.page));
@@ -110,7 +131,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.discovery.isScanning());
         QVERIFY(f.discovery.printers().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
-        QCOMPARE(f.browser.started.size(), 4);
+        QCOMPARE(f.browser.started.size(), 6);
 
         // A second page in the same run does not scan by itself.
         Fixture again;
@@ -149,7 +170,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!confirmation || !confirmation->isVisible());
     }
 
-    void nothingFoundLeadsToHardwareInfo()
+    void nothingFoundLeadsToAddingByAddress()
     {
         Fixture f;
         f.scanner.state = BleAdapterState::PoweredOff;
@@ -163,14 +184,59 @@ private Q_SLOTS:
         QVERIFY(f.page.emptyState()->isVisibleTo(&f.page));
         test::saveScreenshot(&f.page, QStringLiteral("quick-setup-3-nothing-found"));
         QTest::mouseClick(f.page.emptyState()->findChild<QLabel *>(QStringLiteral("manualLink")), Qt::LeftButton);
-        QCOMPARE(f.index.value(), 1);
+        QTRY_VERIFY(f.page.findChild<AddPrinterDialog *>());
+        QCOMPARE(f.index.value(), 0); // no longer Hardware Info, which holds nothing for it
         QCOMPARE(f.page.supportPanel()->title(), QStringLiteral("Facing issue?"));
+        f.page.findChild<AddPrinterDialog *>()->close();
+    }
+
+    void addingByAddressAsksThePrinterFirst_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("driverless");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("not an address") << "http://10.0.0.5/" << true << true << "That is not a printer address" << "";
+        QTest::newRow("no answer") << "10.0.0.5" << false << false << "The printer at 10.0.0.5:631 does not answer"
+                                   << "";
+        QTest::newRow("needs a driver") << "10.0.0.5" << true << false << "does not print driverless" << "";
+        QTest::newRow("driverless") << "ipp://10.0.0.5/ipp/print" << true << true << "Added as" << "Office_Laser";
+    }
+    void addingByAddressAsksThePrinterFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, answered);
+        QFETCH(bool, driverless);
+        QFETCH(QString, says);
+        QFETCH(QString, queue);
+        test::FakePrinterAdmin admin;
+        admin.nextCheck = DeviceCheck{answered, driverless, QStringLiteral("Office Laser"), QString(), QString(),
+                                      QStringLiteral("The printer at 10.0.0.5:631 does not answer: refused")};
+        admin.nextAdd = AdminOutcome{AdminOutcome::Status::Done, QStringLiteral("Added as Office_Laser.")};
+        AddPrinterDialog dialog(admin);
+        QSignalSpy added(&dialog, &AddPrinterDialog::added);
+        dialog.addressField()->setText(typed);
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+        QTRY_VERIFY2(dialog.status()->text().contains(says), qPrintable(dialog.status()->text()));
+        QCOMPARE(dialog.status()->textFormat(), Qt::PlainText);
+        QCOMPARE(admin.adds.size(), queue.isEmpty() ? 0 : 1); // a queue only for a driverless printer
+        QCOMPARE(added.size(), queue.isEmpty() ? 0 : 1);
+        if (!queue.isEmpty()) {
+            QCOMPARE(admin.adds.first().name, queue);
+            QCOMPARE(admin.adds.first().deviceUri, QStringLiteral("ipp://10.0.0.5:631/ipp/print"));
+        }
+        if (typed == QLatin1String("10.0.0.5") && !driverless && answered) {
+            dialog.show();
+            saveShot(&dialog, QStringLiteral("add-by-address-not-driverless"));
+        }
     }
 
     void withoutTheDiscoveryServiceThePageSaysSo()
     {
         Fixture f;
-        f.browser.failingTypes = {QStringLiteral("_ipp._tcp"), QStringLiteral("_pdl-datastream._tcp")};
+        f.browser.failingTypes = {QStringLiteral("_ipp._tcp"), QStringLiteral("_pdl-datastream._tcp"),
+                                  QStringLiteral("_ipps._tcp")};
         f.scanner.state = BleAdapterState::PoweredOff;
         f.page.show();
         QTRY_VERIFY(f.discovery.isScanning());
@@ -244,6 +310,80 @@ private Q_SLOTS:
         QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
         for (QLabel *label : list.cards().first()->findChildren<QLabel *>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    void aDriverlessPrinterIsAddedFromItsCard()
+    {
+        Fixture f;
+        f.admin.holdAdds = true;
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QTRY_VERIFY(f.discovery.isScanning());
+        const QMap<QString, std::optional<QByteArray>> driverless{{"rp", QByteArray("ipp/print")},
+                                                                  {"pdl", QByteArray("application/pdf,image/urf")},
+                                                                  {"ty", QByteArray("Lab Laser 4000")}};
+        f.browser.announce(test::service("Lab Laser", "_ipp._tcp", "laser.local", driverless));
+        f.browser.announce(test::service("Raw Printer", "_pdl-datastream._tcp", "raw.local"));
+        f.browser.announce(test::service("Office", "_ipp._tcp", "office.local", driverless));
+        QTRY_VERIFY(!f.discovery.isScanning());
+        QTRY_COMPARE(f.page.printerList()->cards().size(), 3);
+        QWidget *laser = f.page.printerList()->cards().at(0);
+        QWidget *raw = f.page.printerList()->cards().at(1);
+        QWidget *office = f.page.printerList()->cards().at(2);
+        QVERIFY(shown(laser, "addButton"));
+        QVERIFY(!shown(raw, "addButton")); // raw printing only: no driverless set-up
+        QCOMPARE(laser->findChild<QAbstractButton *>(QStringLiteral("addButton"))->accessibleName(),
+                 QStringLiteral("Add printer"));
+        saveShot(laser, QStringLiteral("card-1-before-adding"));
+
+        QTest::mouseClick(laser->findChild<QAbstractButton *>(QStringLiteral("addButton")), Qt::LeftButton);
+        QTRY_VERIFY(shown(laser, "addingIndicator"));
+        QVERIFY(!shown(laser, "addButton"));
+        saveShot(laser, QStringLiteral("card-2-adding"));
+        QCOMPARE(f.admin.adds.size(), 1);
+        QCOMPARE(f.admin.adds.first().name, QStringLiteral("Lab_Laser"));
+        QCOMPARE(f.admin.adds.first().deviceUri, QStringLiteral("ipp://laser.local:631/ipp/print"));
+        QCOMPARE(f.admin.adds.first().info, QStringLiteral("Lab Laser 4000"));
+
+        f.admin.release();
+        QTRY_VERIFY(shown(laser, "addedLabel"));
+        QVERIFY(shown(laser, "checkHealthButton"));
+        QVERIFY(!shown(laser, "addingIndicator"));
+        saveShot(laser, QStringLiteral("card-3-added"));
+        QSignalSpy health(&f.page, &AutoInstallPage::checkHealthRequested);
+        QTest::mouseClick(laser->findChild<QAbstractButton *>(QStringLiteral("checkHealthButton")), Qt::LeftButton);
+        QCOMPARE(health.size(), 1);
+        QCOMPARE(health.first().first().toString(), QStringLiteral("Lab_Laser"));
+
+        // Refused: the card says what is needed, and "Add" stays offered.
+        f.admin.holdAdds = false;
+        f.admin.nextAdd = AdminOutcome{AdminOutcome::Status::NeedsRights, adminRightsText()};
+        QTest::mouseClick(office->findChild<QAbstractButton *>(QStringLiteral("addButton")), Qt::LeftButton);
+        QTRY_VERIFY(shown(office, "setupNote"));
+        QCOMPARE(office->findChild<QLabel *>(QStringLiteral("setupNote"))->text(), adminRightsText());
+        QCOMPARE(office->findChild<QLabel *>(QStringLiteral("setupNote"))->textFormat(), Qt::PlainText);
+        QVERIFY(shown(office, "addButton"));
+        QLabel *note = office->findChild<QLabel *>(QStringLiteral("setupNote"));
+        QTRY_VERIFY(note->height() >= note->heightForWidth(note->width())); // all its lines shown
+        QTRY_VERIFY(office->height() >= office->minimumSizeHint().height()); // and the card's
+        saveShot(office, QStringLiteral("card-4-refused"));
+
+    }
+
+    void aPrinterSetUpAlreadyShowsAdded()
+    {
+        Fixture f;
+        f.admin.installed = {{QStringLiteral("Front_Desk"), QStringLiteral("ipps://laser.local:443/ipp/print")}};
+        QCoro::Task<> scan = f.discovery.findPrinters();
+        f.browser.announce(test::service("Lab Laser", "_ipp._tcp", "laser.local",
+                                         {{"rp", QByteArray("ipp/print")}, {"pdl", QByteArray("image/urf")}}));
+        QCoro::waitFor(std::move(scan));
+        QTRY_COMPARE(f.page.printerList()->cards().size(), 1);
+        QWidget *card = f.page.printerList()->cards().first();
+        QTRY_VERIFY(shown(card, "addedLabel"));
+        QVERIFY(!shown(card, "addButton"));
+        QCOMPARE(f.page.setupStates().value(PrinterList::setupKey(f.discovery.printers().first())).queue,
+                 QStringLiteral("Front_Desk"));
     }
 };
 

@@ -157,7 +157,7 @@ private Q_SLOTS:
         PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{60ms, 20ms});
         QCoro::Task<> scan = discovery.findPrinters();
         QVERIFY(discovery.isScanning());
-        QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp"}));
+        QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp", "_ipps._tcp"}));
 #ifndef Q_OS_WIN
         QCOMPARE(discovery.bluetoothStatus(), QStringLiteral("Scanning Bluetooth...")); // no "(Windows)" here
 #endif
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(discovery.printers().size(), 1);
         QCOMPARE(scanner.starts, 0); // the adapter was off: no scan
 
-        browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp"};
+        browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp", "_ipps._tcp"};
         browser.failure = BrowseError::Kind::Failed;
         QCoro::waitFor(discovery.findPrinters());
         QVERIFY(discovery.printers().isEmpty());
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         QFETCH(QString, hint);
         test::FakeServiceBrowser browser;
-        browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp"};
+        browser.failingTypes = {"_ipp._tcp", "_pdl-datastream._tcp", "_ipps._tcp"};
         browser.failure = BrowseError::Kind(failure);
         test::FakeBleScanner scanner;
         WindowsBluetooth bluetooth(scanner, 30ms);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(discovery.networkUnavailable().has_value(), failure != int(BrowseError::Kind::Failed));
     }
 
-    void bothBrowsesStartTogether()
+    void theBrowsesStartTogether()
     {
         test::FakeServiceBrowser browser;
         browser.startDelay = 20ms;
@@ -264,10 +264,10 @@ private Q_SLOTS:
         WindowsBluetooth bluetooth(scanner, 10ms);
         PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{30ms, 0ms});
         QCoro::waitFor(discovery.findPrinters());
-        // Both start waits ran at once, so a slow service costs the half one
+        // All start waits ran at once, so a slow service costs the half one
         // wait, inside its own time, not one wait per type on top of it.
-        QCOMPARE(browser.mostStartsInFlight, 2);
-        QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp"}));
+        QCOMPARE(browser.mostStartsInFlight, 3);
+        QCOMPARE(browser.started, (QStringList{"_ipp._tcp", "_pdl-datastream._tcp", "_ipps._tcp"}));
     }
 
     void theSharedScannerRunsOneScanAtATime()

@@ -1,0 +1,105 @@
+#pragma once
+
+// Looking after the print system's queues: setting up a driverless queue for
+// a network printer, resuming a paused one, clearing its jobs, a test page,
+// and asking a network printer what it speaks. Plain C++ with UTF-8 texts and
+// no toolkit types, like print_backend.h, so the CUPS implementation lives in
+// the library loaded at run time. Calls block; callers run them on a worker
+// thread, one at a time. A failure throws AdminError.
+
+#include "platform/printing/print_backend.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillmark::printing {
+
+// Why an administration call failed, with the print system's own words.
+class AdminError : public std::runtime_error {
+public:
+    enum class Kind {
+        Failed,        // the print system or the printer said no, or did not answer
+        NeedsRights,   // the print system refused: the user may not administer printers
+        NotDriverless, // the printer does not speak a driverless format
+    };
+    AdminError(Kind kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+struct InstalledQueue {
+    std::string name;
+    std::string deviceUri;
+    int state = 0;        // 3 idle, 4 processing, 5 stopped
+    bool accepting = true;
+    std::string stateMessage;
+};
+
+struct NewQueue {
+    std::string name;        // already reduced to what queue names allow
+    std::string deviceUri;   // ipp://HOST:PORT/RP or ipps://…
+    std::string info;        // the description users read
+    std::string location;
+    std::string connectTo;   // where the printer answers, when the URI's host needs resolving first
+};
+
+// What a network printer says about itself.
+struct DeviceFacts {
+    std::vector<std::string> formats; // document-format-supported
+    bool urf = false;                 // it lists urf-supported
+    std::string makeAndModel;
+    std::string uuid;
+    std::string info;
+    std::string location;
+};
+
+class AdminBackend {
+public:
+    virtual ~AdminBackend() = default;
+    // Called from another thread when the program is closing: a call under
+    // way gives up at its next chance, and later calls fail at once.
+    virtual void abandon() {}
+
+    virtual std::vector<InstalledQueue> queues() = 0;
+    // Creates the queue with the print system's driverless set-up, enabled
+    // and accepting jobs. A queue this call created is deleted again when a
+    // later step fails: nothing half-made stays behind.
+    virtual void addQueue(const NewQueue &queue) = 0;
+    // Accepting jobs again and resumed.
+    virtual void resume(const std::string &queue) = 0;
+    // The number of jobs not yet finished.
+    virtual int pendingJobs(const std::string &queue) = 0;
+    // Cancels every unfinished job; returns how many went.
+    virtual int cancelJobs(const std::string &queue) = 0;
+    // Prints the print system's own test page; returns the job's number.
+    virtual int printTestPage(const std::string &queue) = 0;
+    // A job as it is now (to follow the test page); none when it is gone.
+    virtual std::optional<JobEntry> job(const std::string &queue, int jobId) = 0;
+    // Asks the printer at `uri` over IPP (at `connectTo` when given).
+    virtual DeviceFacts askDevice(const std::string &uri, const std::string &connectTo) = 0;
+};
+
+// Stands in when the print system's support cannot be loaded.
+class UnavailableAdminBackend : public AdminBackend {
+public:
+    explicit UnavailableAdminBackend(std::string reason) : m_reason(std::move(reason)) {}
+    std::vector<InstalledQueue> queues() override { fail(); }
+    void addQueue(const NewQueue &) override { fail(); }
+    void resume(const std::string &) override { fail(); }
+    int pendingJobs(const std::string &) override { fail(); }
+    int cancelJobs(const std::string &) override { fail(); }
+    int printTestPage(const std::string &) override { fail(); }
+    std::optional<JobEntry> job(const std::string &, int) override { fail(); }
+    DeviceFacts askDevice(const std::string &, const std::string &) override { fail(); }
+
+private:
+    [[noreturn]] void fail() const { throw AdminError(AdminError::Kind::Failed, m_reason); }
+    std::string m_reason;
+};
+
+} // namespace quillmark::printing

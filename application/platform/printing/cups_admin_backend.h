@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/printing/admin_backend.h"
+#include "platform/printing/cups_connection.h"
+#include "platform/printing/cups_print_backend.h"
+
+#include <atomic>
+
+namespace quillmark::printing {
+
+// Queue administration over the CUPS scheduler, in IPP on one bounded
+// connection: CUPS-Add-Modify-Printer with the driverless model "everywhere",
+// CUPS-Accept-Jobs and Resume-Printer, Cancel-Jobs, and a Print-Job of the
+// scheduler's own test page. Never asks for a password: a scheduler that wants
+// one refuses, and the caller says what rights are needed.
+class CupsAdminBackend : public AdminBackend {
+public:
+    struct Timeouts {
+        // Adding makes the scheduler ask the printer, which can take seconds.
+        CupsConnection::Timeouts scheduler{5000, std::chrono::milliseconds(30000), std::chrono::milliseconds(0)};
+        int deviceConnectMs = 5000;
+        std::chrono::milliseconds deviceResponse{10000};
+        // How long the scheduler may take to describe a new queue's printer,
+        // and how often it is asked meanwhile.
+        std::chrono::milliseconds setupWait{60000};
+        std::chrono::milliseconds setupPoll{250};
+    };
+    CupsAdminBackend() : CupsAdminBackend(Timeouts{}) {}
+    explicit CupsAdminBackend(Timeouts timeouts);
+
+    void abandon() override;
+    std::vector<InstalledQueue> queues() override;
+    void addQueue(const NewQueue &queue) override;
+    void resume(const std::string &queue) override;
+    int pendingJobs(const std::string &queue) override;
+    int cancelJobs(const std::string &queue) override;
+    int printTestPage(const std::string &queue) override;
+    std::optional<JobEntry> job(const std::string &queue, int jobId) override { return m_jobs.job(queue, jobId); }
+    DeviceFacts askDevice(const std::string &uri, const std::string &connectTo) override;
+
+private:
+    bool exists(const std::string &queue);
+    void remove(const std::string &queue);
+    // The reason the new queue cannot print yet: the scheduler has no
+    // description of the printer (still asking it, or it could not); empty
+    // when it can.
+    std::string setupProblem(const std::string &queue);
+
+    Timeouts m_timeouts;
+    CupsConnection m_connection;
+    CupsPrintBackend m_jobs; // job queries, on a connection of their own
+    std::atomic<bool> m_abandoned{false};
+    int m_cancelDevice = 0; // libcups polls it while connecting to a printer
+};
+
+} // namespace quillmark::printing
+
+// The entry point of the library this backend is built into, resolved at run time.
+extern "C" __attribute__((visibility("default"))) quillmark::printing::AdminBackend *quillmark_create_cups_admin_backend();

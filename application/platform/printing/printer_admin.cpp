@@ -1,0 +1,36 @@
+#include "platform/printing/printer_admin.h"
+
+namespace quillmark {
+
+QString adminRightsText()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Setting up and changing printers needs administrator rights: run Quillmark as "
+                          "Administrator.");
+#else
+    return QStringLiteral("Setting up and changing printers needs administrator rights: membership of the "
+                          "print system's admin group (lpadmin), or running the command as an administrator "
+                          "(sudo).");
+#endif
+}
+
+std::optional<PrinterSetup> setupFor(const DiscoveredPrinter &printer)
+{
+    if (!printer.service)
+        return std::nullopt;
+    const std::optional<QString> uri = deviceUriFor(*printer.service);
+    if (!uri)
+        return std::nullopt;
+    PrinterSetup setup;
+    setup.deviceUri = *uri;
+    // The scan resolved the host already; the print system resolves it again
+    // itself when it prints.
+    setup.connectTo = printer.service->address;
+    setup.name = queueNameFrom(printer.name);
+    setup.info = printer.service->txt.value(QStringLiteral("ty"), printer.name);
+    setup.location = printer.service->txt.value(QStringLiteral("note"));
+    setup.service = printer.service;
+    return setup;
+}
+
+} // namespace quillmark

@@ -1,0 +1,261 @@
+// Setting printers up and fixing them from the command line, against real
+// services: the simulated IPP Everywhere printer announced by a namespaced
+// mDNS responder, a scheduler that resolves the announced host names, and a
+// scheduler whose policy refuses every change (scripts/test-services).
+
+#include "core/service_registry.h"
+#include "health_fakes.h"
+#include "platform/printing/cups_admin_backend.h"
+#include "platform/printing/native_printer_admin.h"
+#include "platform/probes/qt_probe_toolkit.h"
+#include "platform/spooler/cups_spooler_backend.h"
+#include "printer_health/printer_ffi_native.h"
+#include "printer_health/printer_actions.h"
+#include "printer_health/printer_health_page.h"
+#include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
+#include "simulated_printer.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+using namespace quillmark;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QJsonObject json;
+    QString out;
+    QString err;
+};
+
+// quillmark-cli against the set-up scheduler (or `cupsServer`) and the set-up
+// mDNS responder, as a user runs it.
+Run cli(const QStringList &arguments, const QString &cupsServer = QString(), const QByteArray &input = QByteArray())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"),
+               cupsServer.isEmpty() ? qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER") : cupsServer);
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("QUILLMARK_TEST_SETUP_DBUS"));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    return run;
+}
+
+QStringList queues(const QString &cupsServer = QString())
+{
+    QStringList names;
+    for (const QJsonValue &name : cli({QStringLiteral("printers"), QStringLiteral("--json")}, cupsServer)
+                                      .json.value(QStringLiteral("printers"))
+                                      .toArray())
+        names << name.toString();
+    return names;
+}
+
+QJsonObject discovered(const QJsonObject &scan, const QString &name)
+{
+    for (const QJsonValue &printer : scan.value(QStringLiteral("printers")).toArray())
+        if (printer.toObject().value(QStringLiteral("name")).toString() == name)
+            return printer.toObject();
+    return {};
+}
+
+bool setupCups(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+    process.setProcessEnvironment(env);
+    process.start(arguments.first(), arguments.mid(1));
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+const QString kSim = QStringLiteral("Quillmark Sim");
+
+} // namespace
+
+class TstPrinterAdmin : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aFoundPrinterIsAddedOnceAndPrints()
+    {
+        const Run scan = cli({QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"),
+                              QStringLiteral("--json")});
+        QCOMPARE(scan.exitCode, 0);
+        QCOMPARE(discovered(scan.json, kSim).value(QStringLiteral("driverless")), QJsonValue(true));
+        QCOMPARE(discovered(scan.json, kSim).value(QStringLiteral("installed_queue")), QJsonValue(QJsonValue::Null));
+
+        const Run added = cli({QStringLiteral("add-printer"), kSim, QStringLiteral("--json")});
+        QVERIFY2(added.exitCode == 0, qPrintable(added.out + added.err));
+        QCOMPARE(added.json.value(QStringLiteral("queue")).toString(), QStringLiteral("Quillmark_Sim"));
+        QCOMPARE(added.json.value(QStringLiteral("added")).toBool(), true);
+        QCOMPARE(added.json.value(QStringLiteral("device_uri")).toString(),
+                 QStringLiteral("ipp://quillmark-setup.local:%1/ipp/print").arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT")));
+
+        // A second add finds it set up and makes no second queue.
+        const QStringList before = queues();
+        const Run again = cli({QStringLiteral("add-printer"), kSim, QStringLiteral("--json")});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.json.value(QStringLiteral("status")).toString(), QStringLiteral("existed"));
+        QCOMPARE(again.json.value(QStringLiteral("queue")).toString(), QStringLiteral("Quillmark_Sim"));
+        QCOMPARE(queues(), before);
+        const Run rescan = cli({QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"),
+                                QStringLiteral("--json")});
+        QCOMPARE(discovered(rescan.json, kSim).value(QStringLiteral("installed_queue")).toString(),
+                 QStringLiteral("Quillmark_Sim"));
+
+        // The new queue works: the scheduler's test page reaches the device.
+        const Run page = cli({QStringLiteral("test-page"), QStringLiteral("Quillmark_Sim"), QStringLiteral("--track"),
+                              QStringLiteral("--timeout"), QStringLiteral("45"), QStringLiteral("--json")});
+        QVERIFY2(page.exitCode == 0, qPrintable(page.out + page.err));
+        QCOMPARE(page.json.value(QStringLiteral("final_status")).toString(), QStringLiteral("Completed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!test::deviceJob(QStringLiteral("Test Page")).isEmpty(), 10000);
+    }
+
+    void aNameWithSlashHashAndAccentsGivesAValidQueue()
+    {
+        const Run added = cli({QStringLiteral("add-printer"), QStringLiteral("Büro Drucker #2/Flur"), QStringLiteral("--json")});
+        QVERIFY2(added.exitCode == 0, qPrintable(added.out + added.err));
+        QCOMPARE(added.json.value(QStringLiteral("queue")).toString(), QStringLiteral("Buro_Drucker_2_Flur"));
+        QVERIFY(queues().contains(QStringLiteral("Buro_Drucker_2_Flur")));
+    }
+
+    void aRawOnlyPrinterIsNotDriverless()
+    {
+        const Run added = cli({QStringLiteral("add-printer"), QStringLiteral("Raw Only 100"), QStringLiteral("--json")});
+        QCOMPARE(added.exitCode, 1);
+        QCOMPARE(added.json.value(QStringLiteral("status")).toString(), QStringLiteral("not_driverless"));
+        QVERIFY(!queues().contains(QStringLiteral("Raw_Only_100")));
+    }
+
+    void failuresLeaveNoQueue_data()
+    {
+        QTest::addColumn<QString>("scheduler");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("says");
+        const QString printer = test::device();
+        QTest::newRow("refused for rights") << "QUILLMARK_TEST_DENY_CUPS_SERVER" << printer << "needs_rights" << "lpadmin";
+        // Nothing listens on the scheduler's spare port + 10.
+        const QString silent = QStringLiteral("ipp://127.0.0.1:%1/ipp/print")
+                                   .arg(qEnvironmentVariableIntValue("QUILLMARK_TEST_PRINTER_PORT") + 10);
+        QTest::newRow("printer does not answer") << "QUILLMARK_TEST_SETUP_CUPS_SERVER" << silent << "failed"
+                                                 << "does not answer";
+    }
+    void failuresLeaveNoQueue()
+    {
+        QFETCH(QString, scheduler);
+        QFETCH(QString, address);
+        QFETCH(QString, status);
+        QFETCH(QString, says);
+        const QString server = qEnvironmentVariable(scheduler.toLatin1().constData());
+        const Run added = cli({QStringLiteral("add-printer"), address, QStringLiteral("--queue"),
+                               QStringLiteral("Half_Made"), QStringLiteral("--json")},
+                              server);
+        QCOMPARE(added.exitCode, 1);
+        QCOMPARE(added.json.value(QStringLiteral("status")).toString(), status);
+        QVERIFY2(added.json.value(QStringLiteral("message")).toString().contains(says),
+                 qPrintable(added.json.value(QStringLiteral("message")).toString()));
+        QVERIFY(!queues(server).contains(QStringLiteral("Half_Made")));
+    }
+
+    void aPausedQueueResumes()
+    {
+        QCOMPARE(cli({QStringLiteral("add-printer"), test::device(), QStringLiteral("--queue"), QStringLiteral("Paused_Q")})
+                     .exitCode,
+                 0);
+        QVERIFY(setupCups({QStringLiteral("cupsdisable"), QStringLiteral("-r"), QStringLiteral("Maintenance"),
+                           QStringLiteral("Paused_Q")}));
+        QVERIFY(setupCups({QStringLiteral("cupsreject"), QStringLiteral("Paused_Q")}));
+        const Run resumed = cli({QStringLiteral("resume"), QStringLiteral("Paused_Q")});
+        QVERIFY2(resumed.exitCode == 0, qPrintable(resumed.err));
+        const Run check = cli({QStringLiteral("health-native"), QStringLiteral("Paused_Q"), QStringLiteral("--json")});
+        const QJsonObject details = check.json.value(QStringLiteral("friendly_details")).toObject();
+        QCOMPARE(details.value(QStringLiteral("severity")).toString(), QStringLiteral("ready"));
+    }
+
+    // The same queue stopped again, now resumed from the health page, whose
+    // services come from a registry as in the program (the CUPS parts made
+    // here, since the test does not sit where the program finds its library).
+    void theHealthPageResumesAPausedQueue()
+    {
+        const QString queue = QStringLiteral("Paused_Q");
+        QVERIFY(setupCups({QStringLiteral("cupsdisable"), queue}));
+        QVERIFY(setupCups({QStringLiteral("cupsreject"), queue}));
+        qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+        ServiceRegistry registry;
+        registry.registerLazySingleton<Spooler>(std::function<std::unique_ptr<Spooler>()>(
+            [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::CupsSpoolerBackend>()); }));
+        registry.registerLazySingleton<ProbeToolkit>(
+            std::function<std::unique_ptr<ProbeToolkit>()>([] { return std::make_unique<QtProbeToolkit>(); }));
+        registry.registerLazySingleton<UrlLauncher>(
+            std::function<std::unique_ptr<UrlLauncher>()>([] { return std::make_unique<test::FakeLauncher>(); }));
+        registry.registerLazySingleton<PrinterAdmin>(std::function<std::unique_ptr<PrinterAdmin>()>([] {
+            return std::make_unique<NativePrinterAdmin>(
+                [] { return std::make_unique<printing::CupsAdminBackend>(); });
+        }));
+        PrinterHealthPage page(registry);
+        page.resize(1030, 1000);
+        page.show();
+        QCoro::waitFor(page.model().runHealthCheck(queue));
+        QTRY_VERIFY_WITH_TIMEOUT(page.detailView(), 30000);
+        auto *resume = page.detailView()->findChild<QAbstractButton *>(QStringLiteral("resumePrinter"));
+        QVERIFY(resume);
+        resume->click();
+        // The resume, then the new check: each bounded by the seam and the spooler.
+        QTRY_VERIFY_WITH_TIMEOUT(!page.actions()->isBusy() && !page.model().isRunning() && page.detailView()
+                                     && !page.detailView()->findChild<QAbstractButton *>(QStringLiteral("resumePrinter")),
+                                 60000);
+        QCOMPARE(page.actions()->message(), QStringLiteral("Paused_Q is accepting jobs and printing again."));
+        QCOMPARE(page.detailView()->findChild<QLabel *>(QStringLiteral("actionAnswer"))->text(), page.actions()->message());
+        QCOMPARE(page.model().friendlyData()->value(QStringLiteral("severity")).toString(), QStringLiteral("ready"));
+    }
+
+    void stuckJobsGoOnlyAfterConfirmation()
+    {
+        // The same printer under another address: a queue of its own.
+        const QString device = QStringLiteral("ipp://localhost:%1/ipp/print").arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT"));
+        QCOMPARE(cli({QStringLiteral("add-printer"), device, QStringLiteral("--queue"), QStringLiteral("Stuck_Q")}).exitCode, 0);
+        QVERIFY(setupCups({QStringLiteral("cupsdisable"), QStringLiteral("Stuck_Q")}));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(setupCups({QStringLiteral("lp"), QStringLiteral("-d"), QStringLiteral("Stuck_Q"), QStringLiteral("-o"),
+                               QStringLiteral("job-hold-until=indefinite"), QStringLiteral("/usr/share/cups/data/testprint")}));
+        auto pending = [] {
+            return cli({QStringLiteral("jobs"), QStringLiteral("Stuck_Q"), QStringLiteral("--json")})
+                .json.value(QStringLiteral("jobs"))
+                .toArray()
+                .size();
+        };
+        QCOMPARE(pending(), 2);
+
+        const Run declined = cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q")}, QString(), "n\n");
+        QCOMPARE(declined.exitCode, 1);
+        QVERIFY2(declined.out.contains(QLatin1String("Cancel the 2 unfinished jobs on Stuck_Q?")), qPrintable(declined.out));
+        QCOMPARE(pending(), 2);
+
+        const Run confirmed = cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q")}, QString(), "y\n");
+        QCOMPARE(confirmed.exitCode, 0);
+        QVERIFY2(confirmed.out.contains(QLatin1String("2 jobs were cancelled.")), qPrintable(confirmed.out));
+        QCOMPARE(pending(), 0);
+    }
+};
+
+QTEST_MAIN(TstPrinterAdmin) // widgets: the health page's case
+#include "tst_printer_admin.moc"

@@ -1,0 +1,105 @@
+#pragma once
+
+// A printer administration the test drives: the installed queues are a list,
+// an add answers with the outcome the test set, after the test releases it;
+// resume, the job count, cancelling and the test page answer as set, and are
+// recorded.
+
+#include "platform/printing/printer_admin.h"
+#include "printing_fakes.h"
+
+#include <QCoro/QCoroSignal>
+#include <QObject>
+
+namespace quillmark::test {
+
+class FakePrinterAdmin : public PrinterAdmin {
+public:
+    QList<InstalledPrinter> installed;
+    AdminOutcome nextAdd{AdminOutcome::Status::Done};
+    bool holdAdds = false; // adds wait for release()
+    QList<PrinterSetup> adds;
+    DeviceCheck nextCheck;
+    QStringList checks;
+
+    // Lets the adds held so far answer.
+    void release() { m_gate.setObjectName(m_gate.objectName() + QLatin1Char('+')); }
+
+    QCoro::Task<std::optional<QList<InstalledPrinter>>> installedPrinters(QString * = nullptr) override
+    {
+        co_return installed;
+    }
+    QCoro::Task<AdminOutcome> addPrinter(PrinterSetup setup) override
+    {
+        adds << setup;
+        if (holdAdds)
+            co_await qCoro(&m_gate, &QObject::objectNameChanged);
+        AdminOutcome outcome = nextAdd;
+        if (outcome.ok()) {
+            outcome.queue = setup.name;
+            installed << InstalledPrinter{setup.name, setup.deviceUri};
+        }
+        co_return outcome;
+    }
+    AdminOutcome nextResume{AdminOutcome::Status::Done, QStringLiteral("Resumed.")};
+    std::function<void(const QString &)> onResume; // what the scheduler's side does
+    int pending = 0;
+    AdminOutcome nextCancel{AdminOutcome::Status::Done};
+    std::function<void(const QString &)> onCancel;
+    QStringList resumes, counts, cancels, testPages;
+    QList<QPointer<ScriptedJobStream>> testPageStreams;
+
+    QCoro::Task<AdminOutcome> resumePrinter(QString queue) override
+    {
+        resumes << queue;
+        AdminOutcome outcome = nextResume;
+        outcome.queue = queue;
+        if (outcome.ok() && onResume)
+            onResume(queue);
+        co_return outcome;
+    }
+    QCoro::Task<AdminOutcome> pendingJobs(QString queue) override
+    {
+        counts << queue;
+        AdminOutcome outcome = done(queue);
+        outcome.count = pending;
+        co_return outcome;
+    }
+    QCoro::Task<AdminOutcome> cancelJobs(QString queue) override
+    {
+        cancels << queue;
+        AdminOutcome outcome = nextCancel;
+        outcome.queue = queue;
+        if (outcome.ok()) {
+            outcome.count = pending;
+            outcome.message = QStringLiteral("%1 jobs were cancelled.").arg(pending);
+            pending = 0;
+            if (onCancel)
+                onCancel(queue);
+        }
+        co_return outcome;
+    }
+    QCoro::Task<AdminOutcome> printTestPage(QString queue) override
+    {
+        testPages << queue;
+        co_return done(queue);
+    }
+    std::unique_ptr<PrintJobStream> printTestPageAndTrack(QString queue) override
+    {
+        testPages << queue;
+        auto stream = std::make_unique<ScriptedJobStream>();
+        testPageStreams << stream.get();
+        return stream;
+    }
+    QCoro::Task<DeviceCheck> checkDevice(QString uri) override
+    {
+        checks << uri;
+        co_return DeviceCheck(nextCheck);
+    }
+
+private:
+    QObject m_gate; // its name changes on release()
+    static AdminOutcome done(const QString &queue) { return {AdminOutcome::Status::Done, QString(), queue}; }
+};
+
+} // namespace quillmark::test
