@@ -12,6 +12,7 @@
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/probe_parsing.h"
+#include "cli_run.h"
 #include "test_support.h"
 
 #include <cups/cups.h>
@@ -24,34 +25,14 @@
 #include <QTest>
 
 using namespace quillmark;
+using test::CliRun;
+using test::runCli;
 using namespace std::chrono_literals;
 
 namespace {
 
 // A hang guard, not a speed figure: far beyond any time limit of the code.
 constexpr qint64 kHangMs = 60000;
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList &arguments, const QString &cupsServer)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
-    if (!process.waitForFinished(int(kHangMs))) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
 
 // One IPP request to a scheduler given as "host:port"; whether it succeeded.
 bool ippRequest(const QString &server, ipp_t *request, const char *resource = "/admin/")

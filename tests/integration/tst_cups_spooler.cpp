@@ -5,6 +5,8 @@
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
 
+#include "cli_run.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 using namespace quillmark;
+using test::CliRun;
+using test::runCli;
 
 namespace {
 
@@ -28,25 +32,6 @@ Record entry(const Record &metrics, const QString &key)
 QString device()
 {
     return QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT"));
-}
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList &arguments, const QString &cupsServer)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2, process.readAllStandardOutput(),
-            process.readAllStandardError()};
 }
 
 } // namespace
