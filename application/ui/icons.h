@@ -55,6 +55,11 @@ inline constexpr char16_t pictureAsPdf = 0xE415;
 inline constexpr char16_t folderOpen = 0xE2C8;
 inline constexpr char16_t trackChanges = 0xE8E1;
 inline constexpr char16_t clear = 0xE14C;       // a thin ×
+inline constexpr char16_t cloudDownload = 0xE2C0;
+inline constexpr char16_t errorOutline = 0xE001;
+inline constexpr char16_t wifiOff = 0xE648;
+inline constexpr char16_t arrowUpward = 0xE5D8;
+inline constexpr char16_t arrowDownward = 0xE5DB;
 
 inline QString text(char16_t glyph)
 {

@@ -4,6 +4,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "widget/tips_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -64,6 +65,9 @@ WindowButtons::WindowButtons(QWidget *parent) : QWidget(parent)
     const QColor softWhite = ui::withAlpha(ui::colors::white, 0.95);
     const QColor lightHover = ui::withAlpha(ui::colors::white, 0.06);
     const QColor redHover = ui::withAlpha(0xFFFF0000, 0.90);
+    m_tips = new WindowButton(ui::icons::leaf, 18, QColor::fromRgba(ui::colors::sageGreen), Qt::transparent,
+                              QStringLiteral("Print with purpose"), this);
+    m_tips->setObjectName(QStringLiteral("tipsButton"));
     m_minimize = new WindowButton(ui::icons::minimize, 18, softWhite, lightHover, QStringLiteral("Minimize"), this);
     m_maximize = new WindowButton(ui::icons::square, 16, softWhite, lightHover,
                                   QStringLiteral("Maximize / Restore"), this);
@@ -72,13 +76,26 @@ WindowButtons::WindowButtons(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    row->addWidget(m_tips);
+    row->addSpacing(12);
     row->addWidget(m_minimize);
     row->addWidget(m_maximize);
     row->addWidget(m_close);
 
+    connect(m_tips, &QAbstractButton::clicked, this, &WindowButtons::openTips);
     connect(m_minimize, &QAbstractButton::clicked, this, &WindowButtons::_minimize);
     connect(m_maximize, &QAbstractButton::clicked, this, &WindowButtons::_toggleMaximizeRestore);
     connect(m_close, &QAbstractButton::clicked, this, &WindowButtons::_close);
+}
+
+void WindowButtons::openTips()
+{
+    auto *tips = new TipsDialog(window());
+    tips->setAttribute(Qt::WA_DeleteOnClose);
+    const QRect owner = window()->geometry();
+    tips->resize(std::min(720, owner.width() - 48), std::min(640, owner.height() - 48));
+    tips->move(owner.center() - QPoint(tips->width() / 2, tips->height() / 2));
+    tips->open();
 }
 
 void WindowButtons::_minimize()

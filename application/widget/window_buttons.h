@@ -30,22 +30,28 @@ private:
     bool m_hovered = false;
 };
 
-// The row at the right end of the title strip: minimise, maximise / restore and
-// close, standing in for the system's caption buttons.
+// The row at the right end of the title strip: the leaf that opens the
+// paper-saving tips, then minimise, maximise / restore and close, standing in
+// for the system's caption buttons.
 class WindowButtons : public QWidget {
     Q_OBJECT
 public:
     explicit WindowButtons(QWidget *parent = nullptr);
 
+    WindowButton *tipsButton() const { return m_tips; }
     WindowButton *minimizeButton() const { return m_minimize; }
     WindowButton *maximizeButton() const { return m_maximize; }
     WindowButton *closeButton() const { return m_close; }
+
+    // Opens the paper-saving tips over the window (a new dialog each time).
+    void openTips();
 
 private:
     void _minimize();
     void _toggleMaximizeRestore();
     void _close();
 
+    WindowButton *m_tips;
     WindowButton *m_minimize;
     WindowButton *m_maximize;
     WindowButton *m_close;

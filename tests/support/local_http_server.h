@@ -24,6 +24,7 @@ public:
         QByteArray body;
         bool silent = false;
         QByteArray location; // a Location header, for redirects
+        bool noLength = false; // no Content-Length: the body ends when the connection closes
     };
     struct Request {
         QByteArray method;
@@ -107,7 +108,9 @@ private:
             response += "Content-Type: " + reply.contentType + "\r\n";
         if (!reply.location.isEmpty())
             response += "Location: " + reply.location + "\r\n";
-        response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (!reply.noLength)
+            response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        response += "Connection: close\r\n\r\n";
         socket->write(response + reply.body);
         socket->disconnectFromHost();
     }

@@ -1,7 +1,6 @@
 #include "app/data/network/connectivity_service.h"
 
 #include "app/core/logger/app_logger.h"
-#include "core/signal_gate.h"
 
 #include <QPointer>
 
@@ -62,32 +61,12 @@ QCoro::Task<bool> ConnectivityService::hasInternet()
 
 QCoro::Task<bool> ConnectivityService::verifyInternet()
 {
-    QPointer<ConnectivityService> self(this);
-    const milliseconds limit = m_timings.verifyLimit;
-    SignalGate answered;
-    QHostInfo answer;
-    // The gate is the look-up's context: should this coroutine end first, the
-    // answer is dropped with it.
-    const int lookUpId = m_resolver->lookUp(m_verifyHost, &answered, [&](const QHostInfo &info) {
-        answer = info;
-        answered.open();
-    });
-    const bool inTime = co_await answered.wait(limit);
     QString failure;
-    if (!inTime) {
-        if (self)
-            m_resolver->abort(lookUpId);
-        failure = QStringLiteral("no answer within %1 ms").arg(limit.count());
-    } else if (answer.error() != QHostInfo::NoError) {
-        failure = answer.errorString();
-    }
-    if (!failure.isEmpty()) {
+    const bool resolved = co_await resolvesWithin(*m_resolver, this, m_verifyHost, m_timings.verifyLimit, &failure);
+    if (!resolved && !failure.isEmpty() && failure != QLatin1String("no address"))
         AppLogger::d(QStringLiteral("Internet verification failed: ") + failure, LogTag::Net);
-        co_return false;
-    }
-    const QList<QHostAddress> addresses = answer.addresses();
-    const bool resolved = !addresses.isEmpty() && !addresses.first().isNull();
-    AppLogger::d(QStringLiteral("Internet verification lookup -> ") + boolText(resolved), LogTag::Net);
+    else
+        AppLogger::d(QStringLiteral("Internet verification lookup -> ") + boolText(resolved), LogTag::Net);
     co_return resolved;
 }
 

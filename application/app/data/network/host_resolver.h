@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QHostInfo>
+#include <chrono>
 #include <functional>
 
 namespace quillmark {
@@ -23,5 +25,12 @@ public:
     }
     void abort(int lookUpId) override { QHostInfo::abortHostLookup(lookUpId); }
 };
+
+// Resolves `host` within `limit`: true when at least one address came back.
+// A look-up still running at the limit is aborted, unless `resolverOwner`, the
+// object that keeps `resolver` alive, is gone by then. On false, `failure`
+// (when given) says why: the resolver's error, or that no answer came in time.
+QCoro::Task<bool> resolvesWithin(HostResolver &resolver, QObject *resolverOwner, QString host,
+                                 std::chrono::milliseconds limit, QString *failure = nullptr);
 
 } // namespace quillmark

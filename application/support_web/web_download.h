@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+
+class QNetworkAccessManager;
+
+namespace quillmark::support_web {
+
+struct WebDownloadLimits {
+    // A server that sends nothing for this long fails the download.
+    std::chrono::milliseconds silence{30000};
+    // Driver installers and archives stay far below this; a body that goes on
+    // past it is not a file anyone meant to offer.
+    qint64 maxBytes = qint64(4) * 1024 * 1024 * 1024;
+};
+
+// One HTTP(S) download of a file into a folder, with its progress. The file
+// is created under a free name (never replacing one); a failure leaves what
+// was written in place, closed.
+class WebDownload : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        bool ok = false;
+        QString path;          // the file written (also after a failure once it was created)
+        QString message;       // for the user, on failure
+    };
+
+    WebDownload(QNetworkAccessManager &network, QString folder, WebDownloadLimits limits = {},
+                QObject *parent = nullptr);
+
+    // Fetches `address` into the folder under `fileName` (already made safe).
+    QCoro::Task<Result> run(QUrl address, QString fileName);
+
+    qint64 receivedBytes() const { return m_received; }
+
+Q_SIGNALS:
+    // The received share of an announced length; indeterminate while the
+    // server has not said how long the body is.
+    void progressChanged(double fraction, bool indeterminate);
+
+private:
+    QNetworkAccessManager &m_network;
+    QString m_folder;
+    WebDownloadLimits m_limits;
+    qint64 m_received = 0;
+};
+
+// The user's message for a failed download: the network one for a failure to
+// reach the server, else "Download failed: " and the error text.
+QString downloadFailureMessage(bool socketLevel, const QString &errorText);
+
+} // namespace quillmark::support_web

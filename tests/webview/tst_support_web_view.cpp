@@ -1,0 +1,291 @@
+// The help browser's page view with the real browser engine under Xvfb,
+// against pages served on loopback: which links go to the Downloads folder,
+// what lands there, and the view's own controls.
+
+#include "local_http_server.h"
+#include "pdf_files.h"
+#include "support_section_web_view.h"
+#include "support_web_dialog.h"
+#include "support_web/accent_dialog.h"
+#include "test_support.h"
+#include "ui/fonts.h"
+#include "web_page.h"
+#include "web_view_widgets.h"
+#include "webview_test_main.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+using namespace quillmark;
+using quillmark::test::LocalHttpServer;
+using webview::SupportSectionWebView;
+
+namespace {
+
+QByteArray linksPage()
+{
+    QByteArray longOptions;
+    for (int i = 0; i < 15; ++i)
+        longOptions += "<option>" + QByteArray::number(i) + "</option>";
+    return R"html(<!doctype html><html><head><title>links</title></head>
+<body style="height: 3000px">
+<a id="exe" href="/files/setup.EXE?x=1">installer</a>
+<a id="zip" href="/files/archive.zip"><span id="zipInner">archive</span></a>
+<a id="html" href="/other.html">another page</a>
+<a id="pdf" href="/doc.pdf">a document</a>
+<a id="missing" href="/files/missing.exe">gone</a>
+<a id="evil" href="/files/..%2F..%2Fevil.exe">sneaky</a>
+<button id="openDownload" onclick="window.open('/files/popup.msi')">open</button>
+<button id="openPage" onclick="window.open('/other.html')">open page</button>
+<select id="long">)html" + longOptions + R"html(</select>
+<select id="short"><option>a</option><option>b</option><option>c</option></select>
+</body></html>)html";
+}
+
+template <typename T>
+T *findVisible(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            if (auto *typed = qobject_cast<T *>(widget))
+                return typed;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSupportWebView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ui::loadBundledFonts();
+        QString pdfPath = m_folder.filePath(QStringLiteral("source.pdf"));
+        QVERIFY(test::writeNumberedPdf(pdfPath, 1));
+        QFile pdf(pdfPath);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray pdfBytes = pdf.readAll();
+        pdf.remove();
+        m_downloads = m_folder.filePath(QStringLiteral("Downloads"));
+
+        m_server.route("/page.html", LocalHttpServer::Reply{200, "text/html", linksPage()});
+        m_server.route("/other.html", LocalHttpServer::Reply{200, "text/html", "<html><body>other</body></html>"});
+        m_server.route("/doc.pdf", LocalHttpServer::Reply{200, "application/pdf", pdfBytes});
+        m_server.route("/files/setup.EXE?x=1", LocalHttpServer::Reply{200, "application/octet-stream", "EXE"});
+        m_server.route("/files/archive.zip", LocalHttpServer::Reply{200, "application/zip", "NEW ZIP"});
+        m_server.route("/files/popup.msi", LocalHttpServer::Reply{200, "application/octet-stream", "MSI"});
+        m_server.route("/files/missing.exe", LocalHttpServer::Reply{404, "text/html", "not here"});
+        m_server.route("/files/..%2F..%2Fevil.exe", LocalHttpServer::Reply{200, "application/octet-stream", "EVIL"});
+
+        SupportSectionWebView::Options options;
+        options.hasNetwork = []() -> QCoro::Task<bool> { co_return true; };
+        options.downloadsFolder = m_downloads;
+        m_view = new SupportSectionWebView(QUrl(m_server.baseUrl().toString() + "/page.html"), options);
+        // In its dialog, as the helper program shows it.
+        m_dialog = std::make_unique<webview::SupportWebDialog>(m_view);
+        m_dialog->placeOver(QRect(0, 0, 1280, 900));
+        m_dialog->show();
+        QVERIFY(m_view->findChild<QLabel *>("initializingText"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->isInitialized(), 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), 30000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_dialog.reset(); // the page and its profile go before the application
+    }
+
+    void init() { loadPage(); }
+
+    void cleanup()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<support_web::AccentDialog *>(widget))
+                dialog->deleteLater();
+        QCoreApplication::processEvents();
+    }
+
+    // Installer and archive links (also a click on an element inside the
+    // link) go to the Downloads folder; the page stays where it is.
+    void downloadLinksAreIntercepted_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("setup.EXE?x=1") << "document.getElementById('exe').click()" << "/files/setup.EXE?x=1"
+                                       << "setup.EXE" << QByteArray("EXE");
+        QTest::newRow("inside the link") << "document.getElementById('zipInner').click()" << "/files/archive.zip"
+                                         << "archive.zip" << QByteArray("NEW ZIP");
+        QTest::newRow("window.open") << "document.getElementById('openDownload').click()" << "/files/popup.msi"
+                                     << "popup.msi" << QByteArray("MSI");
+        QTest::newRow("encoded separators") << "document.getElementById('evil').click()"
+                                            << "/files/..%2F..%2Fevil.exe" << "evil.exe" << QByteArray("EVIL");
+    }
+    void downloadLinksAreIntercepted()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, path);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
+        m_view->page()->runJavaScript(script);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
+        QCOMPARE(finished.first().at(1).toString(), QDir(m_downloads).filePath(fileName));
+        QFile file(QDir(m_downloads).filePath(fileName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(m_view->page()->url().path(), QStringLiteral("/page.html"));
+        // Nothing outside the Downloads folder.
+        QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("evil.exe"))));
+        QTRY_VERIFY(findVisible<support_web::AccentDialog>("downloadCompleteDialog"));
+    }
+
+    // The same archive again: the first file stays, the second gets a number.
+    void aSecondDownloadOfTheSameNameIsNumbered()
+    {
+        QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
+        m_view->page()->runJavaScript(QStringLiteral("document.getElementById('zip').click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().at(1).toString(), QDir(m_downloads).filePath(QStringLiteral("archive (1).zip")));
+        QVERIFY(QFileInfo::exists(QDir(m_downloads).filePath(QStringLiteral("archive.zip"))));
+    }
+
+    void aServerErrorIsReported()
+    {
+        QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
+        m_view->page()->runJavaScript(QStringLiteral("document.getElementById('missing').click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().at(1).toString(),
+                 QStringLiteral("Download failed: Exception: Server returned 404"));
+        support_web::AccentDialog *failed = nullptr;
+        QTRY_VERIFY((failed = findVisible<support_web::AccentDialog>("downloadFailedDialog")));
+        QCOMPARE(failed->message()->text(), QStringLiteral("Download failed: Exception: Server returned 404"));
+    }
+
+    // Pages and documents open in the view as usual, and the back button
+    // appears once there is a page to go back to.
+    // Clicked with the mouse, as a user does: the engine skips history
+    // entries a script made without a user's gesture when going back.
+    void otherLinksNavigate_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("window.open of a page") << "openPage" << "/other.html";
+        QTest::newRow("page.html") << "html" << "/other.html";
+        QTest::newRow("PDF") << "pdf" << "/doc.pdf";
+    }
+    void otherLinksNavigate()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, path);
+        QSignalSpy started(&m_view->downloads(), &support_web::WebDownloads::started);
+        clickWithMouse(element);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->page()->url().path(), path, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), 30000);
+        QCOMPARE(started.size(), 0);
+        QTRY_VERIFY(m_view->canGoBack());
+        QVERIFY(m_view->backButton()->isVisible());
+        m_view->goBack();
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->page()->url().path(), QStringLiteral("/page.html"), 30000);
+    }
+
+    // Drop-down lists open in place: as many rows as options, at most 10,
+    // and back to their own size on blur.
+    void dropDownListsExpandInPlace()
+    {
+        QCOMPARE(evaluate("var s = document.getElementById('long'); s.focus(); s.size").toInt(), 10);
+        QCOMPARE(evaluate("var t = document.getElementById('short'); t.focus(); t.size").toInt(), 3);
+        QCOMPARE(evaluate("document.getElementById('short').blur(); document.getElementById('short').size").toInt(), 0);
+    }
+
+    void ctrlRReloads()
+    {
+        const int before = m_server.requestCount("/page.html");
+        // Shortcuts need an active window; without a window manager nobody
+        // activates it.
+        QApplication::setActiveWindow(m_dialog.get());
+        QTRY_VERIFY(m_dialog->isActiveWindow());
+        QWidget *target = m_view->browser()->focusProxy() ? m_view->browser()->focusProxy() : m_view->browser();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount("/page.html"), before + 1, 30000);
+    }
+
+    // Holding a scroll button scrolls on every 120 ms until it is released;
+    // a tap scrolls once.
+    void scrollButtonsScroll()
+    {
+        m_view->_scrollBy(400);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate("window.scrollY").toDouble() > 0, 20000);
+        m_view->_startContinuousScroll(400);
+        QVERIFY(m_view->isScrollingContinuously());
+        m_view->_stopContinuousScroll();
+        QVERIFY(!m_view->isScrollingContinuously());
+        QCOMPARE(m_dialog->refreshButton()->toolTip(), QStringLiteral("Refresh page"));
+        test::saveScreenshot(m_dialog.get(), QStringLiteral("support_web_dialog"));
+    }
+
+    // 90 % of the owner window, at most 1000 x 720, at most the window less
+    // 24 px; centred on it.
+    void dialogSize_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("panel");
+        QTest::newRow("large window") << QRect(0, 0, 1920, 1080) << QRect(460, 180, 1000, 720);
+        QTest::newRow("medium window") << QRect(100, 50, 800, 600) << QRect(140, 80, 720, 540);
+        QTest::newRow("small window") << QRect(0, 0, 200, 100) << QRect(12, 12, 176, 76);
+    }
+    void dialogSize()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, panel);
+        QCOMPARE(webview::SupportWebDialog::panelGeometry(owner), panel);
+    }
+
+private:
+    void clickWithMouse(const QString &id)
+    {
+        const QVariantList centre = evaluate(QStringLiteral(
+            "(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()").arg(id)).toList();
+        QCOMPARE(centre.size(), 2);
+        QWidget *target = m_view->browser()->focusProxy() ? m_view->browser()->focusProxy() : m_view->browser();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+    }
+
+    void loadPage()
+    {
+        if (m_view->page()->url().path() == QLatin1String("/page.html") && !m_view->isLoading())
+            return;
+        m_view->page()->load(QUrl(m_server.baseUrl().toString() + "/page.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->page()->url().path() == QLatin1String("/page.html"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), 30000);
+    }
+
+    QVariant evaluate(const QString &script)
+    {
+        // Shared with the callback, which may come after a timed-out wait.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        m_view->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(answer->has_value(), 20000); }();
+        return answer->value_or(QVariant());
+    }
+
+    QTemporaryDir m_folder;
+    QString m_downloads;
+    LocalHttpServer m_server;
+    SupportSectionWebView *m_view = nullptr; // owned by the dialog
+    std::unique_ptr<webview::SupportWebDialog> m_dialog;
+};
+
+QUILLMARK_WEBVIEW_TEST_MAIN(TestSupportWebView)
+#include "tst_support_web_view.moc"

@@ -1,0 +1,353 @@
+#include "support_section_web_view.h"
+
+#include "app/data/network/host_resolver.h"
+#include "core/deployment_settings.h"
+#include "core/signal_gate.h"
+#include "support_web/accent_dialog.h"
+#include "support_web/download_names.h"
+#include "support_web/support_section_web_view.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/neu_controls.h"
+#include "web_page.h"
+#include "web_view_widgets.h"
+
+#include <QCoro/QCoroSignal>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include "core/logging.h"
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+
+namespace quillmark::webview {
+
+namespace {
+
+constexpr int kScrollDistance = 400;
+
+// The deployment's verification host, resolved within 4 seconds.
+QCoro::Task<bool> resolveVerificationHost()
+{
+    QtHostResolver resolver;
+    co_return co_await resolvesWithin(resolver, nullptr, DeploymentSettings::current().connectivityVerifyHost(),
+                                      std::chrono::seconds(4));
+}
+
+} // namespace
+
+SupportSectionWebView::SupportSectionWebView(QUrl startAddress, QWidget *parent)
+    : SupportSectionWebView(std::move(startAddress), Options{}, parent)
+{
+}
+
+SupportSectionWebView::SupportSectionWebView(QUrl startAddress, Options options, QWidget *parent)
+    : QWidget(parent), m_startAddress(std::move(startAddress)), m_options(std::move(options)), m_self(this)
+{
+    if (!m_options.hasNetwork)
+        m_options.hasNetwork = resolveVerificationHost;
+    if (m_options.downloadsFolder.isEmpty())
+        m_options.downloadsFolder = support_web::downloadsFolder();
+    m_downloads = std::make_unique<support_web::WebDownloads>(this, m_options.hasNetwork, m_options.downloadsFolder);
+
+    setObjectName(QStringLiteral("supportSectionWebView"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(0);
+    m_loadingBar = new LoadingBar(this);
+    m_loadingBar->hide();
+    outer->addWidget(m_loadingBar);
+    m_stack = new QStackedLayout;
+    outer->addLayout(m_stack, 1);
+
+    m_initializing = new QWidget(this);
+    auto *waiting = new QVBoxLayout(m_initializing);
+    waiting->addStretch(1);
+    auto *ring = new ui::Spinner(36, Qt::white, m_initializing);
+    waiting->addWidget(ring, 0, Qt::AlignHCenter);
+    auto *initText = new QLabel(QStringLiteral("Initializing..."), m_initializing);
+    initText->setObjectName(QStringLiteral("initializingText"));
+    initText->setTextFormat(Qt::PlainText);
+    initText->setFont(ui::textFont(14, 600));
+    initText->setStyleSheet(QStringLiteral("color: white;"));
+    waiting->addWidget(initText, 0, Qt::AlignHCenter);
+    waiting->addStretch(1);
+    m_stack->addWidget(m_initializing);
+
+    auto *browserPage = new QWidget(this);
+    auto *pageLayout = new QVBoxLayout(browserPage);
+    pageLayout->setContentsMargins(10, 10, 10, 10);
+    m_browserFrame = new QWidget(browserPage);
+    auto *frameLayout = new QVBoxLayout(m_browserFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_browserFrame);
+    m_stack->addWidget(browserPage);
+
+    m_up = new RoundButton(ui::icons::arrowUpward, QStringLiteral("Scroll up"), this);
+    m_down = new RoundButton(ui::icons::arrowDownward, QStringLiteral("Scroll down"), this);
+    m_back = new RoundButton(ui::icons::arrowBack, QStringLiteral("Back"), this);
+    m_up->setObjectName(QStringLiteral("scrollUpButton"));
+    m_down->setObjectName(QStringLiteral("scrollDownButton"));
+    m_back->setObjectName(QStringLiteral("backButton"));
+    for (RoundButton *button : {m_up, m_down, m_back})
+        button->hide();
+    wireScrollButton(m_up, -kScrollDistance);
+    wireScrollButton(m_down, kScrollDistance);
+    connect(m_back, &QAbstractButton::clicked, this, [this] { goBack(); });
+
+    _scrollTimer.setInterval(m_options.scrollRepeat);
+    connect(&_scrollTimer, &QTimer::timeout, this, [this] { _scrollBy(_scrollStep); });
+
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::META | Qt::Key_R)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &SupportSectionWebView::reloadPage);
+    }
+    setFocus();
+    _initWebview();
+}
+
+SupportSectionWebView::~SupportSectionWebView()
+{
+    _stopContinuousScroll();
+    // The page goes before its profile, as the engine requires.
+    delete m_browser;
+    m_browser = nullptr;
+    delete m_page;
+    m_page = nullptr;
+    delete m_profile;
+}
+
+QCoro::Task<> SupportSectionWebView::_initWebview()
+{
+    const QPointer<SupportSectionWebView> self(this);
+    QString failure;
+    try {
+        co_await initSteps();
+        co_return;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    qCWarning(lcWebView).noquote() << "the browser could not start:" << failure;
+    if (co_await support_web::askOpenExternallyAfterError(this, failure) && self)
+        launchingExternal();
+}
+
+QCoro::Task<> SupportSectionWebView::initSteps()
+{
+    const QPointer<SupportSectionWebView> self(this);
+    // An own, off-the-record profile: nothing of the pages (cookies, cache)
+    // is kept on disk after the dialog closes.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);    // the PDF viewer
+    m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &SupportSectionWebView::onEngineDownload);
+    m_page = new WebPage(m_profile, this);
+    connect(m_page, &WebPage::webMessageReceived, this, &SupportSectionWebView::onWebMessage);
+    installPageScripts(*m_page);
+    m_browser = new QWebEngineView(m_browserFrame);
+    m_browser->setPage(m_page);
+    m_browserFrame->layout()->addWidget(m_browser);
+
+    while (true) {
+        const bool online = co_await m_options.hasNetwork();
+        if (!self)
+            co_return;
+        if (online)
+            break;
+        if (!co_await support_web::askRetryWithoutNetwork(this) || !self)
+            co_return; // stays at "Initializing..."; the dialog can still be closed
+    }
+
+    m_page->setBackgroundColor(Qt::transparent);
+    SignalGate loaded;
+    connect(m_page, &QWebEnginePage::loadFinished, &loaded, &SignalGate::open);
+    m_page->load(m_startAddress);
+    // A page that never finishes loading is shown as far as it got.
+    co_await loaded.wait(m_options.startLoadLimit);
+    if (!self)
+        co_return;
+    _isInitialized = true;
+    m_stack->setCurrentWidget(m_browserFrame->parentWidget());
+    m_up->show();
+    m_down->show();
+    placeOverlayButtons();
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setLoading(true); });
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (_loading)
+            m_loadingBar->setProgress(percent);
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(false); });
+    connect(m_page, &QWebEnginePage::urlChanged, this, &SupportSectionWebView::updateCanGoBack);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &SupportSectionWebView::updateCanGoBack);
+    updateCanGoBack();
+    m_browser->setFocus();
+    Q_EMIT initialized();
+}
+
+void SupportSectionWebView::setLoading(bool loading)
+{
+    _loading = loading;
+    m_loadingBar->setVisible(loading);
+    if (loading)
+        m_loadingBar->setProgress(0);
+}
+
+void SupportSectionWebView::updateCanGoBack()
+{
+    _canGoBack = m_page && m_page->history()->canGoBack();
+    m_back->setVisible(_isInitialized && _canGoBack);
+    placeOverlayButtons();
+}
+
+void SupportSectionWebView::reloadPage()
+{
+    if (!m_page) {
+        launchingExternal();
+        return;
+    }
+    if (_isInitialized)
+        m_page->triggerAction(QWebEnginePage::Reload);
+    else
+        m_page->load(m_startAddress);
+}
+
+bool SupportSectionWebView::launchingExternal()
+{
+    return quillmark::SupportSectionWebView::launchingExternal(m_startAddress);
+}
+
+void SupportSectionWebView::onWebMessage(const QString &message)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return;
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("type")).toString() != QLatin1String("download")
+        || !object.value(QStringLiteral("url")).isString())
+        return;
+    m_downloads->handleDownloadFromWeb(QUrl(object.value(QStringLiteral("url")).toString()));
+}
+
+void SupportSectionWebView::onEngineDownload(QWebEngineDownloadRequest *download)
+{
+    // Files the engine itself would save (an attachment, say) take the same
+    // way as the page's download links: safe name, no overwriting.
+    const QUrl address = download->url();
+    download->cancel();
+    m_downloads->handleDownloadFromWeb(address);
+}
+
+QCoro::Task<QVariant> SupportSectionWebView::runScript(QString source)
+{
+    const QPointer<SupportSectionWebView> self(this);
+    if (!m_page)
+        co_return QVariant();
+    auto answer = std::make_shared<QVariant>();
+    SignalGate done;
+    const QPointer<SignalGate> doneAlive(&done);
+    m_page->runJavaScript(source, [answer, doneAlive](const QVariant &value) {
+        *answer = value;
+        if (doneAlive)
+            doneAlive->open();
+    });
+    co_await done.wait(std::chrono::seconds(2));
+    co_return *answer;
+}
+
+void SupportSectionWebView::_scrollBy(int dy)
+{
+    if (!_isInitialized || !m_page)
+        return;
+    m_page->runJavaScript(QStringLiteral("window.scrollBy({top: %1, left: 0, behavior: 'smooth'});").arg(dy));
+}
+
+void SupportSectionWebView::_startContinuousScroll(int dy)
+{
+    _scrollTimer.stop();
+    _scrollStep = dy;
+    _scrollBy(dy);
+    _scrollTimer.start();
+}
+
+void SupportSectionWebView::_stopContinuousScroll()
+{
+    _scrollTimer.stop();
+}
+
+void SupportSectionWebView::wireScrollButton(RoundButton *button, int dy)
+{
+    // A tap scrolls once; holding the button scrolls on until it is released.
+    auto *hold = new QTimer(button);
+    hold->setSingleShot(true);
+    hold->setInterval(m_options.longPress);
+    connect(hold, &QTimer::timeout, this, [this, dy] { _startContinuousScroll(dy); });
+    connect(button, &QAbstractButton::pressed, hold, qOverload<>(&QTimer::start));
+    connect(button, &QAbstractButton::released, this, [this, hold, dy] {
+        if (hold->isActive()) {
+            hold->stop();
+            _scrollBy(dy);
+        } else {
+            _stopContinuousScroll();
+        }
+    });
+}
+
+QCoro::Task<> SupportSectionWebView::goBack()
+{
+    const QPointer<SupportSectionWebView> self(this);
+    if (_isInitialized && m_page) {
+        const QVariant length = co_await runScript(QStringLiteral("window.history.length"));
+        if (!self || !m_page)
+            co_return;
+        bool isNumber = false;
+        const double entries = length.toDouble(&isNumber);
+        qCDebug(lcWebView) << "back: the page's history holds" << length << "entries; the view can go back:"
+                           << m_page->history()->canGoBack();
+        if (isNumber && entries > 1) {
+            if (m_page->history()->canGoBack())
+                m_page->triggerAction(QWebEnginePage::Back);
+            else
+                m_page->runJavaScript(QStringLiteral("history.back();"));
+            co_return;
+        }
+    }
+    if (!m_page)
+        co_return;
+    if (_canGoBack)
+        m_page->triggerAction(QWebEnginePage::Back);
+    else
+        m_page->runJavaScript(QStringLiteral("history.back();"));
+}
+
+void SupportSectionWebView::placeOverlayButtons()
+{
+    const QRect area(m_browserFrame->mapTo(this, QPoint(0, 0)), m_browserFrame->size());
+    const int half = m_up->width() / 2;
+    m_up->move(area.center().x() - half, area.top() + 4);
+    m_down->move(area.center().x() - half, area.bottom() - m_down->height() - 4);
+    m_back->move(area.left() + 12, area.top() + 4);
+    for (RoundButton *button : {m_up, m_down, m_back})
+        button->raise();
+}
+
+void SupportSectionWebView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlayButtons();
+}
+
+} // namespace quillmark::webview

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "support_web/web_downloads.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QStackedLayout;
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace quillmark::ui {
+class Spinner;
+}
+
+namespace quillmark::webview {
+
+class WebPage;
+class RoundButton;
+class LoadingBar;
+
+// One web page inside the help browser: "Initializing..." until the engine
+// is ready and the start address loaded, then the page with a loading bar,
+// scroll buttons and (when there is a page to go back to) a back button.
+// Ctrl+R and Meta+R reload. Files the page offers for download go to the
+// Downloads folder through the page's download-link script.
+class SupportSectionWebView : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        // Whether the internet is reachable; the default resolves the
+        // deployment's verification host within 4 seconds.
+        support_web::WebDownloads::NetworkCheck hasNetwork;
+        QString downloadsFolder; // empty: the user's Downloads folder
+        std::chrono::milliseconds longPress{450};
+        std::chrono::milliseconds scrollRepeat{120};
+        std::chrono::milliseconds startLoadLimit{45000};
+    };
+
+    explicit SupportSectionWebView(QUrl startAddress, QWidget *parent = nullptr);
+    SupportSectionWebView(QUrl startAddress, Options options, QWidget *parent = nullptr);
+    ~SupportSectionWebView() override;
+
+    void reloadPage();
+    bool launchingExternal();
+
+    bool isInitialized() const { return _isInitialized; }
+    bool canGoBack() const { return _canGoBack; }
+    bool isLoading() const { return _loading; }
+    QWebEngineView *browser() const { return m_browser; }
+    WebPage *page() const { return m_page; }
+    support_web::WebDownloads &downloads() { return *m_downloads; }
+    RoundButton *upButton() const { return m_up; }
+    RoundButton *downButton() const { return m_down; }
+    RoundButton *backButton() const { return m_back; }
+    bool isScrollingContinuously() const { return _scrollTimer.isActive(); }
+
+    // The back button's action.
+    QCoro::Task<> goBack();
+    void _scrollBy(int dy);
+    void _startContinuousScroll(int dy);
+    void _stopContinuousScroll();
+
+Q_SIGNALS:
+    void initialized();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> _initWebview();
+    QCoro::Task<> initSteps();
+    void onWebMessage(const QString &message);
+    void onEngineDownload(QWebEngineDownloadRequest *download);
+    void setLoading(bool loading);
+    void updateCanGoBack();
+    void placeOverlayButtons();
+    void wireScrollButton(RoundButton *button, int dy);
+    QCoro::Task<QVariant> runScript(QString source);
+
+    QUrl m_startAddress;
+    Options m_options;
+    QPointer<SupportSectionWebView> m_self;
+    QWebEngineProfile *m_profile = nullptr;
+    WebPage *m_page = nullptr;
+    QWebEngineView *m_browser = nullptr;
+    QWidget *m_browserFrame = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_initializing = nullptr;
+    LoadingBar *m_loadingBar = nullptr;
+    RoundButton *m_up = nullptr;
+    RoundButton *m_down = nullptr;
+    RoundButton *m_back = nullptr;
+    std::unique_ptr<support_web::WebDownloads> m_downloads;
+
+    bool _isInitialized = false;
+    bool _canGoBack = false;
+    bool _loading = false;
+    QTimer _scrollTimer;
+    int _scrollStep = 0;
+};
+
+} // namespace quillmark::webview
