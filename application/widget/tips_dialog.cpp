@@ -220,6 +220,7 @@ TipsDialog::TipsDialog(QWidget *parent, PageOpener opener) : QDialog(parent), m_
     m_close->setTextPixelSize(14, 700);
     buttons->addWidget(m_close);
     column->addLayout(buttons);
+    column->addStretch(1); // a tall dialog keeps its content together at the top
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 

@@ -28,6 +28,7 @@ echo "== package"
 deb=$(ls "$work"/out/quillmark_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/Quillmark ./usr/bin/quillmark-cli ./usr/lib/quillmark/libquillmark_cups.so \
+  ./usr/lib/quillmark/quillmark-webview \
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" "./usr/share/icons/hicolor/48x48/apps/$app_id.png" \
   "./usr/share/icons/hicolor/256x256/apps/$app_id.png" ./usr/share/man/man1/Quillmark.1.gz \
@@ -37,7 +38,8 @@ for path in ./usr/bin/Quillmark ./usr/bin/quillmark-cli ./usr/lib/quillmark/libq
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for runtime in libqt6widgets6 libqt6network6 libqt6bluetooth6 libqcoro6core0 libcups2 libavahi-client3 qt6-qpa-plugins; do
+for runtime in libqt6widgets6 libqt6network6 libqt6bluetooth6 libqcoro6core0 libcups2 libavahi-client3 qt6-qpa-plugins \
+  libqt6webenginewidgets6 libqt6webenginecore6-bin; do
   grep -q "\b$runtime\b" <<<"$depends" || fail "Depends lacks $runtime: $depends"
 done
 # Services the program talks to are recommendations; the test services and the
@@ -55,6 +57,12 @@ grep -q '^E:' <<<"$lintian_out" && fail "lintian reports errors"
 echo "== installed into a temporary root"
 root=$work/root
 dpkg -x "$deb" "$root"
+# The browser engine belongs to the help browser alone: the program the user
+# starts must not load it (its start-up and memory would pay for it).
+program_needs=$(readelf -d "$root/usr/bin/Quillmark")
+helper_needs=$(readelf -d "$root/usr/lib/quillmark/quillmark-webview")
+grep -qi webengine <<<"$program_needs" && fail "Quillmark links the browser engine"
+grep -qi webengine <<<"$helper_needs" || fail "quillmark-webview lacks the engine"
 version=$(grep -m1 '^project(' "$source_dir/CMakeLists.txt" | sed 's/.*VERSION \([0-9.]*\).*/\1/')
 [[ $("$root/usr/bin/quillmark-cli" --version) == "quillmark-cli $version" ]] || fail "installed quillmark-cli --version"
 [[ $(env -u DISPLAY "$root/usr/bin/Quillmark" --version) == "Quillmark $version" ]] || fail "installed Quillmark --version"

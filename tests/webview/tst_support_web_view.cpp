@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -224,14 +225,16 @@ private Q_SLOTS:
     // a tap scrolls once.
     void scrollButtonsScroll()
     {
+        QCOMPARE(m_dialog->refreshButton()->toolTip(), QStringLiteral("Refresh page"));
+        // From the X server, before scrolling: the page itself is drawn by
+        // the engine's GL surface, which a widget grab does not see.
+        m_dialog->screen()->grabWindow(m_dialog->winId()).save(test::artifactPath("support_web_dialog.png"));
         m_view->_scrollBy(400);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate("window.scrollY").toDouble() > 0, 20000);
         m_view->_startContinuousScroll(400);
         QVERIFY(m_view->isScrollingContinuously());
         m_view->_stopContinuousScroll();
         QVERIFY(!m_view->isScrollingContinuously());
-        QCOMPARE(m_dialog->refreshButton()->toolTip(), QStringLiteral("Refresh page"));
-        test::saveScreenshot(m_dialog.get(), QStringLiteral("support_web_dialog"));
     }
 
     // 90 % of the owner window, at most 1000 x 720, at most the window less
