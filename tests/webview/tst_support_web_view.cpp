@@ -237,6 +237,42 @@ private Q_SLOTS:
         QVERIFY(!m_view->isScrollingContinuously());
     }
 
+    // Pages get no permissions: a location request is refused.
+    void permissionRequestsAreDenied()
+    {
+        evaluate(QStringLiteral("window.__geo = 'waiting'; navigator.geolocation.getCurrentPosition("
+                                "function () { window.__geo = 'granted'; },"
+                                "function (e) { window.__geo = 'denied:' + e.code; }); 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("window.__geo")).toString(), QStringLiteral("denied:1"),
+                                  20000);
+    }
+
+    // Offline at the start: the no-connection dialog; "Cancel" leaves the
+    // view at "Initializing..." and the page is never asked for.
+    void offlineAtStartStaysInitializing()
+    {
+        m_server.route("/offline.html", LocalHttpServer::Reply{200, "text/html", "<html>offline</html>"});
+        SupportSectionWebView::Options options;
+        int checks = 0;
+        options.hasNetwork = [&checks]() -> QCoro::Task<bool> { ++checks; co_return false; };
+        options.downloadsFolder = m_downloads;
+        auto offline = std::make_unique<SupportSectionWebView>(QUrl(m_server.baseUrl().toString() + "/offline.html"),
+                                                               options);
+        offline->resize(600, 400);
+        offline->show();
+        support_web::AccentDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = findVisible<support_web::AccentDialog>("noConnectionDialog")), 30000);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("No internet connection"));
+        dialog->findChild<QPushButton *>("retryButton")->click();
+        QTRY_COMPARE(checks, 2);
+        QTRY_VERIFY((dialog = findVisible<support_web::AccentDialog>("noConnectionDialog")));
+        dialog->findChild<QPushButton *>("cancelButton")->click();
+        QTRY_VERIFY(!findVisible<support_web::AccentDialog>("noConnectionDialog"));
+        QVERIFY(!offline->isInitialized());
+        QVERIFY(offline->findChild<QLabel *>("initializingText")->isVisible());
+        QCOMPARE(m_server.requestCount("/offline.html"), 0);
+    }
+
     // 90 % of the owner window, at most 1000 x 720, at most the window less
     // 24 px; centred on it.
     void dialogSize_data()
