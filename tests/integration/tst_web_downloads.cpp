@@ -2,6 +2,7 @@
 // transfer, its progress, its failures, and the dialogs around it.
 
 #include "local_http_server.h"
+#include "test_support.h"
 #include "support_web/accent_dialog.h"
 #include "support_web/web_download.h"
 #include "support_web/web_downloads.h"
@@ -29,15 +30,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-template <typename T>
-T *findTopLevel(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            if (auto *typed = qobject_cast<T *>(widget))
-                return typed;
-    return nullptr;
-}
 
 // Runs a task to its end inside the event loop, within a bound.
 template <typename Task>
@@ -202,16 +194,16 @@ private Q_SLOTS:
         QSignalSpy finished(&downloads, &WebDownloads::finished);
         downloads.handleDownloadFromWeb(QUrl(m_server->baseUrl().toString() + "/pending.zip"));
         QPointer<DownloadProgressDialog> progress;
-        QTRY_VERIFY((progress = findTopLevel<DownloadProgressDialog>("downloadProgressDialog")));
+        QTRY_VERIFY((progress = quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog")));
         QCOMPARE(progress->progressText()->text(), QStringLiteral("Starting..."));
         QCOMPARE(progress->bar()->maximum(), 0); // the busy bar
         QTRY_COMPARE(m_server->requestCount("/pending.zip"), 1);
         progress->findChild<QPushButton *>("hideButton")->click();
-        QTRY_VERIFY(!findTopLevel<DownloadProgressDialog>("downloadProgressDialog"));
+        QTRY_VERIFY(!quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog"));
         // The server never answers: the silence limit ends it as a failure,
         // whose dialog still comes after "Hide".
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-        QTRY_VERIFY(findTopLevel<AccentDialog>("downloadFailedDialog"));
+        QTRY_VERIFY(quillmark::test::findVisibleTopLevel<AccentDialog>("downloadFailedDialog"));
     }
 
     void completionDialogNamesTheFile()
@@ -225,11 +217,11 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(finished.first().at(0).toBool());
         AccentDialog *done = nullptr;
-        QTRY_VERIFY((done = findTopLevel<AccentDialog>("downloadCompleteDialog")));
+        QTRY_VERIFY((done = quillmark::test::findVisibleTopLevel<AccentDialog>("downloadCompleteDialog")));
         QCOMPARE(done->message()->text(), QStringLiteral("Downloaded to: ") + m_folder->filePath("tool.msi"));
         QVERIFY(done->findChild<QPushButton *>("openFolderButton"));
         done->findChild<QPushButton *>("closeButton")->click();
-        QTRY_VERIFY(!findTopLevel<AccentDialog>("downloadCompleteDialog"));
+        QTRY_VERIFY(!quillmark::test::findVisibleTopLevel<AccentDialog>("downloadCompleteDialog"));
     }
 
     // Offline: the no-connection dialog; "Retry" checks again, "Cancel" ends
@@ -250,14 +242,14 @@ private Q_SLOTS:
 
         downloads.handleDownloadFromWeb(QUrl(m_server->baseUrl().toString() + "/a.zip"));
         AccentDialog *offline = nullptr;
-        QTRY_VERIFY((offline = findTopLevel<AccentDialog>("noConnectionDialog")));
+        QTRY_VERIFY((offline = quillmark::test::findVisibleTopLevel<AccentDialog>("noConnectionDialog")));
         QCOMPARE(offline->message()->text(), QStringLiteral("This action requires an internet connection. Please "
                                                             "check your network and try again."));
         offline->findChild<QPushButton *>("retryButton")->click();
         QTRY_COMPARE(checks, 2);
-        QTRY_VERIFY((offline = findTopLevel<AccentDialog>("noConnectionDialog")));
+        QTRY_VERIFY((offline = quillmark::test::findVisibleTopLevel<AccentDialog>("noConnectionDialog")));
         offline->findChild<QPushButton *>("cancelButton")->click();
-        QTRY_VERIFY(!findTopLevel<DownloadProgressDialog>("downloadProgressDialog"));
+        QTRY_VERIFY(!quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog"));
         QCOMPARE(m_server->requestCount("/a.zip"), 0);
         QVERIFY(QDir(m_folder->path()).isEmpty());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -38,6 +39,18 @@ inline double contrastRatio(const QColor &a, const QColor &b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A shown top-level widget of type T with the given object name (dialogs,
+// popups), or null.
+template <typename T>
+T *findVisibleTopLevel(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName && widget->isVisible())
+            if (auto *typed = qobject_cast<T *>(widget))
+                return typed;
+    return nullptr;
 }
 
 inline QString saveScreenshot(QWidget *widget, const QString &name)

@@ -50,15 +50,6 @@ QByteArray linksPage()
 </body></html>)html";
 }
 
-template <typename T>
-T *findVisible(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            if (auto *typed = qobject_cast<T *>(widget))
-                return typed;
-    return nullptr;
-}
 
 } // namespace
 
@@ -147,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(m_view->page()->url().path(), QStringLiteral("/page.html"));
         // Nothing outside the Downloads folder.
         QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("evil.exe"))));
-        QTRY_VERIFY(findVisible<support_web::AccentDialog>("downloadCompleteDialog"));
+        QTRY_VERIFY(test::findVisibleTopLevel<support_web::AccentDialog>("downloadCompleteDialog"));
     }
 
     // The same archive again: the first file stays, the second gets a number.
@@ -168,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(finished.first().at(1).toString(),
                  QStringLiteral("Download failed: Exception: Server returned 404"));
         support_web::AccentDialog *failed = nullptr;
-        QTRY_VERIFY((failed = findVisible<support_web::AccentDialog>("downloadFailedDialog")));
+        QTRY_VERIFY((failed = test::findVisibleTopLevel<support_web::AccentDialog>("downloadFailedDialog")));
         QCOMPARE(failed->message()->text(), QStringLiteral("Download failed: Exception: Server returned 404"));
     }
 
@@ -261,13 +252,13 @@ private Q_SLOTS:
         offline->resize(600, 400);
         offline->show();
         support_web::AccentDialog *dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = findVisible<support_web::AccentDialog>("noConnectionDialog")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog")), 30000);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("No internet connection"));
         dialog->findChild<QPushButton *>("retryButton")->click();
         QTRY_COMPARE(checks, 2);
-        QTRY_VERIFY((dialog = findVisible<support_web::AccentDialog>("noConnectionDialog")));
+        QTRY_VERIFY((dialog = test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog")));
         dialog->findChild<QPushButton *>("cancelButton")->click();
-        QTRY_VERIFY(!findVisible<support_web::AccentDialog>("noConnectionDialog"));
+        QTRY_VERIFY(!test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog"));
         QVERIFY(!offline->isInitialized());
         QVERIFY(offline->findChild<QLabel *>("initializingText")->isVisible());
         QCOMPARE(m_server.requestCount("/offline.html"), 0);

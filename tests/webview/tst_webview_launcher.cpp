@@ -3,6 +3,7 @@
 // failure) ends the call. Runs the real helper under Xvfb.
 
 #include "local_http_server.h"
+#include "test_support.h"
 #include "support_web/accent_dialog.h"
 #include "support_web/support_section_web_view.h"
 #include "xvfb_server.h"
@@ -18,15 +19,6 @@ using quillmark::test::LocalHttpServer;
 
 namespace {
 
-template <typename T>
-T *findVisible(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            if (auto *typed = qobject_cast<T *>(widget))
-                return typed;
-    return nullptr;
-}
 
 const QString kHelper = QStringLiteral(QUILLMARK_WEBVIEW_HELPER);
 
@@ -57,11 +49,11 @@ private Q_SLOTS:
             ended = true;
         };
         auto task = running();
-        QTRY_VERIFY(findVisible<QDialog>("webViewBarrier"));
+        QTRY_VERIFY(test::findVisibleTopLevel<QDialog>("webViewBarrier"));
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount("/start.html"), 1, 90000);
         QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
-        QVERIFY(!findVisible<support_web::AccentDialog>("webViewErrorDialog"));
-        QTRY_VERIFY(!findVisible<QDialog>("webViewBarrier"));
+        QVERIFY(!test::findVisibleTopLevel<support_web::AccentDialog>("webViewErrorDialog"));
+        QTRY_VERIFY(!test::findVisibleTopLevel<QDialog>("webViewBarrier"));
     }
 
     // Escape on the barrier ends a helper that is still open, as the user's
@@ -78,11 +70,11 @@ private Q_SLOTS:
         };
         auto task = running();
         QDialog *barrier = nullptr;
-        QTRY_VERIFY((barrier = findVisible<QDialog>("webViewBarrier")));
+        QTRY_VERIFY((barrier = test::findVisibleTopLevel<QDialog>("webViewBarrier")));
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount("/start.html"), before + 1, 90000);
         QTest::keyClick(barrier, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
-        QVERIFY(!findVisible<support_web::AccentDialog>("webViewErrorDialog"));
+        QVERIFY(!test::findVisibleTopLevel<support_web::AccentDialog>("webViewErrorDialog"));
     }
 
     // A helper that is missing or fails: the "WebView error" dialog with
@@ -107,12 +99,12 @@ private Q_SLOTS:
         };
         auto task = running();
         support_web::AccentDialog *error = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((error = findVisible<support_web::AccentDialog>("webViewErrorDialog")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((error = test::findVisibleTopLevel<support_web::AccentDialog>("webViewErrorDialog")), 20000);
         QVERIFY(error->message()->text().startsWith(QStringLiteral("Could not initialize embedded webview.\n")));
         if (!reason.isEmpty())
             QVERIFY2(error->message()->text().endsWith(reason), qPrintable(error->message()->text()));
         QVERIFY(error->findChild<QPushButton *>("openExternallyButton"));
-        QVERIFY(!findVisible<QDialog>("webViewBarrier"));
+        QVERIFY(!test::findVisibleTopLevel<QDialog>("webViewBarrier"));
         error->findChild<QPushButton *>("closeButton")->click();
         QTRY_VERIFY(ended);
     }
