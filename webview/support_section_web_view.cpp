@@ -49,7 +49,7 @@ SupportSectionWebView::SupportSectionWebView(QUrl startAddress, QWidget *parent)
 }
 
 SupportSectionWebView::SupportSectionWebView(QUrl startAddress, Options options, QWidget *parent)
-    : QWidget(parent), m_startAddress(std::move(startAddress)), m_options(std::move(options)), m_self(this)
+    : QWidget(parent), m_startAddress(std::move(startAddress)), m_options(std::move(options))
 {
     if (!m_options.hasNetwork)
         m_options.hasNetwork = resolveVerificationHost;
@@ -253,7 +253,6 @@ void SupportSectionWebView::onEngineDownload(QWebEngineDownloadRequest *download
 
 QCoro::Task<QVariant> SupportSectionWebView::runScript(QString source)
 {
-    const QPointer<SupportSectionWebView> self(this);
     if (!m_page)
         co_return QVariant();
     auto answer = std::make_shared<QVariant>();

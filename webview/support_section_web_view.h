@@ -86,7 +86,6 @@ private:
 
     QUrl m_startAddress;
     Options m_options;
-    QPointer<SupportSectionWebView> m_self;
     QWebEngineProfile *m_profile = nullptr;
     WebPage *m_page = nullptr;
     QWebEngineView *m_browser = nullptr;

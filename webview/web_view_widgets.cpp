@@ -63,6 +63,12 @@ void LoadingBar::setProgress(int percent)
     update();
 }
 
+void LoadingBar::hideEvent(QHideEvent *event)
+{
+    m_slide.stop(); // nothing slides while nobody sees it
+    QWidget::hideEvent(event);
+}
+
 void LoadingBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -72,8 +78,6 @@ void LoadingBar::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(0, 0, width() * m_percent / 100.0, height()), bar);
         return;
     }
-    if (!m_slide.isActive())
-        m_slide.start();
     const int stripe = width() / 3;
     painter.fillRect(QRect(m_phase - stripe, 0, stripe, height()), bar);
 }
