@@ -196,6 +196,45 @@ private Q_SLOTS:
             ::close(m_mute);
     }
 
+    // The mDNS responder stops in the middle of a scan: the scan runs to its
+    // end with the printer it had found, and the log says the responder went.
+    // (First: the process takes its system bus address at its first use of
+    // D-Bus, which the print system's client makes too.)
+    void theResponderStopsDuringAScan()
+    {
+        test::PrivateResponder responder;
+        QVERIFY(responder.start());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", responder.bus().toUtf8());
+        QVERIFY(responder.publish(QStringLiteral("Passing Printer")));
+        test::CaseFigures figures(QStringLiteral("responder stopped during a scan"));
+        AvahiBrowser browser;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{3000ms, 10ms});
+        bool stopped = false;
+        connect(&discovery, &PrinterDiscovery::changed, this, [&] {
+            if (!stopped && !discovery.printers().isEmpty()) {
+                stopped = true;
+                responder.stopDaemon();
+            }
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Avahi client failed")));
+        bool ended = false;
+        auto scan = [&]() -> QCoro::Task<> {
+            co_await discovery.findPrinters();
+            ended = true;
+        };
+        QCoro::Task<> scanning = scan();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, kHangMs);
+        QVERIFY(stopped);
+        QCOMPARE(discovery.printers().size(), 1);
+        QCOMPARE(discovery.printers().first().name, QStringLiteral("Passing Printer"));
+        QVERIFY(!discovery.isScanning());
+        QCOMPARE(discovery.statusMessage(), QStringLiteral("Scan complete. Found 1 printer(s)."));
+        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+    }
+
     // The scheduler goes away after the printers were listed (in the health
     // check) or in the diagnostics: the run ends, and says the print system
     // did not answer instead of passing what it never read.
