@@ -235,6 +235,78 @@ private Q_SLOTS:
         QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
     }
 
+    // A queue that refuses every job: the status dialog ends at once as a
+    // failure in the scheduler's words, and the queue page lists nothing.
+    void aQueueThatRefusesEveryJob()
+    {
+        test::CaseFigures figures(QStringLiteral("refusing queue"));
+        const std::unique_ptr<NativePrintingService> service = printingService();
+        QStringList notices;
+        PrintStatusDialog dialog(service->printPdfAndTrack(request(QStringLiteral("Refusing"), smallPdf())),
+                                 QStringLiteral("Refusing"), [&](const QString &message, bool) { notices << message; },
+                                 *service, nullptr, PrintStatusTimings{0});
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), kHangMs);
+        QVERIFY(dialog.isFailure());
+        QVERIFY(dialog.error());
+        QVERIFY2(dialog.error()->contains(QLatin1String("not accepting")), qPrintable(*dialog.error()));
+        QVERIFY(!dialog.canCancel());
+
+        PrintingQueuePage page(*service);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(page.jobsSubscription() != nullptr);
+        page._onPrinterSelected(Printer{QStringLiteral("Refusing"), false});
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), kHangMs);
+        QVERIFY(page.jobs().isEmpty());
+        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+    }
+
+    // A device that takes the job and never answers: the job stays
+    // "Processing" in the dialog and on the queue page (never "Completed"),
+    // the health check offers to cancel it once it has been at it too long,
+    // and cancelling from the dialog ends it.
+    void aJobThatNeverFinishes()
+    {
+        test::CaseFigures figures(QStringLiteral("job that never finishes"));
+        const std::unique_ptr<NativePrintingService> service = printingService();
+        PrintStatusDialog dialog(service->printPdfAndTrack(request(QStringLiteral("Never_Done"), smallPdf())),
+                                 QStringLiteral("Never_Done"), [](const QString &, bool) {}, *service, nullptr,
+                                 PrintStatusTimings{0});
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.job() && dialog.job()->statusText() == QLatin1String("Processing"), kHangMs);
+        QVERIFY(!dialog.isFinished());
+        QVERIFY(dialog.canCancel());
+        const int jobId = dialog.job()->id;
+
+        PrintingQueuePage page(*service);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(page.jobsSubscription() != nullptr);
+        page._onPrinterSelected(Printer{QStringLiteral("Never_Done"), false});
+        QTRY_COMPARE_WITH_TIMEOUT(page.jobs().size(), 1, kHangMs);
+        QCOMPARE(page.jobs().first().id, jobId);
+        QCOMPARE(page.jobs().first().statusText(), QStringLiteral("Processing"));
+
+        // The scheduler's record of the job says when it began processing.
+        NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>());
+        const PrinterReport diagnostics = blockingWait(spooler.runDiagnostics({}, QStringLiteral("Never_Done")));
+        const Record queue = recordOf(diagnostics.metrics.value(QStringLiteral("Never_Done"))).value_or(Record{});
+        const QVariantList jobs = queue.value(QStringLiteral("jobs_list")).toList();
+        QCOMPARE(jobs.size(), 1);
+        const qint64 since = recordOf(jobs.first())->value(QStringLiteral("processing_since")).toLongLong();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QVERIFY2(since > now.toSecsSinceEpoch() - 600 && since <= now.toSecsSinceEpoch() + 5, qPrintable(QString::number(since)));
+        QVERIFY(!queueActionsFor(queue, now, 3600).cancelJobs);             // a little while: let it be
+        QVERIFY(queueActionsFor(queue, now.addSecs(3600 + 60), 3600).cancelJobs); // an hour on: stuck
+
+        blockingWait(dialog._cancelJob());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), kHangMs);
+        QVERIFY(!dialog.isSuccess());
+        QTRY_VERIFY_WITH_TIMEOUT(page.jobs().isEmpty(), kHangMs);
+        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+    }
+
     // The scheduler goes away after the printers were listed (in the health
     // check) or in the diagnostics: the run ends, and says the print system
     // did not answer instead of passing what it never read.
