@@ -307,6 +307,55 @@ private Q_SLOTS:
         QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
     }
 
+    // A broken PDF and one of 500 MB (a hole after its first line) in the
+    // preview: the failure is said, and the file is never read whole.
+    void brokenAndHugePdfsInThePreview_data()
+    {
+        QTest::addColumn<qint64>("size"); // 0: a truncated real document
+        QTest::newRow("truncated") << qint64(0);
+        QTest::newRow("500 MB") << qint64(500) * 1024 * 1024;
+    }
+    void brokenAndHugePdfsInThePreview()
+    {
+        QFETCH(qint64, size);
+        const QString path = m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+        if (size > 0) {
+            QVERIFY(writeSparsePdf(path, size));
+        } else {
+            QFile whole(smallPdf());
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QFile cut(path);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.readAll().left(60)); // the catalog's object, cut in half
+        }
+        test::CaseFigures figures(QStringLiteral("preview of a PDF, ") + QString::fromLatin1(QTest::currentDataTag()));
+        PdfPreview preview(path);
+        QSignalSpy failures(&preview, &PdfPreview::loadFailed);
+        preview.resize(184, 260);
+        preview.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.isLoading(), kHangMs);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.first().first().toString().startsWith(QStringLiteral("Error loading PDF: ")),
+                 qPrintable(failures.first().first().toString()));
+        QVERIFY(preview.failureLabel()->isVisible());
+        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+    }
+
+    // The same 500 MB file sent to a queue: it goes out in pieces, so the
+    // program's memory does not grow with it.
+    void aHugePdfIsSentInPieces()
+    {
+        const QString path = m_files.filePath(QStringLiteral("huge.pdf"));
+        QVERIFY(writeSparsePdf(path, qint64(500) * 1024 * 1024));
+        test::CaseFigures figures(QStringLiteral("500 MB PDF sent to a queue"));
+        const std::unique_ptr<NativePrintingService> service = printingService();
+        const auto ended = qScopeGuard([this] {
+            m_scheduler->tool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Office")});
+        });
+        QVERIFY(blockingWait(service->printPdf(request(QStringLiteral("Office"), path))));
+        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+    }
+
     // The scheduler goes away after the printers were listed (in the health
     // check) or in the diagnostics: the run ends, and says the print system
     // did not answer instead of passing what it never read.
