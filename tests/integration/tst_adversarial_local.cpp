@@ -356,6 +356,53 @@ private Q_SLOTS:
         QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
     }
 
+    // A catalog service that trickles a byte at a time, answers garbage with
+    // a success status, or sends 100 MB: each ends as the client's error, in
+    // bounded time and memory.
+    void aCatalogServiceThatMisbehaves_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("cause");
+        Reply slow{200, "application/json", "{\"data\": ["};
+        slow.trickleMs = 20;
+        Reply garbage{200, "application/json; charset=utf-8", QByteArray("\xff\xfe\x00\x81garbage\xc3", 12)};
+        Reply text{200, "application/json", "<html><body>Service Unavailable</body></html>"};
+        Reply huge{200, "application/json", "[1234567890,"};
+        huge.streamBytes = qint64(100) * 1024 * 1024;
+        QTest::newRow("slow") << slow << "ApiException: Network request failed" << "no complete response within 1000 ms";
+        QTest::newRow("invalid bytes") << garbage << "BodyDecodingError" << QString();
+        QTest::newRow("not JSON") << text << "ParseException: Failed to parse JSON" << QString();
+        QTest::newRow("100 MB") << huge << "ApiException: Network request failed"
+                                << "the response is larger than 8388608 bytes";
+    }
+    void aCatalogServiceThatMisbehaves()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QString, error);
+        QFETCH(QString, cause);
+        test::CaseFigures figures(QStringLiteral("catalog service, ") + QString::fromLatin1(QTest::currentDataTag()));
+        test::LocalHttpServer server;
+        server.route("/api/countries", reply);
+        ApiClientLimits limits;
+        limits.responseLimit = 1000ms;
+        ApiClient client(server.baseUrl(), QStringLiteral("key"), limits);
+        QString caught;
+        QString causeText;
+        try {
+            blockingWait(client.getJson(QStringLiteral("/api/countries")));
+        } catch (const AppException &e) {
+            caught = e.toString();
+            causeText = e.cause() ? errorText(e.cause()) : QString();
+        } catch (const BodyDecodingError &e) {
+            caught = QStringLiteral("BodyDecodingError: ") + QString::fromUtf8(e.what());
+        }
+        QVERIFY2(caught.startsWith(error), qPrintable(caught));
+        if (!cause.isEmpty())
+            QCOMPARE(causeText, cause);
+        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+    }
+
     // The scheduler goes away after the printers were listed (in the health
     // check) or in the diagnostics: the run ends, and says the print system
     // did not answer instead of passing what it never read.
