@@ -45,7 +45,8 @@ const QStringList &printerRecordKeys()
 const QStringList &jobRecordKeys()
 {
     static const QStringList keys = {QStringLiteral("job_id"), QStringLiteral("owner"), QStringLiteral("document"),
-                                     QStringLiteral("status"), QStringLiteral("total_pages")};
+                                     QStringLiteral("status"), QStringLiteral("total_pages"),
+                                     QStringLiteral("processing_since")};
     return keys;
 }
 

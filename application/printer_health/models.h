@@ -43,6 +43,9 @@ struct PrinterProgress {
 
 // The keys of a printer record, in their order; the diagnostics add "jobs_list".
 const QStringList &printerRecordKeys();
+// The keys of a job record, in their order. "processing_since" is when the job
+// began processing, in seconds since the epoch (UTC), 0 when not begun or not
+// known.
 const QStringList &jobRecordKeys();
 
 // One line of the diagnostics checklist.

@@ -3,6 +3,7 @@
 #include "core/record.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -17,10 +18,12 @@ class PrintingService;
 // What the queue of the last check calls for, read from its printer record.
 struct QueueActions {
     bool resume = false;     // stopped, or refusing new jobs
-    bool cancelJobs = false; // jobs wait behind a stopped queue
+    bool cancelJobs = false; // jobs wait behind a stopped queue, or one has been processing too long
     qint64 jobs = 0;         // the jobs the record counted
 };
-QueueActions queueActionsFor(const Record &printerRecord);
+// `now` is compared with when each job began processing; a job counts as stuck
+// once it has been processing for more than `stuckAfterSecs`.
+QueueActions queueActionsFor(const Record &printerRecord, const QDateTime &now, qint64 stuckAfterSecs);
 
 // Acting on the checked printer's queue from the health page: resume it,
 // cancel its stuck jobs after the user agrees, print the scheduler's test

@@ -130,6 +130,7 @@ Record NativeSpooler::printerRecord(const spooler::PrinterInfo &info, bool withJ
                 {QStringLiteral("document"), fromUtf8(job.document)},
                 {QStringLiteral("status"), qint64(job.status)},
                 {QStringLiteral("total_pages"), qint64(job.totalPages)},
+                {QStringLiteral("processing_since"), qint64(job.processingSince)},
             });
             if (jobs.size() == spooler::kMaxJobs)
                 break;

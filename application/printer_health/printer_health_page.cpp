@@ -552,7 +552,8 @@ void PrinterHealthPage::rebuildResults()
     const std::optional<Record> target =
         m_model->lastReport() ? recordOf(m_model->lastReport()->metrics.value(QStringLiteral("target_info"))) : std::nullopt;
     const QString queue = target ? target->value(QStringLiteral("printer_name")).toString() : QString();
-    const QueueActions offered = target ? queueActionsFor(*target) : QueueActions{};
+    const QueueActions offered =
+        target ? queueActionsFor(*target, m_timings.now(), m_timings.stuckJobAfterSecs) : QueueActions{};
     QueueFixes fixes;
     if (m_actions && !queue.isEmpty()) {
         QPointer<PrinterHealthPage> self(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
@@ -28,10 +29,18 @@ class GradientButton;
 class ToggleSwitch;
 } // namespace ui
 
-// The page's timer and clock; tests shorten the one and set the other.
+// The page's timer and clocks; tests shorten the one and set the others.
 struct HealthPageTimings {
     int refreshIntervalMs = 60000;
     std::function<QTime()> clock = [] { return QTime::currentTime(); };
+    // What a job's processing start is measured against.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    // A job processing for longer than this is offered for cancelling. A
+    // working printer finishes an ordinary document in a minute or two and a
+    // long one (a hundred pages at twenty a minute) in five; ten minutes leaves
+    // room for that and a slow start, while a job still "printing" after it
+    // has far more likely lost its device. Cancelling still asks first.
+    qint64 stuckJobAfterSecs = 10 * 60;
 };
 
 // The Printer Health page: pick a printer, run the check (button, Ctrl+S,

@@ -5,6 +5,7 @@
 #include "discovery/windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "platform/dnssd/avahi_service_browser.h"
+#include "case_figures.h"
 #include "service_announcer.h"
 
 #include <QFile>
@@ -207,6 +208,53 @@ private Q_SLOTS:
         const QByteArray said = cli.readAllStandardError();
         QVERIFY2(said.contains("quillmark-cli discover: The network discovery service is not running\n"), said.constData());
         QVERIFY(!cli.readAllStandardOutput().contains("No printers found"));
+    }
+
+    // A hundred printers at once, among them TXT records as large as DNS
+    // allows (64 KB in 255-byte strings) and products that are not UTF-8:
+    // the scan lists every one within its time, a model that cannot be read
+    // reads "N/A", and no text grows past what one TXT string can hold.
+    // (Last: the withdrawn services may linger in the responder's cache.)
+    void aHundredPrintersWithHugeAndBrokenTxtRecords()
+    {
+        test::CaseFigures figures(QStringLiteral("100 announced printers with large and broken TXT records"));
+        QList<test::Announcement> crowd = test::ServiceAnnouncer::printers("Flood Printer", 100);
+        QByteArrayList huge;
+        for (int i = 0; huge.join().size() < 63 * 1024; ++i)
+            huge << "k" + QByteArray::number(i) + '=' + QByteArray(250, char('a' + i % 26));
+        for (int i = 0; i < crowd.size(); ++i) {
+            if (i % 3 == 0)
+                crowd[i].txt = {QByteArray("product=(Flood \xff\xfe\xc3)"), QByteArray("ty=\x80\x81")};
+            else if (i % 3 == 1)
+                crowd[i].txt = huge + QByteArrayList{"product=(" + QByteArray(240, 'P') + ")"};
+        }
+        test::ServiceAnnouncer announcer;
+        QVERIFY2(announcer.announce(crowd, 30000), qPrintable(announcer.error()));
+
+        AvahiBrowser browser;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{15000ms, 10ms});
+        QCoro::waitFor(discovery.findPrinters());
+
+        int flood = 0;
+        for (const DiscoveredPrinter &printer : discovery.printers()) {
+            if (!printer.name.startsWith(QLatin1String("Flood Printer ")))
+                continue;
+            ++flood;
+            const int number = printer.name.section(u' ', 2).toInt();
+            QVERIFY2(printer.model.size() <= 255, qPrintable(printer.name));
+            if ((number - 1) % 3 == 0)
+                QCOMPARE(printer.model, QStringLiteral("N/A"));
+            else if ((number - 1) % 3 == 1)
+                QCOMPARE(printer.model, QString(240, u'P'));
+        }
+        QCOMPARE(flood, 100);
+        QVERIFY(!discovery.isScanning());
+        QVERIFY2(discovery.statusMessage().startsWith(QStringLiteral("Scan complete. Found ")),
+                 qPrintable(discovery.statusMessage()));
+        QVERIFY(figures.peakGrowthKb() < 96 * 1024);
     }
 };
 

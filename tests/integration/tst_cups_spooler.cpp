@@ -98,6 +98,7 @@ private Q_SLOTS:
         QCOMPARE(held.keys(), jobRecordKeys());
         QCOMPARE(held.value("document").toString(), QStringLiteral("Quarterly report"));
         QCOMPARE(held.value("status").toInt(), 1); // held: paused
+        QCOMPARE(held.value("processing_since").toLongLong(), qint64(0)); // held: not begun
         QVERIFY(held.value("job_id").toInt() > 0);
         QVERIFY(!held.value("owner").toString().isEmpty());
 

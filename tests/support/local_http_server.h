@@ -7,15 +7,19 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 
 namespace quillmark::test {
 
 // A small HTTP/1.1 server on 127.0.0.1 inside the test process. Each path
 // answers with a fixed reply, or with a sequence of replies (the last one
-// repeats); a "silent" reply accepts the request and never answers. Every
-// request is recorded, headers with lower-case names.
+// repeats); a "silent" reply accepts the request and never answers; a
+// streamed reply makes its body as the client takes it, and a trickling one
+// sends a byte at a time without end. Every request is recorded, headers with
+// lower-case names.
 class LocalHttpServer : public QObject {
 public:
     struct Reply {
@@ -25,6 +29,13 @@ public:
         bool silent = false;
         QByteArray location; // a Location header, for redirects
         bool noLength = false; // no Content-Length: the body ends when the connection closes
+        // Streamed: this many bytes of `body` repeated, with no length given
+        // (the body ends when the connection closes), written as the client
+        // reads so the server holds only a chunk at a time.
+        qint64 streamBytes = 0;
+        // Trickling: after the head, one byte of `body` every so many
+        // milliseconds, until the client goes.
+        int trickleMs = 0;
     };
     struct Request {
         QByteArray method;
@@ -108,11 +119,55 @@ private:
             response += "Content-Type: " + reply.contentType + "\r\n";
         if (!reply.location.isEmpty())
             response += "Location: " + reply.location + "\r\n";
+        if (reply.streamBytes > 0 || reply.trickleMs > 0) {
+            socket->write(response + "Connection: close\r\n\r\n");
+            const QByteArray unit = reply.body.isEmpty() ? QByteArray("x") : reply.body;
+            if (reply.trickleMs > 0)
+                trickle(socket, unit, reply.trickleMs);
+            else
+                stream(socket, unit, reply.streamBytes);
+            return;
+        }
         if (!reply.noLength)
             response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         response += "Connection: close\r\n\r\n";
         socket->write(response + reply.body);
         socket->disconnectFromHost();
+    }
+
+    static void stream(QTcpSocket *socket, const QByteArray &unit, qint64 bytes)
+    {
+        static constexpr qint64 kChunk = 256 * 1024;
+        QByteArray chunk;
+        while (chunk.size() < kChunk)
+            chunk += unit;
+        chunk.truncate(kChunk);
+        auto left = std::make_shared<qint64>(bytes);
+        auto feed = [socket, chunk, left] {
+            // Only a chunk or two waits in the socket's buffer at any time.
+            while (*left > 0 && socket->bytesToWrite() < 2 * kChunk) {
+                const qint64 size = std::min(*left, kChunk);
+                socket->write(chunk.left(size));
+                *left -= size;
+            }
+            if (*left == 0) {
+                *left = -1;
+                socket->disconnectFromHost();
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        feed();
+    }
+
+    static void trickle(QTcpSocket *socket, const QByteArray &unit, int intervalMs)
+    {
+        auto *timer = new QTimer(socket);
+        auto next = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, unit, next] {
+            socket->write(unit.mid(*next % unit.size(), 1));
+            ++*next;
+        });
+        timer->start(intervalMs);
     }
 
     QTcpServer m_server;

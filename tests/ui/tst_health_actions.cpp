@@ -12,6 +12,7 @@
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
 #include "test_support.h"
+#include "ui/app_theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -25,6 +26,7 @@ namespace {
 
 // Outside text that would read as markup in a rich label.
 const QString kQueue = QStringLiteral("Flur <b>2</b>");
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1797327005, Qt::UTC);
 
 struct Fixture {
     test::FakeSpooler spooler;
@@ -35,12 +37,15 @@ struct Fixture {
     std::unique_ptr<PrinterHealthViewModel> model;
     std::unique_ptr<PrinterHealthPage> page;
 
-    explicit Fixture(quint32 status, qint64 jobs = 0, bool withAdmin = true)
+    // `printingFor` > 0: one of the jobs has been printing for that many seconds.
+    explicit Fixture(quint32 status, qint64 jobs = 0, bool withAdmin = true, qint64 printingFor = 0)
     {
         spooler.printers = {kQueue};
-        setQueue(status, jobs);
+        setQueue(status, jobs, printingFor);
         model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
-        page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr, HealthPageTimings{},
+        HealthPageTimings timings;
+        timings.now = [] { return kNow; };
+        page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr, timings,
                                                    withAdmin ? &admin : nullptr, &printing);
         page->resize(1030, 1000);
         page->show();
@@ -48,7 +53,7 @@ struct Fixture {
     }
 
     // The queue as the scheduler reports it.
-    void setQueue(quint32 status, qint64 jobs)
+    void setQueue(quint32 status, qint64 jobs, qint64 printingFor = 0)
     {
         QStringList words;
         if (status & PrinterStatus::Paused)
@@ -59,6 +64,15 @@ struct Fixture {
                                             words.isEmpty() ? QStringList{QStringLiteral("Ready")} : words);
         record.insert(QStringLiteral("status"), qint64(status));
         record.insert(QStringLiteral("jobs"), jobs);
+        if (printingFor > 0)
+            record.insert(QStringLiteral("jobs_list"),
+                          QVariantList{fromRecord(Record{{QStringLiteral("job_id"), qint64(4)},
+                                                         {QStringLiteral("owner"), QStringLiteral("ann")},
+                                                         {QStringLiteral("document"), QStringLiteral("Poster")},
+                                                         {QStringLiteral("status"), qint64(JobStatus::Printing)},
+                                                         {QStringLiteral("total_pages"), qint64(1)},
+                                                         {QStringLiteral("processing_since"),
+                                                          kNow.toSecsSinceEpoch() - printingFor}})});
         spooler.records[kQueue] = record;
     }
 
@@ -84,40 +98,52 @@ struct Fixture {
 class TestHealthActions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The program's typefaces, so the screenshots show its icons.
+    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+
     void actionsFollowTheQueueState_data()
     {
         QTest::addColumn<quint32>("status");
         QTest::addColumn<qint64>("jobs");
         QTest::addColumn<bool>("withAdmin");
+        QTest::addColumn<qint64>("printingFor");
         QTest::addColumn<bool>("resume");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<bool>("testPage");
-        QTest::newRow("ready") << quint32(0) << qint64(0) << true << false << false << true;
-        QTest::newRow("ready with jobs printing") << quint32(0) << qint64(3) << true << false << false << true;
-        QTest::newRow("paused") << quint32(PrinterStatus::Paused) << qint64(0) << true << true << false << true;
-        QTest::newRow("not accepting") << quint32(PrinterStatus::NotAvailable) << qint64(0) << true << true << false << true;
+        const qint64 none = 0;
+        QTest::newRow("ready") << quint32(0) << qint64(0) << true << none << false << false << true;
+        QTest::newRow("ready with jobs printing") << quint32(0) << qint64(3) << true << none << false << false << true;
+        QTest::newRow("ready, a job printing for 2 minutes")
+            << quint32(0) << qint64(1) << true << qint64(120) << false << false << true;
+        QTest::newRow("ready, a job printing for an hour")
+            << quint32(0) << qint64(1) << true << qint64(3600) << false << true << true;
+        QTest::newRow("paused") << quint32(PrinterStatus::Paused) << qint64(0) << true << none << true << false << true;
+        QTest::newRow("not accepting") << quint32(PrinterStatus::NotAvailable) << qint64(0) << true << none << true
+                                       << false << true;
         QTest::newRow("stopped with jobs") << quint32(PrinterStatus::Paused | PrinterStatus::NotAvailable) << qint64(2) << true
-                                           << true << true << true;
-        QTest::newRow("no administration") << quint32(PrinterStatus::Paused) << qint64(2) << false << false << false
-                                           << false;
+                                           << none << true << true << true;
+        QTest::newRow("no administration") << quint32(PrinterStatus::Paused) << qint64(2) << false << none << false
+                                           << false << false;
     }
     void actionsFollowTheQueueState()
     {
         QFETCH(quint32, status);
         QFETCH(qint64, jobs);
         QFETCH(bool, withAdmin);
+        QFETCH(qint64, printingFor);
         QFETCH(bool, resume);
         QFETCH(bool, cancel);
         QFETCH(bool, testPage);
-        Fixture f(status, jobs, withAdmin);
+        Fixture f(status, jobs, withAdmin, printingFor);
         QVERIFY(f.page->detailView());
         QCOMPARE(bool(f.action(QStringLiteral("resumePrinter"))), resume);
         QCOMPARE(bool(f.action(QStringLiteral("cancelStuckJobs"))), cancel);
         QCOMPARE(bool(f.action(QStringLiteral("printTestPage"))), testPage);
         QVERIFY(f.answer().isEmpty());
         // "Fix now" on the printer's status (failed when stopped, a warning
-        // when refusing) does what the queue calls for.
-        if (resume || cancel) {
+        // when refusing) does what the queue calls for. A running queue with a
+        // long job fails no step: its action is in the detail view only.
+        if (resume || (cancel && status != 0)) {
             if (!f.page->summaryCard())
                 f.page->tapMetricPills(); // a warning alone opens no summary by itself
             QVERIFY(f.page->summaryCard());

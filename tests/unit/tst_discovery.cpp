@@ -188,6 +188,49 @@ private Q_SLOTS:
         QVERIFY(browser.running.isEmpty()); // every browse stopped at the end
     }
 
+    // Device names are whatever a device nearby broadcasts: control and
+    // format characters (an escape sequence, a line break, a right-to-left
+    // override) reach the list as spaces, a name as long as a raw name can
+    // be is cut, and the name is never taken for markup.
+    void bluetoothNamesWithControlCharacters_data()
+    {
+        QTest::addColumn<QString>("advertised");
+        QTest::addColumn<QString>("listed");
+        const QChar esc(0x1b), nul(0), del(0x7f), lineSeparator(0x2028), rightToLeft(0x202e);
+        QTest::newRow("escape sequence") << QStringLiteral("Zebra") + esc + QStringLiteral("[2J") + esc
+                                                + QStringLiteral("[31mZD410")
+                                         << QStringLiteral("Zebra [2J [31mZD410");
+        QTest::newRow("line breaks") << QStringLiteral("Brother\r\nPJ-763") + lineSeparator + QStringLiteral("MFi")
+                                     << QStringLiteral("Brother  PJ-763 MFi");
+        QTest::newRow("nul and delete") << QStringLiteral("Epson") + nul + QStringLiteral("TM") + del + QStringLiteral("m30")
+                                        << QStringLiteral("Epson TM m30");
+        QTest::newRow("direction override") << QStringLiteral("Printer ") + rightToLeft + QStringLiteral("EVIL")
+                                            << QStringLiteral("Printer  EVIL");
+        QTest::newRow("markup stays text") << QStringLiteral("<b>Canon</b> Printer") << QStringLiteral("<b>Canon</b> Printer");
+        QTest::newRow("long") << QStringLiteral("Printer ") + QString(1000, u'x')
+                              << QStringLiteral("Printer ") + QString(240, u'x');
+    }
+    void bluetoothNamesWithControlCharacters()
+    {
+        QFETCH(QString, advertised);
+        QFETCH(QString, listed);
+        test::FakeServiceBrowser browser;
+        test::FakeBleScanner scanner;
+        WindowsBluetooth bluetooth(scanner, 30ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{60ms, 20ms});
+        QCoro::Task<> scan = discovery.findPrinters();
+        scanner.advertise(QStringLiteral("AA:BB"), advertised);
+        QCoro::waitFor(std::move(scan));
+        QCOMPARE(discovery.printers().size(), 1);
+        const DiscoveredPrinter printer = discovery.printers().first();
+        QCOMPARE(printer.name, listed);
+        QCOMPARE(printer.model, listed);
+        for (const QChar c : printer.name)
+            QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+                         && c != QChar::LineSeparator && c != QChar::ParagraphSeparator,
+                     qPrintable(QString::number(c.unicode(), 16)));
+    }
+
     void aLostServiceStaysAndNothingFoundSaysSo()
     {
         test::FakeServiceBrowser browser;

@@ -152,8 +152,9 @@ Bool QUILLMARK_WINAPI enumJobs(void *handle, Dword first, Dword count, Dword lev
         r.jobId = Dword(10 + i);
         r.userName = place(p.jobList[i].first);
         r.document = place(p.jobList[i].second);
-        r.status = 0x10;
+        r.status = i == 0 ? 0x1 : 0x10; // the first held, the others printing
         r.totalPages = 2;
+        r.submitted = {2026, 12, 2, 15, 9, 30, 5, 250};
     });
     if (!buffer || size < *needed)
         return 0;
@@ -251,6 +252,10 @@ PLAIN_TEST(queriesAPrinterWithItsJobsAndClosesIt)
     PLAIN_CHECK_EQ(query.info.jobs[1].id, Dword(11));
     PLAIN_CHECK_EQ(query.info.jobs[1].status, Dword(0x10));
     PLAIN_CHECK_EQ(query.info.jobs[1].totalPages, Dword(2));
+    // A printing job's submission time (UTC) stands in for when it began; a
+    // held job has not begun.
+    PLAIN_CHECK_EQ(query.info.jobs[1].processingSince, std::int64_t(1797327005));
+    PLAIN_CHECK_EQ(query.info.jobs[0].processingSince, std::int64_t(0));
     PLAIN_CHECK_EQ(spooler.opens, 1);
     PLAIN_CHECK_EQ(spooler.closes, 1);
 

@@ -58,7 +58,7 @@ std::string serverName()
 std::vector<JobInfo> CupsSpoolerBackend::activeJobs(const std::string &uri)
 {
     static const char *const attributes[] = {"job-id", "job-originating-user-name", "job-name", "job-state",
-                                             "job-impressions"};
+                                             "job-impressions", "time-at-processing"};
     ipp_t *message = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
@@ -97,6 +97,10 @@ std::vector<JobInfo> CupsSpoolerBackend::activeJobs(const std::string &uri)
             job.status = cupsJobStatusBits(ippGetInteger(attribute, 0));
         else if (name == "job-impressions")
             job.totalPages = std::uint32_t(std::max(0, ippGetInteger(attribute, 0)));
+        else if (name == "time-at-processing" && ippGetValueTag(attribute) == IPP_TAG_INTEGER)
+            // An out-of-band "no-value" until the job starts; the scheduler's
+            // own clock, in seconds since the epoch.
+            job.processingSince = std::max(0, ippGetInteger(attribute, 0));
     }
     finish();
     return jobs;

@@ -19,6 +19,9 @@ struct JobInfo {
     std::string document;
     std::uint32_t status = 0; // spooler job status bits
     std::uint32_t totalPages = 0;
+    // When the job began processing, in seconds since 1970-01-01 UTC; 0 when
+    // it has not begun or the print system does not say.
+    std::int64_t processingSince = 0;
 };
 
 struct PrinterInfo {

@@ -1,5 +1,9 @@
 #include "platform/spooler/winspool_backend.h"
 
+#include "platform/spooler/spooler_bits.h"
+
+#include <chrono>
+
 namespace quillmark::spooler {
 
 namespace {
@@ -54,6 +58,17 @@ void appendUtf8(std::string &out, std::uint32_t codePoint)
         out += char(0x80 | ((codePoint >> 6) & 0x3F));
         out += char(0x80 | (codePoint & 0x3F));
     }
+}
+
+// A SYSTEMTIME in UTC as seconds since the epoch; 0 for a date that is not one.
+std::int64_t secondsSinceEpoch(const SystemTime &time)
+{
+    using namespace std::chrono;
+    const year_month_day date{year(time.year), month(time.month), day(time.day)};
+    if (time.year < 1970 || !date.ok() || time.hour > 23 || time.minute > 59 || time.second > 59)
+        return 0;
+    const auto at = sys_days(date) + hours(time.hour) + minutes(time.minute) + seconds(time.second);
+    return at.time_since_epoch().count();
 }
 
 } // namespace
@@ -208,9 +223,17 @@ PrinterQuery WinspoolBackend::queryPrinter(const std::string &name, bool withJob
             jobCount = 0;
             m_api.enumJobs(handle.get(), 0, Dword(kMaxJobs), 1, jobBuffer.bytes(), jobBytes, &jobBytes, &jobCount);
             const auto *jobs = reinterpret_cast<const JobInfo1 *>(jobBuffer.bytes());
-            for (Dword i = 0; i < jobCount && i < Dword(kMaxJobs); ++i)
+            for (Dword i = 0; i < jobCount && i < Dword(kMaxJobs); ++i) {
+                // The spooler keeps no time at which printing began; the
+                // submission time is the nearest it has. It is never later, so
+                // a job that waited behind others reads as processing longer
+                // than it has, which only offers cancelling sooner (the user
+                // still decides).
+                const bool printing = jobs[i].status & JobStatus::Printing;
                 info.jobs.push_back({jobs[i].jobId, safeWideToString(jobs[i].userName),
-                                     safeWideToString(jobs[i].document), jobs[i].status, jobs[i].totalPages});
+                                     safeWideToString(jobs[i].document), jobs[i].status, jobs[i].totalPages,
+                                     printing ? secondsSinceEpoch(jobs[i].submitted) : 0});
+            }
         }
     }
     query.outcome = PrinterQuery::Outcome::Record;
