@@ -20,6 +20,8 @@
 #include "widget/menu_pane.h"
 #include "widget/nav_button.h"
 #include "widget/support_panel.h"
+#include "discovery/printer_discovery.h"
+#include "ui/gradient_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -390,18 +392,43 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
     }
 
-    void checkHealthOnQuickSetupRunsItOnTheNewQueue()
+    // The whole way a user takes: Quick Setup finds a driverless printer,
+    // "Add" sets it up, "Check health" opens the health page, which checks
+    // the new queue. Last: the run leaves results on the health page.
+    void findAddAndCheckANewPrinter()
     {
-        // Quick Setup's "Check health" of a queue just set up (its card: see
-        // tst_quick_setup_page): the health page shows, learns the queue and
-        // checks it. Last: the run leaves results on the health page.
         auto &spooler = static_cast<test::FakeSpooler &>(m_registry.get<Spooler>());
-        spooler.printers << QStringLiteral("Lab_Laser");
+        auto &browser = static_cast<test::FakeServiceBrowser &>(m_registry.get<ServiceBrowser>());
+        auto &admin = static_cast<test::FakePrinterAdmin &>(m_registry.get<PrinterAdmin>());
         auto *quickSetup = qobject_cast<AutoInstallPage *>(home()->pages()[0]);
         auto *health = qobject_cast<PrinterHealthPage *>(home()->pages()[2]);
         QVERIFY(quickSetup && health);
+        QCOMPARE(home()->selectedIndex(), 0);
+
+        // The user starts a scan (unless the page's own first scan runs).
+        if (!quickSetup->discovery().isScanning())
+            QTest::mouseClick(quickSetup->scanButton(), Qt::LeftButton);
+        QTRY_VERIFY(quickSetup->discovery().isScanning());
+        const QMap<QString, std::optional<QByteArray>> driverless{{"rp", QByteArray("ipp/print")},
+                                                                  {"pdl", QByteArray("application/pdf,image/urf")},
+                                                                  {"ty", QByteArray("Lab Laser 4000")}};
+        browser.announce(test::service("Lab Laser", "_ipp._tcp", "laser.local", driverless));
+        QWidget *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(!quickSetup->printerList()->cards().isEmpty()
+                                     && (card = quickSetup->printerList()->cards().first()),
+                                 20000);
+        QAbstractButton *add = nullptr;
+        QTRY_VERIFY((add = card->findChild<QAbstractButton *>(QStringLiteral("addButton"))) && add->isVisible());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(admin.adds.size(), 1);
+        QCOMPARE(admin.adds.first().name, QStringLiteral("Lab_Laser"));
+        spooler.printers << QStringLiteral("Lab_Laser"); // what the scheduler now lists
+
+        QAbstractButton *check = nullptr;
+        QTRY_VERIFY((check = card->findChild<QAbstractButton *>(QStringLiteral("checkHealthButton")))
+                    && check->isVisible());
         const int runsBefore = spooler.healthRuns;
-        Q_EMIT quickSetup->checkHealthRequested(QStringLiteral("Lab_Laser"));
+        QTest::mouseClick(check, Qt::LeftButton);
         QCOMPARE(home()->selectedIndex(), 2);
         QTRY_COMPARE(health->model().selectedPrinter(), std::optional<QString>(QStringLiteral("Lab_Laser")));
         QTRY_VERIFY(spooler.healthRuns > runsBefore);
