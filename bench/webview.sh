@@ -2,14 +2,16 @@
 # Help browser benchmark: for the helper program (quillmark-webview), the time
 # from its start to the first page shown, and the memory of the helper and
 # the browser engine's processes while the dialog is open; a local page on
-# loopback, a private Xvfb. The main program does not link the engine, so its
-# own start-up and memory are bench/startup.sh's figures, open dialog or not.
+# loopback, a private Xvfb. Then the main program's side: the memory of a
+# program built like Quillmark before the dialog opens, while it is open and
+# after it closes (the engine never enters that process).
 #   bench/webview.sh [RUNS]   (default 5; build first with scripts/build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 helper=build/lib/quillmark/quillmark-webview
-[[ -x $helper ]] || { echo "build first: scripts/build" >&2; exit 2; }
+opener=build/bench/webview_open_close
+[[ -x $helper && -x $opener ]] || { echo "build first: scripts/build" >&2; exit 2; }
 
 work=$(mktemp -d)
 display_file=$work/display
@@ -69,4 +71,18 @@ printf 'first page shown:                 %6.0f ms (median of %d)\n' "$(printf '
 printf 'helper RSS at first page:         %6.1f MB\n' "$(echo "$(printf '%s' "$helpers" | median) / 1024" | bc -l)"
 printf 'helper + engine processes (PSS):  %6.1f MB in %s processes, while the dialog is open\n' \
   "$(echo "$(printf '%s' "$rsses" | median) / 1024" | bc -l)" "$(printf '%s' "$procs" | median)"
-echo "after the dialog closes, all of it is returned: the processes end (the main program never held it)"
+echo "after the dialog closes, all of it is returned: the helper and the engine's processes end"
+
+befores="" opens="" afters="" calls=""
+for ((i = 0; i < runs; i++)); do
+  out=$("$opener" "$(pwd)/$helper" "http://127.0.0.1:$port/index.html" 2>/dev/null)
+  befores+="$(sed -n 's/^rss_before_kb=//p' <<<"$out")"$'\n'
+  opens+="$(sed -n 's/^rss_open_kb=//p' <<<"$out")"$'\n'
+  afters+="$(sed -n 's/^rss_after_kb=//p' <<<"$out")"$'\n'
+  calls+="$(sed -n 's/^open_ms=//p' <<<"$out")"$'\n'
+done
+mb() { echo "$(printf '%s' "$1" | median) / 1024" | bc -l; }
+printf 'main program RSS: before %.1f MB, dialog open %.1f MB, after it closed %.1f MB\n' \
+  "$(mb "$befores")" "$(mb "$opens")" "$(mb "$afters")"
+printf 'dialog open (call to first page shown and closed): %.0f ms (median of %d)\n' \
+  "$(printf '%s' "$calls" | median)" "$runs"
