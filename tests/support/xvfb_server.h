@@ -55,8 +55,9 @@ private:
 
 } // namespace quillmark::test
 
-// A test main that runs the test object on a private X server.
-#define QUILLMARK_XVFB_TEST_MAIN(TestObject)                                                              \
+// A test main that runs the test object on a private X server; `prepare`
+// runs after the server is up and before the application object exists.
+#define QUILLMARK_XVFB_TEST_MAIN_PREPARED(TestObject, prepare)                                           \
     int main(int argc, char *argv[])                                                                    \
     {                                                                                                   \
         quillmark::test::XvfbServer xvfb;                                                               \
@@ -65,6 +66,7 @@ private:
             qCritical("%s", qPrintable(error));                                                         \
             return 1;                                                                                   \
         }                                                                                               \
+        prepare;                                                                                        \
         int code = 0;                                                                                   \
         {                                                                                               \
             QApplication app(argc, argv);                                                               \
@@ -73,3 +75,5 @@ private:
         }                                                                                               \
         return code;                                                                                    \
     }
+
+#define QUILLMARK_XVFB_TEST_MAIN(TestObject) QUILLMARK_XVFB_TEST_MAIN_PREPARED(TestObject, (void)0)

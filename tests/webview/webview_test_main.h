@@ -6,26 +6,19 @@
 #include <QTest>
 #include <unistd.h>
 
-// A test main for the browser engine: a private X server, the engine's
-// sandbox off for root (it refuses to start otherwise), shared GL contexts
-// (the engine needs them set before the application object).
+namespace quillmark::test {
+
+// What the browser engine needs before the application object: its sandbox
+// off for root (it refuses to start otherwise) and shared GL contexts.
+inline void prepareWebEngine()
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace quillmark::test
+
+// A test main for the browser engine, on a private X server.
 #define QUILLMARK_WEBVIEW_TEST_MAIN(TestObject)                                                          \
-    int main(int argc, char *argv[])                                                                    \
-    {                                                                                                   \
-        quillmark::test::XvfbServer xvfb;                                                               \
-        QString error;                                                                                  \
-        if (!xvfb.start(&error)) {                                                                      \
-            qCritical("%s", qPrintable(error));                                                         \
-            return 1;                                                                                   \
-        }                                                                                               \
-        if (geteuid() == 0)                                                                             \
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                                \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                     \
-        int code = 0;                                                                                   \
-        {                                                                                               \
-            QApplication app(argc, argv);                                                               \
-            TestObject test;                                                                            \
-            code = QTest::qExec(&test, argc, argv);                                                     \
-        }                                                                                               \
-        return code;                                                                                    \
-    }
+    QUILLMARK_XVFB_TEST_MAIN_PREPARED(TestObject, quillmark::test::prepareWebEngine())
