@@ -403,13 +403,18 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
         if (isNull(value))
             return;
         const QString text = timestamp ? formatTimestamp(value) : valueText(value);
-        // The caption in the muted colour; the value, from the printer, escaped.
-        auto *line = ui::makeRichLabel(QStringLiteral("<span style='color:%1'>%2</span>%3")
-                                           .arg(ui::themeColour(ui::ThemeRole::OnSurfaceMuted).name(),
-                                                caption.toHtmlEscaped(), text.toHtmlEscaped()),
-                                       13, QFont::Normal, ui::ThemeRole::OnSurface);
+        // The caption in the muted colour, then the value: the value comes
+        // from the printer, so both are plain-text labels, never markup.
+        auto *line = new QWidget;
         line->setObjectName(QStringLiteral("fact_") + key);
-        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(ui::makeLabel(caption, 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted), 0, Qt::AlignTop);
+        QLabel *valueLabel = ui::makeLabel(text, 13, QFont::Normal, ui::ThemeRole::OnSurface);
+        valueLabel->setObjectName(QStringLiteral("factValue"));
+        valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(valueLabel, 1);
         column->addWidget(line);
     };
 

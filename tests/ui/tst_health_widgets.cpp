@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include "test_support.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -126,6 +128,32 @@ private Q_SLOTS:
         QCOMPARE(shown.first(), QStringLiteral("  1 line 71"));
         QCOMPARE(shown.last(), QStringLiteral(" 50 line 120"));
         QCOMPARE(terminal->findChild<QLabel *>(QStringLiteral("queueText"))->text(), QStringLiteral("Queued print: 3"));
+    }
+
+    // What the printer says about itself is shown as it is: plain text, so a
+    // model such as "<b>X</b>" reads with its brackets and loads nothing.
+    void printerFactsArePlainText()
+    {
+        const PrinterReport report(QStringLiteral("x"), Record{}, {QStringLiteral("log")});
+        test::FakeLauncher launcher;
+        const QString model = QStringLiteral("<b>Laser</b> <img src=\"http://127.0.0.1:9/x.png\">");
+        PrinterHealthDetail detail(report, Record{{"driver", QStringLiteral("D")}, {"model", model}}, std::nullopt,
+                                   launcher);
+        auto *fact = detail.findChild<QWidget *>(QStringLiteral("fact_model"));
+        QVERIFY(fact);
+        auto *value = fact->findChild<QLabel *>(QStringLiteral("factValue"));
+        QVERIFY(value);
+        QCOMPARE(value->text(), model);
+        for (ExpanderHeader *header : detail.findChildren<ExpanderHeader *>())
+            if (!header->isChecked())
+                header->click();
+        detail.resize(900, detail.sizeHint().height());
+        detail.show();
+        QTRY_VERIFY(fact->isVisible());
+        test::saveScreenshot(&detail, QStringLiteral("health-detail-facts"));
+        for (QLabel *label : detail.findChildren<QLabel *>())
+            QVERIFY2(label->textFormat() == Qt::PlainText || !label->text().contains(QLatin1String("Laser")),
+                     qPrintable(label->text()));
     }
 
     void terminalColoursAndHighlights()
