@@ -173,7 +173,10 @@ private Q_SLOTS:
         setText(card()->pageRangeInput(), range);
         setText(card()->copiesInput(), copies);
         card()->printButton()->click();
-        QCOMPARE(notice(screen()), QStringLiteral("Printing PDF..."));
+        // A quick scheduler may have taken the job already: the progress
+        // notice then sits just below the success one.
+        QVERIFY2(noticesJustShown(screen()).contains(QStringLiteral("Printing PDF...")),
+                 qPrintable(noticesJustShown(screen()).join(u" | ")));
         QTRY_COMPARE_WITH_TIMEOUT(notice(screen()), QStringLiteral("PDF sent to printer successfully!"), 10000);
         QCOMPARE(pagesPrinted(pdf).size(), pages);
     }

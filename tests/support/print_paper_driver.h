@@ -39,4 +39,15 @@ inline QString notice(PrintingScreen &screen)
     return bar ? bar->message() : QString();
 }
 
+// Every notice shown since the event loop last ran, oldest first: a replaced
+// notice lingers until its deferred deletion, so a step that finishes at once
+// (a job the scheduler takes before the screen awaits it) is still seen.
+inline QStringList noticesJustShown(PrintingScreen &screen)
+{
+    QStringList messages;
+    for (ui::SnackBar *bar : screen.noticeHost()->findChildren<ui::SnackBar *>(Qt::FindDirectChildrenOnly))
+        messages << bar->message();
+    return messages;
+}
+
 } // namespace quillmark::test
