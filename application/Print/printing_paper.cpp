@@ -14,6 +14,7 @@
 #include "ui/page_scroll_area.h"
 #include "ui/snack_bar.h"
 #include "widget/support_panel.h"
+#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -268,12 +269,13 @@ QCoro::Task<> PrintingScreen::_selectPdfFile()
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!self || !dialog)
+    QCoro::Task<std::optional<int>> finishing = ui::dialogResult(dialog.data());
+    const std::optional<int> result = co_await finishing;
+    if (!self || !dialog || !result)
         co_return;
     const QStringList files = dialog->selectedFiles();
     dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
+    if (*result != QDialog::Accepted || files.isEmpty())
         co_return;
     _selectedPdfPath = files.first();
     redraw();

@@ -10,6 +10,7 @@
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
@@ -61,6 +62,13 @@ void PrinterActions::setState(bool busy, const QString &message, bool failed)
     Q_EMIT changed();
 }
 
+QCoro::Task<> PrinterActions::finishWith(QString queue, AdminOutcome outcome)
+{
+    setState(false, outcome.message, !outcome.ok());
+    if (outcome.ok() && !m_model.isRunning())
+        co_await m_model.runHealthCheck(queue);
+}
+
 QCoro::Task<> PrinterActions::resume(QString queue)
 {
     if (m_busy)
@@ -71,9 +79,8 @@ QCoro::Task<> PrinterActions::resume(QString queue)
         const AdminOutcome outcome = co_await m_admin.resumePrinter(queue);
         if (!self)
             co_return;
-        setState(false, outcome.message, !outcome.ok());
-        if (outcome.ok() && !m_model.isRunning())
-            co_await m_model.runHealthCheck(queue);
+        QCoro::Task<> finishing = finishWith(queue, outcome);
+        co_await finishing;
     } catch (const std::exception &error) {
         qCWarning(lcApp) << "resuming" << queue << "failed:" << error.what();
         if (self)
@@ -114,9 +121,9 @@ QCoro::Task<> PrinterActions::cancelStuckJobs(QString queue, QWidget *dialogPare
         box->setDefaultButton(no);
         const QPointer<QMessageBox> guard(box);
         box->open();
-        // The result is named: g++ 12 mishandles a discarded co_await result here.
-        const int result = co_await qCoro(box, &QDialog::finished);
-        Q_UNUSED(result);
+        QCoro::Task<std::optional<int>> answering = ui::dialogResult(box);
+        const std::optional<int> result = co_await answering;
+        Q_UNUSED(result); // the button pressed says more
         // Deleted here once read (or with its parent): closing alone keeps it,
         // so the button pressed can still be asked for.
         const bool agreed = guard && box->clickedButton() == yes;
@@ -132,9 +139,8 @@ QCoro::Task<> PrinterActions::cancelStuckJobs(QString queue, QWidget *dialogPare
         const AdminOutcome outcome = co_await m_admin.cancelJobs(queue);
         if (!self)
             co_return;
-        setState(false, outcome.message, !outcome.ok());
-        if (outcome.ok() && !m_model.isRunning())
-            co_await m_model.runHealthCheck(queue);
+        QCoro::Task<> finishing = finishWith(queue, outcome);
+        co_await finishing;
     } catch (const std::exception &error) {
         qCWarning(lcApp) << "cancelling the jobs of" << queue << "failed:" << error.what();
         if (self)

@@ -12,6 +12,7 @@ class QLabel;
 namespace quillmark {
 
 class PrinterAdmin;
+struct AdminOutcome;
 class PrinterHealthViewModel;
 class PrintingService;
 
@@ -56,6 +57,9 @@ Q_SIGNALS:
 
 private:
     void setState(bool busy, const QString &message, bool failed = false);
+    // Shows how an admin call ended; after a change that worked, checks the
+    // printer again so the verdict shows the change.
+    QCoro::Task<> finishWith(QString queue, AdminOutcome outcome);
 
     PrinterAdmin &m_admin;
     PrinterHealthViewModel &m_model;

@@ -3,6 +3,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
@@ -98,15 +99,15 @@ QPushButton *AccentDialog::addButton(const QString &text, int result, bool stron
 QCoro::Task<int> AccentDialog::ask()
 {
     const QPointer<AccentDialog> self(this);
-    // Deleted only once the result is read: the awaited signal resumes this
-    // coroutine by way of the dialog, which must still exist then.
+    // Deleted only once the result is read.
     const bool deleteAfter = testAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_DeleteOnClose, false);
     open();
-    const int result = co_await qCoro(this, &QDialog::finished);
+    QCoro::Task<std::optional<int>> finishing = ui::dialogResult(this);
+    const std::optional<int> result = co_await finishing;
     if (self && deleteAfter)
         deleteLater();
-    co_return self ? result : 0;
+    co_return result.value_or(0);
 }
 
 void AccentDialog::paintEvent(QPaintEvent *)

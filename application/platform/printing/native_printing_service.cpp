@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "platform/printing/job_streams.h"
 #include "platform/printing/printer_options_dialog.h"
+#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -191,7 +192,8 @@ QCoro::Task<PropertiesResult> NativePrintingService::openPrinterProperties(QStri
         const QList<PrinterOption> options = co_await printerOptions(printer);
         QPointer<PrinterOptionsDialog> dialog = new PrinterOptionsDialog(printer, options, parent);
         dialog->open();
-        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+        QCoro::Task<std::optional<int>> finishing = ui::dialogResult(dialog.data());
+        const int result = (co_await finishing).value_or(QDialog::Rejected);
         const QList<JobAttribute> changes = dialog ? dialog->changes() : QList<JobAttribute>();
         if (dialog)
             dialog->deleteLater();
