@@ -76,6 +76,25 @@ int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinte
     return int(printers.size()) - 1;
 }
 
+namespace {
+// The most a Bluetooth device name holds (248 bytes, so never more characters).
+constexpr qsizetype kMaxBluetoothName = 248;
+} // namespace
+
+QString oneLineDeviceName(const QString &text)
+{
+    QString line = text.left(kMaxBluetoothName);
+    if (!line.isEmpty() && line.back().isHighSurrogate() && line.size() < text.size())
+        line.chop(1); // the cut fell inside a pair
+    for (QChar &c : line) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
 bool isLikelyBluetoothPrinter(const QString &name)
 {
     if (name.isEmpty())

@@ -35,6 +35,10 @@ QString normalizeKey(const QString &name, const std::optional<QString> &ip);
 // Inserts `printer` into `printers`, or merges it into the first entry with the
 // same host name, else with the same key. Returns the index it went to.
 int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinter &printer);
+// A Bluetooth device name as one line of plain text, at most 248 characters
+// (what the name field carries): control and format characters (escape
+// sequences, line breaks, direction overrides) become spaces.
+QString oneLineDeviceName(const QString &text);
 // Whether a Bluetooth device name looks like a printer's.
 bool isLikelyBluetoothPrinter(const QString &name);
 // The list's (brand, model number) of a printer.

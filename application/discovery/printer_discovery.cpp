@@ -11,31 +11,6 @@
 
 namespace quillmark {
 
-namespace {
-
-// The most a Bluetooth device name holds (248 bytes, so never more characters).
-constexpr qsizetype kMaxBluetoothName = 248;
-
-// A device name as one line of plain text: it is whatever a device nearby
-// broadcasts, so control and format characters (escape sequences, line
-// breaks, direction overrides) become spaces, and its length stays within
-// what the name field can carry.
-QString oneLineName(const QString &text)
-{
-    QString line = text.left(kMaxBluetoothName);
-    if (!line.isEmpty() && line.back().isHighSurrogate() && line.size() < text.size())
-        line.chop(1); // the cut fell inside a pair
-    for (QChar &c : line) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Other_Format || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
-    return line;
-}
-
-} // namespace
-
 PrinterDiscovery::PrinterDiscovery(ServiceBrowser &browser, WindowsBluetooth &bluetooth, DiscoveryTimings timings,
                                    QObject *parent)
     : QObject(parent), m_browser(browser), m_bluetooth(bluetooth), m_timings(timings)
@@ -123,6 +98,13 @@ QCoro::Task<> PrinterDiscovery::startBrowsing(QString type)
     const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
     _activeDiscoveries << browse;
     connect(browse.get(), &ServiceBrowse::serviceEvent, this, &PrinterDiscovery::onServiceEvent);
+    // A service that goes away mid-scan ends the network half early: the
+    // scan's end says so rather than passing what it had for all there is.
+    connect(browse.get(), &ServiceBrowse::ended, this, [this, type](const BrowseError &error) {
+        qCDebug(lcDiscovery).noquote() << "Discovery for " + type + " ended early: " + error.text;
+        if (error.kind != BrowseError::Kind::Failed)
+            m_networkUnavailable = error.kind;
+    });
 }
 
 void PrinterDiscovery::onServiceEvent(const ResolvedService &service, ServiceStatus status)
@@ -231,7 +213,7 @@ void PrinterDiscovery::onBluetoothResult(const BleScanResult &result, QSet<QStri
 {
     auto nonEmpty = [](const std::optional<QString> &text) { return text && !text->trimmed().isEmpty(); };
     QString name = nonEmpty(result.name) ? *result.name : nonEmpty(result.rawName) ? *result.rawName : result.deviceId;
-    name = oneLineName(name).trimmed();
+    name = oneLineDeviceName(name).trimmed();
     if (name.isEmpty())
         return;
     if (!isLikelyBluetoothPrinter(name)) {

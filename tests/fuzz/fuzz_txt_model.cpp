@@ -37,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int index = addOrMergePrinter(printers, overBluetooth);
     fuzz::require(index >= 0 && index < printers.size(), "a merge lands inside the list");
 
+    const QString deviceName = oneLineDeviceName(instance);
+    fuzz::require(deviceName.size() <= 248, "a device name fits the Bluetooth name field");
+    for (const QChar c : deviceName)
+        fuzz::require(c.unicode() >= 0x20 && c.unicode() != 0x7f && c != QChar::LineSeparator
+                          && c != QChar::ParagraphSeparator && c.unicode() != 0x202e,
+                      "a device name is one line without control characters");
+    if (deviceName.size() < instance.size() && !deviceName.isEmpty())
+        fuzz::require(!deviceName.back().isHighSurrogate(), "a shortened name never ends inside a pair");
     isLikelyBluetoothPrinter(instance);
     splitBrandAndModel(printer);
     copyValue(printer);

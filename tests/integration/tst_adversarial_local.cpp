@@ -197,7 +197,7 @@ private Q_SLOTS:
     }
 
     // The mDNS responder stops in the middle of a scan: the scan runs to its
-    // end with the printer it had found, and the log says the responder went.
+    // end with the printer it had found, and says the responder went.
     // (First: the process takes its system bus address at its first use of
     // D-Bus, which the print system's client makes too.)
     void theResponderStopsDuringAScan()
@@ -232,6 +232,8 @@ private Q_SLOTS:
         QCOMPARE(discovery.printers().first().name, QStringLiteral("Passing Printer"));
         QVERIFY(!discovery.isScanning());
         QCOMPARE(discovery.statusMessage(), QStringLiteral("Scan complete. Found 1 printer(s)."));
+        QVERIFY2(discovery.statusHint().startsWith(QStringLiteral("The network discovery service is not running. ")),
+                 qPrintable(discovery.statusHint()));
         QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
     }
 

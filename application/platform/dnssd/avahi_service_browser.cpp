@@ -210,6 +210,8 @@ public:
 
 Q_SIGNALS:
     void serviceEvent(int id, const quillmark::ResolvedService &service, quillmark::ServiceStatus status);
+    // `kind` is a BrowseError::Kind.
+    void browseEnded(int id, const QString &text, int kind);
 
 private:
     struct BrowseContext {
@@ -248,7 +250,12 @@ private:
     {
         if (state == AVAHI_CLIENT_FAILURE) {
             auto *worker = static_cast<AvahiWorker *>(userdata);
-            qCWarning(lcDiscovery) << "Avahi client failed:" << avahi_strerror(avahi_client_errno(client));
+            const int error = avahi_client_errno(client);
+            qCWarning(lcDiscovery) << "Avahi client failed:" << avahi_strerror(error);
+            const BrowseError::Kind kind =
+                error == AVAHI_ERR_DISCONNECTED ? BrowseError::Kind::ServiceNotRunning : BrowseError::Kind::Failed;
+            for (auto it = worker->m_browsers.cbegin(); it != worker->m_browsers.cend(); ++it)
+                Q_EMIT worker->browseEnded(it.key(), QString::fromUtf8(avahi_strerror(error)), int(kind));
             // Browses of a failed client report nothing more; the next start makes a new client.
             QMetaObject::invokeMethod(worker, &AvahiWorker::shutDown, Qt::QueuedConnection);
         }
@@ -270,7 +277,9 @@ private:
             service.type = QString::fromUtf8(type);
             Q_EMIT worker->serviceEvent(context->id, service, ServiceStatus::Lost);
         } else if (event == AVAHI_BROWSER_FAILURE) {
-            qCWarning(lcDiscovery) << "browse failed:" << avahi_strerror(avahi_client_errno(worker->m_client));
+            const QString error = QString::fromUtf8(avahi_strerror(avahi_client_errno(worker->m_client)));
+            qCWarning(lcDiscovery).noquote() << "browse failed:" << error;
+            Q_EMIT worker->browseEnded(context->id, error, int(BrowseError::Kind::Failed));
         }
     }
 
@@ -377,6 +386,10 @@ AvahiBrowser::AvahiBrowser(std::chrono::milliseconds answerLimit) : m_answerLimi
                 if (std::shared_ptr<ServiceBrowse> browse = m_browses.value(id).lock())
                     Q_EMIT browse->serviceEvent(service, status);
             });
+    connect(worker.get(), &AvahiWorker::browseEnded, this, [this](int id, const QString &text, int kind) {
+        if (std::shared_ptr<ServiceBrowse> browse = m_browses.value(id).lock())
+            Q_EMIT browse->ended(BrowseError{text, BrowseError::Kind(kind)});
+    });
     m_thread = std::make_unique<WorkerThread>(QStringLiteral("avahi"), std::move(worker));
 }
 

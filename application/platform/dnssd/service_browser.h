@@ -23,6 +23,17 @@ struct ResolvedService {
 
 enum class ServiceStatus { Found, Lost };
 
+// Why a browse could not start, or stopped before it was stopped.
+struct BrowseError {
+    enum class Kind {
+        Failed,            // this browse failed
+        ServiceNotRunning, // the system's DNS-SD service (the mDNS daemon) is not running, or went away
+        NotAvailable,      // this system offers no DNS-SD browsing to the program
+    };
+    QString text;
+    Kind kind = Kind::Failed;
+};
+
 // One running browse; its events arrive on the UI thread.
 class ServiceBrowse : public QObject {
     Q_OBJECT
@@ -32,20 +43,11 @@ public:
 
 Q_SIGNALS:
     void serviceEvent(const quillmark::ResolvedService &service, quillmark::ServiceStatus status);
+    // The browse reports nothing more: the DNS-SD service failed or went away.
+    void ended(const quillmark::BrowseError &error);
 
 private:
     QString m_type;
-};
-
-// Why a browse could not start.
-struct BrowseError {
-    enum class Kind {
-        Failed,            // this browse failed
-        ServiceNotRunning, // the system's DNS-SD service (the mDNS daemon) is not running
-        NotAvailable,      // this system offers no DNS-SD browsing to the program
-    };
-    QString text;
-    Kind kind = Kind::Failed;
 };
 
 // The DNS-SD browser: browses a service type with automatic resolution.
