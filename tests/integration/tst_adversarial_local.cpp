@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(discovery.statusMessage(), QStringLiteral("Scan complete. Found 1 printer(s)."));
         QVERIFY2(discovery.statusHint().startsWith(QStringLiteral("The network discovery service is not running. ")),
                  qPrintable(discovery.statusHint()));
-        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 
     // A queue that refuses every job: the status dialog ends at once as a
@@ -261,7 +261,7 @@ private Q_SLOTS:
         page._onPrinterSelected(Printer{QStringLiteral("Refusing"), false});
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), kHangMs);
         QVERIFY(page.jobs().isEmpty());
-        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 
     // A device that takes the job and never answers: the job stays
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), kHangMs);
         QVERIFY(!dialog.isSuccess());
         QTRY_VERIFY_WITH_TIMEOUT(page.jobs().isEmpty(), kHangMs);
-        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 
     // A broken PDF and one of 500 MB (a hole after its first line) in the
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY2(failures.first().first().toString().startsWith(QStringLiteral("Error loading PDF: ")),
                  qPrintable(failures.first().first().toString()));
         QVERIFY(preview.failureLabel()->isVisible());
-        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 
     // The same 500 MB file sent to a queue: it goes out in pieces, so the
@@ -355,7 +355,7 @@ private Q_SLOTS:
             m_scheduler->tool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Office")});
         });
         QVERIFY(blockingWait(service->printPdf(request(QStringLiteral("Office"), path))));
-        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 
     // A catalog service that trickles a byte at a time, answers garbage with
@@ -402,7 +402,7 @@ private Q_SLOTS:
         QVERIFY2(caught.startsWith(error), qPrintable(caught));
         if (!cause.isEmpty())
             QCOMPARE(causeText, cause);
-        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 
     // The scheduler goes away after the printers were listed (in the health
@@ -444,7 +444,7 @@ private Q_SLOTS:
         const HealthVerdict verdict = countVerdict(steps, model.diagnosticsSummary());
         QCOMPARE(verdict.verdict, QStringLiteral("Critical"));
         QVERIFY(verdict.critical >= 1);
-        QVERIFY(figures.peakGrowthKb() < kMemoryBoundKb);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 };
 

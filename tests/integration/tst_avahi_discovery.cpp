@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(!discovery.isScanning());
         QVERIFY2(discovery.statusMessage().startsWith(QStringLiteral("Scan complete. Found ")),
                  qPrintable(discovery.statusMessage()));
-        QVERIFY(figures.peakGrowthKb() < 96 * 1024);
+        QVERIFY(figures.peakGrowthWithin(96 * 1024));
     }
 };
 

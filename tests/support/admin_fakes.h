@@ -5,6 +5,7 @@
 // resume, the job count, cancelling and the test page answer as set, and are
 // recorded.
 
+#include "core/signal_gate.h"
 #include "platform/printing/printer_admin.h"
 #include "printing_fakes.h"
 
@@ -23,7 +24,11 @@ public:
     QStringList checks;
 
     // Lets the adds held so far answer.
-    void release() { m_gate.setObjectName(m_gate.objectName() + QLatin1Char('+')); }
+    void release()
+    {
+        heldAdds().open();
+        m_releases.push_back(std::make_unique<SignalGate>()); // for the adds that come after
+    }
 
     QCoro::Task<std::optional<QList<InstalledPrinter>>> installedPrinters(QString * = nullptr) override
     {
@@ -33,7 +38,7 @@ public:
     {
         adds << setup;
         if (holdAdds)
-            co_await qCoro(&m_gate, &QObject::objectNameChanged);
+            co_await qCoro(&heldAdds(), &SignalGate::opened);
         AdminOutcome outcome = nextAdd;
         if (outcome.ok()) {
             outcome.queue = setup.name;
@@ -98,7 +103,15 @@ public:
     }
 
 private:
-    QObject m_gate; // its name changes on release()
+    // The gate the adds now held wait behind; opened gates are kept, as
+    // their waiters resume after a turn of the event loop.
+    SignalGate &heldAdds()
+    {
+        if (m_releases.empty())
+            m_releases.push_back(std::make_unique<SignalGate>());
+        return *m_releases.back();
+    }
+    std::vector<std::unique_ptr<SignalGate>> m_releases;
     static AdminOutcome done(const QString &queue) { return {AdminOutcome::Status::Done, QString(), queue}; }
 };
 

@@ -51,6 +51,20 @@ public:
     // How far the peak rose above the start, in KiB.
     qint64 peakGrowthKb() const { return std::max<qint64>(0, procStatusKb("VmHWM") - m_startKb); }
 
+    // Whether the peak stayed within `boundKb` of the start. Always true in
+    // the sanitized build: its allocator pads every block and keeps up to
+    // 256 MiB of freed memory in quarantine, so its peak says nothing of the
+    // program's; the normal build checks the bound.
+    bool peakGrowthWithin(qint64 boundKb) const
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        Q_UNUSED(boundKb);
+        return true;
+#else
+        return peakGrowthKb() < boundKb;
+#endif
+    }
+
 private:
     QString m_name;
     qint64 m_startKb = 0;
