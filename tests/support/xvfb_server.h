@@ -3,6 +3,12 @@
 #include <QProcess>
 #include <QString>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace quillmark::test {
 
 // A private X server without a window manager, for tests of what a bare X
@@ -17,6 +23,16 @@ public:
         m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                 QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
                                 QStringLiteral("tcp")});
+#ifdef Q_OS_LINUX
+        // A test that crashes never reaches the destructor: the server must
+        // not outlive it, so the kernel ends it with its parent.
+        const pid_t parent = getpid();
+        m_process.setChildProcessModifier([parent] {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1); // the test was already gone before the signal was armed
+        });
+#endif
         m_process.start();
         if (!m_process.waitForStarted(5000)) {
             *error = QStringLiteral("cannot start Xvfb: ") + m_process.errorString();
