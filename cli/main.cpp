@@ -1,6 +1,7 @@
 // quillmark-cli: Quillmark's checks and tools from the command line.
 
 #include "cli.h"
+#include "core/worker_thread.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -13,5 +14,11 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     quillmark::cli::Output io{out, err};
-    return quillmark::cli::dispatch(QCoreApplication::arguments(), io);
+    const int code = quillmark::cli::dispatch(QCoreApplication::arguments(), io);
+    out.flush();
+    err.flush();
+    // A scan can leave its Bluetooth thread inside a call to a stalled BlueZ;
+    // it must not run on while the libraries' globals are torn down.
+    quillmark::WorkerThread::settleBeforeExit(code);
+    return code;
 }

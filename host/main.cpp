@@ -4,6 +4,7 @@
 #include "generated/assets.h"
 #include "core/logging.h"
 #include "core/service_registry.h"
+#include "core/worker_thread.h"
 #include "host_window.h"
 #include "main.h"
 #include "monitoring/listener_session.h"
@@ -255,5 +256,8 @@ int main(int argc, char *argv[])
         exitCode = QApplication::exec();
     }
     registry.reset();
+    // A worker thread left inside a blocking call (a system daemon that
+    // stalls) would run on while the libraries' globals it uses are torn down.
+    quillmark::WorkerThread::settleBeforeExit(exitCode);
     return exitCode;
 }

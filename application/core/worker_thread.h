@@ -38,6 +38,17 @@ public:
     // Ends the thread; true when it ended within `limit`. Later calls do nothing.
     bool stop(std::chrono::milliseconds limit = kStopLimit);
 
+    // Threads that stop() left inside a blocking call and that have not ended
+    // yet. Such a thread must not be running while the process tears down the
+    // libraries' globals it is using: a program waits for them before it ends.
+    static int leftBehind();
+    // Waits up to `limit` for every left thread to end; true when none is left.
+    static bool waitForLeftBehind(std::chrono::milliseconds limit);
+    // A program's last step before it returns from main(): waits kStopLimit
+    // for the left threads, and when one is still out ends the process at once
+    // with `exitCode`, without the tear-down that would crash under it.
+    static void settleBeforeExit(int exitCode);
+
     // Runs `work(worker)` on the thread, without waiting for it.
     template <typename Worker, typename Work>
     void post(Work work)

@@ -4,6 +4,7 @@
 // The "BlueZ" here owns org.bluez on a private system bus and answers every
 // call only after a while.
 
+#include "core/worker_thread.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 
 #include <QDBusConnection>
@@ -11,6 +12,7 @@
 #include <QDBusVirtualObject>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 
 using namespace quillmark;
 using namespace std::chrono_literals;
@@ -20,20 +22,38 @@ namespace {
 class StallingBluez : public QDBusVirtualObject {
 public:
     explicit StallingBluez(QDBusConnection connection) : m_connection(std::move(connection)) {}
-    int calls = 0;
+    std::atomic_int calls = 0;
     QString introspect(const QString &) const override { return QString(); }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
     {
         ++calls;
         message.setDelayedReply(true);
-        QTimer::singleShot(500, this, [this, message] {
-            m_connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("stalled")));
+        // The answer waits on this (the test's) thread, whichever thread
+        // QtDBus hands the call over on.
+        QMetaObject::invokeMethod(&m_answers, [this, message] {
+            auto *answer = new QTimer(&m_answers);
+            answer->setSingleShot(true);
+            connect(answer, &QTimer::timeout, answer, [this, message, answer] {
+                m_connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("stalled")));
+                answer->deleteLater();
+            });
+            answer->start(m_answerDelay);
         });
         return true;
+    }
+    // From now on every call, and every call still waiting, is answered at once.
+    void answerAtOnce()
+    {
+        m_answerDelay = 0ms;
+        for (QTimer *pending : m_answers.findChildren<QTimer *>())
+            if (pending->isActive())
+                pending->start(0);
     }
 
 private:
     QDBusConnection m_connection;
+    std::chrono::milliseconds m_answerDelay = 500ms;
+    QObject m_answers; // the pending answers' timers
 };
 
 // Whether a task ends in an exception (QCoro::waitFor would never return
@@ -70,6 +90,11 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        // The scanner left its thread inside QtBluetooth's call to the
+        // stalling BlueZ; it must have ended before the process tears down
+        // the D-Bus globals that call uses.
+        m_bluez->answerAtOnce();
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerThread::leftBehind(), 0, 30000);
         QDBusConnection connection(QStringLiteral("stalling-bluez"));
         connection.unregisterService(QStringLiteral("org.bluez"));
         connection.unregisterObject(QStringLiteral("/"));

@@ -85,7 +85,12 @@ private Q_SLOTS:
             QVERIFY(!thread.stop(20ms)); // returns although the thread is busy
         } // and the owner goes away without aborting the process
         QVERIFY(!deletedOn.load());
+        // A program about to end can tell that a thread is still out, and wait for it.
+        QCOMPARE(WorkerThread::leftBehind(), 1);
+        QVERIFY(!WorkerThread::waitForLeftBehind(0ms));
         release.release();
+        QVERIFY(WorkerThread::waitForLeftBehind(30s));
+        QCOMPARE(WorkerThread::leftBehind(), 0);
         QTRY_VERIFY(deletedOn.load()); // the worker still goes with its thread
     }
 };
