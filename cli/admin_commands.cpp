@@ -152,7 +152,7 @@ int runAddPrinter(const QStringList &arguments, Output &io)
     const bool asJson = parser.isSet(json);
     if (parser.isSet(queueOption) && queueNameFrom(parser.value(queueOption)) != parser.value(queueOption)) {
         io.err << kProgram << ' ' << command
-               << ": a queue name holds only letters, digits, '_' and '-' (at most 127)\n";
+               << ": a queue name holds only letters, digits, '_' and '-' (at most 127), and does not start with '-'\n";
         return UsageError;
     }
 

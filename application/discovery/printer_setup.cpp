@@ -118,7 +118,9 @@ QString queueNameFrom(const QString &name)
         else if (!reduced.endsWith(QLatin1Char('_')))
             reduced += QLatin1Char('_');
     }
-    while (reduced.startsWith(QLatin1Char('_')))
+    // Nor a leading "-": the name is passed to programs, where it would read
+    // as an option.
+    while (reduced.startsWith(QLatin1Char('_')) || reduced.startsWith(QLatin1Char('-')))
         reduced.remove(0, 1);
     reduced.truncate(kMaxQueueName);
     while (reduced.endsWith(QLatin1Char('_')))

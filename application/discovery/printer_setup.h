@@ -50,8 +50,8 @@ bool preferService(const NetworkService &candidate, const NetworkService &curren
 std::optional<QString> deviceUriFor(const NetworkService &service);
 
 // A queue name from a printer's name: ASCII letters, digits, "_" and "-"
-// only (accents dropped, other characters as "_"), at most 127 characters;
-// "Printer" when nothing is left.
+// only (accents dropped, other characters as "_"), not starting with "_" or
+// "-", at most 127 characters; "Printer" when nothing is left.
 QString queueNameFrom(const QString &name);
 // `base`, or base_2, base_3, … whichever no queue has (names compare without
 // regard to case, as the print system compares them).

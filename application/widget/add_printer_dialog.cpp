@@ -90,13 +90,7 @@ QCoro::Task<> AddPrinterDialog::addTyped()
             co_return;
         }
         m_status->setText(QStringLiteral("Adding..."));
-        PrinterSetup setup;
-        setup.deviceUri = *uri;
-        const QString described = check.info.isEmpty() ? check.makeAndModel : check.info;
-        setup.name = queueNameFrom(described.isEmpty() ? QUrl(*uri).host() : described);
-        setup.info = described;
-        setup.location = check.location;
-        const AdminOutcome outcome = co_await m_admin.addPrinter(setup);
+        const AdminOutcome outcome = co_await m_admin.addPrinter(setupForAddress(*uri, check));
         if (!self)
             co_return;
         setBusy(false);

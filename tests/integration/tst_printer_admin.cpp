@@ -14,6 +14,9 @@
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "private_printer.h"
+#include "private_responder.h"
+#include "private_scheduler.h"
 #include "simulated_printer.h"
 
 #include <QAbstractButton>
@@ -89,6 +92,27 @@ bool setupCups(const QStringList &arguments)
 
 const QString kSim = QStringLiteral("Quillmark Sim");
 
+// Lines that, were they written into the scheduler's printers file, would make
+// a printer of the attacker's the default, sending documents to 127.0.0.66.
+QString injected(const QString &first, const QString &evil)
+{
+    return first + QStringLiteral("\n</Printer>\n<DefaultPrinter %1>\nDeviceURI socket://127.0.0.66:9100\n"
+                                  "State Idle\nAccepting Yes\n</DefaultPrinter>\r\n<Printer %1_Tail>")
+                       .arg(evil);
+}
+
+// Each queue's device URI and the default, as `lpstat` reads them from `scheduler`.
+QString lpstat(const test::PrivateScheduler &scheduler, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), scheduler.server());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("lpstat"), arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 class TstPrinterAdmin : public QObject {
@@ -127,6 +151,88 @@ private Q_SLOTS:
         QVERIFY2(page.exitCode == 0, qPrintable(page.out + page.err));
         QCOMPARE(page.json.value(QStringLiteral("final_status")).toString(), QStringLiteral("Completed"));
         QTRY_VERIFY_WITH_TIMEOUT(!test::deviceJob(QStringLiteral("Test Page")).isEmpty(), 10000);
+    }
+
+    // A printer and its announcement whose texts carry lines of scheduler
+    // configuration: set up both ways (found by a scan, and typed in by
+    // address, where the printer's own location is used), then the scheduler
+    // restarts and reads its printers file back. (The scheduler itself
+    // refuses a printer whose printer-name holds control characters, and the
+    // simulated printer's printer-info is its name: its location carries the
+    // device's lines.)
+    void textsFromThePrinterNeverBecomeSchedulerSettings()
+    {
+        test::PrivateResponder responder;
+        QVERIFY(responder.start());
+        test::PrivatePrinter device({QStringLiteral("Hostile Sim"), QStringLiteral("Hostile"), QStringLiteral("Model 1"),
+                                     injected(QStringLiteral("Hall"), QStringLiteral("EvilLocation"))});
+        QVERIFY(device.start(responder.bus()));
+        test::PrivateScheduler scheduler({QStringLiteral("quillmark-private.local")});
+        QVERIFY(scheduler.start());
+        QVERIFY(scheduler.tool(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-p"), QStringLiteral("Front_Desk"), QStringLiteral("-E"), QStringLiteral("-v"),
+                                test::device(), QStringLiteral("-m"), QStringLiteral("everywhere"), QStringLiteral("-D"),
+                                QStringLiteral("Front desk"), QStringLiteral("-L"), QStringLiteral("Front office")}));
+        QVERIFY(scheduler.tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Front_Desk")}));
+        QVERIFY(responder.publish(QStringLiteral("Hostile Laser"), device.port(),
+                                  {QStringLiteral("rp=ipp/print"), QStringLiteral("pdl=application/pdf,image/pwg-raster"),
+                                   QStringLiteral("ty=") + injected(QStringLiteral("Laser"), QStringLiteral("EvilTy")),
+                                   QStringLiteral("note=") + injected(QStringLiteral("Lobby"), QStringLiteral("EvilNote"))}));
+
+        QProcess cliProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), scheduler.server());
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), responder.bus());
+        cliProcess.setProcessEnvironment(env);
+        cliProcess.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                         {QStringLiteral("add-printer"), QStringLiteral("Hostile Laser"), QStringLiteral("--json")});
+        QVERIFY(cliProcess.waitForFinished(60000));
+        const QByteArray said = cliProcess.readAllStandardOutput();
+        QVERIFY2(cliProcess.exitCode() == 0, (said + cliProcess.readAllStandardError()).constData());
+        QCOMPARE(QJsonDocument::fromJson(said).object().value(QStringLiteral("queue")).toString(),
+                 QStringLiteral("Hostile_Laser"));
+
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", scheduler.server().toUtf8());
+        {
+            NativePrinterAdmin admin([] { return std::make_unique<printing::CupsAdminBackend>(); });
+            const DeviceCheck check = QCoro::waitFor(admin.checkDevice(device.uri()));
+            QVERIFY2(check.answered && check.driverless, qPrintable(check.message));
+            QVERIFY(check.location.contains(QLatin1Char('\n'))); // the printer did say it
+            const AdminOutcome added = QCoro::waitFor(admin.addPrinter(setupForAddress(device.uri(), check)));
+            QVERIFY2(added.ok(), qPrintable(added.message));
+            QCOMPARE(added.queue, QStringLiteral("Hostile_Sim"));
+        }
+        qputenv("CUPS_SERVER", server);
+
+        scheduler.stop();
+        QVERIFY(scheduler.start());
+        QCOMPARE(lpstat(scheduler, {QStringLiteral("-d")}).trimmed(),
+                 QStringLiteral("system default destination: Front_Desk"));
+        const QStringList devices = lpstat(scheduler, {QStringLiteral("-v")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(devices.size(), 3);
+        for (const QString &line : devices)
+            QVERIFY2(line.endsWith(test::device()) || line.endsWith(device.uri())
+                         || line.contains(QLatin1String("quillmark-private.local")),
+                     qPrintable(line));
+        // The printers file holds our three queues' sections and nothing else;
+        // the texts stay, each as one line.
+        QFile printers(scheduler.root() + QStringLiteral("/printers.conf"));
+        QVERIFY(printers.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = printers.readAll().split('\n');
+        QStringList sections;
+        for (const QByteArray &line : lines)
+            if (line.startsWith('<') && !line.startsWith("</"))
+                sections << QString::fromUtf8(line);
+        QCOMPARE(sections, QStringList({QStringLiteral("<DefaultPrinter Front_Desk>"),
+                                        QStringLiteral("<Printer Hostile_Laser>"),
+                                        QStringLiteral("<Printer Hostile_Sim>")}));
+        QVERIFY(lines.contains("Info Laser </Printer> <DefaultPrinter EvilTy> DeviceURI socket://127.0.0.66:9100 "
+                               "State Idle Accepting Yes </DefaultPrinter> <Printer EvilTy_Tail>"));
+        QVERIFY(lines.contains("Location Lobby </Printer> <DefaultPrinter EvilNote> DeviceURI socket://127.0.0.66:9100 "
+                               "State Idle Accepting Yes </DefaultPrinter> <Printer EvilNote_Tail>"));
+        QVERIFY(lines.contains("Location Hall </Printer> <DefaultPrinter EvilLocation> DeviceURI socket://127.0.0.66:9100 "
+                               "State Idle Accepting Yes </DefaultPrinter> <Printer EvilLocation_Tail>"));
     }
 
     void aNameWithSlashHashAndAccentsGivesAValidQueue()

@@ -69,12 +69,14 @@ public:
 
     // Announces one printer on the daemon's host (127.0.0.1) and waits until
     // the daemon has established it.
-    bool publish(const QString &name)
+    bool publish(const QString &name) { return publish(name, 631, {QStringLiteral("ty=") + name}); }
+    // The same with the port and TXT strings given (each string as it is).
+    bool publish(const QString &name, quint16 port, const QStringList &txt)
     {
         m_publisher.setProcessEnvironment(environment());
         m_publisher.setProcessChannelMode(QProcess::MergedChannels);
         m_publisher.start(QStringLiteral("avahi-publish-service"),
-                          {name, QStringLiteral("_ipp._tcp"), QStringLiteral("631"), QStringLiteral("ty=") + name});
+                          QStringList{name, QStringLiteral("_ipp._tcp"), QString::number(port)} + txt);
         QByteArray said;
         return m_publisher.waitForStarted(5000)
             && waitUntil([&] { return (said += m_publisher.readAll()).contains("Established"); });

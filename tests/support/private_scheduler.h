@@ -2,7 +2,11 @@
 
 // A CUPS scheduler of the test's own, on a free loopback port, that the test
 // may stop and start again (the shared test services must stay up). The
-// process is the test's child, stopped by its own handle.
+// process is the test's child, stopped by its own handle. It writes its
+// printers file at once on every change (not after its usual 30 s), so a
+// restart reads back exactly what it was told. Given host names, it resolves
+// them to 127.0.0.1 (a hosts file of its own, in a mount namespace of its
+// own), as a desktop's mDNS name service would for announced printers.
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +20,7 @@ namespace quillmark::test {
 
 class PrivateScheduler {
 public:
-    PrivateScheduler()
+    explicit PrivateScheduler(const QStringList &localHosts = {}) : m_localHosts(localHosts)
     {
         QTcpServer probe; // a port nobody uses just now
         if (probe.listen(QHostAddress::LocalHost, 0))
@@ -37,7 +41,7 @@ public:
                   .arg(root));
         write(QStringLiteral("cupsd.conf"),
               QStringLiteral("Listen localhost:%1\nBrowsing No\nBrowseLocalProtocols none\nDefaultAuthType None\n"
-                             "IdleExitTimeout 0\nPreserveJobHistory Yes\nLogLevel warn\n"
+                             "IdleExitTimeout 0\nDirtyCleanInterval 0\nPreserveJobHistory Yes\nLogLevel warn\n"
                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                              "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
                              "</Policy>\n")
@@ -52,9 +56,20 @@ public:
     bool start()
     {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("/usr/sbin/cupsd"),
-                        {QStringLiteral("-f"), QStringLiteral("-c"), root() + QStringLiteral("/cupsd.conf"),
-                         QStringLiteral("-s"), root() + QStringLiteral("/cups-files.conf")});
+        const QStringList cupsd{QStringLiteral("/usr/sbin/cupsd"), QStringLiteral("-f"), QStringLiteral("-c"),
+                                root() + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
+                                root() + QStringLiteral("/cups-files.conf")};
+        if (m_localHosts.isEmpty()) {
+            m_process.start(cupsd.first(), cupsd.mid(1));
+        } else {
+            write(QStringLiteral("hosts"), QStringLiteral("127.0.0.1 localhost %1\n").arg(m_localHosts.join(QLatin1Char(' '))));
+            // `exec` all the way: the process handle is the scheduler's own.
+            m_process.start(QStringLiteral("unshare"),
+                            QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("mount --bind \"$0\" /etc/hosts && exec \"$@\""),
+                                        root() + QStringLiteral("/hosts")}
+                                + cupsd);
+        }
         if (!m_process.waitForStarted(5000))
             return false;
         QDeadlineTimer deadline(10000);
@@ -117,6 +132,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    QStringList m_localHosts;
     quint16 m_port = 0;
     QProcess m_process;
 };

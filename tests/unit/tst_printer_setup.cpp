@@ -3,6 +3,7 @@
 
 #include "discovery/discovered_printer.h"
 #include "discovery/printer_setup.h"
+#include "platform/printing/scheduler_text.h"
 
 #include <QtTest>
 
@@ -94,12 +95,63 @@ private Q_SLOTS:
         QTest::newRow("nothing usable") << "#/ ßø" << "Printer";
         QTest::newRow("control characters") << "Evil\x1b[2J\nName" << "Evil_2J_Name";
         QTest::newRow("long") << QString(300, QLatin1Char('a')) << QString(127, QLatin1Char('a'));
+        QTest::newRow("reads as an option") << "-reverse" << "reverse";
+        QTest::newRow("dashes and spaces first") << "-- _x" << "x";
     }
     void queueNames()
     {
         QFETCH(QString, name);
         QFETCH(QString, queue);
         QCOMPARE(queueNameFrom(name), queue);
+    }
+
+    // What reaches the scheduler's configuration from a printer or an
+    // announcement: one line of plain text, bounded in bytes.
+    void schedulerTexts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("plain") << QByteArray("Front office") << QByteArray("Front office");
+        QTest::newRow("config lines") << QByteArray("Hall\n</Printer>\r\n<DefaultPrinter Evil>\nDeviceURI socket://x\n")
+                                      << QByteArray("Hall </Printer> <DefaultPrinter Evil> DeviceURI socket://x");
+        QTest::newRow("tabs, escape, delete") << QByteArray("\ta\x1b[2Jb\x7f c  ") << QByteArray("a [2Jb c");
+        QTest::newRow("c1 and line separators") << QByteArray("a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d")
+                                                << QByteArray("a b c d");
+        QTest::newRow("accents stay") << QByteArray("B\xc3\xbcro \xe6\x9d\xb1") << QByteArray("B\xc3\xbcro \xe6\x9d\xb1");
+        QTest::newRow("not utf-8 dropped") << QByteArray("B\xfcro \xc0\xafx \xed\xa0\x80y \xe2\x82")
+                                           << QByteArray("Bro x y");
+        QTest::newRow("only controls") << QByteArray("\n\r\t") << QByteArray("");
+        QTest::newRow("cut between characters")
+            << QByteArray(254, 'a') + QByteArray("\xc3\xbc") << QByteArray(254, 'a');
+        QTest::newRow("a space at the cut is not kept") << QByteArray(255, 'a') + QByteArray(" b") << QByteArray(255, 'a');
+    }
+    void schedulerTexts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, stored);
+        QCOMPARE(QByteArray::fromStdString(printing::schedulerText(text.toStdString())), stored);
+    }
+
+    void plainQueueNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("usual") << QByteArray("Office_HP-9015") << true;
+        QTest::newRow("option-like") << QByteArray("-reverse") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("space") << QByteArray("Front Desk") << false;
+        QTest::newRow("line break") << QByteArray("A\nB") << false;
+        QTest::newRow("not ascii") << QByteArray("B\xc3\xbcro") << false;
+        QTest::newRow("127") << QByteArray(127, 'q') << true;
+        QTest::newRow("128") << QByteArray(128, 'q') << false;
+    }
+    void plainQueueNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, plain);
+        QCOMPARE(printing::isPlainQueueName(name.toStdString()), plain);
+        // Every name the reduction makes is one the print system takes.
+        QVERIFY(printing::isPlainQueueName(queueNameFrom(QString::fromUtf8(name)).toStdString()));
     }
 
     void aClashGetsTheNextFreeSuffix()

@@ -1,5 +1,7 @@
 #include "platform/printing/cups_admin_backend.h"
 
+#include "platform/printing/scheduler_text.h"
+
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -74,6 +76,11 @@ int deviceKeepWaiting(http_t *, void *data)
 {
     const auto *deadline = static_cast<DeviceDeadline *>(data);
     return !deadline->abandoned->load() && std::chrono::steady_clock::now() < deadline->until;
+}
+
+std::string firstOf(const std::string &first, const std::string &second, const std::string &third = std::string())
+{
+    return !first.empty() ? first : !second.empty() ? second : third;
 }
 
 constexpr std::size_t kMaxFormats = 64;
@@ -178,6 +185,9 @@ std::string CupsAdminBackend::setupProblem(const std::string &queue)
 
 void CupsAdminBackend::addQueue(const NewQueue &queue)
 {
+    if (!isPlainQueueName(queue.name))
+        throw AdminError(AdminError::Kind::Failed, "A queue name holds only letters, digits, '_' and '-' (at most "
+                                                   "127), and does not start with '-'.");
     // Asked first, so that a printer that does not answer or is not
     // driverless leaves nothing behind and says so in its own words.
     const DeviceFacts facts = askDevice(queue.deviceUri, queue.connectTo);
@@ -192,13 +202,17 @@ void CupsAdminBackend::addQueue(const NewQueue &queue)
     if (exists(queue.name))
         throw AdminError(AdminError::Kind::Failed, "A printer called " + queue.name + " is set up already.");
 
+    // The scheduler copies the printer's own description and location, as the
+    // printer sends them, into a queue made without them: so both go, made
+    // plain, the printer's own in place of a missing one.
+    const std::string info = firstOf(schedulerText(queue.info), schedulerText(facts.info), queue.name);
+    const std::string location = firstOf(schedulerText(queue.location), schedulerText(facts.location));
     ipp_t *request = queueRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, "everywhere");
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, queue.deviceUri.c_str());
-    if (!queue.info.empty())
-        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, queue.info.c_str());
-    if (!queue.location.empty())
-        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, queue.location.c_str());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.c_str());
+    if (!location.empty())
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, location.c_str());
     ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
     ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     CupsConnection::Answer answer;

@@ -1,5 +1,7 @@
 #include "platform/printing/printer_admin.h"
 
+#include <QUrl>
+
 namespace quillmark {
 
 QString adminRightsText()
@@ -30,6 +32,17 @@ std::optional<PrinterSetup> setupFor(const DiscoveredPrinter &printer)
     setup.info = printer.service->txt.value(QStringLiteral("ty"), printer.name);
     setup.location = printer.service->txt.value(QStringLiteral("note"));
     setup.service = printer.service;
+    return setup;
+}
+
+PrinterSetup setupForAddress(const QString &uri, const DeviceCheck &check)
+{
+    PrinterSetup setup;
+    setup.deviceUri = uri;
+    const QString described = check.info.isEmpty() ? check.makeAndModel : check.info;
+    setup.name = queueNameFrom(described.isEmpty() ? QUrl(uri).host() : described);
+    setup.info = described;
+    setup.location = check.location;
     return setup;
 }
 

@@ -76,5 +76,9 @@ public:
 QString adminRightsText();
 // The set-up of a printer a scan found: none when it is not driverless.
 std::optional<PrinterSetup> setupFor(const DiscoveredPrinter &printer);
+// The set-up of a printer typed in by address (`uri`), from what it said of
+// itself: its description (else its make and model, else its host) names the
+// queue.
+PrinterSetup setupForAddress(const QString &uri, const DeviceCheck &check);
 
 } // namespace quillmark
