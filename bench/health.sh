@@ -16,8 +16,20 @@ runs=${1:-5}
 cli=build/cli/quillmark-cli
 [[ -x $cli ]] || { echo "build first: scripts/build" >&2; exit 2; }
 state=$(mktemp -d)
-trap 'scripts/test-services stop "$state"; rm -rf "$state"' EXIT
+offline=$(mktemp -d)
+trap 'scripts/test-services stop "$state"; scripts/test-services stop "$offline"; rm -rf "$state" "$offline"' EXIT
 scripts/test-services start "$state" 18730 2>/dev/null
+# The powered-off printer, 10.99.0.2, has its queue in a scheduler alone in a
+# network namespace of its own, where that address is on a link but never
+# answers (no ARP reply, so every probe waits): no other scheduler holds a
+# queue for an address off loopback.
+scripts/test-services start-isolated "$offline" 2>/dev/null
+offline_pid=$(cat "$offline/netns-pid")
+offline() { nsenter --net="/proc/$offline_pid/ns/net" "$@"; }
+offline sh -c "ip link add veth0 type veth peer name veth1 && ip addr add 10.99.0.1/24 dev veth0 && \
+  ip link set veth0 up && ip link set veth1 up"
+CUPS_SERVER=localhost:631 offline lpadmin -p Powered_Off_9999 -E -v socket://10.99.0.2:9100 \
+  -m drv:///sample.drv/generic.ppd 2>/dev/null
 lab="localhost:18734"
 lab_printer=$(grep ^QUILLMARK_TEST_LAB_NET= "$state/env" | cut -d= -f2).11
 export MIBS= SNMP_PERSISTENT_DIR="$state/snmp-client"
@@ -38,13 +50,9 @@ for ((i = 0; i < runs; i++)); do
   script_wall+=($(($(ms_now) - start)))
 done
 
-off_out=$(unshare -n sh -c "ip link set lo up; ip link add veth0 type veth peer name veth1; \
-  ip addr add 10.99.0.1/24 dev veth0; ip link set veth0 up; ip link set veth1 up; \
-  CUPS_SERVER='$state/lab-cups/cups.sock' exec '$cli' health Lab_Powered_Off_9999 --json --stats" || true)
+off_out=$(CUPS_SERVER=localhost:631 offline "$cli" health Powered_Off_9999 --json --stats || true)
 off_script_start=$(ms_now)
-unshare -n sh -c "ip link set lo up; ip link add veth0 type veth peer name veth1; \
-  ip addr add 10.99.0.1/24 dev veth0; ip link set veth0 up; ip link set veth1 up; \
-  CUPS_SERVER='$state/lab-cups/cups.sock' exec bench/probes-in-sequence.sh Lab_Powered_Off_9999 10.99.0.2"
+CUPS_SERVER=localhost:631 offline bench/probes-in-sequence.sh Powered_Off_9999 10.99.0.2
 off_script=$(($(ms_now) - off_script_start))
 
 # An agent whose table never ends (bench/fixtures/snmpwalk stands in for the

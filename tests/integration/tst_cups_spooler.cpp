@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quillmark;
@@ -49,6 +50,34 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(!qEnvironmentVariable("CUPS_SERVER").isEmpty(), "test services not started"); }
+
+    // Whoever selects a queue of these schedulers (a test, a tool, a user of
+    // the lab) sends ping, TCP, HTTP and SNMP to its device: every device is
+    // on loopback, never on a real network. (The set-up scheduler starts
+    // empty; its queues name announced hosts that its own hosts file maps to
+    // loopback.)
+    void everyQueueOfTheServicesPrintsToLoopback()
+    {
+        const QStringList schedulers{QStringLiteral("CUPS_SERVER"), QStringLiteral("QUILLMARK_TEST_EMPTY_CUPS_SERVER"),
+                                     QStringLiteral("QUILLMARK_TEST_LAB_CUPS_SERVER"),
+                                     QStringLiteral("QUILLMARK_TEST_DENY_CUPS_SERVER")};
+        const QRegularExpression loopback(QStringLiteral("^[a-z]+://(127\\.\\d+\\.\\d+\\.\\d+|localhost)[:/]"));
+        int queues = 0;
+        for (const QString &variable : schedulers) {
+            QProcess lpstat;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("CUPS_SERVER"), qEnvironmentVariable(variable.toLatin1().constData()));
+            lpstat.setProcessEnvironment(env);
+            lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
+            QVERIFY(lpstat.waitForFinished(30000));
+            for (const QString &line : QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                ++queues;
+                const QString uri = line.section(QStringLiteral(": "), 1);
+                QVERIFY2(loopback.match(uri).hasMatch(), qPrintable(variable + QStringLiteral(": ") + line));
+            }
+        }
+        QVERIFY(queues >= 10);
+    }
 
     void listsTheQueuesAndTheDefault()
     {
