@@ -5,7 +5,7 @@
 #include "Print/printing_queue_page.h"
 #include "HardwareInfoPage.h"
 #include "core/deployment_settings.h"
-#include "core/first_frame.h"
+#include "ui/first_frame.h"
 #include "core/logging.h"
 #include "core/service_registry.h"
 #include "faq/faq_page.h"

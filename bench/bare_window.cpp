@@ -1,7 +1,7 @@
 // The yardstick for the start-up benchmark: a bare Qt window of the same size and
 // colour as Quillmark's, reporting its first frame and memory the same way.
 
-#include "core/first_frame.h"
+#include "ui/first_frame.h"
 
 #include <QApplication>
 #include <QWidget>

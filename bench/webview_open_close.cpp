@@ -4,7 +4,7 @@
 // opens, while it is open, and after it closes.
 //   webview_open_close HELPER URL   (prints rss_before_kb, rss_open_kb, rss_after_kb, open_ms)
 
-#include "core/first_frame.h"
+#include "ui/first_frame.h"
 #include "support_web/support_section_web_view.h"
 
 #include <QApplication>

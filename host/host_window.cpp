@@ -1,6 +1,6 @@
 #include "host_window.h"
 
-#include "core/first_frame.h"
+#include "ui/first_frame.h"
 #include "platform/window/window_controller.h"
 #include "ui/colors.h"
 

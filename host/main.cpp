@@ -1,6 +1,6 @@
 // Quillmark: the program the user starts.
 
-#include "core/first_frame.h"
+#include "ui/first_frame.h"
 #include "generated/assets.h"
 #include "core/logging.h"
 #include "core/service_registry.h"
@@ -9,7 +9,7 @@
 #include "main.h"
 #include "monitoring/listener_session.h"
 #include "my_home_page.h"
-#include "platform/platform_plugins.h"
+#include "platform/launcher/desktop_launcher.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
     mark("toolkit ready");
 
     quillmark::ServiceRegistry &registry = quillmark::ServiceRegistry::instance();
-    quillmark::registerPlatformPlugins(registry);
+    quillmark::registerDesktopPlugins(registry);
 
     int exitCode = 0;
     {

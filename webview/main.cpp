@@ -2,7 +2,7 @@
 // main program starts it when the dialog opens; the browser engine then lives
 // and ends with this process, never in the main program.
 
-#include "core/first_frame.h"
+#include "ui/first_frame.h"
 #include "support_section_web_view.h"
 #include "support_web_dialog.h"
 #include "ui/app_theme.h"

@@ -2,6 +2,7 @@
 
 #include "Print/capabilities_dialog.h"
 #include "Print/print_status_dialog.h"
+#include "Print/printer_options_dialog.h"
 #include "Print/printer_selector.h"
 #include "Print/standard_actions_card.h"
 #include "core/errors.h"
@@ -450,7 +451,7 @@ QCoro::Task<> PrintingScreen::_openPrinterProperties()
     progress->open();
     try {
         co_await pause(m_timings.progressDelayMs);
-        const PropertiesResult result = co_await m_service.openPrinterProperties(printer, window());
+        const PropertiesResult result = co_await openPrinterProperties(m_service, printer, window());
         if (progress)
             progress->done(QDialog::Accepted);
         if (!self)

@@ -3,7 +3,6 @@
 #include "core/service_registry.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/events/subscription_backend.h"
-#include "platform/launcher/url_launcher.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
@@ -144,9 +143,9 @@ static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &)
 
 void registerPlatformPlugins(ServiceRegistry &registry)
 {
-    // Every seam on every platform: a look-up of an unregistered seam aborts.
+    // Every seam on every platform but the launcher, which needs the GUI
+    // (registerDesktopPlugins): a look-up of an unregistered seam aborts.
     registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<QtProbeToolkit>(); });
-    registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<DesktopLauncher>(); });
     registry.registerLazySingleton<BleScanner>([] { return std::make_unique<QtBleScanner>(); });
     registry.registerLazySingleton<Spooler>(makeSpooler);
     registry.registerLazySingleton<PrintingService>(makePrintingService);

@@ -10,7 +10,8 @@ class SubscriptionBackend;
 }
 
 // Registers the platform's implementation of each facility the application
-// uses through a seam (spooler, printing, discovery, Bluetooth, launcher, …).
+// uses through a seam (spooler, printing, discovery, Bluetooth, …); a
+// windowed program adds the desktop's launcher (registerDesktopPlugins).
 void registerPlatformPlugins(ServiceRegistry &registry);
 
 // The print system's event subscriptions on this platform; one that fails

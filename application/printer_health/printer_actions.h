@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/record.h"
+#include "printer_health/queue_actions.h"
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -15,16 +14,6 @@ class PrinterAdmin;
 struct AdminOutcome;
 class PrinterHealthViewModel;
 class PrintingService;
-
-// What the queue of the last check calls for, read from its printer record.
-struct QueueActions {
-    bool resume = false;     // stopped, or refusing new jobs
-    bool cancelJobs = false; // jobs wait behind a stopped queue, or one has been processing too long
-    qint64 jobs = 0;         // the jobs the record counted
-};
-// `now` is compared with when each job began processing; a job counts as stuck
-// once it has been processing for more than `stuckAfterSecs`.
-QueueActions queueActionsFor(const Record &printerRecord, const QDateTime &now, qint64 stuckAfterSecs);
 
 // Acting on the checked printer's queue from the health page: resume it,
 // cancel its stuck jobs after the user agrees, print the scheduler's test

@@ -10,7 +10,7 @@
 #include "pdf_files.h"
 #include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
-#include "platform/printing/printer_options_dialog.h"
+#include "Print/printer_options_dialog.h"
 #include "simulated_printer.h"
 #include "test_support.h"
 #include "ui/snack_bar.h"
@@ -370,7 +370,7 @@ private Q_SLOTS:
         };
         QWidget parent;
         parent.show();
-        QCoro::Task<PropertiesResult> opening = m_service->openPrinterProperties(kQueue, &parent);
+        QCoro::Task<PropertiesResult> opening = openPrinterProperties(*m_service, kQueue, &parent);
         QTRY_VERIFY((shown = findDialog()) != nullptr);
         ui::NeuSelect *sides = shown->select(QStringLiteral("sides"));
         QVERIFY(sides);
@@ -386,7 +386,7 @@ private Q_SLOTS:
                  "the choice is not in the user's lpoptions");
 
         // Cancelled, nothing changes.
-        QCoro::Task<PropertiesResult> cancelling = m_service->openPrinterProperties(kQueue, &parent);
+        QCoro::Task<PropertiesResult> cancelling = openPrinterProperties(*m_service, kQueue, &parent);
         QTRY_VERIFY((shown = findDialog()) != nullptr);
         shown->select(QStringLiteral("sides"))->setValue(QStringLiteral("one-sided"));
         shown->cancelButton()->click();
@@ -394,7 +394,7 @@ private Q_SLOTS:
         options = blockingWait(m_service->printerOptions(kQueue));
         QCOMPARE(option("sides").current, QStringLiteral("two-sided-long-edge"));
 
-        QCOMPARE(blockingWait(m_service->openPrinterProperties(QStringLiteral("No_Such_Queue"), &parent)),
+        QCOMPARE(blockingWait(openPrinterProperties(*m_service, QStringLiteral("No_Such_Queue"), &parent)),
                  PropertiesResult::failed);
     }
 };

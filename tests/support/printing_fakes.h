@@ -61,7 +61,9 @@ public:
     SignalGate capabilitiesGate;
     QStringList capabilityRequests;
 
-    PropertiesResult propertiesResult = PropertiesResult::cancelled;
+    QList<PrinterOption> options; // what every printer offers
+    std::optional<QString> optionsError;
+    QList<std::pair<QString, QList<JobAttribute>>> savedDefaults;
 
     QList<QPointer<ScriptedJobList>> listings;
     QList<PrintRequest> printed;
@@ -114,9 +116,16 @@ public:
             throw PrintingError(capabilitiesError->toStdString());
         co_return capabilities;
     }
-    QCoro::Task<PropertiesResult> openPrinterProperties(QString, QWidget *) override
+    QCoro::Task<QList<PrinterOption>> printerOptions(QString) override
     {
-        co_return propertiesResult;
+        if (optionsError)
+            throw PrintingError(optionsError->toStdString());
+        co_return options;
+    }
+    QCoro::Task<> savePrinterDefaults(QString printer, QList<JobAttribute> values) override
+    {
+        savedDefaults.append({printer, values});
+        co_return;
     }
 
     ScriptedJobList *lastListing() const { return listings.isEmpty() ? nullptr : listings.last().data(); }

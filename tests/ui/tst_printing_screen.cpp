@@ -4,6 +4,7 @@
 
 #include "Print/capabilities_dialog.h"
 #include "Print/platform_settings.h"
+#include "Print/printer_options_dialog.h"
 #include "Print/printing_paper.h"
 #include "Print/standard_actions_card.h"
 #include "pdf_files.h"
@@ -173,11 +174,26 @@ private Q_SLOTS:
         QFETCH(int, result);
         QFETCH(QString, notice);
         QFETCH(int, fetches);
-        service().propertiesResult = PropertiesResult(result);
+        service().options = {{QStringLiteral("sides"), QStringLiteral("2-Sided Printing"),
+                              {{QStringLiteral("one-sided"), QStringLiteral("Off")},
+                               {QStringLiteral("two-sided-long-edge"), QStringLiteral("Long Edge")}},
+                              QStringLiteral("one-sided")}};
+        if (PropertiesResult(result) == PropertiesResult::failed)
+            service().optionsError = QStringLiteral("the scheduler went away");
         startPage();
         QTRY_VERIFY(!screen().isLoadingCapabilities());
         screen().settingsCard()->propertiesButton()->click();
+        if (PropertiesResult(result) != PropertiesResult::failed) {
+            PrinterOptionsDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = screen().window()->findChild<PrinterOptionsDialog *>()) && dialog->isVisible());
+            dialog->select(QStringLiteral("sides"))->setValue(QStringLiteral("two-sided-long-edge"));
+            (PropertiesResult(result) == PropertiesResult::changed ? dialog->saveButton() : dialog->cancelButton())->click();
+        }
         QTRY_COMPARE(test::notice(screen()), notice);
+        if (PropertiesResult(result) == PropertiesResult::changed)
+            QCOMPARE(service().savedDefaults.size(), 1);
+        else
+            QVERIFY(service().savedDefaults.isEmpty());
         QTRY_COMPARE(service().capabilityRequests.size(), fetches); // changed: the capabilities again
         QTRY_VERIFY(!screen().findChild<ProgressPanel *>());
     }

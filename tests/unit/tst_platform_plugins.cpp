@@ -11,7 +11,7 @@
 #include "discovery_fakes.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/unavailable_service_browser.h"
-#include "platform/launcher/url_launcher.h"
+#include "platform/launcher/desktop_launcher.h"
 #include "platform/platform_plugins.h"
 #include "platform/printing/unavailable_printing_service.h"
 #include "platform/probes/probe_toolkit.h"
@@ -28,7 +28,7 @@ private Q_SLOTS:
     void everySeamIsRegisteredAndNothingBuilt()
     {
         ServiceRegistry registry;
-        registerPlatformPlugins(registry);
+        registerDesktopPlugins(registry);
         QVERIFY(registry.isRegistered<Spooler>());
         QVERIFY(registry.isRegistered<PrintingService>());
         QVERIFY(registry.isRegistered<ServiceBrowser>());

@@ -3,7 +3,7 @@
 // queue, were stopped under it, or have been processing too long.
 
 #include "platform/spooler/spooler_bits.h"
-#include "printer_health/printer_actions.h"
+#include "printer_health/queue_actions.h"
 
 #include <QTest>
 

@@ -15,11 +15,4 @@ public:
     virtual bool openPrinterSettings() = 0;
 };
 
-// The desktop's launcher (QDesktopServices, the desktop's printer settings).
-class DesktopLauncher : public UrlLauncher {
-public:
-    bool openUrl(const QUrl &url) override;
-    bool openPrinterSettings() override;
-};
-
 } // namespace quillmark

@@ -3,13 +3,9 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "platform/printing/job_streams.h"
-#include "platform/printing/printer_options_dialog.h"
-#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace quillmark {
 
@@ -184,29 +180,6 @@ QCoro::Task<> NativePrintingService::savePrinterDefaults(QString printer, QList<
             return true;
         });
     co_await answerOf(std::move(saving));
-}
-
-QCoro::Task<PropertiesResult> NativePrintingService::openPrinterProperties(QString printer, QWidget *parent)
-{
-    try {
-        const QList<PrinterOption> options = co_await printerOptions(printer);
-        QPointer<PrinterOptionsDialog> dialog = new PrinterOptionsDialog(printer, options, parent);
-        dialog->open();
-        QCoro::Task<std::optional<int>> finishing = ui::dialogResult(dialog.data());
-        const int result = (co_await finishing).value_or(QDialog::Rejected);
-        const QList<JobAttribute> changes = dialog ? dialog->changes() : QList<JobAttribute>();
-        if (dialog)
-            dialog->deleteLater();
-        if (result != QDialog::Accepted)
-            co_return PropertiesResult::cancelled;
-        if (!changes.isEmpty())
-            co_await savePrinterDefaults(printer, changes);
-        qCInfo(lcPrinting) << "defaults of" << printer << "saved:" << changes.size() << "changed";
-        co_return PropertiesResult::changed;
-    } catch (const std::exception &error) {
-        qCWarning(lcPrinting) << "printer properties of" << printer << "failed:" << error.what();
-        co_return PropertiesResult::failed;
-    }
 }
 
 } // namespace quillmark

@@ -36,12 +36,8 @@ public:
     std::unique_ptr<JobListStream> jobListing(const QString &printer) override;
     QCoro::Task<bool> cancelJob(QString printer, int jobId) override;
     QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) override;
-    QCoro::Task<PropertiesResult> openPrinterProperties(QString printer, QWidget *parent) override;
-
-    // The two halves of the properties dialog: the options with the values in
-    // effect, and keeping the user's choice as their defaults.
-    QCoro::Task<QList<PrinterOption>> printerOptions(QString printer);
-    QCoro::Task<> savePrinterDefaults(QString printer, QList<JobAttribute> values);
+    QCoro::Task<QList<PrinterOption>> printerOptions(QString printer) override;
+    QCoro::Task<> savePrinterDefaults(QString printer, QList<JobAttribute> values) override;
 
 private:
     using Worker = SerialWorker<printing::PrintBackend>;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QWidget;
 
 namespace quillmark {
 
@@ -57,11 +56,9 @@ Q_SIGNALS:
     void failed(const QString &message);
 };
 
-enum class PropertiesResult { changed, cancelled, failed };
-
 // The printing service: lists printers, prints PDF files with options, follows
-// and cancels jobs, reports capabilities, and lets the user set a printer's
-// defaults. One shared instance, registered by the host program at start-up.
+// and cancels jobs, reports capabilities, and offers a printer's options to
+// set as the user's defaults (the print pages show them: printer_options_dialog). One shared instance, registered by the host program at start-up.
 // The asynchronous calls fail with PrintingError.
 class PrintingService {
 public:
@@ -84,9 +81,10 @@ public:
     virtual QCoro::Task<bool> cancelJob(QString printer, int jobId) = 0;
     // None when there is no such printer.
     virtual QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) = 0;
-    // Shows the printer's properties over `parent` and keeps what the user
-    // chose as their defaults for it.
-    virtual QCoro::Task<PropertiesResult> openPrinterProperties(QString printer, QWidget *parent) = 0;
+    // The printer's options a user may set, with the values in effect for them.
+    virtual QCoro::Task<QList<PrinterOption>> printerOptions(QString printer) = 0;
+    // Keeps `values` as the user's defaults for the printer.
+    virtual QCoro::Task<> savePrinterDefaults(QString printer, QList<JobAttribute> values) = 0;
 };
 
 } // namespace quillmark

@@ -1,11 +1,15 @@
-#include "platform/printing/printer_options_dialog.h"
+#include "Print/printer_options_dialog.h"
 
+#include "core/logging.h"
+#include "platform/printing/printing_service.h"
+#include "ui/dialog_result.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace quillmark {
@@ -68,6 +72,29 @@ QList<JobAttribute> PrinterOptionsDialog::changes() const
             changed.append({option.name, chosen.toString()});
     }
     return changed;
+}
+
+QCoro::Task<PropertiesResult> openPrinterProperties(PrintingService &service, QString printer, QWidget *parent)
+{
+    try {
+        const QList<PrinterOption> options = co_await service.printerOptions(printer);
+        QPointer<PrinterOptionsDialog> dialog = new PrinterOptionsDialog(printer, options, parent);
+        dialog->open();
+        QCoro::Task<std::optional<int>> finishing = ui::dialogResult(dialog.data());
+        const int result = (co_await finishing).value_or(QDialog::Rejected);
+        const QList<JobAttribute> changes = dialog ? dialog->changes() : QList<JobAttribute>();
+        if (dialog)
+            dialog->deleteLater();
+        if (result != QDialog::Accepted)
+            co_return PropertiesResult::cancelled;
+        if (!changes.isEmpty())
+            co_await service.savePrinterDefaults(printer, changes);
+        qCInfo(lcPrinting) << "defaults of" << printer << "saved:" << changes.size() << "changed";
+        co_return PropertiesResult::changed;
+    } catch (const std::exception &error) {
+        qCWarning(lcPrinting) << "printer properties of" << printer << "failed:" << error.what();
+        co_return PropertiesResult::failed;
+    }
 }
 
 } // namespace quillmark

@@ -1,4 +1,4 @@
-#include "core/first_frame.h"
+#include "ui/first_frame.h"
 
 #include <QApplication>
 #include <QEvent>

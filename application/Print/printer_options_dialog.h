@@ -4,9 +4,12 @@
 #include "platform/printing/print_records.h"
 #include "ui/neu_controls.h"
 
+#include <QCoro/QCoroTask>
 #include <QMap>
 
 namespace quillmark {
+
+class PrintingService;
 
 // A printer's properties as the print system lets a user set them: one
 // drop-down per option, showing the value in effect. "Save" accepts, "Cancel"
@@ -28,5 +31,11 @@ private:
     ui::NeuButton *m_save;
     ui::NeuButton *m_cancel;
 };
+
+enum class PropertiesResult { changed, cancelled, failed };
+
+// A printer's properties: the service's options for it in the dialog over
+// `parent`, and what the user changed kept as their defaults.
+QCoro::Task<PropertiesResult> openPrinterProperties(PrintingService &service, QString printer, QWidget *parent);
 
 } // namespace quillmark

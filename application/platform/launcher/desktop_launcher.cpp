@@ -1,6 +1,8 @@
-#include "platform/launcher/url_launcher.h"
+#include "platform/launcher/desktop_launcher.h"
 
 #include "core/logging.h"
+#include "core/service_registry.h"
+#include "platform/platform_plugins.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -38,6 +40,12 @@ bool DesktopLauncher::openPrinterSettings()
     // Else the scheduler's own pages, on this machine.
     return openUrl(QUrl(QStringLiteral("http://localhost:631/printers/")));
 #endif
+}
+
+void registerDesktopPlugins(ServiceRegistry &registry)
+{
+    registerPlatformPlugins(registry);
+    registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<DesktopLauncher>(); });
 }
 
 } // namespace quillmark
