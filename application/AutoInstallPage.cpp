@@ -1,9 +1,9 @@
 #include "AutoInstallPage.h"
 
-#include "core/logging.h"
-#include "core/service_registry.h"
+#include "base/logging.h"
+#include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "platform/dnssd/service_browser.h"
 #include "platform/printing/printer_admin.h"
 #include "ui/card.h"
@@ -15,7 +15,7 @@
 #include "ui/icons.h"
 #include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QApplication>
 #include <QClipboard>

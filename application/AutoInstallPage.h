@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/value_notifier.h"
+#include "base/value_notifier.h"
 #include "widget/printer_list.h"
 
 #include <QCoro/QCoroTask>

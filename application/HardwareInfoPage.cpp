@@ -1,7 +1,7 @@
 #include "HardwareInfoPage.h"
 
 #include "PerformanceGraphDialog.h"
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 #include "generated/assets.h"
 #include "hardware_info/hardware_info_page_state.h"
 #include "platform/sysinfo/snapshot_source.h"
@@ -12,7 +12,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/page_scroll_area.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "main.h"
 
 #include "app/di/app_bindings.h"
-#include "core/logging.h"
-#include "core/service_registry.h"
+#include "base/logging.h"
+#include "base/service_registry.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
 #include "ui/app_theme.h"

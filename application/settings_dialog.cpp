@@ -1,7 +1,7 @@
 #include "settings_dialog.h"
 
-#include "core/deployment_settings.h"
-#include "core/logging.h"
+#include "base/deployment_settings.h"
+#include "base/logging.h"
 #include "faq/faq_page.h"
 #include "platform/launcher/url_launcher.h"
 #include "settings_screens.h"

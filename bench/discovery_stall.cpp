@@ -5,9 +5,9 @@
 //   discovery_stall [COUNT]   (run by bench/discovery.sh against the test services)
 
 #include "AutoInstallPage.h"
-#include "core/stall_monitor.h"
+#include "base/stall_monitor.h"
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "service_announcer.h"

@@ -4,7 +4,7 @@
 //   print_submit QUEUE FILE RUNS
 // Prints one line per figure (milliseconds, medians of RUNS).
 
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 #include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 

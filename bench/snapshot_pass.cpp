@@ -4,7 +4,7 @@
 // hop to its thread and back). Prints one "name value" line per figure.
 //   snapshot_pass [PASSES]
 
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 #include "platform/sysinfo/linux_snapshot_source.h"
 #include "platform/sysinfo/linux_system_collector.h"
 

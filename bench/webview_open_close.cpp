@@ -5,7 +5,7 @@
 //   webview_open_close HELPER URL   (prints rss_before_kb, rss_open_kb, rss_after_kb, open_ms)
 
 #include "ui/first_frame.h"
-#include "support_web/support_section_web_view.h"
+#include "widget/SupportSectionWebView.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -1,9 +1,9 @@
 #include "cli_support.h"
 
-#include "core/record.h"
-#include "core/service_registry.h"
+#include "base/record.h"
+#include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
 #include "platform/printing/printer_admin.h"

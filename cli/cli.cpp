@@ -1,7 +1,7 @@
 #include "cli_support.h"
 
-#include "core/deployment_settings.h"
-#include "core/record.h"
+#include "base/deployment_settings.h"
+#include "base/record.h"
 #include "platform/spooler/spooler.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "cli_support.h"
 
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 #include "platform/platform_plugins.h"
 #include "platform/spooler/spooler.h"
 

@@ -4,13 +4,13 @@
 // exit codes, the platform's services, and text made safe for a terminal.
 
 #include "cli.h"
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QVariantList>
 
-#include "core/record.h"
+#include "base/record.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #include "cli_support.h"
 
-#include "core/record.h"
-#include "core/service_registry.h"
-#include "core/signal_gate.h"
-#include "core/stall_monitor.h"
+#include "base/record.h"
+#include "base/service_registry.h"
+#include "base/signal_gate.h"
+#include "base/stall_monitor.h"
 #include "platform/probes/probe_toolkit.h"
 #include "platform/spooler/spooler.h"
 #include "printer_health/health_verdict.h"

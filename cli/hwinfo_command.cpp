@@ -1,6 +1,6 @@
 #include "cli_support.h"
 
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 #include "hardware_info/hardware_info_data.h"
 #include "platform/sysinfo/snapshot_source.h"
 

@@ -1,7 +1,7 @@
 // quillmark-cli: Quillmark's checks and tools from the command line.
 
 #include "cli.h"
-#include "core/worker_thread.h"
+#include "base/worker_thread.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "cli_support.h"
 
-#include "core/record.h"
-#include "core/service_registry.h"
+#include "base/record.h"
+#include "base/service_registry.h"
 #include "platform/printing/printing_service.h"
 
 #include <QEventLoop>

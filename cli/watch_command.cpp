@@ -1,6 +1,6 @@
 #include "cli_support.h"
 
-#include "core/record.h"
+#include "base/record.h"
 #include "monitoring/desktop_notifier.h"
 #include "monitoring/listener_session.h"
 #include "monitoring/printer_event_source.h"

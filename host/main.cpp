@@ -2,9 +2,9 @@
 
 #include "ui/first_frame.h"
 #include "generated/assets.h"
-#include "core/logging.h"
-#include "core/service_registry.h"
-#include "core/worker_thread.h"
+#include "base/logging.h"
+#include "base/service_registry.h"
+#include "base/worker_thread.h"
 #include "host_window.h"
 #include "main.h"
 #include "monitoring/listener_session.h"

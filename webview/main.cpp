@@ -3,7 +3,7 @@
 // and ends with this process, never in the main program.
 
 #include "ui/first_frame.h"
-#include "support_section_web_view.h"
+#include "help_browser_view.h"
 #include "support_web_dialog.h"
 #include "ui/app_theme.h"
 #include "ui/fonts.h"
@@ -88,9 +88,9 @@ int main(int argc, char *argv[])
     quillmark::ui::loadBundledFonts();
     quillmark::ui::applyTheme(quillmark::ThemeMode::System);
 
-    quillmark::webview::SupportSectionWebView::Options options;
+    quillmark::webview::HelpBrowserView::Options options;
     options.downloadsFolder = parser.value(downloads);
-    auto *view = new quillmark::webview::SupportSectionWebView(address, options);
+    auto *view = new quillmark::webview::HelpBrowserView(address, options);
     quillmark::webview::SupportWebDialog dialog(view);
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     if (!owner) {
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(report) || parser.isSet(quitAfterFirstPage)) {
         const bool quit = parser.isSet(quitAfterFirstPage);
         const bool print = parser.isSet(report);
-        QObject::connect(view, &quillmark::webview::SupportSectionWebView::initialized, &app, [quit, print] {
+        QObject::connect(view, &quillmark::webview::HelpBrowserView::initialized, &app, [quit, print] {
             if (print) {
                 std::printf("first_page_unix_ns=%lld\nrss_kb=%lld\n",
                             static_cast<long long>(QDateTime::currentMSecsSinceEpoch()) * 1000000LL,

@@ -1,6 +1,6 @@
 #include "support_web_dialog.h"
 
-#include "support_section_web_view.h"
+#include "help_browser_view.h"
 #include "support_web/marquee.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-SupportWebDialog::SupportWebDialog(SupportSectionWebView *view, QWidget *parent) : QWidget(parent), m_view(view)
+SupportWebDialog::SupportWebDialog(HelpBrowserView *view, QWidget *parent) : QWidget(parent), m_view(view)
 {
     setObjectName(QStringLiteral("supportWebDialog"));
     setWindowTitle(QStringLiteral("Global Forest Watch"));
@@ -106,7 +106,7 @@ SupportWebDialog::SupportWebDialog(SupportSectionWebView *view, QWidget *parent)
     bodyMargin->addWidget(box);
     outer->addLayout(bodyMargin, 1);
 
-    connect(m_refresh, &QAbstractButton::clicked, view, &SupportSectionWebView::reloadPage);
+    connect(m_refresh, &QAbstractButton::clicked, view, &HelpBrowserView::reloadPage);
     connect(m_close, &QAbstractButton::clicked, this, &QWidget::close);
 }
 

@@ -11,7 +11,7 @@ class Marquee;
 
 namespace quillmark::webview {
 
-class SupportSectionWebView;
+class HelpBrowserView;
 
 // The help browser's dialog: an accent panel (corner radius 16, two soft
 // shadows) with the "Global Forest Watch" header, the credit line sweeping
@@ -22,7 +22,7 @@ class SupportWebDialog : public QWidget {
 public:
     static constexpr int kShadow = 24; // room around the panel for its shadows
 
-    SupportWebDialog(SupportSectionWebView *view, QWidget *parent = nullptr);
+    SupportWebDialog(HelpBrowserView *view, QWidget *parent = nullptr);
 
     // The panel's size and place for an owner window (0 insets on a desktop):
     // 90 % of its size, at most 1000 x 720, never larger than the window
@@ -32,7 +32,7 @@ public:
     void placeOver(const QRect &ownerWindow);
     void openAnimated();
 
-    SupportSectionWebView *view() const { return m_view; }
+    HelpBrowserView *view() const { return m_view; }
     support_web::Marquee *marquee() const { return m_marquee; }
     QAbstractButton *refreshButton() const { return m_refresh; }
     QAbstractButton *closeButton() const { return m_close; }
@@ -41,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SupportSectionWebView *m_view;
+    HelpBrowserView *m_view;
     support_web::Marquee *m_marquee;
     QAbstractButton *m_refresh;
     QAbstractButton *m_close;

@@ -1,7 +1,7 @@
 #include "web_page.h"
 
 #include <QFile>
-#include "core/logging.h"
+#include "base/logging.h"
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineQuotaRequest>

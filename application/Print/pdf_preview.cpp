@@ -1,7 +1,7 @@
 #include "Print/pdf_preview.h"
 
-#include "core/errors.h"
-#include "core/logging.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/labels.h"

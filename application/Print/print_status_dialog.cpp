@@ -1,7 +1,7 @@
 #include "Print/print_status_dialog.h"
 
-#include "core/errors.h"
-#include "core/logging.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "platform/spooler/spooler_bits.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"

@@ -1,6 +1,6 @@
 #include "Print/printer_options_dialog.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 #include "platform/printing/printing_service.h"
 #include "ui/dialog_result.h"
 #include "ui/fonts.h"

@@ -1,8 +1,8 @@
 #include "discovery/printer_discovery.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 #include "discovery/discovery_texts.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/labels.h"
 #include "ui/page_scroll_area.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QEvent>
 #include <QLabel>

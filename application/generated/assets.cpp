@@ -1,6 +1,6 @@
 #include "generated/assets.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QFileInfo>
 #include <QHash>

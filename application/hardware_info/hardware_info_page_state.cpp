@@ -1,6 +1,6 @@
 #include "hardware_info/hardware_info_page_state.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 #include "platform/sysinfo/snapshot_source.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/value_notifier.h"
+#include "base/value_notifier.h"
 #include "hardware_info/hardware_info_data.h"
 
 #include <QCoro/QCoroTask>

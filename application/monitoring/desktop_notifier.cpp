@@ -1,6 +1,6 @@
 #include "monitoring/desktop_notifier.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

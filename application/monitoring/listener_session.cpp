@@ -1,6 +1,6 @@
 #include "monitoring/listener_session.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 #include "monitoring/desktop_notifier.h"
 #include "monitoring/printer_event_source.h"
 #include "platform/events/subscription_backend.h"

@@ -1,6 +1,6 @@
 #include "monitoring/printer_event_source.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>

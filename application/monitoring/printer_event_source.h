@@ -7,7 +7,7 @@
 // on a worker thread of their own, each bounded; waits between them are
 // timers (or whatever a test hands in), so the UI thread never blocks.
 
-#include "core/serial_worker.h"
+#include "base/serial_worker.h"
 #include "monitoring/printer_events.h"
 #include "platform/events/subscription_backend.h"
 

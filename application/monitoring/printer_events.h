@@ -6,7 +6,7 @@
 // per change, and reports a reason that comes and goes at most once a minute.
 // Pure logic: the clock is handed in.
 
-#include "core/record.h"
+#include "base/record.h"
 #include "platform/events/subscription_backend.h"
 
 #include <QDateTime>

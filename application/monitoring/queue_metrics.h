@@ -4,7 +4,7 @@
 // text exposition format, which the node exporter's textfile collector picks
 // up. Collecting asks the spooler only; writing the text is a pure function.
 
-#include "core/record.h"
+#include "base/record.h"
 #include "platform/spooler/spooler.h"
 
 #include <QCoro/QCoroTask>

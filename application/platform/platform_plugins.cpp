@@ -1,6 +1,6 @@
 #include "platform/platform_plugins.h"
 
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/events/subscription_backend.h"
 #include "platform/printing/native_printer_admin.h"
@@ -15,7 +15,7 @@
 #include "platform/spooler/winspool_backend.h"
 #include "platform/sysinfo/powershell_snapshot_source.h"
 #else
-#include "core/logging.h"
+#include "base/logging.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "platform/spooler/null_spooler_backend.h"
 #include "platform/sysinfo/linux_snapshot_source.h"

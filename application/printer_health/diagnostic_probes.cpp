@@ -1,7 +1,7 @@
 #include "printer_health/diagnostic_probes.h"
 
-#include "core/errors.h"
-#include "core/logging.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "printer_health/models.h"
 #include "printer_health/platform_texts.h"
 #include "printer_health/probe_parsing.h"

@@ -1,6 +1,6 @@
 #include "printer_health/format_utils.h"
 
-#include "core/record.h"
+#include "base/record.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "printer_health/printer_actions.h"
 
 #include "Print/print_status_dialog.h"
-#include "core/logging.h"
+#include "base/logging.h"
 #include "platform/printing/printer_admin.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"

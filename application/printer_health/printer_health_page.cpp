@@ -1,7 +1,7 @@
 #include "printer_health/printer_health_page.h"
 
-#include "core/logging.h"
-#include "core/service_registry.h"
+#include "base/logging.h"
+#include "base/service_registry.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/printing/printer_admin.h"
 #include "platform/printing/printing_service.h"
@@ -18,7 +18,7 @@
 #include "ui/labels.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "printer_health/printer_health_view_model.h"
 
-#include "core/deployment_settings.h"
-#include "core/errors.h"
-#include "core/logging.h"
+#include "base/deployment_settings.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "platform/spooler/spooler.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/report_processing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/record.h"
+#include "base/record.h"
 #include "printer_health/models.h"
 #include "ui/labels.h"
 

@@ -5,7 +5,7 @@
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
-#include "core/logging.h"
+#include "base/logging.h"
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>

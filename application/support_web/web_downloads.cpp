@@ -10,7 +10,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include "core/logging.h"
+#include "base/logging.h"
 #include <QPushButton>
 
 

@@ -1,6 +1,6 @@
 #include "ui/dialog_result.h"
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDialog>

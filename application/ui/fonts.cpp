@@ -1,6 +1,6 @@
 #include "ui/fonts.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QFontDatabase>
 #include <QResource>

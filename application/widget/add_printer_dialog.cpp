@@ -1,6 +1,6 @@
 #include "widget/add_printer_dialog.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 #include "platform/printing/printer_admin.h"
 #include "ui/gradient_button.h"
 #include "ui/labels.h"

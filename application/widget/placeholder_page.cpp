@@ -3,7 +3,7 @@
 #include "ui/colors.h"
 #include "ui/labels.h"
 #include "ui/page_scroll_area.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,6 +1,6 @@
 #include "widget/printer_list.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 #include "ui/card.h"
 #include "ui/gradient_button.h"
 #include "ui/colors.h"

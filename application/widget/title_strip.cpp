@@ -4,7 +4,7 @@
 #include "platform/window/window_controller.h"
 #include "ui/fonts.h"
 #include "ui/painted_label.h"
-#include "widget/window_buttons.h"
+#include "widget/WindowButtons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // queues and a queue with thousands of jobs. Each must end in bounded time
 // with a state, a notice or a log line, and what is read must stay bounded.
 
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 #include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"

@@ -2,7 +2,7 @@
 // of its own, scripts/test-services) through the Avahi client library.
 
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "case_figures.h"

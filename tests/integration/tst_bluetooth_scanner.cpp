@@ -4,7 +4,7 @@
 // The "BlueZ" here owns org.bluez on a private system bus and answers every
 // call only after a while.
 
-#include "core/worker_thread.h"
+#include "base/worker_thread.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 
 #include <QDBusConnection>

@@ -3,10 +3,10 @@
 // queue of its own on that printer and removes it at the end, so the shared
 // queues keep their jobs and states.
 
-#include "Print/jobs_list.h"
+#include "Print/JobsList.h"
 #include "Print/print_status_dialog.h"
-#include "Print/printing_queue_page.h"
-#include "core/blocking_wait.h"
+#include "Print/PrintingQueuePage.h"
+#include "base/blocking_wait.h"
 #include "pdf_files.h"
 #include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"

@@ -3,7 +3,7 @@
 // mDNS responder, a scheduler that resolves the announced host names, and a
 // scheduler whose policy refuses every change (scripts/test-services).
 
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 #include "health_fakes.h"
 #include "platform/printing/cups_admin_backend.h"
 #include "platform/printing/native_printer_admin.h"

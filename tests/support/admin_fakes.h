@@ -5,7 +5,7 @@
 // resume, the job count, cancelling and the test page answer as set, and are
 // recorded.
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 #include "platform/printing/printer_admin.h"
 #include "printing_fakes.h"
 

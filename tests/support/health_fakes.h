@@ -3,7 +3,7 @@
 // Fakes of the print system and of the probes' outside world, for the tests of
 // the health view model and the page above it.
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/probes/probe_toolkit.h"
 #include "platform/spooler/spooler.h"

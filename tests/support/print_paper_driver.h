@@ -3,7 +3,7 @@
 // Drives the Print Paper screen as a user does: choosing a file in its file
 // dialog, reading its notices.
 
-#include "Print/printing_paper.h"
+#include "Print/PrintingPaper.h"
 #include "Print/standard_actions_card.h"
 #include "ui/snack_bar.h"
 

@@ -3,7 +3,7 @@
 // A scripted printing service and scripted job streams, for the tests of the
 // views above the service.
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 #include "platform/printing/printing_service.h"
 
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QAccessible>
 #include <QApplication>

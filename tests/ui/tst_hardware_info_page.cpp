@@ -15,7 +15,7 @@
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/labels.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QApplication>
 #include <QLabel>

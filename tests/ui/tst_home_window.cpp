@@ -2,7 +2,7 @@
 #include "admin_fakes.h"
 #include "app/data/network/api_client.h"
 #include "app/data/network/connectivity_service.h"
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 #include "discovery_fakes.h"
 #include "hardware_fakes.h"
 #include "health_fakes.h"
@@ -19,7 +19,7 @@
 #include "ui/fonts.h"
 #include "widget/menu_pane.h"
 #include "widget/nav_button.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 #include "discovery/printer_discovery.h"
 #include "ui/gradient_button.h"
 

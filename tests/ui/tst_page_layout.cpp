@@ -4,9 +4,9 @@
 // above the panel. Screenshots of each page at each size go to the artifacts.
 
 #include "AutoInstallPage.h"
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "widget/printer_list.h"
 #include "discovery_fakes.h"
 #include "hardware_fakes.h"
@@ -17,7 +17,7 @@
 #include "platform/printing/printing_service.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -10,7 +10,7 @@
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The Print Queue page over a scripted printing service: the printer choice,
 // the job list following the stream, notices, and how rows look.
 
-#include "Print/jobs_list.h"
-#include "Print/printer_selector.h"
-#include "Print/printing_queue_page.h"
+#include "Print/JobsList.h"
+#include "Print/PrinterSelector.h"
+#include "Print/PrintingQueuePage.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
 #include "test_support.h"

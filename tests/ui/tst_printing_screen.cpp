@@ -5,7 +5,7 @@
 #include "Print/capabilities_dialog.h"
 #include "Print/platform_settings.h"
 #include "Print/printer_options_dialog.h"
-#include "Print/printing_paper.h"
+#include "Print/PrintingPaper.h"
 #include "Print/standard_actions_card.h"
 #include "pdf_files.h"
 #include "print_paper_driver.h"

@@ -6,7 +6,7 @@
 #include "AutoInstallPage.h"
 #include "admin_fakes.h"
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
@@ -15,7 +15,7 @@
 #include "ui/labels.h"
 #include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -11,7 +11,7 @@
 #include "settings_screens.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,15 +1,16 @@
 // The title strip's tips leaf and its dialog, and the help browser's
 // sweeping credit line (both without the browser engine).
 
-#include "core/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "support_web/marquee.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
+#include "widget/JourneyItem.h"
 #include "widget/tips_dialog.h"
-#include "widget/window_buttons.h"
+#include "widget/WindowButtons.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "app/data/network/api_client.h"
 #include "app/data/network/response_body.h"
 #include "catalog_fakes.h"
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 #include "local_http_server.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 
 #include "app/data/network/connectivity_service.h"
 #include "catalog_fakes.h"
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 
 #include <QNetworkInformation>
 #include <QTest>

@@ -12,8 +12,8 @@
 #include "app/presentation/controllers/os_controller.h"
 #include "app/presentation/printer_catalog_presenter.h"
 #include "catalog_fakes.h"
-#include "core/blocking_wait.h"
-#include "core/service_registry.h"
+#include "base/blocking_wait.h"
+#include "base/service_registry.h"
 #include "local_http_server.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "core/deployment_settings.h"
+#include "base/deployment_settings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

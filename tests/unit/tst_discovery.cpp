@@ -5,7 +5,7 @@
 #include "discovery/discovered_printer.h"
 #include "discovery/discovery_texts.h"
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 
 #include <QSignalSpy>

@@ -3,11 +3,11 @@
 // program), nothing is built at registration, and the stand-ins for what a
 // platform lacks report "not available on this system" as a state.
 
-#include "core/blocking_wait.h"
-#include "core/service_registry.h"
+#include "base/blocking_wait.h"
+#include "base/service_registry.h"
 #include "platform/sysinfo/snapshot_source.h"
 #include "discovery/printer_discovery.h"
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/unavailable_service_browser.h"

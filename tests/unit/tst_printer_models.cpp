@@ -1,4 +1,4 @@
-#include "core/record.h"
+#include "base/record.h"
 #include "printer_health/models.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // The printing service's pure logic: page ranges, job statuses and their
 // texts and colours, and the IPP attributes a print request becomes.
 
-#include "Print/jobs_list.h"
+#include "Print/JobsList.h"
 #include "platform/printing/cups_job_mapping.h"
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"

@@ -1,7 +1,7 @@
 // The printing service over a scripted print system: its calls on a worker
 // thread, its errors, and the tracking and job listing streams.
 
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/spooler/spooler_bits.h"
 

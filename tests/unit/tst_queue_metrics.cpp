@@ -1,7 +1,7 @@
 // The queues' health in the Prometheus text format: label escaping, the
 // reading of each queue, and the text's shape over a scripted spooler.
 
-#include "core/blocking_wait.h"
+#include "base/blocking_wait.h"
 #include "health_fakes.h"
 #include "monitoring/queue_metrics.h"
 #include "platform/spooler/spooler_bits.h"

@@ -2,7 +2,7 @@
 // with a limit, late answers can be released, and stopping never waits without
 // bound nor destroys a thread that still runs.
 
-#include "core/worker_thread.h"
+#include "base/worker_thread.h"
 
 #include <QSemaphore>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "local_http_server.h"
 #include "pdf_files.h"
-#include "support_section_web_view.h"
+#include "help_browser_view.h"
 #include "support_web_dialog.h"
 #include "support_web/accent_dialog.h"
 #include "test_support.h"
@@ -26,7 +26,7 @@
 
 using namespace quillmark;
 using quillmark::test::LocalHttpServer;
-using webview::SupportSectionWebView;
+using webview::HelpBrowserView;
 
 namespace {
 
@@ -76,10 +76,10 @@ private Q_SLOTS:
         m_server.route("/files/missing.exe", LocalHttpServer::Reply{404, "text/html", "not here"});
         m_server.route("/files/..%2F..%2Fevil.exe", LocalHttpServer::Reply{200, "application/octet-stream", "EVIL"});
 
-        SupportSectionWebView::Options options;
+        HelpBrowserView::Options options;
         options.hasNetwork = []() -> QCoro::Task<bool> { co_return true; };
         options.downloadsFolder = m_downloads;
-        m_view = new SupportSectionWebView(QUrl(m_server.baseUrl().toString() + "/page.html"), options);
+        m_view = new HelpBrowserView(QUrl(m_server.baseUrl().toString() + "/page.html"), options);
         // In its dialog, as the helper program shows it.
         m_dialog = std::make_unique<webview::SupportWebDialog>(m_view);
         m_dialog->placeOver(QRect(0, 0, 1280, 900));
@@ -243,11 +243,11 @@ private Q_SLOTS:
     void offlineAtStartStaysInitializing()
     {
         m_server.route("/offline.html", LocalHttpServer::Reply{200, "text/html", "<html>offline</html>"});
-        SupportSectionWebView::Options options;
+        HelpBrowserView::Options options;
         int checks = 0;
         options.hasNetwork = [&checks]() -> QCoro::Task<bool> { ++checks; co_return false; };
         options.downloadsFolder = m_downloads;
-        auto offline = std::make_unique<SupportSectionWebView>(QUrl(m_server.baseUrl().toString() + "/offline.html"),
+        auto offline = std::make_unique<HelpBrowserView>(QUrl(m_server.baseUrl().toString() + "/offline.html"),
                                                                options);
         offline->resize(600, 400);
         offline->show();
@@ -313,7 +313,7 @@ private:
     QTemporaryDir m_folder;
     QString m_downloads;
     LocalHttpServer m_server;
-    SupportSectionWebView *m_view = nullptr; // owned by the dialog
+    HelpBrowserView *m_view = nullptr; // owned by the dialog
     std::unique_ptr<webview::SupportWebDialog> m_dialog;
 };
 

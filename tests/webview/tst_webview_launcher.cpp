@@ -5,7 +5,7 @@
 #include "local_http_server.h"
 #include "test_support.h"
 #include "support_web/accent_dialog.h"
-#include "support_web/support_section_web_view.h"
+#include "widget/SupportSectionWebView.h"
 #include "xvfb_server.h"
 
 #include <QApplication>

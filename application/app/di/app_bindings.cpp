@@ -6,8 +6,8 @@
 #include "app/presentation/controllers/driver_controllers.h"
 #include "app/presentation/controllers/os_controller.h"
 #include "app/presentation/printer_catalog_presenter.h"
-#include "core/deployment_settings.h"
-#include "core/service_registry.h"
+#include "base/deployment_settings.h"
+#include "base/service_registry.h"
 
 namespace quillmark {
 

@@ -1,6 +1,6 @@
 #include "platform/bluetooth/qt_ble_scanner.h"
 
-#include "core/worker_thread.h"
+#include "base/worker_thread.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>

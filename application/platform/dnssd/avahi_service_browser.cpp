@@ -1,7 +1,7 @@
 #include "platform/dnssd/avahi_service_browser.h"
 
-#include "core/logging.h"
-#include "core/worker_thread.h"
+#include "base/logging.h"
+#include "base/worker_thread.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

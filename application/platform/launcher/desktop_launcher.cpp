@@ -1,7 +1,7 @@
 #include "platform/launcher/desktop_launcher.h"
 
-#include "core/logging.h"
-#include "core/service_registry.h"
+#include "base/logging.h"
+#include "base/service_registry.h"
 #include "platform/platform_plugins.h"
 
 #include <QDesktopServices>

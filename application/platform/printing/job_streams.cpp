@@ -1,7 +1,7 @@
 #include "platform/printing/job_streams.h"
 
-#include "core/errors.h"
-#include "core/logging.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "platform/spooler/spooler_bits.h"
 
 #include <QCoro/QCoroFuture>

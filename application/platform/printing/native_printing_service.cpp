@@ -1,7 +1,7 @@
 #include "platform/printing/native_printing_service.h"
 
-#include "core/errors.h"
-#include "core/logging.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "platform/printing/job_streams.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/serial_worker.h"
+#include "base/serial_worker.h"
 #include "platform/printing/print_backend.h"
 #include "platform/printing/printing_service.h"
 

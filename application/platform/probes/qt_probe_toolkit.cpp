@@ -1,6 +1,6 @@
 #include "platform/probes/qt_probe_toolkit.h"
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/sysinfo/powershell_snapshot_source.h"
 
-#include "core/logging.h"
-#include "core/worker_thread.h"
+#include "base/logging.h"
+#include "base/worker_thread.h"
 #include "platform/probes/probe_toolkit.h"
 #include "platform/sysinfo/fallback_facts.h"
 

@@ -1,6 +1,6 @@
 #include "platform/window/window_controller.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "app/core/errors/app_exception.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace quillmark {
 

@@ -1,7 +1,7 @@
 #include "app/core/logger/app_logger.h"
 
 #include "app/core/errors/app_exception.h"
-#include "core/logging.h"
+#include "base/logging.h"
 
 namespace quillmark {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/logger/app_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>

@@ -4,7 +4,7 @@
 #include "app/core/logger/app_logger.h"
 #include "app/core/utils/json_text.h"
 #include "app/data/network/response_body.h"
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
 #include "app/data/network/connection_monitor.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QNetworkInformation>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "app/data/network/host_resolver.h"
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 
 #include <QPointer>
 

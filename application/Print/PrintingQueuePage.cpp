@@ -1,12 +1,12 @@
-#include "Print/printing_queue_page.h"
+#include "Print/PrintingQueuePage.h"
 
-#include "Print/jobs_list.h"
-#include "Print/printer_selector.h"
-#include "core/errors.h"
-#include "core/logging.h"
+#include "Print/JobsList.h"
+#include "Print/PrinterSelector.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "ui/colors.h"
 #include "ui/snack_bar.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

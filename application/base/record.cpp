@@ -1,4 +1,4 @@
-#include "core/record.h"
+#include "base/record.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "core/logging.h"
+#include "base/logging.h"
 
 Q_LOGGING_CATEGORY(lcApp, "quillmark.app", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcWindow, "quillmark.window", QtWarningMsg)

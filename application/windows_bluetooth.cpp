@@ -1,8 +1,8 @@
-#include "discovery/windows_bluetooth.h"
+#include "windows_bluetooth.h"
 
-#include "core/errors.h"
-#include "core/logging.h"
-#include "core/service_registry.h"
+#include "base/errors.h"
+#include "base/logging.h"
+#include "base/service_registry.h"
 
 #include <QCoro/QCoroTimer>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "core/worker_thread.h"
+#include "base/worker_thread.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
-#include "core/deployment_settings.h"
+#include "base/deployment_settings.h"
 
-#include "core/logging.h"
+#include "base/logging.h"
 
 #include <QFileInfo>
 #include <QSettings>

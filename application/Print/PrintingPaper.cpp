@@ -1,12 +1,12 @@
-#include "Print/printing_paper.h"
+#include "Print/PrintingPaper.h"
 
 #include "Print/capabilities_dialog.h"
 #include "Print/print_status_dialog.h"
 #include "Print/printer_options_dialog.h"
-#include "Print/printer_selector.h"
+#include "Print/PrinterSelector.h"
 #include "Print/standard_actions_card.h"
-#include "core/errors.h"
-#include "core/logging.h"
+#include "base/errors.h"
+#include "base/logging.h"
 #include "ui/colors.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -14,7 +14,7 @@
 #include "ui/neu_toggle.h"
 #include "ui/page_scroll_area.h"
 #include "ui/snack_bar.h"
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 #include "ui/dialog_result.h"
 
 #include <QCoro/QCoroSignal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "core/stall_monitor.h"
+#include "base/stall_monitor.h"
 
 namespace quillmark {
 

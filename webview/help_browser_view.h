@@ -25,12 +25,13 @@ class WebPage;
 class RoundButton;
 class LoadingBar;
 
-// One web page inside the help browser: "Initializing..." until the engine
-// is ready and the start address loaded, then the page with a loading bar,
-// scroll buttons and (when there is a page to go back to) a back button.
-// Ctrl+R and Meta+R reload. Files the page offers for download go to the
-// Downloads folder through the page's download-link script.
-class SupportSectionWebView : public QWidget {
+// The view of the help browser's dialog, in the helper program that
+// SupportSectionWebView::showAsDialog starts: one web page, "Initializing..."
+// until the engine is ready and the start address loaded, then the page with
+// a loading bar, scroll buttons and (when there is a page to go back to) a
+// back button. Ctrl+R and Meta+R reload. Files the page offers for download
+// go to the Downloads folder through the page's download-link script.
+class HelpBrowserView : public QWidget {
     Q_OBJECT
 public:
     struct Options {
@@ -43,9 +44,9 @@ public:
         std::chrono::milliseconds startLoadLimit{45000};
     };
 
-    explicit SupportSectionWebView(QUrl startAddress, QWidget *parent = nullptr);
-    SupportSectionWebView(QUrl startAddress, Options options, QWidget *parent = nullptr);
-    ~SupportSectionWebView() override;
+    explicit HelpBrowserView(QUrl startAddress, QWidget *parent = nullptr);
+    HelpBrowserView(QUrl startAddress, Options options, QWidget *parent = nullptr);
+    ~HelpBrowserView() override;
 
     void reloadPage();
     bool launchingExternal();

@@ -1,4 +1,4 @@
-#include "Print/printer_selector.h"
+#include "Print/PrinterSelector.h"
 
 #include "ui/neu_controls.h"
 

@@ -14,6 +14,8 @@ class ServiceRegistry;
 
 // The shared Bluetooth LE scanner of the program: checks the adapter, runs
 // one timed scan at a time, and forwards what the platform scanner reports.
+// (The name is the one the program has on every system; on Linux it scans
+// through BlueZ.)
 class WindowsBluetooth : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
-#include "support_web/support_section_web_view.h"
+#include "widget/SupportSectionWebView.h"
 
-#include "core/signal_gate.h"
+#include "base/signal_gate.h"
 #include "support_web/accent_dialog.h"
 
 #include <QCoreApplication>
@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include "core/logging.h"
+#include "base/logging.h"
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>

@@ -1,11 +1,11 @@
-#include "support_section_web_view.h"
+#include "help_browser_view.h"
 
 #include "app/data/network/host_resolver.h"
-#include "core/deployment_settings.h"
-#include "core/signal_gate.h"
+#include "base/deployment_settings.h"
+#include "base/signal_gate.h"
 #include "support_web/accent_dialog.h"
 #include "support_web/download_names.h"
-#include "support_web/support_section_web_view.h"
+#include "widget/SupportSectionWebView.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/neu_controls.h"
@@ -16,7 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include "core/logging.h"
+#include "base/logging.h"
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -43,12 +43,12 @@ QCoro::Task<bool> resolveVerificationHost()
 
 } // namespace
 
-SupportSectionWebView::SupportSectionWebView(QUrl startAddress, QWidget *parent)
-    : SupportSectionWebView(std::move(startAddress), Options{}, parent)
+HelpBrowserView::HelpBrowserView(QUrl startAddress, QWidget *parent)
+    : HelpBrowserView(std::move(startAddress), Options{}, parent)
 {
 }
 
-SupportSectionWebView::SupportSectionWebView(QUrl startAddress, Options options, QWidget *parent)
+HelpBrowserView::HelpBrowserView(QUrl startAddress, Options options, QWidget *parent)
     : QWidget(parent), m_startAddress(std::move(startAddress)), m_options(std::move(options))
 {
     if (!m_options.hasNetwork)
@@ -109,13 +109,13 @@ SupportSectionWebView::SupportSectionWebView(QUrl startAddress, Options options,
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::META | Qt::Key_R)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &SupportSectionWebView::reloadPage);
+        connect(shortcut, &QShortcut::activated, this, &HelpBrowserView::reloadPage);
     }
     setFocus();
     _initWebview();
 }
 
-SupportSectionWebView::~SupportSectionWebView()
+HelpBrowserView::~HelpBrowserView()
 {
     _stopContinuousScroll();
     // The page goes before its profile, as the engine requires.
@@ -126,9 +126,9 @@ SupportSectionWebView::~SupportSectionWebView()
     delete m_profile;
 }
 
-QCoro::Task<> SupportSectionWebView::_initWebview()
+QCoro::Task<> HelpBrowserView::_initWebview()
 {
-    const QPointer<SupportSectionWebView> self(this);
+    const QPointer<HelpBrowserView> self(this);
     QString failure;
     try {
         co_await initSteps();
@@ -143,18 +143,18 @@ QCoro::Task<> SupportSectionWebView::_initWebview()
         launchingExternal();
 }
 
-QCoro::Task<> SupportSectionWebView::initSteps()
+QCoro::Task<> HelpBrowserView::initSteps()
 {
-    const QPointer<SupportSectionWebView> self(this);
+    const QPointer<HelpBrowserView> self(this);
     // An own, off-the-record profile: nothing of the pages (cookies, cache)
     // is kept on disk after the dialog closes.
     m_profile = new QWebEngineProfile(this);
     m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);    // the PDF viewer
     m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &SupportSectionWebView::onEngineDownload);
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &HelpBrowserView::onEngineDownload);
     m_page = new WebPage(m_profile, this);
-    connect(m_page, &WebPage::webMessageReceived, this, &SupportSectionWebView::onWebMessage);
+    connect(m_page, &WebPage::webMessageReceived, this, &HelpBrowserView::onWebMessage);
     installPageScripts(*m_page);
     m_browser = new QWebEngineView(m_browserFrame);
     m_browser->setPage(m_page);
@@ -190,14 +190,14 @@ QCoro::Task<> SupportSectionWebView::initSteps()
             m_loadingBar->setProgress(percent);
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(false); });
-    connect(m_page, &QWebEnginePage::urlChanged, this, &SupportSectionWebView::updateCanGoBack);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &SupportSectionWebView::updateCanGoBack);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &HelpBrowserView::updateCanGoBack);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &HelpBrowserView::updateCanGoBack);
     updateCanGoBack();
     m_browser->setFocus();
     Q_EMIT initialized();
 }
 
-void SupportSectionWebView::setLoading(bool loading)
+void HelpBrowserView::setLoading(bool loading)
 {
     _loading = loading;
     m_loadingBar->setVisible(loading);
@@ -205,14 +205,14 @@ void SupportSectionWebView::setLoading(bool loading)
         m_loadingBar->setProgress(0);
 }
 
-void SupportSectionWebView::updateCanGoBack()
+void HelpBrowserView::updateCanGoBack()
 {
     _canGoBack = m_page && m_page->history()->canGoBack();
     m_back->setVisible(_isInitialized && _canGoBack);
     placeOverlayButtons();
 }
 
-void SupportSectionWebView::reloadPage()
+void HelpBrowserView::reloadPage()
 {
     if (!m_page) {
         launchingExternal();
@@ -224,12 +224,12 @@ void SupportSectionWebView::reloadPage()
         m_page->load(m_startAddress);
 }
 
-bool SupportSectionWebView::launchingExternal()
+bool HelpBrowserView::launchingExternal()
 {
     return quillmark::SupportSectionWebView::launchingExternal(m_startAddress);
 }
 
-void SupportSectionWebView::onWebMessage(const QString &message)
+void HelpBrowserView::onWebMessage(const QString &message)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &error);
@@ -242,7 +242,7 @@ void SupportSectionWebView::onWebMessage(const QString &message)
     m_downloads->handleDownloadFromWeb(QUrl(object.value(QStringLiteral("url")).toString()));
 }
 
-void SupportSectionWebView::onEngineDownload(QWebEngineDownloadRequest *download)
+void HelpBrowserView::onEngineDownload(QWebEngineDownloadRequest *download)
 {
     // Files the engine itself would save (an attachment, say) take the same
     // way as the page's download links: safe name, no overwriting.
@@ -251,7 +251,7 @@ void SupportSectionWebView::onEngineDownload(QWebEngineDownloadRequest *download
     m_downloads->handleDownloadFromWeb(address);
 }
 
-QCoro::Task<QVariant> SupportSectionWebView::runScript(QString source)
+QCoro::Task<QVariant> HelpBrowserView::runScript(QString source)
 {
     if (!m_page)
         co_return QVariant();
@@ -267,14 +267,14 @@ QCoro::Task<QVariant> SupportSectionWebView::runScript(QString source)
     co_return *answer;
 }
 
-void SupportSectionWebView::_scrollBy(int dy)
+void HelpBrowserView::_scrollBy(int dy)
 {
     if (!_isInitialized || !m_page)
         return;
     m_page->runJavaScript(QStringLiteral("window.scrollBy({top: %1, left: 0, behavior: 'smooth'});").arg(dy));
 }
 
-void SupportSectionWebView::_startContinuousScroll(int dy)
+void HelpBrowserView::_startContinuousScroll(int dy)
 {
     _scrollTimer.stop();
     _scrollStep = dy;
@@ -282,12 +282,12 @@ void SupportSectionWebView::_startContinuousScroll(int dy)
     _scrollTimer.start();
 }
 
-void SupportSectionWebView::_stopContinuousScroll()
+void HelpBrowserView::_stopContinuousScroll()
 {
     _scrollTimer.stop();
 }
 
-void SupportSectionWebView::wireScrollButton(RoundButton *button, int dy)
+void HelpBrowserView::wireScrollButton(RoundButton *button, int dy)
 {
     // A tap scrolls once; holding the button scrolls on until it is released.
     auto *hold = new QTimer(button);
@@ -305,9 +305,9 @@ void SupportSectionWebView::wireScrollButton(RoundButton *button, int dy)
     });
 }
 
-QCoro::Task<> SupportSectionWebView::goBack()
+QCoro::Task<> HelpBrowserView::goBack()
 {
-    const QPointer<SupportSectionWebView> self(this);
+    const QPointer<HelpBrowserView> self(this);
     if (_isInitialized && m_page) {
         const QVariant length = co_await runScript(QStringLiteral("window.history.length"));
         if (!self || !m_page)
@@ -332,7 +332,7 @@ QCoro::Task<> SupportSectionWebView::goBack()
         m_page->runJavaScript(QStringLiteral("history.back();"));
 }
 
-void SupportSectionWebView::placeOverlayButtons()
+void HelpBrowserView::placeOverlayButtons()
 {
     const QRect area(m_browserFrame->mapTo(this, QPoint(0, 0)), m_browserFrame->size());
     const int half = m_up->width() / 2;
@@ -343,7 +343,7 @@ void SupportSectionWebView::placeOverlayButtons()
         button->raise();
 }
 
-void SupportSectionWebView::resizeEvent(QResizeEvent *event)
+void HelpBrowserView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeOverlayButtons();

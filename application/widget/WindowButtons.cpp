@@ -1,4 +1,4 @@
-#include "widget/window_buttons.h"
+#include "widget/WindowButtons.h"
 
 #include "platform/window/window_controller.h"
 #include "ui/colors.h"

@@ -1,4 +1,4 @@
-#include "Print/jobs_list.h"
+#include "Print/JobsList.h"
 
 #include "ui/colors.h"
 #include "ui/fonts.h"

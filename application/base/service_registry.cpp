@@ -1,4 +1,4 @@
-#include "core/service_registry.h"
+#include "base/service_registry.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "widget/support_panel.h"
+#include "widget/SupportPanel.h"
 
-#include "core/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "generated/assets.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
