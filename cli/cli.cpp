@@ -2,7 +2,7 @@
 
 #include "base/deployment_settings.h"
 #include "base/record.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

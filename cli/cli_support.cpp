@@ -1,8 +1,8 @@
 #include "cli_support.h"
 
 #include "base/service_registry.h"
-#include "platform/platform_plugins.h"
-#include "platform/spooler/spooler.h"
+#include "platform_plugins.h"
+#include "printer_health/printer_ffi_interface.h"
 
 namespace quillmark::cli {
 

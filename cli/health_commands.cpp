@@ -5,7 +5,7 @@
 #include "base/signal_gate.h"
 #include "base/stall_monitor.h"
 #include "platform/probes/probe_toolkit.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/probe_parsing.h"

@@ -1,7 +1,7 @@
 #include "cli_support.h"
 
 #include "monitoring/queue_metrics.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <QSaveFile>
 

@@ -4,7 +4,7 @@
 #include "monitoring/desktop_notifier.h"
 #include "monitoring/listener_session.h"
 #include "monitoring/printer_event_source.h"
-#include "platform/platform_plugins.h"
+#include "platform_plugins.h"
 
 #include <QCoreApplication>
 #include <QProcess>

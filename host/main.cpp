@@ -9,7 +9,7 @@
 #include "main.h"
 #include "monitoring/listener_session.h"
 #include "my_home_page.h"
-#include "platform/launcher/desktop_launcher.h"
+#include "desktop_plugins.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/printer_setup.h"
+#include "platform/printing/queue_setup.h"
 
 #include <QMap>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "discovery/discovered_printer.h"
 #include "platform/dnssd/service_browser.h"
+#include "platform/printing/printer_admin.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -76,5 +77,8 @@ private:
     QString m_bluetoothStatus;
     std::optional<BrowseError::Kind> m_networkUnavailable;
 };
+
+// The set-up of a printer a scan found: none when it is not driverless.
+std::optional<PrinterSetup> setupFor(const DiscoveredPrinter &printer);
 
 } // namespace quillmark

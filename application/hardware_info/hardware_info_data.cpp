@@ -236,15 +236,6 @@ std::optional<QString> snapshotValueText(const QJsonValue &value)
     return std::nullopt;
 }
 
-std::optional<QJsonObject> parseSnapshotOutput(const QString &output)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(output.trimmed().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
 void appendToHistory(QList<double> &series, double percent)
 {
     while (series.size() >= HardwareInfoData::kHistoryLength)

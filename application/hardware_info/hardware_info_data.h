@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sysinfo/snapshot_facts.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -53,28 +55,6 @@ struct HardwareInfoData {
     bool anyRowVisible() const;
 };
 
-// What the system-information and disk-space facilities answered when no
-// snapshot came. Nothing in an optional means the request failed.
-struct FallbackFacts {
-    struct Memory {
-        qint64 total = 0;
-        qint64 free = 0;
-    };
-    struct System {
-        QStringList cpuNames; // one per processor core
-        QString osName;
-        QString osVersion;
-        QString kernelArchitecture;
-        QString hostName;
-    };
-    std::optional<Memory> memory;
-    // Disk space: the outer optional is whether the request worked, the inner
-    // one whether it gave a value.
-    std::optional<std::optional<double>> diskTotal;
-    std::optional<std::optional<double>> diskFree;
-    std::optional<System> system;
-};
-
 // The figures one pass has for the rows every pass rewrites.
 struct PassFigures {
     double cpuPercent;
@@ -99,9 +79,6 @@ QString formatGigabytes(double bytes);
 // The display text of a snapshot value: a text as it is, an integer in
 // decimal, a real in its shortest form. Nothing for an absent or null value.
 std::optional<QString> snapshotValueText(const QJsonValue &value);
-// The object a snapshot program printed: the trimmed output parsed as JSON,
-// when it is an object.
-std::optional<QJsonObject> parseSnapshotOutput(const QString &output);
 
 // Drops the oldest value once the series holds 30, then appends `percent`
 // (0 for NaN).

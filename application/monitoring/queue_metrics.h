@@ -5,7 +5,7 @@
 // up. Collecting asks the spooler only; writing the text is a pure function.
 
 #include "base/record.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "base/record.h"
 #include "platform/probes/probe_toolkit.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <QCoro/QCoroTask>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "platform/spooler/spooler_backend.h"
 
 #include <QFuture>

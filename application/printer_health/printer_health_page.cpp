@@ -6,7 +6,7 @@
 #include "platform/printing/printer_admin.h"
 #include "platform/printing/printing_service.h"
 #include "platform/probes/probe_toolkit.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/format_utils.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_actions.h"

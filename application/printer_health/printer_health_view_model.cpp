@@ -3,7 +3,7 @@
 #include "base/deployment_settings.h"
 #include "base/errors.h"
 #include "base/logging.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/report_processing.h"
 

@@ -6,7 +6,7 @@
 #include "base/signal_gate.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/probes/probe_toolkit.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/models.h"
 
 #include <QCoro/QCoroTask>

@@ -11,11 +11,12 @@
 #include "discovery_fakes.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/unavailable_service_browser.h"
-#include "platform/launcher/desktop_launcher.h"
-#include "platform/platform_plugins.h"
+#include "desktop_plugins.h"
+#include "platform/launcher/url_launcher.h"
+#include "platform_plugins.h"
 #include "platform/printing/unavailable_printing_service.h"
 #include "platform/probes/probe_toolkit.h"
-#include "platform/spooler/spooler.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // addresses, queues set up already, and addresses typed in by hand.
 
 #include "discovery/discovered_printer.h"
-#include "discovery/printer_setup.h"
+#include "platform/printing/queue_setup.h"
 #include "platform/printing/scheduler_text.h"
 
 #include <QtTest>

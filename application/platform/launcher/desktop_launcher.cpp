@@ -1,8 +1,6 @@
 #include "platform/launcher/desktop_launcher.h"
 
 #include "base/logging.h"
-#include "base/service_registry.h"
-#include "platform/platform_plugins.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -40,12 +38,6 @@ bool DesktopLauncher::openPrinterSettings()
     // Else the scheduler's own pages, on this machine.
     return openUrl(QUrl(QStringLiteral("http://localhost:631/printers/")));
 #endif
-}
-
-void registerDesktopPlugins(ServiceRegistry &registry)
-{
-    registerPlatformPlugins(registry);
-    registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<DesktopLauncher>(); });
 }
 
 } // namespace quillmark

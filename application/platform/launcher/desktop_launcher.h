@@ -4,19 +4,12 @@
 
 namespace quillmark {
 
-class ServiceRegistry;
-
 // The desktop's launcher (QDesktopServices, the desktop's printer settings).
-// It needs the GUI, so it lives with the widgets, not with the platform's
-// other implementations.
+// It needs the GUI: it is built into the widgets library.
 class DesktopLauncher : public UrlLauncher {
 public:
     bool openUrl(const QUrl &url) override;
     bool openPrinterSettings() override;
 };
-
-// Every seam a windowed program uses: the platform's implementations
-// (registerPlatformPlugins) and the desktop's launcher.
-void registerDesktopPlugins(ServiceRegistry &registry);
 
 } // namespace quillmark

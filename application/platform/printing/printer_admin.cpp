@@ -16,25 +16,6 @@ QString adminRightsText()
 #endif
 }
 
-std::optional<PrinterSetup> setupFor(const DiscoveredPrinter &printer)
-{
-    if (!printer.service)
-        return std::nullopt;
-    const std::optional<QString> uri = deviceUriFor(*printer.service);
-    if (!uri)
-        return std::nullopt;
-    PrinterSetup setup;
-    setup.deviceUri = *uri;
-    // The scan resolved the host already; the print system resolves it again
-    // itself when it prints.
-    setup.connectTo = printer.service->address;
-    setup.name = queueNameFrom(printer.name);
-    setup.info = printer.service->txt.value(QStringLiteral("ty"), printer.name);
-    setup.location = printer.service->txt.value(QStringLiteral("note"));
-    setup.service = printer.service;
-    return setup;
-}
-
 PrinterSetup setupForAddress(const QString &uri, const DeviceCheck &check)
 {
     PrinterSetup setup;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "discovery/discovered_printer.h"
-#include "discovery/printer_setup.h"
+#include "platform/printing/queue_setup.h"
 
 #include "platform/printing/printing_service.h"
 
@@ -74,8 +73,6 @@ public:
 
 // What the user is told when the print system refuses for lack of rights.
 QString adminRightsText();
-// The set-up of a printer a scan found: none when it is not driverless.
-std::optional<PrinterSetup> setupFor(const DiscoveredPrinter &printer);
 // The set-up of a printer typed in by address (`uri`), from what it said of
 // itself: its description (else its make and model, else its host) names the
 // queue.

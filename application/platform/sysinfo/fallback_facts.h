@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hardware_info/hardware_info_data.h"
+#include "platform/sysinfo/snapshot_source.h"
 
 #include <QCoro/QCoroTask>
 #include <chrono>

@@ -11,6 +11,10 @@
 
 namespace quillmark {
 
+// The entry points the health view model calls: the print spooler's side of
+// a health run, over the platform's print system (NativeSpooler in
+// printer_ffi_native; under CUPS on Linux, winspool on Windows).
+
 // One supply of a printer as the spooler knows it.
 struct SupplyLevel {
     QString name;

@@ -1,4 +1,4 @@
-#include "discovery/printer_setup.h"
+#include "platform/printing/queue_setup.h"
 
 #include <QUrl>
 #include <QUrlQuery>

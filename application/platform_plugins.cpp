@@ -1,4 +1,4 @@
-#include "platform/platform_plugins.h"
+#include "platform_plugins.h"
 
 #include "base/service_registry.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
