@@ -8,7 +8,7 @@
 #include "widget/SupportSectionWebView.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
-#include "ui/neu_controls.h"
+#include "ui/spinner.h"
 #include "web_page.h"
 #include "web_view_widgets.h"
 

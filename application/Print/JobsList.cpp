@@ -3,7 +3,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -183,7 +183,7 @@ QWidget *emptyQueueCard(QWidget *parent)
                                   QColor::fromRgba(kCaptionGrey), content);
     line->setAlignment(Qt::AlignCenter);
     column->addWidget(line);
-    auto *card = new ui::NeuCard(content, nullptr, 28, parent);
+    auto *card = new NeuCard(content, nullptr, 28, parent);
     card->setObjectName(QStringLiteral("emptyQueueCard"));
     card->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     return card;

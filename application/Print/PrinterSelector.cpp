@@ -1,6 +1,6 @@
 #include "Print/PrinterSelector.h"
 
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,9 +15,9 @@ PrinterSelector::PrinterSelector(QColor labelColour, QWidget *parent) : QWidget(
     row->setSpacing(10);
     m_label = ui::plainLabel(QStringLiteral("Printer:"), 16, QFont::Medium, labelColour, this);
     row->addWidget(m_label);
-    m_select = new ui::NeuSelect(QStringLiteral("Select a printer"), this);
+    m_select = new NeuSelect(QStringLiteral("Select a printer"), this);
     row->addWidget(m_select, 1);
-    connect(m_select, &ui::NeuSelect::valueChosen, this, [this](const QVariant &value) {
+    connect(m_select, &NeuSelect::valueChosen, this, [this](const QVariant &value) {
         const int index = value.toInt();
         if (index >= 0 && index < m_printers.size())
             Q_EMIT printerSelected(m_printers[index]);
@@ -28,7 +28,7 @@ void PrinterSelector::setPrinters(const QList<Printer> &printers, const std::opt
 {
     // Each entry's value is the printer's place in the list.
     m_printers = printers;
-    QList<ui::NeuSelect::Entry> entries;
+    QList<NeuSelect::Entry> entries;
     int selectedIndex = -1;
     for (int i = 0; i < printers.size(); ++i) {
         entries.append({i, printers[i].name});

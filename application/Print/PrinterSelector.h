@@ -9,9 +9,7 @@ class QLabel;
 
 namespace quillmark {
 
-namespace ui {
 class NeuSelect;
-}
 
 // "Printer:" and a drop-down of the printers by name, its hint "Select a
 // printer" while none is selected. Choosing one reports its record.
@@ -21,7 +19,7 @@ public:
     explicit PrinterSelector(QColor labelColour, QWidget *parent = nullptr);
 
     void setPrinters(const QList<Printer> &printers, const std::optional<Printer> &selected);
-    ui::NeuSelect *select() const { return m_select; }
+    NeuSelect *select() const { return m_select; }
     QLabel *label() const { return m_label; }
 
 Q_SIGNALS:
@@ -30,7 +28,7 @@ Q_SIGNALS:
 private:
     QList<Printer> m_printers;
     QLabel *m_label;
-    ui::NeuSelect *m_select;
+    NeuSelect *m_select;
 };
 
 } // namespace quillmark

@@ -10,7 +10,7 @@
 #include "ui/colors.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 #include "ui/neu_toggle.h"
 #include "ui/page_scroll_area.h"
 #include "ui/snack_bar.h"
@@ -93,7 +93,7 @@ QWidget *PrintingScreen::buildEmptyState(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(whiteText(QStringLiteral("No printers found. Press refresh to try again."), empty));
-    m_emptyRefresh = new ui::NeuButton(QStringLiteral("Refresh"), ui::icons::refresh, ui::NeuButton::Variant::secondary,
+    m_emptyRefresh = new NeuButton(QStringLiteral("Refresh"), ui::icons::refresh, NeuButton::Variant::secondary,
                                        [this] { _refreshPrinters(); }, empty);
     column->addWidget(m_emptyRefresh, 0, Qt::AlignHCenter);
     return empty;

@@ -18,8 +18,8 @@ class PrinterSelector;
 class StandardActionsCard;
 class SupportPanel;
 
-namespace ui {
 class NeuButton;
+namespace ui {
 class Spinner;
 } // namespace ui
 
@@ -72,7 +72,7 @@ public:
     PlatformSettings *settingsCard() const { return m_settings; }
     QLabel *noSelectionText() const { return m_noSelection; }
     QWidget *emptyState() const { return m_empty; }
-    ui::NeuButton *emptyRefreshButton() const { return m_emptyRefresh; }
+    NeuButton *emptyRefreshButton() const { return m_emptyRefresh; }
     ui::Spinner *loadingSpinner() const { return m_spinner; }
 
     QCoro::Task<> _refreshPrinters();
@@ -122,7 +122,7 @@ private:
     StandardActionsCard *m_card;
     ui::Spinner *m_spinner;
     QWidget *m_empty;
-    ui::NeuButton *m_emptyRefresh;
+    NeuButton *m_emptyRefresh;
 };
 
 // The Print Paper page: the screen in the kit's theme (the fixed light one,

@@ -1,7 +1,7 @@
 #include "Print/capabilities_dialog.h"
 
 #include "ui/labels.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 #include "ui/neumorphic.h"
 
 #include <QEvent>
@@ -75,7 +75,7 @@ CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const Printer
     scroller->viewport()->setPalette(white);
     column->addWidget(scroller);
 
-    auto *close = new ui::NeuButton(QStringLiteral("Close"), 0, ui::NeuButton::Variant::secondary,
+    auto *close = new NeuButton(QStringLiteral("Close"), 0, NeuButton::Variant::secondary,
                                     [this] { accept(); }, m_panel);
     column->addWidget(close, 0, Qt::AlignRight);
     coverWindow();

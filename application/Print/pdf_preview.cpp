@@ -5,7 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -215,9 +215,9 @@ QWidget *PdfPreview::buildControlBar()
     bar->setFixedHeight(kBarHeight);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 4, 10, 4);
-    m_previous = new ui::NeuIconButton(ui::icons::chevronLeft, QStringLiteral("Previous page"), bar);
+    m_previous = new NeuIconButton(ui::icons::chevronLeft, QStringLiteral("Previous page"), bar);
     connect(m_previous, &QAbstractButton::clicked, this, [this] { jumpToPage(_currentPage - 1); });
-    m_next = new ui::NeuIconButton(ui::icons::chevronRight, QStringLiteral("Next page"), bar);
+    m_next = new NeuIconButton(ui::icons::chevronRight, QStringLiteral("Next page"), bar);
     connect(m_next, &QAbstractButton::clicked, this, [this] { jumpToPage(_currentPage + 1); });
     m_counter = ui::kitLabel(QString(), 12, QFont::DemiBold, ui::KitText::accent, bar);
     m_counter->setAlignment(Qt::AlignCenter);

@@ -12,8 +12,8 @@ class QStackedLayout;
 
 namespace quillmark {
 
-namespace ui {
 class NeuIconButton;
+namespace ui {
 class Spinner;
 } // namespace ui
 
@@ -64,8 +64,8 @@ public:
     bool hasDocument() const { return bool(_pdfController); }
 
     QString counterText() const;
-    ui::NeuIconButton *previousButton() const { return m_previous; }
-    ui::NeuIconButton *nextButton() const { return m_next; }
+    NeuIconButton *previousButton() const { return m_previous; }
+    NeuIconButton *nextButton() const { return m_next; }
     PdfPageView *pageView() const { return m_view; }
     QLabel *failureLabel() const { return m_failure; }
     // How many page renderings have been shown (tests wait for them).
@@ -104,8 +104,8 @@ private:
     QLabel *m_failure;
     QWidget *m_content;
     PdfPageView *m_view;
-    ui::NeuIconButton *m_previous;
-    ui::NeuIconButton *m_next;
+    NeuIconButton *m_previous;
+    NeuIconButton *m_next;
     QLabel *m_counter;
 };
 

@@ -16,18 +16,18 @@ constexpr int kStackedButtonHeight = 48;
 constexpr int kTileSpacing = 12;
 
 template <typename Value>
-QList<ui::NeuSelect::Entry> entriesOf(const QList<Choice<Value>> &choices)
+QList<NeuSelect::Entry> entriesOf(const QList<Choice<Value>> &choices)
 {
-    QList<ui::NeuSelect::Entry> entries;
+    QList<NeuSelect::Entry> entries;
     for (const Choice<Value> &choice : choices)
         entries.append({int(choice.value), choice.label});
     return entries;
 }
 
 template <typename Record>
-QList<ui::NeuSelect::Entry> entriesOf(const QList<Record> &records)
+QList<NeuSelect::Entry> entriesOf(const QList<Record> &records)
 {
-    QList<ui::NeuSelect::Entry> entries;
+    QList<NeuSelect::Entry> entries;
     for (const Record &record : records)
         entries.append({record.id, record.name});
     return entries;
@@ -146,7 +146,7 @@ void ButtonPair::resizeEvent(QResizeEvent *event)
         arrange(event->size().width());
 }
 
-PlatformSettings::PlatformSettings(QWidget *parent) : ui::NeuCard(nullptr, nullptr, 16, parent)
+PlatformSettings::PlatformSettings(QWidget *parent) : NeuCard(nullptr, nullptr, 16, parent)
 {
     setObjectName(QStringLiteral("platformSettings"));
     auto *column = static_cast<QVBoxLayout *>(layout());
@@ -172,10 +172,10 @@ PlatformSettings::PlatformSettings(QWidget *parent) : ui::NeuCard(nullptr, nullp
     column->addWidget(m_grid);
     column->addSpacing(16);
 
-    m_properties = new ui::NeuButton(QStringLiteral("Open Printer Properties"), ui::icons::settings,
-                                     ui::NeuButton::Variant::primary, [this] { Q_EMIT openPropertiesRequested(); });
+    m_properties = new NeuButton(QStringLiteral("Open Printer Properties"), ui::icons::settings,
+                                     NeuButton::Variant::primary, [this] { Q_EMIT openPropertiesRequested(); });
     m_showCapabilities =
-        new ui::NeuButton(QStringLiteral("Show All Capabilities"), ui::icons::inventory, ui::NeuButton::Variant::outline,
+        new NeuButton(QStringLiteral("Show All Capabilities"), ui::icons::inventory, NeuButton::Variant::outline,
                           [this] { Q_EMIT showCapabilitiesRequested(); });
     m_buttons = new ButtonPair(m_properties, m_showCapabilities, 420, this);
     column->addWidget(m_buttons);
@@ -189,7 +189,7 @@ QWidget *PlatformSettings::makeHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(ui::kitLabel(QStringLiteral("Settings"), 22, QFont::Medium, ui::KitText::accent, header), 1);
-    m_refresh = new ui::NeuIconButton(ui::icons::refresh, QStringLiteral("Refresh printers"), header);
+    m_refresh = new NeuIconButton(ui::icons::refresh, QStringLiteral("Refresh printers"), header);
     connect(m_refresh, &QAbstractButton::clicked, this, &PlatformSettings::refreshRequested);
     row->addWidget(m_refresh);
     return header;
@@ -202,9 +202,9 @@ void PlatformSettings::addSelector(Field field, const QString &label)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(ui::kitLabel(label, 10, QFont::DemiBold, ui::KitText::caption, tile));
-    auto *select = new ui::NeuSelect(label, tile);
+    auto *select = new NeuSelect(label, tile);
     select->setMinimumContentsLength(4);
-    connect(select, &ui::NeuSelect::valueChosen, this, [this, field](const QVariant &value) { Q_EMIT chosen(field, value); });
+    connect(select, &NeuSelect::valueChosen, this, [this, field](const QVariant &value) { Q_EMIT chosen(field, value); });
     column->addWidget(select);
     column->addStretch(1);
     m_grid->addTile(tile);
@@ -212,7 +212,7 @@ void PlatformSettings::addSelector(Field field, const QString &label)
     m_selects.insert(field, select);
 }
 
-ui::NeuSelect *PlatformSettings::select(Field field) const
+NeuSelect *PlatformSettings::select(Field field) const
 {
     return m_selects.value(field);
 }

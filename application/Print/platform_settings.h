@@ -2,7 +2,7 @@
 
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <QVariant>
 #include <optional>
@@ -79,7 +79,7 @@ struct PlatformSettingsValues {
 // selectors in a grid, then "Open Printer Properties" and "Show All
 // Capabilities"; a refresh button in its header. It keeps no values of its
 // own: it shows what it is given and reports each choice.
-class PlatformSettings : public ui::NeuCard {
+class PlatformSettings : public NeuCard {
     Q_OBJECT
 public:
     enum class Field { paperSize, paperSource, alignment, quality, colorMode, orientation, duplex, rotation };
@@ -87,12 +87,12 @@ public:
     explicit PlatformSettings(QWidget *parent = nullptr);
     void setValues(const PlatformSettingsValues &values);
 
-    ui::NeuSelect *select(Field field) const;
+    NeuSelect *select(Field field) const;
     // The tile (label and selector) of `field`.
     QWidget *tile(Field field) const;
-    ui::NeuIconButton *refreshButton() const { return m_refresh; }
-    ui::NeuButton *propertiesButton() const { return m_properties; }
-    ui::NeuButton *capabilitiesButton() const { return m_showCapabilities; }
+    NeuIconButton *refreshButton() const { return m_refresh; }
+    NeuButton *propertiesButton() const { return m_properties; }
+    NeuButton *capabilitiesButton() const { return m_showCapabilities; }
     ButtonPair *buttons() const { return m_buttons; }
     TileGrid *grid() const { return m_grid; }
 
@@ -109,10 +109,10 @@ private:
 
     TileGrid *m_grid;
     QMap<Field, QWidget *> m_tiles;
-    QMap<Field, ui::NeuSelect *> m_selects;
-    ui::NeuIconButton *m_refresh;
-    ui::NeuButton *m_properties;
-    ui::NeuButton *m_showCapabilities;
+    QMap<Field, NeuSelect *> m_selects;
+    NeuIconButton *m_refresh;
+    NeuButton *m_properties;
+    NeuButton *m_showCapabilities;
     ButtonPair *m_buttons;
 };
 

@@ -144,7 +144,7 @@ private:
 PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName,
                                      Notify notify, PrintingService &service, QWidget *parent,
                                      PrintStatusTimings timings)
-    : ui::NeuPanelDialog(parent), _subscription(std::move(stream)), m_printerName(printerName),
+    : NeuPanelDialog(parent), _subscription(std::move(stream)), m_printerName(printerName),
       m_notify(std::move(notify)), m_service(service), m_timings(timings)
 {
     setObjectName(QStringLiteral("printStatusDialog"));
@@ -171,7 +171,7 @@ PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, con
     column->addStretch(1);
     content()->addWidget(status, 0, Qt::AlignHCenter);
 
-    m_button = new ui::NeuButton(QStringLiteral("Cancel"), 0, ui::NeuButton::Variant::outline, {}, this);
+    m_button = new NeuButton(QStringLiteral("Cancel"), 0, NeuButton::Variant::outline, {}, this);
     m_button->setObjectName(QStringLiteral("dialogButton"));
     content()->addWidget(m_button, 0, Qt::AlignRight);
     rebuild();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/printing/printing_service.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,7 @@ struct PrintStatusTimings {
 // and lets the user cancel it. The job is submitted when the dialog starts
 // listening, on the event loop's next pass. It closes only with "Close", which
 // it offers once the job is finished.
-class PrintStatusDialog : public ui::NeuPanelDialog {
+class PrintStatusDialog : public NeuPanelDialog {
     Q_OBJECT
 public:
     using Notify = std::function<void(const QString &message, bool isError)>;
@@ -50,7 +50,7 @@ public:
     QString mainText() const;
     QString fromText() const; // empty when the line is hidden
 
-    ui::NeuButton *button() const { return m_button; }
+    NeuButton *button() const { return m_button; }
     QLabel *titleLabel() const { return m_title; }
     QWidget *indicator() const;
     QLabel *mainLine() const;
@@ -82,7 +82,7 @@ private:
     StatusIndicator *m_indicator;
     FadingLine *m_main;
     FadingLine *m_from;
-    ui::NeuButton *m_button;
+    NeuButton *m_button;
 };
 
 } // namespace quillmark

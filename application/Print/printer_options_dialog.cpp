@@ -19,7 +19,7 @@ using ui::plainLabel;
 
 PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, const QList<PrinterOption> &options,
                                            QWidget *parent)
-    : ui::NeuPanelDialog(parent), m_options(options)
+    : NeuPanelDialog(parent), m_options(options)
 {
     setObjectName(QStringLiteral("printerOptionsDialog"));
     setWindowTitle(QStringLiteral("Printer Properties"));
@@ -33,9 +33,9 @@ PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, const QList<P
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(10);
     for (const PrinterOption &option : options) {
-        auto *select = new ui::NeuSelect(option.label, this);
+        auto *select = new NeuSelect(option.label, this);
         select->setObjectName(option.name);
-        QList<ui::NeuSelect::Entry> entries;
+        QList<NeuSelect::Entry> entries;
         for (const MediaChoice &choice : option.choices)
             entries.append({choice.id, choice.name});
         select->setEntries(entries);
@@ -53,9 +53,9 @@ PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, const QList<P
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cancel = new ui::NeuButton(QStringLiteral("Cancel"), 0, ui::NeuButton::Variant::outline, [this] { reject(); },
+    m_cancel = new NeuButton(QStringLiteral("Cancel"), 0, NeuButton::Variant::outline, [this] { reject(); },
                                  this);
-    m_save = new ui::NeuButton(QStringLiteral("Save"), ui::icons::check, ui::NeuButton::Variant::primary,
+    m_save = new NeuButton(QStringLiteral("Save"), ui::icons::check, NeuButton::Variant::primary,
                                [this] { accept(); }, this);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);

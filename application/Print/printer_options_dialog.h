@@ -2,7 +2,7 @@
 
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>
@@ -14,22 +14,22 @@ class PrintingService;
 // A printer's properties as the print system lets a user set them: one
 // drop-down per option, showing the value in effect. "Save" accepts, "Cancel"
 // or Escape rejects; the caller keeps the changes as the user's defaults.
-class PrinterOptionsDialog : public ui::NeuPanelDialog {
+class PrinterOptionsDialog : public NeuPanelDialog {
     Q_OBJECT
 public:
     PrinterOptionsDialog(const QString &printer, const QList<PrinterOption> &options, QWidget *parent = nullptr);
 
     // The options the user set to another value, with their new values.
     QList<JobAttribute> changes() const;
-    ui::NeuSelect *select(const QString &option) const { return m_selects.value(option); }
-    ui::NeuButton *saveButton() const { return m_save; }
-    ui::NeuButton *cancelButton() const { return m_cancel; }
+    NeuSelect *select(const QString &option) const { return m_selects.value(option); }
+    NeuButton *saveButton() const { return m_save; }
+    NeuButton *cancelButton() const { return m_cancel; }
 
 private:
     QList<PrinterOption> m_options;
-    QMap<QString, ui::NeuSelect *> m_selects;
-    ui::NeuButton *m_save;
-    ui::NeuButton *m_cancel;
+    QMap<QString, NeuSelect *> m_selects;
+    NeuButton *m_save;
+    NeuButton *m_cancel;
 };
 
 enum class PropertiesResult { changed, cancelled, failed };

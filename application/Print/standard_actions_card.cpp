@@ -130,7 +130,7 @@ Segment *ScalingSegments::segment(ScalingChoice choice) const
 }
 
 StandardActionsCard::StandardActionsCard(PlatformSettings *settings, QWidget *parent)
-    : ui::NeuCard(nullptr, nullptr, 16, parent), m_settings(settings)
+    : NeuCard(nullptr, nullptr, 16, parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("standardActionsCard"));
     m_body = new QBoxLayout(QBoxLayout::TopToBottom);
@@ -153,14 +153,14 @@ QWidget *StandardActionsCard::buildActions()
     m_scaling = new ScalingSegments(m_actions);
     connect(m_scaling, &ScalingSegments::chosen, this, &StandardActionsCard::scalingChosen);
     column->addWidget(m_scaling);
-    m_scale = new ui::NeuInput(QStringLiteral("Scale"), QStringLiteral("1.0"), m_actions);
+    m_scale = new NeuInput(QStringLiteral("Scale"), QStringLiteral("1.0"), m_actions);
     m_scale->hide();
     column->addWidget(m_scale);
 
     auto *fields = new QHBoxLayout;
     fields->setSpacing(16);
-    m_copies = new ui::NeuInput(QStringLiteral("Copies"), QStringLiteral("1"), m_actions);
-    m_pageRange = new ui::NeuInput(QStringLiteral("Page Range (e.g. 1-3, 5)"), QString(), m_actions);
+    m_copies = new NeuInput(QStringLiteral("Copies"), QStringLiteral("1"), m_actions);
+    m_pageRange = new NeuInput(QStringLiteral("Page Range (e.g. 1-3, 5)"), QString(), m_actions);
     fields->addWidget(m_copies, 1);
     fields->addWidget(m_pageRange, 2);
     column->addLayout(fields);
@@ -175,16 +175,16 @@ QWidget *StandardActionsCard::buildActions()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_selectPdf = new ui::NeuButton(QStringLiteral("Select PDF"), ui::icons::folderOpen,
-                                    ui::NeuButton::Variant::secondary, [this] { Q_EMIT selectFileRequested(); });
-    m_print = new ui::NeuButton(QStringLiteral("Print"), ui::icons::print, ui::NeuButton::Variant::primary);
-    for (ui::NeuButton *button : {m_selectPdf, m_print}) {
+    m_selectPdf = new NeuButton(QStringLiteral("Select PDF"), ui::icons::folderOpen,
+                                    NeuButton::Variant::secondary, [this] { Q_EMIT selectFileRequested(); });
+    m_print = new NeuButton(QStringLiteral("Print"), ui::icons::print, NeuButton::Variant::primary);
+    for (NeuButton *button : {m_selectPdf, m_print}) {
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);
-    m_track = new ui::NeuButton(QStringLiteral("Print PDF and Track Status"), ui::icons::trackChanges,
-                                ui::NeuButton::Variant::outline, [this] { Q_EMIT printAndTrackRequested(); });
+    m_track = new NeuButton(QStringLiteral("Print PDF and Track Status"), ui::icons::trackChanges,
+                                NeuButton::Variant::outline, [this] { Q_EMIT printAndTrackRequested(); });
     m_track->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_track);
     setSelectedFile(std::nullopt);
@@ -224,7 +224,7 @@ QWidget *StandardActionsCard::buildFileRow(QWidget *parent)
     m_fileName = ui::makeElidedLabel(QString(), 14, QFont::Normal, QColor::fromRgba(ui::neu::hint), m_fileRow);
     ui::followKitText(m_fileName, ui::KitText::caption);
     row->addWidget(m_fileName, 1);
-    m_clearFile = new ui::NeuIconButton(ui::icons::clear, QStringLiteral("Clear the selected PDF"), m_fileRow);
+    m_clearFile = new NeuIconButton(ui::icons::clear, QStringLiteral("Clear the selected PDF"), m_fileRow);
     connect(m_clearFile, &QAbstractButton::clicked, this, &StandardActionsCard::clearFileRequested);
     row->addWidget(m_clearFile);
     return m_fileRow;
@@ -259,7 +259,7 @@ void StandardActionsCard::setSelectedFile(const std::optional<QString> &path)
     if (path && !m_preview) {
         m_preview = new PdfPreview(*path);
         connect(m_preview, &PdfPreview::loadFailed, this, &StandardActionsCard::previewFailed);
-        m_previewCard = new ui::NeuCard(m_preview, nullptr, 0, m_previewSlot);
+        m_previewCard = new NeuCard(m_preview, nullptr, 0, m_previewSlot);
         m_previewSlot->layout()->addWidget(m_previewCard);
         m_previewSlot->layout()->setAlignment(m_previewCard, Qt::AlignHCenter);
         sizePreview();
@@ -292,7 +292,7 @@ void StandardActionsCard::arrange(int innerWidth)
 
 void StandardActionsCard::resizeEvent(QResizeEvent *event)
 {
-    ui::NeuCard::resizeEvent(event);
+    NeuCard::resizeEvent(event);
     const int inner = event->size().width() - 2 * 16;
     if (isSideBySide() != (inner >= kSideBySideWidth))
         arrange(inner);
@@ -302,7 +302,7 @@ bool StandardActionsCard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_actions && event->type() == QEvent::Resize)
         sizePreview();
-    return ui::NeuCard::eventFilter(watched, event);
+    return NeuCard::eventFilter(watched, event);
 }
 
 } // namespace quillmark

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Print/print_choices.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <QAbstractButton>
 #include <optional>
@@ -58,7 +58,7 @@ private:
 // copies and page range, collate, the chosen file with its preview, and the
 // print buttons. Its three text fields keep their texts for the page's life;
 // everything else it shows as it is told and reports as it is chosen.
-class StandardActionsCard : public ui::NeuCard {
+class StandardActionsCard : public NeuCard {
     Q_OBJECT
 public:
     static constexpr int kSideBySideWidth = 800;
@@ -72,18 +72,18 @@ public:
 
     bool isSideBySide() const;
     ScalingSegments *scalingControl() const { return m_scaling; }
-    ui::NeuInput *scaleInput() const { return m_scale; }
-    ui::NeuInput *copiesInput() const { return m_copies; }
-    ui::NeuInput *pageRangeInput() const { return m_pageRange; }
+    NeuInput *scaleInput() const { return m_scale; }
+    NeuInput *copiesInput() const { return m_copies; }
+    NeuInput *pageRangeInput() const { return m_pageRange; }
     ui::NeuToggle *collateToggle() const { return m_collate; }
     QWidget *fileRow() const { return m_fileRow; }
     ui::ElidedLabel *fileNameLabel() const { return m_fileName; }
-    ui::NeuIconButton *clearFileButton() const { return m_clearFile; }
+    NeuIconButton *clearFileButton() const { return m_clearFile; }
     PdfPreview *preview() const { return m_preview; }
     QWidget *previewCard() const { return m_previewCard; }
-    ui::NeuButton *selectPdfButton() const { return m_selectPdf; }
-    ui::NeuButton *printButton() const { return m_print; }
-    ui::NeuButton *trackButton() const { return m_track; }
+    NeuButton *selectPdfButton() const { return m_selectPdf; }
+    NeuButton *printButton() const { return m_print; }
+    NeuButton *trackButton() const { return m_track; }
 
 Q_SIGNALS:
     void scalingChosen(quillmark::ScalingChoice choice);
@@ -109,19 +109,19 @@ private:
     PlatformSettings *m_settings;
     QWidget *m_actions;
     ScalingSegments *m_scaling;
-    ui::NeuInput *m_scale;
-    ui::NeuInput *m_copies;
-    ui::NeuInput *m_pageRange;
+    NeuInput *m_scale;
+    NeuInput *m_copies;
+    NeuInput *m_pageRange;
     ui::NeuToggle *m_collate;
     QWidget *m_fileRow;
     ui::ElidedLabel *m_fileName;
-    ui::NeuIconButton *m_clearFile;
+    NeuIconButton *m_clearFile;
     QWidget *m_previewSlot;
-    ui::NeuCard *m_previewCard = nullptr;
+    NeuCard *m_previewCard = nullptr;
     PdfPreview *m_preview = nullptr;
-    ui::NeuButton *m_selectPdf;
-    ui::NeuButton *m_print;
-    ui::NeuButton *m_track;
+    NeuButton *m_selectPdf;
+    NeuButton *m_print;
+    NeuButton *m_track;
 };
 
 } // namespace quillmark

@@ -1,7 +1,7 @@
 #include "ui/neu_toggle.h"
 
 #include "ui/colors.h"
-#include "ui/neu_controls.h"
+#include "ui/neu_theme.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

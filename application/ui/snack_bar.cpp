@@ -1,7 +1,7 @@
 #include "ui/snack_bar.h"
 
 #include "ui/fonts.h"
-#include "ui/neu_controls.h"
+#include "ui/neu_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

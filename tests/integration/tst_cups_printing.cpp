@@ -372,7 +372,7 @@ private Q_SLOTS:
         parent.show();
         QCoro::Task<PropertiesResult> opening = openPrinterProperties(*m_service, kQueue, &parent);
         QTRY_VERIFY((shown = findDialog()) != nullptr);
-        ui::NeuSelect *sides = shown->select(QStringLiteral("sides"));
+        NeuSelect *sides = shown->select(QStringLiteral("sides"));
         QVERIFY(sides);
         sides->setValue(QStringLiteral("two-sided-long-edge"));
         shown->saveButton()->click();

@@ -44,7 +44,7 @@ int schedulerJobs(const QString &queue)
     return int(lpstat.readAllStandardOutput().count('\n'));
 }
 
-void choose(ui::NeuSelect *select, const QVariant &value)
+void choose(NeuSelect *select, const QVariant &value)
 {
     const int index = select->findData(value);
     QVERIFY2(index >= 0, qPrintable(value.toString()));
@@ -52,7 +52,7 @@ void choose(ui::NeuSelect *select, const QVariant &value)
     Q_EMIT select->activated(index);
 }
 
-void setText(ui::NeuInput *input, const QString &text)
+void setText(NeuInput *input, const QString &text)
 {
     input->field()->selectAll();
     QTest::keyClicks(input->field(), text);
@@ -211,7 +211,7 @@ private Q_SLOTS:
             card()->scalingControl()->segment(ScalingChoice::custom)->click();
             setText(card()->scaleInput(), scale);
         }
-        for (ui::NeuButton *button : {card()->printButton(), card()->trackButton()}) {
+        for (NeuButton *button : {card()->printButton(), card()->trackButton()}) {
             button->click(); // "Print" is disabled without a file
             if (button->isEnabled())
                 QCOMPARE(notice(screen()), expected);

@@ -5,7 +5,7 @@
 #include "pdf_files.h"
 #include "test_support.h"
 #include "ui/fonts.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include <QApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "printing_fakes.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 #include "ui/snack_bar.h"
 
 #include <QLabel>
@@ -177,7 +177,7 @@ private Q_SLOTS:
         Fixture f({});
         f.start();
         QTRY_VERIFY(!f.page->isLoading());
-        ui::NeuSelect *select = f.page->printerSelector()->select();
+        NeuSelect *select = f.page->printerSelector()->select();
         QCOMPARE(select->count(), 0);
         QCOMPARE(select->hint(), QStringLiteral("Select a printer"));
         QCOMPARE(select->currentIndex(), -1);

@@ -1,21 +1,24 @@
-#include "ui/neu_controls.h"
+#include "Print/PrintingWidget.h"
 
 #include "ui/app_theme.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/neumorphic.h"
+#include "ui/spinner.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-namespace quillmark::ui {
+namespace quillmark {
+
+using namespace ui;
 
 namespace {
 
@@ -27,89 +30,7 @@ Depth depthOf(qreal depth, qreal intensity)
     return {qAbs(depth), 0.30 * intensity, 0.10 * intensity};
 }
 
-void paintSpinnerArc(QPainter &painter, const QRectF &area, QColor colour, int angle)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = qMax(2.0, area.width() / 9.0);
-    const QRectF circle = area.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
-    QColor track = colour;
-    track.setAlphaF(0.15);
-    painter.setPen(QPen(track, pen));
-    painter.drawEllipse(circle);
-    painter.setPen(QPen(colour, pen, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(circle, -angle * 16, 100 * 16);
-    painter.restore();
-}
-
-constexpr char kFollowsAppTheme[] = "quillmarkNeuFollowsAppTheme";
-
 } // namespace
-
-namespace neu {
-
-const Theme &fixedLightTheme()
-{
-    static const Theme theme{QColor::fromRgba(base),   QColor::fromRgba(accent), QColor::fromRgba(0xFF00BCD4),
-                             QColor::fromRgba(0xFF9E9E9E), 4, 0.85, QColor(Qt::white), QColor::fromRgba(0xFF66707A),
-                             false};
-    return theme;
-}
-
-const Theme &darkTheme()
-{
-    static const Theme theme{QColor::fromRgba(0xFF2D2F2F), QColor::fromRgba(0xFF2196F3), QColor::fromRgba(0xFF607D8B),
-                             QColor(255, 255, 255, 178), 4, 0.7, QColor::fromRgba(0xFF2D2F2F),
-                             QColor::fromRgba(hint), true};
-    return theme;
-}
-
-void followAppTheme(QWidget *root)
-{
-    root->setProperty(kFollowsAppTheme, true);
-}
-
-const Theme &themeOf(const QWidget *widget)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget())
-        if (w->property(kFollowsAppTheme).toBool())
-            return isDarkTheme() ? darkTheme() : fixedLightTheme();
-    return fixedLightTheme();
-}
-
-void followKitTheme(QWidget *widget, std::function<void()> apply)
-{
-    followTheme(widget, std::move(apply));
-}
-
-} // namespace neu
-
-QLabel *plainLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(textFont(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
-void followKitText(QLabel *label, KitText role)
-{
-    neu::followKitTheme(label, [label, role] {
-        const neu::Theme &theme = neu::themeOf(label);
-        setTextColour(label, role == KitText::caption ? theme.caption : theme.accent);
-    });
-}
-
-QLabel *kitLabel(const QString &text, int pixels, int weight, KitText role, QWidget *parent)
-{
-    QLabel *label = makeLabel(text, pixels, weight, QColor::fromRgba(neu::accent), parent);
-    followKitText(label, role);
-    return label;
-}
 
 NeuCard::NeuCard(QWidget *child, QWidget *header, int margin, QWidget *parent) : QWidget(parent)
 {
@@ -418,32 +339,6 @@ void NeuInput::paintEvent(QPaintEvent *)
     paintPressed(painter, field, 10, theme.surface, depthOf(2, 0.8));
 }
 
-Spinner::Spinner(int size, QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-{
-    setFixedSize(size, size);
-    m_turn.setInterval(60);
-    connect(&m_turn, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
-        update();
-    });
-}
-
-void Spinner::showEvent(QShowEvent *)
-{
-    m_turn.start();
-}
-
-void Spinner::hideEvent(QHideEvent *)
-{
-    m_turn.stop();
-}
-
-void Spinner::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintSpinnerArc(painter, QRectF(rect()), m_colour, m_angle);
-}
-
 NeuPanelDialog::NeuPanelDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -463,4 +358,4 @@ void NeuPanelDialog::paintEvent(QPaintEvent *)
     paintEmbossed(painter, panel, 16, Qt::white, {6, 0.28, 0.0});
 }
 
-} // namespace quillmark::ui
+} // namespace quillmark
