@@ -1,24 +1,24 @@
+// The views of a run's result: the summary card of failed steps and the
+// detail view with the friendly reading.
+
 #include "printer_health/printer_health_widgets.h"
 
+#include "platform/launcher/url_launcher.h"
+#include "printer_health/format_utils.h"
+#include "printer_health/health_verdict.h"
+#include "printer_health/platform_texts.h"
+#include "printer_health/printer_health_view_model.h"
 #include "printer_health/probe_parsing.h"
-
 #include "ui/colors.h"
+#include "ui/flow_layout.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
+#include "ui/gradient_button.h"
 #include "ui/icons.h"
-#include "ui/toggle_accessible.h"
 
-#include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace quillmark {
 
@@ -27,477 +27,453 @@ using ui::makeLabel;
 
 namespace {
 
-int highlightDurationMs = 1400;
+QString valueText(const QVariant &value)
+{
+    if (const auto list = listOf(value)) {
+        QStringList texts;
+        for (const QVariant &item : *list)
+            texts << item.toString();
+        return texts.join(QStringLiteral(", "));
+    }
+    return value.toString();
+}
+
+// A pill: an icon, a small grey caption and a bold value.
+QWidget *factPill(char16_t icon, const QString &caption, const QString &value,
+                  ui::TextColour valueColour = ui::ThemeRole::OnSurface)
+{
+    auto *pill = new ThemedPanel(ui::ThemeRole::Surface, 10, true);
+    pill->setObjectName(QStringLiteral("factPill"));
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(10, 6, 12, 6);
+    row->setSpacing(8);
+    if (icon)
+        row->addWidget(iconLabel(icon, 18, valueColour));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(makeLabel(caption, 11, QFont::Normal, ui::ThemeRole::OnSurfaceMuted));
+    auto *valueLabel = makeLabel(value, 14, QFont::Bold, valueColour);
+    valueLabel->setObjectName(caption);
+    texts->addWidget(valueLabel);
+    row->addLayout(texts);
+    return pill;
+}
+
+// More supply tiles than a printer has: the rest are only counted.
+constexpr int kMostSupplyTiles = 24;
+
+// Said where the user pressed, when the system had nothing to open.
+QLabel *nothingToOpenNotice()
+{
+    auto *notice = inStatusColour(makeLabel(QStringLiteral("Nothing to open: no printer settings program or browser was found."),
+                             12, QFont::Normal, ui::ThemeRole::OnSurface), ui::colors::statusRed);
+    notice->setObjectName(QStringLiteral("nothingToOpen"));
+    notice->setWordWrap(true);
+    notice->hide();
+    return notice;
+}
 
 } // namespace
 
-// --- severity -------------------------------------------------------------
 
-QColor statusShade(QRgb status)
+FixAction fixActionFor(const QString &stepId, bool hasWebPage)
 {
-    if (!ui::isDarkTheme())
-        return QColor::fromRgba(status);
-    static const std::pair<QRgb, QRgb> lighter[] = {
-        {ui::colors::statusGreen, 0xFF81C784},
-        {ui::colors::statusOrange, 0xFFFFB74D},
-        {ui::colors::statusRed, 0xFFEF9A9A},
-        {ui::colors::statusGrey, 0xFFBDBDBD},
-    };
-    for (const auto &[base, shade] : lighter)
-        if (base == status)
-            return QColor::fromRgba(shade);
-    return QColor::fromRgba(status).lighter(150);
+    static const QStringList settings = {QStringLiteral("spooler"),     QStringLiteral("driver_present"),
+                                         QStringLiteral("permissions"), QStringLiteral("openprinter"),
+                                         QStringLiteral("enum"),        QStringLiteral("printer_status")};
+    static const QStringList network = {QStringLiteral("ping"), QStringLiteral("port_9100"), QStringLiteral("web_ui"),
+                                        QStringLiteral("snmp_tools"), QStringLiteral("printer_attention")};
+    if (settings.contains(stepId))
+        return FixAction::OpenPrinterSettings;
+    if (network.contains(stepId) && hasWebPage)
+        return FixAction::OpenWebPage;
+    return FixAction::RunAgain;
 }
 
-QLabel *inStatusColour(QLabel *label, QRgb status)
+PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent,
+                                                   QueueFixes queueFixes)
+    : QWidget(parent), m_model(model), m_launcher(launcher), m_queueFixes(std::move(queueFixes))
 {
-    ui::followTheme(label, [label, status] { ui::setTextColour(label, statusShade(status)); });
-    return label;
-}
-
-
-QColor severityColour(const QString &severity)
-{
-    const QString key = severity.toLower();
-    if (key == QLatin1String("ready") || key == QLatin1String("health"))
-        return QColor::fromRgba(ui::colors::statusGreen);
-    if (key == QLatin1String("warning") || key == QLatin1String("good"))
-        return QColor::fromRgba(ui::colors::statusOrange);
-    if (key == QLatin1String("error") || key == QLatin1String("critical"))
-        return QColor::fromRgba(ui::colors::statusRed);
-    return QColor::fromRgba(ui::colors::statusGrey);
-}
-
-char16_t severityIcon(const QString &severity)
-{
-    const QString key = severity.toLower();
-    if (key == QLatin1String("ready") || key == QLatin1String("health"))
-        return ui::icons::checkCircle;
-    if (key == QLatin1String("warning") || key == QLatin1String("good"))
-        return ui::icons::warning;
-    if (key == QLatin1String("error") || key == QLatin1String("critical"))
-        return ui::icons::error;
-    return ui::icons::info;
-}
-
-SeverityBadge::SeverityBadge(const QString &severity, const QString &text, QWidget *parent)
-    : QWidget(parent), m_severity(severity), m_text(text)
-{
-    setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize SeverityBadge::sizeHint() const
-{
-    return {QFontMetrics(ui::textFont(12, QFont::Bold)).horizontalAdvance(m_text) + 40, 26};
-}
-
-void SeverityBadge::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 13, 13);
-    painter.fillPath(shape, severityColour(m_severity));
-    painter.setPen(Qt::white);
-    painter.setFont(ui::iconFont(15));
-    painter.drawText(QRectF(8, 0, 16, height()), Qt::AlignCenter, ui::icons::text(severityIcon(m_severity)));
-    painter.setFont(ui::textFont(12, QFont::Bold));
-    painter.drawText(QRectF(28, 0, width() - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
-}
-
-ThemedPanel::ThemedPanel(ui::ThemeRole role, qreal radius, bool outlined, QWidget *parent)
-    : QFrame(parent), m_role(role), m_radius(radius), m_outlined(outlined)
-{
-}
-
-void ThemedPanel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    painter.fillPath(shape, ui::themeColour(m_role));
-    if (m_outlined) {
-        painter.setPen(QPen(ui::themeColour(ui::ThemeRole::Outline), 1));
-        painter.drawPath(shape);
+    setObjectName(QStringLiteral("summaryCard"));
+    QList<DiagnosticStep> critical;
+    QList<DiagnosticStep> warning;
+    for (const DiagnosticStep &step : model.diagnosticsSteps()) {
+        if (step.status == StepStatus::done)
+            continue;
+        const StepHint *hint = stepHint(step.id);
+        const bool important = hint && hint->importance == QLatin1String("important");
+        if (step.status == StepStatus::failed && !important)
+            critical << step;
+        else
+            warning << step;
     }
+    for (const DiagnosticStep &step : critical)
+        m_critical << step.id;
+    for (const DiagnosticStep &step : warning)
+        m_warning << step.id;
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(makeLabel(QStringLiteral("Summary"), 18, QFont::Bold, Qt::white));
+    if (!critical.isEmpty())
+        column->addWidget(panel(QStringLiteral("Critical"), ui::colors::statusRed, ui::icons::error, critical));
+    if (!warning.isEmpty())
+        column->addWidget(panel(QStringLiteral("Warning"), ui::colors::statusOrange, ui::icons::warning, warning));
+    if (critical.isEmpty() && warning.isEmpty())
+        column->addWidget(makeLabel(QStringLiteral("No warnings or critical issues found"), 14, QFont::Normal, Qt::white));
 }
 
-SectionCard::SectionCard(QWidget *child, QWidget *parent) : QFrame(parent)
+QList<FluentExpander *> PrinterHealthSummaryCard::entries() const
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(child);
+    return findChildren<FluentExpander *>();
 }
 
-void SectionCard::paintEvent(QPaintEvent *)
+QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char16_t icon,
+                                         const QList<DiagnosticStep> &steps)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(shape, ui::themeColour(ui::ThemeRole::SurfaceTint));
-}
+    auto *panel = new ThemedPanel(ui::ThemeRole::SurfaceTint, 12, false, this);
+    panel->setObjectName(title + QStringLiteral("Panel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(8);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(inStatusColour(iconLabel(icon, 20, ui::ThemeRole::OnSurface), status));
+    heading->addWidget(inStatusColour(makeLabel(title, 16, QFont::Bold, ui::ThemeRole::OnSurface), status), 1);
+    column->addLayout(heading);
 
-// --- supplies -------------------------------------------------------------
-
-SupplyTile::SupplyTile(const QString &label, int level, QWidget *parent)
-    : QWidget(parent), m_label(label), m_level(level < 0 ? level : qMin(level, 100))
-{
-    setFixedWidth(120);
-    setMinimumHeight(160);
-    setToolTip(m_label + QStringLiteral(": ") + levelText());
-    setAccessibleName(toolTip());
-}
-
-QString SupplyTile::levelText() const
-{
-    const QString special = probe_parsing::specialLevelText(m_level);
-    return special.isEmpty() ? QStringLiteral("%1%").arg(m_level) : special;
-}
-
-QColor SupplyTile::fillColour(int level)
-{
-    if (level <= 10)
-        return QColor::fromRgba(ui::colors::statusRed);
-    if (level <= 30)
-        return QColor::fromRgba(ui::colors::statusOrange);
-    return ui::themeColour(ui::ThemeRole::Emblem); // read at paint time: the theme may change
-}
-
-void SupplyTile::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF gauge((width() - 22) / 2.0, 0, 22, 110);
-    QPainterPath track;
-    track.addRoundedRect(gauge, 6, 6);
-    painter.fillPath(track, ui::themeColour(ui::ThemeRole::Outline));
-    painter.save();
-    painter.setClipPath(track);
-    if (m_level >= 0) {
-        const qreal filled = gauge.height() * m_level / 100.0;
-        painter.fillRect(QRectF(gauge.left(), gauge.bottom() - filled, gauge.width(), filled), fillColour(m_level));
-    } else if (m_level == probe_parsing::kLevelSomeRemaining || m_level == probe_parsing::kLevelNoLimit) {
-        // No number, but supply there: the gauge hatched, not empty.
-        painter.fillRect(gauge, QBrush(ui::themeColour(ui::ThemeRole::Emblem), Qt::BDiagPattern));
-    }
-    painter.restore();
-    painter.setPen(ui::themeColour(ui::ThemeRole::OnSurface));
-    painter.setFont(ui::textFont(12, QFont::DemiBold));
-    const QString label = QFontMetrics(painter.font()).elidedText(m_label, Qt::ElideRight, width() - 4);
-    painter.drawText(QRectF(0, 114, width(), 20), Qt::AlignCenter, label);
-    painter.setPen(ui::themeColour(ui::ThemeRole::OnSurfaceMuted));
-    painter.setFont(ui::textFont(12));
-    painter.drawText(QRectF(0, 134, width(), 20), Qt::AlignCenter, levelText());
-}
-
-QStringList parseColorNamesFromAttributes(const QStringList &words)
-{
-    static const std::pair<const char *, const char *> needles[] = {
-        {"black", "Black"}, {"cyan", "Cyan"}, {"magenta", "Magenta"}, {"yellow", "Yellow"},
-        {"k", "Black"},     {"c", "Cyan"},    {"m", "Magenta"},       {"y", "Yellow"},
-    };
-    QStringList names;
-    for (const QString &word : words) {
-        const QString lower = word.toLower();
-        for (const auto &[needle, name] : needles) {
-            if (lower.contains(QLatin1String(needle))) {
-                names << QString::fromLatin1(name);
-                break;
+    const QColor colour = QColor::fromRgba(status);
+    QColor bar = colour;
+    bar.setAlpha(242);
+    const bool hasWebPage = !isNull(m_model.friendlyDetails().value(QStringLiteral("webpage")));
+    for (const DiagnosticStep &step : steps) {
+        QList<QWidget *> body;
+        if (!step.detail.isEmpty())
+            body << inStatusColour(makeLabel(step.detail, 13, QFont::Bold, ui::ThemeRole::OnSurface), ui::colors::statusRed);
+        const StepHint *hint = stepHint(step.id);
+        if (hint) {
+            auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, ui::ThemeRole::OnSurface);
+            explanation->setWordWrap(true);
+            body << explanation;
+            if (!hint->fix.isEmpty()) {
+                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+                fix->setWordWrap(true);
+                body << fix;
             }
         }
+        auto *fixNow = new ui::GradientButton(QStringLiteral("Fix now"), ui::icons::build);
+        fixNow->setObjectName(QStringLiteral("fixNow_") + step.id);
+        fixNow->setTextPixelSize(12, 700);
+        const bool queueFix = bool(queueFixFor(step.id));
+        fixNow->setToolTip(queueFix && m_queueFixes.resume ? QStringLiteral("Resume the printer, then check again")
+                           : queueFix                      ? QStringLiteral("Cancel the stuck jobs (asks first)")
+                           : fixActionFor(step.id, hasWebPage) == FixAction::OpenPrinterSettings
+                               ? QStringLiteral("Open the system's printer settings")
+                           : fixActionFor(step.id, hasWebPage) == FixAction::OpenWebPage
+                               ? QStringLiteral("Open the printer's web page")
+                               : QStringLiteral("Run the check again"));
+        const QString id = step.id;
+        auto *notice = nothingToOpenNotice();
+        connect(fixNow, &QAbstractButton::clicked, this, [this, id, notice] { notice->setVisible(!fix(id)); });
+        auto *fixRow = new QWidget;
+        auto *fixLayout = new QHBoxLayout(fixRow);
+        fixLayout->setContentsMargins(0, 4, 0, 0);
+        fixLayout->addWidget(fixNow);
+        fixLayout->addWidget(notice, 10);
+        fixLayout->addStretch(1);
+        body << fixRow;
+
+        auto *header = new QWidget;
+        auto *headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(0, 0, 0, 0);
+        headerRow->addWidget(inStatusColour(iconLabel(icon, 18, ui::ThemeRole::OnSurface), status));
+        headerRow->addWidget(makeLabel(step.label, 14, QFont::DemiBold, ui::ThemeRole::OnSurface), 1);
+
+        auto *entry = new QWidget;
+        auto *entryRow = new QHBoxLayout(entry);
+        entryRow->setContentsMargins(0, 0, 0, 0);
+        entryRow->setSpacing(8);
+        auto *accent = new QFrame;
+        accent->setFixedWidth(4);
+        accent->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(bar.name(QColor::HexArgb)));
+        entryRow->addWidget(accent);
+        auto *expander = new FluentExpander(header, body, colour);
+        expander->setObjectName(QStringLiteral("entry_") + step.id);
+        entryRow->addWidget(expander, 1);
+        column->addWidget(entry);
     }
-    return names;
+    return panel;
 }
 
-QStringList extractSupplyLabels(const Record &details, const std::optional<PrinterReport> &report, int count)
+std::function<void()> PrinterHealthSummaryCard::queueFixFor(const QString &stepId) const
 {
-    QStringList labels;
-    if (const auto list = listOf(details.value(QStringLiteral("supply_labels"))))
-        for (const QVariant &item : *list)
-            labels << item.toString();
-    if (labels.size() < count && report) {
-        if (const auto target = recordOf(report->metrics.value(QStringLiteral("target_info"))))
-            if (listOf(target->value(QStringLiteral("attributes_text"))))
-                labels += parseColorNamesFromAttributes(textListOf(target->value(QStringLiteral("attributes_text"))));
+    // A stopped queue fails the printer's status and a refusing one asks for
+    // attention; resuming it is the fix, and with the queue running, the jobs
+    // stuck under it are.
+    if (stepId != QLatin1String("printer_status") && stepId != QLatin1String("printer_attention"))
+        return {};
+    return m_queueFixes.resume ? m_queueFixes.resume : m_queueFixes.cancelJobs;
+}
+
+bool PrinterHealthSummaryCard::fix(const QString &stepId)
+{
+    if (const std::function<void()> queueFix = queueFixFor(stepId)) {
+        queueFix();
+        return true;
     }
-    if (labels.size() < count && listOf(details.value(QStringLiteral("raw_attributes_list"))))
-        labels += parseColorNamesFromAttributes(textListOf(details.value(QStringLiteral("raw_attributes_list"))));
-    while (labels.size() < count)
-        labels << QString();
-    labels = labels.mid(0, count);
-
-    bool allBlank = count > 0;
-    for (const QString &label : labels)
-        allBlank = allBlank && label.trimmed().isEmpty();
-    if (allBlank) {
-        static const QStringList one{QStringLiteral("Black")};
-        static const QStringList two{QStringLiteral("Black"), QStringLiteral("Cyan")};
-        static const QStringList three{QStringLiteral("Cyan"), QStringLiteral("Magenta"), QStringLiteral("Black")};
-        static const QStringList four{QStringLiteral("Black"), QStringLiteral("Cyan"), QStringLiteral("Magenta"),
-                                      QStringLiteral("Yellow")};
-        labels = count == 1 ? one : count == 2 ? two : count == 3 ? three : four;
-        for (int i = 5; i <= count; ++i)
-            labels << QStringLiteral("Supply #%1").arg(i);
+    const QVariant webpage = m_model.friendlyDetails().value(QStringLiteral("webpage"));
+    switch (fixActionFor(stepId, !isNull(webpage))) {
+    case FixAction::OpenPrinterSettings:
+        return m_launcher.openPrinterSettings();
+    case FixAction::OpenWebPage:
+        return m_launcher.openUrl(QUrl(webpage.toString()));
+    case FixAction::RunAgain: {
+        QCoro::Task<> run = m_model.runHealthCheck();
+        Q_UNUSED(run); // runs on; the page follows the model
+        return true;
     }
-    return labels;
-}
-
-// --- expanders ------------------------------------------------------------
-
-Chevron::Chevron(int size, ui::TextColour colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-{
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void Chevron::setAngle(qreal degrees)
-{
-    m_angle = degrees;
-    update();
-}
-
-void Chevron::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(m_angle);
-    painter.setPen(m_colour.resolved());
-    painter.setFont(ui::iconFont(width()));
-    painter.drawText(QRectF(-width() / 2.0, -height() / 2.0, width(), height()), Qt::AlignCenter,
-                     ui::icons::text(ui::icons::expandMore));
-}
-
-ExpanderHeader::ExpanderHeader(QWidget *content, Chevron *chevron, bool highlightOnHover, QWidget *parent)
-    : QPushButton(parent), m_chevron(chevron), m_highlightOnHover(highlightOnHover)
-{
-    ui::exposeAsToggleButton(this);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // Clicks anywhere on the row are the button's.
-    content->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->addWidget(content, 1);
-    row->addWidget(chevron);
-    // The accessible name is the header's words (the step, the section).
-    QStringList words;
-    for (const QLabel *label : content->findChildren<QLabel *>())
-        if (label->font().family() != ui::iconFont(12).family() && !label->text().isEmpty())
-            words << label->text();
-    if (const auto *label = qobject_cast<QLabel *>(content))
-        words << label->text();
-    setText(words.join(QLatin1Char(' ')));
-}
-
-QSize ExpanderHeader::sizeHint() const
-{
-    return layout()->sizeHint();
-}
-
-QSize ExpanderHeader::minimumSizeHint() const
-{
-    return layout()->minimumSize();
-}
-
-void ExpanderHeader::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    if (m_highlightOnHover && underMouse())
-        painter.fillRect(rect(), QColor(0, 0, 0, 10));
-    if (hasFocus()) {
-        painter.setPen(QPen(QColor::fromRgba(ui::colors::gradientBlue), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    return true;
 }
 
-FluentExpander::FluentExpander(QWidget *header, const QList<QWidget *> &body, QColor accent, QWidget *parent)
-    : QWidget(parent)
+// --- detail view ----------------------------------------------------------
+
+PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Record &details,
+                                         const std::optional<Record> &summary, UrlLauncher &launcher, QWidget *parent,
+                                         QWidget *actions)
+    : QWidget(parent), m_launcher(launcher)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_header = new ExpanderHeader(header, new Chevron(20, accent), true, this);
-    m_header->setObjectName(QStringLiteral("expanderHeader"));
-    column->addWidget(m_header);
+    setObjectName(QStringLiteral("healthDetail"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(14);
 
-    m_body = new ThemedPanel(ui::ThemeRole::Surface, 8, false, this);
-    m_body->setObjectName(QStringLiteral("expanderBody"));
-    auto *bodyLayout = new QVBoxLayout(m_body);
-    bodyLayout->setContentsMargins(12, 8, 12, 10);
-    bodyLayout->setSpacing(6);
-    for (QWidget *widget : body)
-        bodyLayout->addWidget(widget);
-    m_body->setMaximumHeight(0);
-    m_body->setVisible(false);
-    column->addWidget(m_body);
+    // The title, the severity and the verdict.
+    if (!isNull(details.value(QStringLiteral("default_printer"))))
+        m_title = details.value(QStringLiteral("default_printer")).toString();
+    else if (details.contains(QStringLiteral("manufacturer")))
+        m_title = details.value(QStringLiteral("manufacturer")).toString()
+                + (details.contains(QStringLiteral("model")) ? QStringLiteral(" ") + details.value(QStringLiteral("model")).toString()
+                                                               : QString());
+    else if (details.contains(QStringLiteral("friendly_label")))
+        m_title = details.value(QStringLiteral("friendly_label")).toString();
+    else
+        m_title = report.summary;
+    QString severity = textOf(details.value(QStringLiteral("severity"))).value_or(QStringLiteral("unknown"));
+    if (summary) {
+        const QVariantList failed = summary->value(QStringLiteral("failed_list")).toList();
+        bool critical = false;
+        for (const QVariant &entry : failed)
+            critical = critical || !nonCriticalStepIds().contains(recordOf(entry).value_or(Record{}).value(QStringLiteral("id")).toString());
+        severity = critical ? QStringLiteral("error") : !failed.isEmpty() ? QStringLiteral("warning") : QStringLiteral("ready");
+    }
+    if (severity == QLatin1String("ready"))
+        m_verdict = QStringLiteral("Health");
+    else if (severity == QLatin1String("warning"))
+        m_verdict = QStringLiteral("Good");
+    else if (severity == QLatin1String("error"))
+        m_verdict = QStringLiteral("Critical");
+    else if (!severity.isEmpty())
+        m_verdict = severity.left(1).toUpper() + severity.mid(1);
+    else
+        m_verdict = QStringLiteral("Unknown");
 
-    // The body's height and the chevron's turn move together.
-    m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(220);
-    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        const double opened = value.toDouble();
-        m_body->setMaximumHeight(int(m_body->sizeHint().height() * opened));
-        m_header->chevron()->setAngle(180.0 * opened);
-    });
-    connect(m_animation, &QVariantAnimation::finished, this, [this] {
-        if (!isOpen())
-            m_body->setVisible(false);
-        else
-            m_body->setMaximumHeight(QWIDGETSIZE_MAX);
-    });
-    connect(m_header, &QAbstractButton::toggled, this, &FluentExpander::animate);
+    // The header: printer, title and verdict.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(iconLabel(ui::icons::print, 26, ui::ThemeRole::Emblem));
+    auto *title = makeLabel(m_title, 18, QFont::Bold, ui::ThemeRole::OnSurface);
+    title->setObjectName(QStringLiteral("detailTitle"));
+    header->addWidget(title, 1);
+    header->addWidget(new SeverityBadge(severity, m_verdict));
+    column->addLayout(header);
+
+    // The key facts.
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(10);
+    if (details.contains(QStringLiteral("connectivity")))
+        facts->addWidget(factPill(ui::icons::wifi, QStringLiteral("Connectivity"), details.value(QStringLiteral("connectivity")).toString()));
+    if (details.contains(QStringLiteral("supplies")))
+        facts->addWidget(factPill(ui::icons::inventory, QStringLiteral("Supplies"), details.value(QStringLiteral("supplies")).toString()));
+    if (details.contains(QStringLiteral("last_checked")))
+        facts->addWidget(factPill(ui::icons::schedule, QStringLiteral("Last checked"),
+                                  formatTimestamp(details.value(QStringLiteral("last_checked")))));
+    facts->addStretch(1);
+    column->addLayout(facts);
+
+    // What to do, with the advice of the friendly status.
+    QRgb adviceColour = ui::colors::statusGreen;
+    QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
+    if (m_verdict == QLatin1String("Critical")) {
+        adviceColour = ui::colors::statusRed;
+        sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
+    } else if (m_verdict == QLatin1String("Good")) {
+        adviceColour = ui::colors::statusOrange;
+        sentence = QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
+    }
+    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
+    auto *advice = new ThemedPanel(ui::ThemeRole::Surface, 12, false);
+    advice->setObjectName(QStringLiteral("advicePanel"));
+    auto *adviceRow = new QHBoxLayout(advice);
+    adviceRow->setContentsMargins(12, 10, 12, 10);
+    adviceRow->setSpacing(12);
+    auto *dot = inStatusColour(iconLabel(severityIcon(severity), 24, ui::ThemeRole::OnSurface), adviceColour);
+    adviceRow->addWidget(dot, 0, Qt::AlignTop);
+    auto *adviceText = new QVBoxLayout;
+    adviceText->addWidget(inStatusColour(makeLabel(m_verdict, 14, QFont::Bold, ui::ThemeRole::OnSurface), adviceColour));
+    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, ui::ThemeRole::OnSurface);
+    sentenceLabel->setObjectName(QStringLiteral("adviceSentence"));
+    sentenceLabel->setWordWrap(true);
+    adviceText->addWidget(sentenceLabel);
+    // The advice that goes with the printer's own status.
+    const QString statusLabel = textOf(details.value(QStringLiteral("friendly_label"))).value_or(QString());
+    for (const QString &suggestion : textListOf(details.value(QStringLiteral("suggestions")))) {
+        auto *line = iconLabel(ui::icons::lightbulb, 14, ui::ThemeRole::OnSurfaceMuted);
+        auto *suggestionRow = new QHBoxLayout;
+        suggestionRow->addWidget(line);
+        auto *text = makeLabel(statusLabel.isEmpty() ? suggestion
+                                                     : QStringLiteral("Printer status %1: %2").arg(statusLabel, suggestion),
+                               13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+        text->setObjectName(QStringLiteral("suggestion"));
+        text->setWordWrap(true);
+        suggestionRow->addWidget(text, 1);
+        adviceText->addLayout(suggestionRow);
+    }
+    adviceRow->addLayout(adviceText, 1);
+    column->addWidget(advice);
+    // What can be done to the queue from here, right under the advice.
+    if (actions)
+        column->addWidget(actions);
+
+    // The supplies, one gauge each.
+    if (const auto levels = listOf(details.value(QStringLiteral("supply_levels")))) {
+        const int count = int(levels->size());
+        const QStringList labels = extractSupplyLabels(details, report, count);
+        column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
+        // The tiles wrap to the width; an agent that lists hundreds of
+        // supplies gets the first few shown, and the rest said.
+        auto *tiles = new ui::FlowBox(6);
+        tiles->setObjectName(QStringLiteral("supplyTiles"));
+        for (int i = 0; i < qMin(count, kMostSupplyTiles); ++i) {
+            // Levels below 0 that mean something stay; the tile says them.
+            bool ok = false;
+            int level = levels->at(i).toString().toInt(&ok);
+            if (!ok)
+                level = 0;
+            else if (level < probe_parsing::kLevelSomeRemaining)
+                level = probe_parsing::kLevelUnknown;
+            const QString label = labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
+            tiles->flow()->addWidget(new SupplyTile(label, level));
+        }
+        column->addWidget(tiles);
+        if (count > kMostSupplyTiles)
+            column->addWidget(makeLabel(QStringLiteral("… and %1 more supplies").arg(count - kMostSupplyTiles), 12,
+                                        QFont::Normal, ui::ThemeRole::OnSurfaceMuted));
+    }
+
+    // The advanced diagnostics.
+    if (QWidget *advanced = buildAdvancedDiagnostics(report, details))
+        column->addWidget(advanced);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SectionCard(content));
 }
 
-void FluentExpander::animate(bool open)
+QList<SupplyTile *> PrinterHealthDetail::supplyTiles() const
 {
-    m_body->setVisible(true);
-    m_animation->stop();
-    m_animation->setDirection(open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
-    m_animation->start();
+    return findChildren<SupplyTile *>();
 }
 
-NeuExpander::NeuExpander(QWidget *header, QWidget *body, QWidget *parent) : QWidget(parent), m_body(body)
+QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &report, const Record &details)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    m_header = new ExpanderHeader(header, new Chevron(22, ui::ThemeRole::OnSurface), false, this);
-    column->addWidget(m_header);
-    column->addWidget(body);
-    body->setVisible(false);
-    connect(m_header, &QAbstractButton::toggled, this, [this](bool open) {
-        m_header->chevron()->setAngle(open ? 180 : 0);
-        m_body->setVisible(open);
-    });
-}
+    Record facts = details;
+    if (!facts.contains(QStringLiteral("driver")) && !facts.contains(QStringLiteral("port")))
+        facts = recordOf(report.metrics.value(QStringLiteral("target_info"))).value_or(Record{});
+    if (facts.isEmpty() && report.logs.isEmpty())
+        return nullptr;
 
-// --- terminal -------------------------------------------------------------
-
-void TerminalView::setHighlightDurationMs(int ms)
-{
-    highlightDurationMs = ms;
-}
-
-QColor TerminalView::lineColour(const QString &line)
-{
-    const QString lower = line.toLower();
-    if (lower.contains(QLatin1String("error")) || lower.contains(QLatin1String("failed"))
-        || lower.contains(QLatin1String("exception")))
-        return QColor::fromRgba(0xFFFF8A80);
-    if (lower.contains(QLatin1String("warn")))
-        return QColor::fromRgba(0xFFFFD180);
-    return QColor::fromRgba(0xFF9EFF9E);
-}
-
-TerminalView::TerminalView(const QStringList &lines, int height, const std::optional<QString> &queueText, QWidget *parent)
-    : QFrame(parent)
-{
-    setObjectName(QStringLiteral("terminal"));
-    setFixedHeight(height);
-    setStyleSheet(QStringLiteral("#terminal { background: #15191F; border-radius: 10px; }"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 6, 10, 6);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(4, 0, 4, 4);
     column->setSpacing(4);
+    auto addLine = [&facts, &column](const QString &caption, const QString &key, bool timestamp = false) {
+        const QVariant value = facts.value(key);
+        if (isNull(value))
+            return;
+        const QString text = timestamp ? formatTimestamp(value) : valueText(value);
+        // The caption in the muted colour, then the value: the value comes
+        // from the printer, so both are plain-text labels, never markup.
+        auto *line = new QWidget;
+        line->setObjectName(QStringLiteral("fact_") + key);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(ui::makeLabel(caption, 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted), 0, Qt::AlignTop);
+        QLabel *valueLabel = ui::makeLabel(text, 13, QFont::Normal, ui::ThemeRole::OnSurface);
+        valueLabel->setObjectName(QStringLiteral("factValue"));
+        valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(valueLabel, 1);
+        column->addWidget(line);
+    };
 
-    auto *titleBar = new QHBoxLayout;
-    titleBar->setSpacing(6);
-    for (QRgb light : {0xFFFF5F56u, 0xFFFFBD2Eu, 0xFF27C93Fu}) {
-        auto *dot = new QLabel(QStringLiteral("\u25CF"), this);
-        ui::setTextColour(dot, QColor::fromRgba(light));
-        titleBar->addWidget(dot);
+    auto *topRow = new QHBoxLayout;
+    auto *identity = new QVBoxLayout;
+    identity->setSpacing(4);
+    auto *identityWidget = new QWidget;
+    identityWidget->setLayout(identity);
+    topRow->addWidget(identityWidget, 1);
+    {
+        QVBoxLayout *saved = column;
+        column = identity;
+        addLine(QStringLiteral("Manufacturer: "), QStringLiteral("manufacturer"));
+        addLine(QStringLiteral("Model: "), QStringLiteral("model"));
+        addLine(QStringLiteral("Categories: "), QStringLiteral("categories"));
+        column = saved;
     }
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(12);
-    auto *title = new QLabel(QStringLiteral("Logs"), this);
-    title->setFont(mono);
-    title->setStyleSheet(QStringLiteral("color: #C9D1D9;"));
-    titleBar->addWidget(title);
-    titleBar->addStretch(1);
-    if (queueText) {
-        auto *queue = new QLabel(QStringLiteral("Queued print: ") + *queueText, this);
-        queue->setObjectName(QStringLiteral("queueText"));
-        queue->setFont(mono);
-        queue->setStyleSheet(QStringLiteral("color: #C9D1D9;"));
-        titleBar->addWidget(queue);
+    auto *settings = new ui::GradientButton(QStringLiteral("Open Printers settings"), ui::icons::settings);
+    settings->setObjectName(QStringLiteral("openPrinterSettings"));
+    settings->setTextPixelSize(12, 700);
+    auto *notice = nothingToOpenNotice();
+    connect(settings, &QAbstractButton::clicked, this,
+            [this, notice] { notice->setVisible(!m_launcher.openPrinterSettings()); });
+    auto *settingsColumn = new QVBoxLayout;
+    settingsColumn->addWidget(settings, 0, Qt::AlignRight);
+    settingsColumn->addWidget(notice, 0, Qt::AlignRight);
+    topRow->addLayout(settingsColumn);
+    column->addLayout(topRow);
+
+    addLine(QStringLiteral("Transport: "), QStringLiteral("transport"));
+    addLine(QStringLiteral("IP address: "), QStringLiteral("ip_address"));
+    addLine(QStringLiteral("Connection: "), QStringLiteral("connectivity"));
+    addLine(QStringLiteral("Last connected: "), QStringLiteral("last_connected"), true);
+    addLine(QStringLiteral("Unique identifier: "), QStringLiteral("unique_id"));
+    addLine(QStringLiteral("Driver: "), facts.contains(QStringLiteral("driver_name")) ? QStringLiteral("driver_name") : QStringLiteral("driver"));
+    addLine(QStringLiteral("Print processor: "), QStringLiteral("print_processor"));
+    addLine(QStringLiteral("Datatype: "), QStringLiteral("datatype"));
+    addLine(QStringLiteral("Queued jobs: "), QStringLiteral("jobs"));
+    addLine(QStringLiteral("Average PPM: "), QStringLiteral("average_ppm"));
+
+    if (!report.logs.isEmpty()) {
+        column->addSpacing(8);
+        column->addWidget(makeLabel(QStringLiteral("Recent logs"), 14, QFont::Bold, ui::ThemeRole::OnSurface));
+        const QStringList lastLines = report.logs.mid(qMax(0, int(report.logs.size()) - 50));
+        std::optional<QString> queue;
+        if (!isNull(facts.value(QStringLiteral("jobs"))))
+            queue = facts.value(QStringLiteral("jobs")).toString();
+        m_terminal = new TerminalView(lastLines, 160, queue);
+        column->addWidget(m_terminal);
     }
-    column->addLayout(titleBar);
 
-    m_list = new QListWidget(this);
-    m_list->setFont(mono);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-    m_list->setTextElideMode(Qt::ElideRight);
-    column->addWidget(m_list, 1);
-
-    m_clearHighlight.setSingleShot(true);
-    connect(&m_clearHighlight, &QTimer::timeout, this, [this] {
-        m_highlighted.clear();
-        render();
-    });
-    setLines(lines);
-}
-
-void TerminalView::setLines(const QStringList &lines)
-{
-    // The lines new since the last update: those after the longest run of the
-    // old lines' end that the new lines start with (the view shows the last
-    // lines of a growing log, so old lines also leave at its top).
-    qsizetype kept = qMin(m_lines.size(), lines.size());
-    while (kept > 0 && m_lines.mid(m_lines.size() - kept) != lines.mid(0, kept))
-        --kept;
-    const bool first = !m_updated; // what the view opens with is not news
-    m_updated = true;
-    m_highlighted.clear();
-    if (!first) {
-        for (qsizetype i = kept; i < lines.size(); ++i)
-            m_highlighted << int(i);
-        if (!m_highlighted.isEmpty())
-            m_clearHighlight.start(highlightDurationMs); // a new update restarts the delay
-    }
-    m_lines = lines;
-    render();
-    QTimer::singleShot(0, m_list, [list = QPointer<QListWidget>(m_list)] {
-        if (list)
-            list->scrollToBottom();
-    });
-}
-
-void TerminalView::render()
-{
-    m_list->clear();
-    for (int i = 0; i < m_lines.size(); ++i) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1 %2").arg(i + 1, 3).arg(m_lines[i]), m_list);
-        item->setForeground(lineColour(m_lines[i]));
-        item->setToolTip(m_lines[i]);
-        if (m_highlighted.contains(i))
-            item->setBackground(QColor(0x9E, 0xFF, 0x9E, 40));
-    }
-}
-
-QStringList TerminalView::displayedLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < m_list->count(); ++i)
-        lines << m_list->item(i)->text();
-    return lines;
-}
-
-QList<int> TerminalView::highlightedRows() const
-{
-    return m_highlighted;
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(iconLabel(ui::icons::tune, 20, ui::ThemeRole::OnSurface));
+    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, ui::ThemeRole::OnSurface), 1);
+    auto *expander = new NeuExpander(header, body);
+    expander->setObjectName(QStringLiteral("advancedDiagnostics"));
+    return expander;
 }
 
 } // namespace quillmark
