@@ -3,19 +3,19 @@
 #include "base/logging.h"
 #include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "platform/dnssd/service_browser.h"
 #include "platform/printing/printer_admin.h"
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
-#include "ui/labels.h"
-#include "ui/page_scroll_area.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
+#include "ui/page_scroll_area.h"
+#include "widget/SupportPanel.h"
 #include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
-#include "widget/SupportPanel.h"
+#include "windows_bluetooth.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,7 +39,6 @@ using ui::makeLabel;
 namespace {
 
 bool autoScanScheduled = false; // once per program run
-
 
 // The summary card's round badge: green when printers were found, orange when not.
 class Badge : public QWidget {
@@ -83,7 +82,8 @@ void AutoInstallPage::resetAutoScanForTests()
 AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &registry, QWidget *parent)
     : QWidget(parent), m_indexNotifier(indexNotifier), m_copyConfirmMs(800), m_autoScanDelayMs(250)
 {
-    m_ownedDiscovery = std::make_unique<PrinterDiscovery>(registry.get<ServiceBrowser>(), WindowsBluetooth::instance(registry));
+    m_ownedDiscovery =
+        std::make_unique<PrinterDiscovery>(registry.get<ServiceBrowser>(), WindowsBluetooth::instance(registry));
     m_discovery = m_ownedDiscovery.get();
     if (registry.isRegistered<PrinterAdmin>())
         m_admin = &registry.get<PrinterAdmin>();
@@ -157,14 +157,15 @@ void AutoInstallPage::build()
     emptyColumn->addWidget(makeLabel(QStringLiteral("No printers found"), 18, QFont::Bold, ui::ThemeRole::OnSurface), 0,
                            Qt::AlignHCenter);
     auto *explanation = makeLabel(
-        QStringLiteral("We couldn't find any printers on your network or via Bluetooth. Make sure your printer is powered "
-                       "on and connected, then try rescanning or add a printer manually."),
+        QStringLiteral(
+            "We couldn't find any printers on your network or via Bluetooth. Make sure your printer is powered "
+            "on and connected, then try rescanning or add a printer manually."),
         13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
     explanation->setWordWrap(true);
     explanation->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(explanation);
-    auto *manual = makeLabel(QStringLiteral("Try Installing Manually Driver"), 14, QFont::DemiBold,
-                             ui::ThemeRole::Link);
+    auto *manual =
+        makeLabel(QStringLiteral("Try Installing Manually Driver"), 14, QFont::DemiBold, ui::ThemeRole::Link);
     manual->setObjectName(QStringLiteral("manualLink"));
     manual->setCursor(Qt::PointingHandCursor);
     manual->installEventFilter(this);
@@ -339,8 +340,9 @@ QCoro::Task<> AutoInstallPage::addFound(DiscoveredPrinter printer)
         const AdminOutcome outcome = co_await m_admin->addPrinter(*setup);
         if (!self)
             co_return;
-        m_setupStates.insert(key, outcome.ok() ? CardSetup{CardSetup::Kind::Added, outcome.queue, QString()}
-                                               : CardSetup{CardSetup::Kind::Failed, QString(), outcome.message});
+        m_setupStates.insert(key,
+                             outcome.ok() ? CardSetup{CardSetup::Kind::Added, outcome.queue, QString()}
+                                          : CardSetup{CardSetup::Kind::Failed, QString(), outcome.message});
         m_list->setSetupStates(m_setupStates);
         qCInfo(lcDiscovery).noquote() << "add" << printer.name << "->" << outcome.message;
     } catch (const std::exception &error) {

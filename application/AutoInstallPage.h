@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QWidget>
+
 #include <memory>
 
 class QGridLayout;

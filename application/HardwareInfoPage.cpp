@@ -97,7 +97,8 @@ protected:
         QPainterPath circle;
         circle.addEllipse(QRectF(rect()));
         painter.fillPath(circle, ui::blueDiagonalGradient(QRectF(rect())));
-        const QPixmap picture = Assets::hardware.render(QSize(40, 40), ImageFit::Contain, QColor(Qt::white), devicePixelRatioF());
+        const QPixmap picture =
+            Assets::hardware.render(QSize(40, 40), ImageFit::Contain, QColor(Qt::white), devicePixelRatioF());
         if (!picture.isNull()) {
             painter.drawPixmap(16, 16, picture);
             return;
@@ -128,7 +129,8 @@ QString rowKey(const QString &group, const QString &label)
 
 } // namespace
 
-HardwareInfoPage::HardwareInfoPage(IndexNotifier *indexNotifier, int tabIndex, ServiceRegistry &registry, QWidget *parent)
+HardwareInfoPage::HardwareInfoPage(IndexNotifier *indexNotifier, int tabIndex, ServiceRegistry &registry,
+                                   QWidget *parent)
     : HardwareInfoPage(indexNotifier, tabIndex, registry.get<SnapshotSource>(), parent)
 {
 }
@@ -181,8 +183,9 @@ QWidget *HardwareInfoPage::buildPlaceholder()
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(16);
     column->addWidget(new HardwareBadge, 0, Qt::AlignHCenter);
-    auto *text = makeLabel(QStringLiteral("Gathering hardware details… Please wait while we load the latest system information."),
-                           15, QFont::DemiBold, _getTextColor());
+    auto *text = makeLabel(
+        QStringLiteral("Gathering hardware details… Please wait while we load the latest system information."), 15,
+        QFont::DemiBold, _getTextColor());
     text->setObjectName(QStringLiteral("placeholderText"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
@@ -206,9 +209,9 @@ void HardwareInfoPage::redraw()
 // The groups under the keys their rows are known by.
 static QList<std::pair<QString, const InfoGroup *>> keyedGroups(const HardwareInfoData &data)
 {
-    return {{kPerformanceKey, &data.performanceInfo}, {kCoreKey, &data.coreHardwareInfo},
+    return {{kPerformanceKey, &data.performanceInfo},   {kCoreKey, &data.coreHardwareInfo},
             {kAdvancedKey, &data.advancedHardwareInfo}, {kNetworkKey, &data.networkInfo},
-            {kInsightsKey, &data.insightsInfo},       {kOsKey, &data.osInfo}};
+            {kInsightsKey, &data.insightsInfo},         {kOsKey, &data.osInfo}};
 }
 
 // The rows the column shows for `data`, as keys.
@@ -230,7 +233,8 @@ bool HardwareInfoPage::updateValuesInPlace()
         for (const InfoGroup::Row &row : group->visibleRows())
             if (ui::ElidedLabel *label = m_valueLabels.value(rowKey(name, row.first)))
                 label->setFullText(row.second);
-    for (const QString &row : {QStringLiteral("Computer Name"), QStringLiteral("Edition"), QStringLiteral("Architecture")})
+    for (const QString &row :
+         {QStringLiteral("Computer Name"), QStringLiteral("Edition"), QStringLiteral("Architecture")})
         if (QLabel *label = m_headerLabels.value(row))
             label->setText(data.osInfo.value(row).value_or(kUnknown));
     return true;
@@ -251,8 +255,8 @@ void HardwareInfoPage::rebuildColumn()
 
     layout->addWidget(buildPublicHeader());
     for (QWidget *section :
-         {buildFilteredSection(kSystemPerformance, kPerformanceKey, data.performanceInfo),
-          buildHardwareSection(), buildFilteredSection(QStringLiteral("Network"), kNetworkKey, data.networkInfo),
+         {buildFilteredSection(kSystemPerformance, kPerformanceKey, data.performanceInfo), buildHardwareSection(),
+          buildFilteredSection(QStringLiteral("Network"), kNetworkKey, data.networkInfo),
           buildFilteredSection(QStringLiteral("System Insights"), kInsightsKey, data.insightsInfo),
           buildFilteredSection(QStringLiteral("OS Info"), kOsKey, data.osInfo)})
         if (section)

@@ -127,8 +127,8 @@ PerformanceGraphDialog::PerformanceGraphDialog(const QList<double> &cpuHistory, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    auto *title = new ui::PaintedLabel(QStringLiteral("Real-time Performance"), ui::textFont(20, QFont::Bold), Qt::white,
-                                       ui::PaintedLabel::Effect::Embossed);
+    auto *title = new ui::PaintedLabel(QStringLiteral("Real-time Performance"), ui::textFont(20, QFont::Bold),
+                                       Qt::white, ui::PaintedLabel::Effect::Embossed);
     title->setObjectName(QStringLiteral("dialogTitle"));
     column->addWidget(title);
 

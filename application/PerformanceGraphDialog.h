@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QTimer>
+
 #include <chrono>
 #include <optional>
 

@@ -1,11 +1,10 @@
 #include "my_home_page.h"
 
 #include "AutoInstallPage.h"
+#include "HardwareInfoPage.h"
 #include "Print/PrintingPaper.h"
 #include "Print/PrintingQueuePage.h"
-#include "HardwareInfoPage.h"
 #include "base/deployment_settings.h"
-#include "ui/first_frame.h"
 #include "base/logging.h"
 #include "base/service_registry.h"
 #include "faq/faq_page.h"
@@ -15,14 +14,15 @@
 #include "printer_health/printer_health_view_model.h"
 #include "settings_dialog.h"
 #include "ui/colors.h"
+#include "ui/first_frame.h"
 #include "ui/icons.h"
 #include "widget/placeholder_page.h"
 #include "widget/title_strip.h"
 
 #include <QCoro/QCoroTask>
 #include <QLinearGradient>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 

@@ -102,7 +102,8 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
 {
     return std::make_unique<NativePrinterAdmin>([] {
-        return std::make_unique<printing::UnavailableAdminBackend>("Setting up printers is not available on this system yet.");
+        return std::make_unique<printing::UnavailableAdminBackend>(
+            "Setting up printers is not available on this system yet.");
     });
 }
 static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &registry)
@@ -113,8 +114,8 @@ static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &regis
 std::unique_ptr<events::SubscriptionBackend> makeSubscriptionBackend()
 {
     QString problem;
-    if (auto backend = loadFromCupsLibrary<events::SubscriptionBackend>("quillmark_create_cups_subscription_backend",
-                                                                        problem))
+    if (auto backend =
+            loadFromCupsLibrary<events::SubscriptionBackend>("quillmark_create_cups_subscription_backend", problem))
         return backend;
     return std::make_unique<events::UnavailableSubscriptionBackend>("the CUPS support library could not be loaded: "
                                                                     + problem.toStdString());

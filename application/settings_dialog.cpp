@@ -276,7 +276,8 @@ void SettingsDialog::showContent()
     fitAndCentre();
     // The keyboard goes on where the eye goes: to the back button on a
     // screen, to the entry that was opened on the way back.
-    const QString focusName = m_action.isEmpty() ? QStringLiteral("menu_") + m_lastOpened : QStringLiteral("backButton");
+    const QString focusName =
+        m_action.isEmpty() ? QStringLiteral("menu_") + m_lastOpened : QStringLiteral("backButton");
     if (auto *target = m_content->findChild<QWidget *>(focusName))
         target->setFocus();
 }

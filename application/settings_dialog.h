@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+
 #include <chrono>
 
 class QVBoxLayout;

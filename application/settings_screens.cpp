@@ -16,9 +16,11 @@ namespace quillmark {
 InfoColours InfoColours::current()
 {
     if (ui::isDarkTheme())
-        return {QColor(0x1E2B3E), ui::themeColour(ui::ThemeRole::Surface), QColor(0x3D5373),
-                ui::themeColour(ui::ThemeRole::SurfaceTint), QColor(0xBBD5F2), QColor(0x22324A), QColor(0x6AB4FF)};
-    return {QColor(0xE3F2FD), Qt::white,       QColor(0xA7C7E7), QColor(0xE3F2FD),
+        return {QColor(0x1E2B3E), ui::themeColour(ui::ThemeRole::Surface),
+                QColor(0x3D5373), ui::themeColour(ui::ThemeRole::SurfaceTint),
+                QColor(0xBBD5F2), QColor(0x22324A),
+                QColor(0x6AB4FF)};
+    return {QColor(0xE3F2FD), Qt::white,        QColor(0xA7C7E7),    QColor(0xE3F2FD),
             QColor(0x2E5A88), QColor(0xE8F4FD), QColor(25, 118, 210)};
 }
 
@@ -171,7 +173,8 @@ SupportScreen::SupportScreen(const QString &supportEmail, QWidget *parent) : QWi
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(wrapped(infoLabel(QStringLiteral("Need Assistance with Quillmark?"), 18, QFont::Bold, 1.0, this)));
+    column->addWidget(
+        wrapped(infoLabel(QStringLiteral("Need Assistance with Quillmark?"), 18, QFont::Bold, 1.0, this)));
     column->addSpacing(8);
     column->addWidget(wrapped(infoLabel(QStringLiteral("Quillmark offers direct email support for setup, feature "
                                                        "questions, and troubleshooting reports."),
@@ -188,7 +191,8 @@ SupportScreen::SupportScreen(const QString &supportEmail, QWidget *parent) : QWi
         {ui::icons::schedule, "Response Time", "We aim to respond to all emails within 24\u201348 hours."},
     };
     for (const auto &card : cards) {
-        column->addWidget(new SupportCard(card.icon, QString::fromUtf8(card.title), QString::fromUtf8(card.text), this));
+        column->addWidget(
+            new SupportCard(card.icon, QString::fromUtf8(card.title), QString::fromUtf8(card.text), this));
         column->addSpacing(12);
     }
     column->addSpacing(4);
@@ -212,9 +216,11 @@ AboutUsScreen::AboutUsScreen(QWidget *parent) : QWidget(parent)
     summary->setAlignment(Qt::AlignHCenter);
     column->addWidget(summary);
     column->addSpacing(20);
-    column->addWidget(new InfoPill(ui::icons::autoFix, QStringLiteral("Search for official drivers using guided steps."), this));
+    column->addWidget(
+        new InfoPill(ui::icons::autoFix, QStringLiteral("Search for official drivers using guided steps."), this));
     column->addSpacing(10);
-    column->addWidget(new InfoPill(ui::icons::insights, QStringLiteral("Live hardware insights and performance checks."), this));
+    column->addWidget(
+        new InfoPill(ui::icons::insights, QStringLiteral("Live hardware insights and performance checks."), this));
     column->addStretch(1);
 }
 

@@ -5,12 +5,12 @@
 #include "base/service_registry.h"
 
 #include <QCoro/QCoroTimer>
+
 #include <exception>
 
 namespace quillmark {
 
 namespace {
-
 
 QString stateName(BleAdapterState state)
 {
@@ -54,13 +54,15 @@ QCoro::Task<bool> WindowsBluetooth::startScan()
         QCoro::Task<BleAdapterState> asking = m_scanner->adapterState();
         state = co_await asking;
     } catch (...) {
-        qCDebug(lcBluetooth).noquote() << "WindowsBluetooth availability check failed:" << errorText(std::current_exception());
+        qCDebug(lcBluetooth).noquote() << "WindowsBluetooth availability check failed:"
+                                       << errorText(std::current_exception());
         endScan(scan);
         co_return false;
     }
     if (state != BleAdapterState::PoweredOn) {
-        qCDebug(lcBluetooth).noquote() << "WindowsBluetooth startScan aborted: Bluetooth not powered on or not available (state="
-                                              + stateName(state) + QLatin1Char(')');
+        qCDebug(lcBluetooth).noquote()
+            << "WindowsBluetooth startScan aborted: Bluetooth not powered on or not available (state="
+                + stateName(state) + QLatin1Char(')');
         endScan(scan);
         co_return false;
     }
@@ -101,7 +103,8 @@ QCoro::Task<> WindowsBluetooth::stopScan(std::optional<quint64> onlyScan)
             QCoro::Task<> stopping = m_scanner->stopScan();
             co_await stopping;
         } catch (...) {
-            qCDebug(lcBluetooth).noquote() << "WindowsBluetooth stopScan failed:" << errorText(std::current_exception());
+            qCDebug(lcBluetooth).noquote()
+                << "WindowsBluetooth stopScan failed:" << errorText(std::current_exception());
         }
     }
     endScan(scan);

@@ -7,15 +7,16 @@
 #include "AutoInstallPage.h"
 #include "base/stall_monitor.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "service_announcer.h"
-#include "widget/printer_list.h"
 #include "ui/app_theme.h"
+#include "widget/printer_list.h"
+#include "windows_bluetooth.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+
 #include <cstdio>
 #include <thread>
 
@@ -57,9 +58,12 @@ int main(int argc, char *argv[])
     // The announcer waits for the responder; not on the thread being measured.
     test::ServiceAnnouncer announcer;
     bool announced = false;
-    std::thread announcing([&] { announced = announcer.announce(test::ServiceAnnouncer::printers("Bench Printer", count)); });
+    std::thread announcing(
+        [&] { announced = announcer.announce(test::ServiceAnnouncer::printers("Bench Printer", count)); });
     // Until every printer is listed and has its card on the page.
-    auto allShown = [&] { return benchPrinters() == count && page.printerList()->cards().size() == discovery.printers().size(); };
+    auto allShown = [&] {
+        return benchPrinters() == count && page.printerList()->cards().size() == discovery.printers().size();
+    };
     while (!allShown() && sinceAnnounced.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const qint64 listedMs = sinceAnnounced.elapsed();
@@ -69,8 +73,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "discovery_stall: %s\n", qPrintable(announcer.error()));
         return 1;
     }
-    std::printf("services=%d listed=%d all_listed_ms=%lld longest_stall_ms=%lld\n", count,
-                benchPrinters(), static_cast<long long>(listedMs),
-                static_cast<long long>(monitor.longestStallMs()));
+    std::printf("services=%d listed=%d all_listed_ms=%lld longest_stall_ms=%lld\n", count, benchPrinters(),
+                static_cast<long long>(listedMs), static_cast<long long>(monitor.longestStallMs()));
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -67,9 +68,8 @@ void runFor(const char *label, std::chrono::hours simulated, bool changing)
     source.start();
     QCoreApplication::exec();
     const PrinterEventSource::Stats stats = source.stats();
-    std::printf("%-34s %6d reads %6d events %3lld queues  CPU %7.3f s  RSS %6ld -> %6ld KB\n",
-                label, stats.fetches, events,
-                static_cast<long long>(stats.trackedQueues), cpuSeconds() - cpuBefore, rssBefore, residentKb());
+    std::printf("%-34s %6d reads %6d events %3lld queues  CPU %7.3f s  RSS %6ld -> %6ld KB\n", label, stats.fetches,
+                events, static_cast<long long>(stats.trackedQueues), cpuSeconds() - cpuBefore, rssBefore, residentKb());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
+
 #include <algorithm>
 
 using namespace quillmark;
@@ -59,7 +60,8 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         QProcess process;
-        process.start(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"), QStringLiteral("bench"), file});
+        process.start(QStringLiteral("lp"),
+                      {QStringLiteral("-d"), queue, QStringLiteral("-t"), QStringLiteral("bench"), file});
         process.waitForFinished(30000);
         return process.exitCode() == 0 ? msSince(timer) : -1.0;
     };

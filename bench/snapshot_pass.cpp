@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>

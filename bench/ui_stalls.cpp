@@ -12,11 +12,10 @@
 #include "Print/print_status_dialog.h"
 #include "base/stall_monitor.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "hardware_info/hardware_info_page_state.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
-#include "platform/launcher/url_launcher.h"
 #include "platform/dnssd/avahi_service_browser.h"
+#include "platform/launcher/url_launcher.h"
 #include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
@@ -26,9 +25,11 @@
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "ui/app_theme.h"
+#include "windows_bluetooth.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+
 #include <cstdio>
 #include <functional>
 

@@ -17,8 +17,7 @@ using namespace quillmark::probe_parsing;
 
 namespace {
 
-struct Shape
-{
+struct Shape {
     const char *name;
     std::function<QString(int)> make; // the input at a given scale
     bool supplies;                    // read as the three supply columns too
@@ -57,20 +56,29 @@ int main(int argc, char **argv)
     const QList<Shape> shapes = {
         {"indexed rows (three columns)", [](int n) { return indexedRows(n, QStringLiteral("INTEGER: 42")); }, true},
         {"rows past the row limit", [](int n) { return indexedRows(n * 100, QStringLiteral("INTEGER: 42")); }, false},
-        {"digits-only object name", [](int n) { return QString(n * 40, QLatin1Char('7')) + QStringLiteral(" = 1\n"); }, false},
-        {"one long string", [](int n) { return QStringLiteral("a = STRING: \"") + QString(n * 400, QLatin1Char('x')) + QStringLiteral("\"\n"); }, true},
-        {"string over many lines", [](int n) {
+        {"digits-only object name", [](int n) { return QString(n * 40, QLatin1Char('7')) + QStringLiteral(" = 1\n"); },
+         false},
+        {"one long string",
+         [](int n) {
+             return QStringLiteral("a = STRING: \"") + QString(n * 400, QLatin1Char('x')) + QStringLiteral("\"\n");
+         },
+         true},
+        {"string over many lines",
+         [](int n) {
              QString text = QStringLiteral("a = STRING: \"start\n");
              for (int i = 0; i < n * 20; ++i)
                  text += QStringLiteral("more text on a further line\n");
              return text + QStringLiteral("end\"\n");
-         }, true},
-        {"hex string over many lines", [](int n) {
+         },
+         true},
+        {"hex string over many lines",
+         [](int n) {
              QString text = QStringLiteral("a = Hex-STRING: 41 42\n");
              for (int i = 0; i < n * 20; ++i)
                  text += QStringLiteral("41 42 43 44 45 46 47 48\n");
              return text;
-         }, true},
+         },
+         true},
     };
     std::printf("%-30s %8s %10s %12s %10s\n", "input", "scale", "KB", "us/parse", "us/KB");
     for (const Shape &shape : shapes) {

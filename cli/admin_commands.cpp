@@ -1,12 +1,11 @@
-#include "cli_support.h"
-
 #include "base/record.h"
 #include "base/service_registry.h"
+#include "cli_support.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
 #include "platform/printing/printer_admin.h"
+#include "windows_bluetooth.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -131,7 +130,8 @@ int runAddPrinter(const QStringList &arguments, Output &io)
         "Set up a network printer as a driverless print queue: by its name as 'discover' lists it, or by its "
         "address (ipp://HOST[:PORT]/PATH, ipps://…, or a host name or IP address meaning ipp://HOST/ipp/print)."));
     parser.addPositionalArgument(QStringLiteral("NAME|URI"), QStringLiteral("The printer's name or address."));
-    const QCommandLineOption queueOption(QStringLiteral("queue"), QStringLiteral("The queue name (default: from the printer's name)."),
+    const QCommandLineOption queueOption(QStringLiteral("queue"),
+                                         QStringLiteral("The queue name (default: from the printer's name)."),
                                          QStringLiteral("Q"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("How long to look for a printer by name, in seconds (default 15)."),
@@ -160,7 +160,8 @@ int runAddPrinter(const QStringList &arguments, Output &io)
     ServiceRegistry &registry = platform();
     const auto span = std::chrono::milliseconds(qRound64(seconds * 1000));
     WindowsBluetooth bluetooth(registry.get<BleScanner>(), std::chrono::milliseconds(0));
-    PrinterDiscovery discovery(registry.get<ServiceBrowser>(), bluetooth, DiscoveryTimings{span, std::chrono::milliseconds(0)});
+    PrinterDiscovery discovery(registry.get<ServiceBrowser>(), bluetooth,
+                               DiscoveryTimings{span, std::chrono::milliseconds(0)});
     QEventLoop loop;
     bool scanEnded = false;
 
@@ -213,7 +214,8 @@ int runAddPrinter(const QStringList &arguments, Output &io)
         io.out << "Setting up " << terminalText(target) << " (" << terminalText(setup.deviceUri) << ")...\n";
     const AdminOutcome outcome = blockingWait(admin().addPrinter(setup));
     return report(command, outcome,
-                  Record{{QStringLiteral("printer"), target}, {QStringLiteral("device_uri"), setup.deviceUri},
+                  Record{{QStringLiteral("printer"), target},
+                         {QStringLiteral("device_uri"), setup.deviceUri},
                          {QStringLiteral("added"), outcome.ok() && !outcome.existed}},
                   asJson, io);
 }
@@ -255,8 +257,8 @@ int runCancelJobs(const QStringList &arguments, Output &io)
             return Ok;
         }
         const QString question = pending.count == 1
-                                     ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(terminalText(queue))
-                                     : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(terminalText(queue));
+            ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(terminalText(queue))
+            : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(terminalText(queue));
         if (!confirmed(question, io)) {
             io.out << "Nothing was cancelled.\n";
             return Failure;

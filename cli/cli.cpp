@@ -1,7 +1,6 @@
-#include "cli_support.h"
-
 #include "base/deployment_settings.h"
 #include "base/record.h"
+#include "cli_support.h"
 #include "printer_health/printer_ffi_interface.h"
 
 #include <QJsonDocument>
@@ -76,8 +75,9 @@ int runPrinters(const QStringList &arguments, Output &io)
         return CouldNotCheck;
     }
     if (parser.isSet(json)) {
-        const Record result{{QStringLiteral("printers"), variantList(printers)},
-                            {QStringLiteral("default_printer"), defaultPrinter ? QVariant(*defaultPrinter) : nullValue()}};
+        const Record result{
+            {QStringLiteral("printers"), variantList(printers)},
+            {QStringLiteral("default_printer"), defaultPrinter ? QVariant(*defaultPrinter) : nullValue()}};
         io.out << toJsonText(fromRecord(result)) << '\n';
         return Ok;
     }
@@ -97,48 +97,82 @@ int runPrinters(const QStringList &arguments, Output &io)
 const QList<Command> &commands()
 {
     const ExitCodeMeaning usage{UsageError, QStringLiteral("usage error")};
-    const ExitCodeMeaning failed{
-        Failure, QStringLiteral("failed: refused for rights, or the printer or print system said no")};
+    const ExitCodeMeaning failed{Failure,
+                                 QStringLiteral("failed: refused for rights, or the printer or print system said no")};
     const ExitCodeMeaning notAnswering{CouldNotCheck, QStringLiteral("the print system did not answer")};
     const ExitCodeMeaning notChecked{
         CouldNotCheck, QStringLiteral("could not check: no such printer, or the print system did not answer")};
     static const QList<Command> table = {
-        {QStringLiteral("printers"), QStringLiteral("List the installed printers and the default printer."), runPrinters,
+        {QStringLiteral("printers"),
+         QStringLiteral("List the installed printers and the default printer."),
+         runPrinters,
          {{Ok, QStringLiteral("listed")}, usage, notAnswering}},
-        {QStringLiteral("health"), QStringLiteral("Run the full health check of a printer and explain the verdict."),
+        {QStringLiteral("health"),
+         QStringLiteral("Run the full health check of a printer and explain the verdict."),
          runHealth,
-         {{Ok, QStringLiteral("all healthy")}, {Failure, QStringLiteral("issues found: a warning or a critical failure")},
-          usage, notChecked}},
+         {{Ok, QStringLiteral("all healthy")},
+          {Failure, QStringLiteral("issues found: a warning or a critical failure")},
+          usage,
+          notChecked}},
         {QStringLiteral("health-native"),
-         QStringLiteral("Run the spooler checks of a printer and show their reading."), runHealthNative,
+         QStringLiteral("Run the spooler checks of a printer and show their reading."),
+         runHealthNative,
          {{Ok, QStringLiteral("checked")}, usage, notChecked}},
-        {QStringLiteral("print"), QStringLiteral("Print a PDF file with options, and follow the job if asked."), runPrint,
+        {QStringLiteral("print"),
+         QStringLiteral("Print a PDF file with options, and follow the job if asked."),
+         runPrint,
          {{Ok, QStringLiteral("the print system took the job (with --track: the job printed)")},
-          {Failure, QStringLiteral("the job was refused, or (with --track) did not print")}, usage, notChecked}},
-        {QStringLiteral("jobs"), QStringLiteral("List a printer's unfinished jobs, once or as they change."), runJobs,
+          {Failure, QStringLiteral("the job was refused, or (with --track) did not print")},
+          usage,
+          notChecked}},
+        {QStringLiteral("jobs"),
+         QStringLiteral("List a printer's unfinished jobs, once or as they change."),
+         runJobs,
          {{Ok, QStringLiteral("listed")}, usage, notChecked}},
-        {QStringLiteral("discover"), QStringLiteral("Find printers on the network and over Bluetooth LE."), runDiscover,
-         {{Ok, QStringLiteral("the scan ran (printers found or not)")}, usage,
+        {QStringLiteral("discover"),
+         QStringLiteral("Find printers on the network and over Bluetooth LE."),
+         runDiscover,
+         {{Ok, QStringLiteral("the scan ran (printers found or not)")},
+          usage,
           {CouldNotCheck, QStringLiteral("could not look: the network discovery service is not running")}}},
         {QStringLiteral("add-printer"),
-         QStringLiteral("Set up a network printer as a driverless queue."), runAddPrinter,
+         QStringLiteral("Set up a network printer as a driverless queue."),
+         runAddPrinter,
          {{Ok, QStringLiteral("added, or set up already")}, failed, usage}},
-        {QStringLiteral("resume"), QStringLiteral("Let a paused printer accept jobs and print again."), runResume,
+        {QStringLiteral("resume"),
+         QStringLiteral("Let a paused printer accept jobs and print again."),
+         runResume,
          {{Ok, QStringLiteral("resumed")}, failed, usage}},
-        {QStringLiteral("cancel-jobs"), QStringLiteral("Cancel every unfinished job of a printer."), runCancelJobs,
+        {QStringLiteral("cancel-jobs"),
+         QStringLiteral("Cancel every unfinished job of a printer."),
+         runCancelJobs,
          {{Ok, QStringLiteral("cancelled (or there were none)")}, failed, usage}},
-        {QStringLiteral("test-page"), QStringLiteral("Print the print system's test page on a printer."), runTestPage,
+        {QStringLiteral("test-page"),
+         QStringLiteral("Print the print system's test page on a printer."),
+         runTestPage,
          {{Ok, QStringLiteral("the test page was taken (with --track: it printed)")}, failed, usage}},
-        {QStringLiteral("hwinfo"), QStringLiteral("Show this computer's hardware, system and network facts."), runHwinfo,
-         {{Ok, QStringLiteral("shown")}, usage, {CouldNotCheck, QStringLiteral("no snapshot of this computer could be taken")}}},
-        {QStringLiteral("watch"), QStringLiteral("Print printer and job events as they happen, until Ctrl-C."), runWatch,
+        {QStringLiteral("hwinfo"),
+         QStringLiteral("Show this computer's hardware, system and network facts."),
+         runHwinfo,
+         {{Ok, QStringLiteral("shown")},
+          usage,
+          {CouldNotCheck, QStringLiteral("no snapshot of this computer could be taken")}}},
+        {QStringLiteral("watch"),
+         QStringLiteral("Print printer and job events as they happen, until Ctrl-C."),
+         runWatch,
          {{Ok, QStringLiteral("interrupted (Ctrl-C)")},
-          {Failure, QStringLiteral("with --notify: another listener runs in this session")}, usage}},
+          {Failure, QStringLiteral("with --notify: another listener runs in this session")},
+          usage}},
         {QStringLiteral("metrics"),
-         QStringLiteral("Write every printer's health for monitoring (Prometheus)."), runMetrics,
-         {{Ok, QStringLiteral("written")}, {Failure, QStringLiteral("the output file could not be written")}, usage,
+         QStringLiteral("Write every printer's health for monitoring (Prometheus)."),
+         runMetrics,
+         {{Ok, QStringLiteral("written")},
+          {Failure, QStringLiteral("the output file could not be written")},
+          usage,
           {CouldNotCheck, QStringLiteral("the print system did not answer (written with the scheduler down)")}}},
-        {QStringLiteral("settings"), QStringLiteral("Show the deployment settings in effect."), runSettings,
+        {QStringLiteral("settings"),
+         QStringLiteral("Show the deployment settings in effect."),
+         runSettings,
          {{Ok, QStringLiteral("shown")}, usage}},
     };
     return table;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
 #include <functional>
 
 namespace quillmark::cli {

@@ -38,8 +38,9 @@ QString commandHelp(const QCommandLineParser &parser, const QString &name)
     QStringList description = text.mid(lineEnd + 1, descriptionEnd - lineEnd - 1).split(QLatin1Char('\n'));
     for (QString &line : description)
         line = wrapped(line, 79);
-    text.replace(0, descriptionEnd, QStringLiteral("Usage: %1 %2%3\n\n%4")
-                                        .arg(kProgram, name, usage.mid(options), description.join(QLatin1Char('\n'))));
+    text.replace(0, descriptionEnd,
+                 QStringLiteral("Usage: %1 %2%3\n\n%4")
+                     .arg(kProgram, name, usage.mid(options), description.join(QLatin1Char('\n'))));
     if (const Command *command = findCommand(name); command && !command->exitCodes.isEmpty()) {
         text += QStringLiteral("\nExit codes:\n");
         for (const ExitCodeMeaning &exit : command->exitCodes)

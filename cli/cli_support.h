@@ -3,14 +3,13 @@
 // What the commands of quillmark-cli share: option parsing with the common
 // exit codes, the platform's services, and text made safe for a terminal.
 
-#include "cli.h"
 #include "base/blocking_wait.h"
+#include "base/record.h"
+#include "cli.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QVariantList>
-
-#include "base/record.h"
 
 #include <chrono>
 

@@ -1,12 +1,11 @@
-#include "cli_support.h"
-
 #include "base/record.h"
 #include "base/service_registry.h"
+#include "cli_support.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
 #include "platform/printing/printer_admin.h"
+#include "windows_bluetooth.h"
 
 #include <QElapsedTimer>
 
@@ -41,11 +40,12 @@ int runDiscover(const QStringList &arguments, Output &io)
     parser.setApplicationDescription(QStringLiteral(
         "Find printers on the network (DNS-SD: _ipp._tcp, _ipps._tcp, _pdl-datastream._tcp) and nearby over "
         "Bluetooth LE."));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("How long to look, in seconds (default 15)."),
-                                     QStringLiteral("S"), QStringLiteral("15"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("How long to look, in seconds (default 15)."), QStringLiteral("S"),
+                                     QStringLiteral("15"));
     parser.addOption(timeout);
-    const QCommandLineOption stats(QStringLiteral("stats"),
-                                   QStringLiteral("Also print how long after the scan's start the first printer came."));
+    const QCommandLineOption stats(
+        QStringLiteral("stats"), QStringLiteral("Also print how long after the scan's start the first printer came."));
     parser.addOption(stats);
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
     if (const int done = parseWithJson(parser, json, QStringLiteral("discover"), arguments, 0, io); done >= 0)
@@ -61,7 +61,8 @@ int runDiscover(const QStringList &arguments, Output &io)
 
     ServiceRegistry &registry = platform();
     WindowsBluetooth bluetooth(registry.get<BleScanner>(), span);
-    PrinterDiscovery discovery(registry.get<ServiceBrowser>(), bluetooth, DiscoveryTimings{span, std::chrono::milliseconds(0)});
+    PrinterDiscovery discovery(registry.get<ServiceBrowser>(), bluetooth,
+                               DiscoveryTimings{span, std::chrono::milliseconds(0)});
     int printed = 0;
     QString lastBluetoothStatus;
     QElapsedTimer sinceStart;
@@ -106,7 +107,8 @@ int runDiscover(const QStringList &arguments, Output &io)
             result.insert(QStringLiteral("hint"), discovery.networkProblemHint());
         }
         if (parser.isSet(stats))
-            result.insert(QStringLiteral("first_printer_ms"), firstPrinterMs >= 0 ? QVariant(firstPrinterMs) : nullValue());
+            result.insert(QStringLiteral("first_printer_ms"),
+                          firstPrinterMs >= 0 ? QVariant(firstPrinterMs) : nullValue());
         io.out << toJsonText(fromRecord(result)) << '\n';
     } else {
         if (discovery.networkUnavailable())
@@ -116,8 +118,9 @@ int runDiscover(const QStringList &arguments, Output &io)
         if (!discovery.printers().isEmpty() || !discovery.networkUnavailable())
             io.out << discovery.statusMessage() << '\n';
         if (parser.isSet(stats))
-            io.out << "Stats: first printer " << (firstPrinterMs >= 0 ? QString::number(firstPrinterMs) + QStringLiteral(" ms")
-                                                                       : QStringLiteral("none"))
+            io.out << "Stats: first printer "
+                   << (firstPrinterMs >= 0 ? QString::number(firstPrinterMs) + QStringLiteral(" ms")
+                                           : QStringLiteral("none"))
                    << " after the scan started\n";
     }
     // A scan that could not look on the network at all could not check.

@@ -1,12 +1,11 @@
-#include "cli_support.h"
-
 #include "base/record.h"
 #include "base/service_registry.h"
 #include "base/signal_gate.h"
 #include "base/stall_monitor.h"
+#include "cli_support.h"
 #include "platform/probes/probe_toolkit.h"
-#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/health_verdict.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/probe_parsing.h"
 #include "printer_health/report_processing.h"
@@ -38,12 +37,23 @@ QString textValue(const Record &record, const char *key)
 void printFriendlyDetails(const Record &details, QTextStream &out)
 {
     static const std::pair<const char *, const char *> rows[] = {
-        {"friendly_label", "Status"},   {"severity", "Severity"},      {"suggestions", "What to do"},
-        {"connectivity", "Connection"}, {"supplies", "Supplies"},      {"driver", "Driver"},
-        {"port", "Device"},             {"transport", "Transport"},    {"ip_address", "Address"},
-        {"webpage", "Web page"},        {"location", "Location"},      {"jobs", "Jobs"},
-        {"manufacturer", "Maker"},      {"model", "Model"},            {"categories", "Categories"},
-        {"installed_count", "Installed printers"}, {"default_printer", "Default printer"},
+        {"friendly_label", "Status"},
+        {"severity", "Severity"},
+        {"suggestions", "What to do"},
+        {"connectivity", "Connection"},
+        {"supplies", "Supplies"},
+        {"driver", "Driver"},
+        {"port", "Device"},
+        {"transport", "Transport"},
+        {"ip_address", "Address"},
+        {"webpage", "Web page"},
+        {"location", "Location"},
+        {"jobs", "Jobs"},
+        {"manufacturer", "Maker"},
+        {"model", "Model"},
+        {"categories", "Categories"},
+        {"installed_count", "Installed printers"},
+        {"default_printer", "Default printer"},
     };
     for (const auto &[key, label] : rows) {
         if (!details.contains(QString::fromLatin1(key)))
@@ -122,9 +132,9 @@ void printRunAsText(const PrinterHealthViewModel &model, const std::optional<QSt
            << '\n';
     if (model.errorMessage())
         io.out << "The check stopped: " << terminalText(*model.errorMessage()) << '\n';
-    io.out << "Verdict: " << verdict.verdict << " - " << verdictMeaning(verdict.verdict) << "  (Total "
-           << verdict.total << ", Passed " << verdict.passed << ", Warning " << verdict.warnings << ", Critical "
-           << verdict.critical << ")\n";
+    io.out << "Verdict: " << verdict.verdict << " - " << verdictMeaning(verdict.verdict) << "  (Total " << verdict.total
+           << ", Passed " << verdict.passed << ", Warning " << verdict.warnings << ", Critical " << verdict.critical
+           << ")\n";
     io.out << "Steps:\n";
     for (const DiagnosticStep &step : model.diagnosticsSteps())
         io.out << "  " << step.status.leftJustified(8) << step.label.leftJustified(32) << terminalText(step.detail)
@@ -149,16 +159,18 @@ void printRunAsText(const PrinterHealthViewModel &model, const std::optional<QSt
                << QString::number(summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0, 'f', 2) << " s\n";
 }
 
-Record runAsJson(const PrinterHealthViewModel &model, const std::optional<QString> &target, const HealthVerdict &verdict)
+Record runAsJson(const PrinterHealthViewModel &model, const std::optional<QString> &target,
+                 const HealthVerdict &verdict)
 {
     const std::optional<Record> &summary = model.diagnosticsSummary();
     const PrinterReport *report = model.lastReport();
     return Record{{QStringLiteral("printer"), target ? QVariant(*target) : nullValue()},
                   {QStringLiteral("verdict"), verdict.verdict},
-                  {QStringLiteral("counts"), fromRecord(Record{{QStringLiteral("total"), verdict.total},
-                                                               {QStringLiteral("passed"), verdict.passed},
-                                                               {QStringLiteral("warning"), verdict.warnings},
-                                                               {QStringLiteral("critical"), verdict.critical}})},
+                  {QStringLiteral("counts"),
+                   fromRecord(Record{{QStringLiteral("total"), verdict.total},
+                                     {QStringLiteral("passed"), verdict.passed},
+                                     {QStringLiteral("warning"), verdict.warnings},
+                                     {QStringLiteral("critical"), verdict.critical}})},
                   {QStringLiteral("steps"), stepRecords(model.diagnosticsSteps())},
                   {QStringLiteral("friendly_details"), fromRecord(model.friendlyDetails())},
                   {QStringLiteral("summary"), summary ? fromRecord(*summary) : nullValue()},
@@ -251,14 +263,14 @@ int runHealthOfAll(bool asJson, Output &io)
         else if (result.verdict->verdict != QLatin1String("Health") && exitCode == Ok)
             exitCode = Failure;
         if (asJson) {
-            objects << fromRecord(Record{
-                {QStringLiteral("printer"), result.printer},
-                {QStringLiteral("verdict"), result.verdict ? QVariant(result.verdict->verdict) : nullValue()},
-                {QStringLiteral("warning"), result.verdict ? result.verdict->warnings : 0},
-                {QStringLiteral("critical"), result.verdict ? result.verdict->critical : 0},
-                {QStringLiteral("failed"), result.failed},
-                {QStringLiteral("error"), result.error.isEmpty() ? nullValue() : QVariant(result.error)},
-                {QStringLiteral("duration_ms"), result.durationMs}});
+            objects << fromRecord(
+                Record{{QStringLiteral("printer"), result.printer},
+                       {QStringLiteral("verdict"), result.verdict ? QVariant(result.verdict->verdict) : nullValue()},
+                       {QStringLiteral("warning"), result.verdict ? result.verdict->warnings : 0},
+                       {QStringLiteral("critical"), result.verdict ? result.verdict->critical : 0},
+                       {QStringLiteral("failed"), result.failed},
+                       {QStringLiteral("error"), result.error.isEmpty() ? nullValue() : QVariant(result.error)},
+                       {QStringLiteral("duration_ms"), result.durationMs}});
             continue;
         }
         QString line = terminalText(result.printer).leftJustified(28) + QLatin1Char(' ');
@@ -270,7 +282,7 @@ int runHealthOfAll(bool asJson, Output &io)
             for (const QVariant &entry : result.failed) {
                 const Record failed = recordOf(entry).value_or(Record{});
                 problems << failed.value(QStringLiteral("label")).toString() + QStringLiteral(": ")
-                                + terminalText(failed.value(QStringLiteral("detail")).toString());
+                        + terminalText(failed.value(QStringLiteral("detail")).toString());
             }
             line += problems.isEmpty() ? verdictMeaning(result.verdict->verdict) : problems.join(QStringLiteral("; "));
         }
@@ -288,10 +300,11 @@ int runHealthOfAll(bool asJson, Output &io)
 int runHealthNative(const QStringList &arguments, Output &io)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Run the spooler's health check and diagnostics for PRINTER (default: the default printer) and "
-        "print the merged report with its friendly reading."));
-    parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
+    parser.setApplicationDescription(
+        QStringLiteral("Run the spooler's health check and diagnostics for PRINTER (default: the default printer) and "
+                       "print the merged report with its friendly reading."));
+    parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."),
+                                 QStringLiteral("[PRINTER]"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
     if (const int done = parseWithJson(parser, json, QStringLiteral("health-native"), arguments, 1, io); done >= 0)
         return done;
@@ -348,7 +361,8 @@ int runHealth(const QStringList &arguments, Output &io)
         "with --all: the spooler checks, the print service, ping, port 9100, the web page, SNMP supplies and "
         "alerts, driver and permissions.\n"
         "A printer name that starts with '-' goes after '--': health -- -name."));
-    parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."), QStringLiteral("[PRINTER]"));
+    parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer to check."),
+                                 QStringLiteral("[PRINTER]"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
     const QCommandLineOption all(QStringLiteral("all"),
                                  QStringLiteral("Check every installed printer, a few at a time; one line (or JSON "

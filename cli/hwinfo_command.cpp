@@ -1,6 +1,5 @@
-#include "cli_support.h"
-
 #include "base/service_registry.h"
+#include "cli_support.h"
 #include "hardware_info/hardware_info_data.h"
 #include "platform/sysinfo/snapshot_source.h"
 
@@ -57,9 +56,10 @@ void printGroup(Output &io, const QString &title, const InfoGroup &group)
 void printPage(Output &io, const HardwareInfoData &data)
 {
     const QString unknown = QStringLiteral("Unknown");
-    io.out << "Computer Name:    " << terminalText(data.osInfo.value(QStringLiteral("Computer Name")).value_or(unknown)) << '\n'
-           << "Operating System: " << terminalText(data.osInfo.value(QStringLiteral("Edition")).value_or(unknown)) << ' '
-           << terminalText(data.osInfo.value(QStringLiteral("Architecture")).value_or(unknown)) << '\n';
+    io.out << "Computer Name:    " << terminalText(data.osInfo.value(QStringLiteral("Computer Name")).value_or(unknown))
+           << '\n'
+           << "Operating System: " << terminalText(data.osInfo.value(QStringLiteral("Edition")).value_or(unknown))
+           << ' ' << terminalText(data.osInfo.value(QStringLiteral("Architecture")).value_or(unknown)) << '\n';
     printGroup(io, QStringLiteral("System Performance"), data.performanceInfo);
     printGroup(io, QStringLiteral("Hardware: Core"), data.coreHardwareInfo);
     printGroup(io, QStringLiteral("Hardware: Advanced"), data.advancedHardwareInfo);
@@ -114,7 +114,8 @@ int runHwinfo(const QStringList &arguments, Output &io)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Show this computer's hardware, system and network facts as the Hardware Info page shows them."));
-    const QCommandLineOption watch(QStringLiteral("watch"), QStringLiteral("Take a new sample every 2 seconds until interrupted."));
+    const QCommandLineOption watch(QStringLiteral("watch"),
+                                   QStringLiteral("Take a new sample every 2 seconds until interrupted."));
     parser.addOption(watch);
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Print the system snapshot object itself (one line per sample)."));

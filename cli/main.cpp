@@ -1,9 +1,10 @@
 // quillmark-cli: Quillmark's checks and tools from the command line.
 
-#include "cli.h"
 #include "base/worker_thread.h"
+#include "cli.h"
 
 #include <QCoreApplication>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])

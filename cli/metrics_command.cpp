@@ -1,5 +1,4 @@
 #include "cli_support.h"
-
 #include "monitoring/queue_metrics.h"
 #include "printer_health/printer_ffi_interface.h"
 

@@ -1,7 +1,6 @@
-#include "cli_support.h"
-
 #include "base/record.h"
 #include "base/service_registry.h"
+#include "cli_support.h"
 #include "platform/printing/printing_service.h"
 
 #include <QEventLoop>
@@ -103,7 +102,7 @@ int followJob(PrintJobStream &stream, const QString &command, const QString &pri
     stream.cancel();
 
     const bool printed = closed && error.isEmpty() && last
-                      && (last->status() == PrintJobStatus::completed || last->status() == PrintJobStatus::printed);
+        && (last->status() == PrintJobStatus::completed || last->status() == PrintJobStatus::printed);
     const bool success = printed || (closed && error.isEmpty() && !last);
     if (asJson) {
         json.insert(QStringLiteral("printer"), printer);
@@ -158,7 +157,8 @@ void printJobs(const QString &printer, const QList<PrintJob> &jobs, bool asJson,
 int runPrint(const QStringList &arguments, Output &io)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Print a PDF file on an installed printer, as it is, with options."));
+    parser.setApplicationDescription(
+        QStringLiteral("Print a PDF file on an installed printer, as it is, with options."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The PDF file."));
     const QCommandLineOption printer(QStringLiteral("printer"), QStringLiteral("The printer (required)."),
                                      QStringLiteral("P"));
@@ -166,9 +166,10 @@ int runPrint(const QStringList &arguments, Output &io)
                                     QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Pages to print, like 1-3,5 (default all)."),
                                    QStringLiteral("R"));
-    const QCommandLineOption option(QStringLiteral("option"),
-                                    QStringLiteral("A print system option, NAME=VALUE (repeatable), e.g. sides=two-sided-long-edge."),
-                                    QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption option(
+        QStringLiteral("option"),
+        QStringLiteral("A print system option, NAME=VALUE (repeatable), e.g. sides=two-sided-long-edge."),
+        QStringLiteral("NAME=VALUE"));
     const QCommandLineOption trackJob(QStringLiteral("track"),
                                       QStringLiteral("Follow the job until it ends, printing each status."));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
@@ -226,10 +227,12 @@ int runJobs(const QStringList &arguments, Output &io)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("List a printer's unfinished jobs."));
     parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer."));
-    const QCommandLineOption watch(QStringLiteral("watch"),
-                                   QStringLiteral("Keep listing: again whenever the jobs change (every 2 s), until interrupted."));
+    const QCommandLineOption watch(
+        QStringLiteral("watch"),
+        QStringLiteral("Keep listing: again whenever the jobs change (every 2 s), until interrupted."));
     parser.addOption(watch);
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (with --watch: one line per change)."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print JSON (with --watch: one line per change)."));
     if (const int done = parseWithJson(parser, json, QStringLiteral("jobs"), arguments, 1, io); done >= 0)
         return done;
     if (parser.positionalArguments().isEmpty()) {

@@ -1,6 +1,5 @@
-#include "cli_support.h"
-
 #include "base/record.h"
+#include "cli_support.h"
 #include "monitoring/desktop_notifier.h"
 #include "monitoring/listener_session.h"
 #include "monitoring/printer_event_source.h"
@@ -12,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
+
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,8 +70,7 @@ private:
 };
 #else
 // Elsewhere Ctrl-C ends the program the system's way.
-struct InterruptCatcher {
-};
+struct InterruptCatcher {};
 #endif
 
 // The program the notifications' actions open: beside this one (installed, or
@@ -79,16 +78,16 @@ struct InterruptCatcher {
 QString quillmarkProgram()
 {
     const QString here = QCoreApplication::applicationDirPath();
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("Quillmark"),
-                                                         {here, here + QStringLiteral("/../host")});
+    const QString found =
+        QStandardPaths::findExecutable(QStringLiteral("Quillmark"), {here, here + QStringLiteral("/../host")});
     return found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("Quillmark")) : found;
 }
 
 void openQuillmark(const QString &action, const QString &printer, Output &io)
 {
     const QString program = quillmarkProgram();
-    const QString option = action == DesktopNotifier::kOpenQueue ? QStringLiteral("--open-queue")
-                                                                 : QStringLiteral("--check-printer");
+    const QString option =
+        action == DesktopNotifier::kOpenQueue ? QStringLiteral("--open-queue") : QStringLiteral("--check-printer");
     // The printer's name is one argument of its own: never read by a shell.
     if (program.isEmpty() || !QProcess::startDetached(program, {option, printer})) {
         io.err << kProgram << " watch: cannot start Quillmark\n";

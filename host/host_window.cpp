@@ -1,8 +1,8 @@
 #include "host_window.h"
 
-#include "ui/first_frame.h"
 #include "platform/window/window_controller.h"
 #include "ui/colors.h"
+#include "ui/first_frame.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -69,7 +69,8 @@ bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr
 #ifdef Q_OS_WIN
     // The system's accent or theme changed: the dark-mode attribute follows
     // the user's setting anew; the window handles the message as usual.
-    if (eventType == "windows_generic_MSG" && static_cast<const MSG *>(message)->message == WM_DWMCOLORIZATIONCOLORCHANGED)
+    if (eventType == "windows_generic_MSG"
+        && static_cast<const MSG *>(message)->message == WM_DWMCOLORIZATIONCOLORCHANGED)
         applyWindowsFrameTheme();
 #endif
     return QWidget::nativeEvent(eventType, message, result);

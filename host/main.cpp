@@ -1,19 +1,21 @@
 // Quillmark: the program the user starts.
 
-#include "ui/first_frame.h"
-#include "generated/assets.h"
+#include "main.h"
+
 #include "base/logging.h"
 #include "base/service_registry.h"
 #include "base/worker_thread.h"
+#include "desktop_plugins.h"
+#include "generated/assets.h"
 #include "host_window.h"
-#include "main.h"
 #include "monitoring/listener_session.h"
 #include "my_home_page.h"
-#include "desktop_plugins.h"
+#include "ui/first_frame.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+
 #include <cstdio>
 #include <thread>
 #ifdef QUILLMARK_HAVE_FONTCONFIG
@@ -76,16 +78,16 @@ void releaseStartupMessages()
 
 // The toolkit's own options, which QApplication takes out of the arguments
 // itself; the parser only has to let them pass.
-const char *const kToolkitValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                            "qwindowgeometry", "qwindowtitle", "qwindowicon", "style",
-                                            "stylesheet", "session", "display", "geometry", "title", "name"};
+const char *const kToolkitValueOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "qwindowtitle", "qwindowicon",
+    "style",    "stylesheet",         "session",       "display", "geometry",        "title",        "name"};
 const char *const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 // The program's command line, read before the toolkit opens the display, so
 // that --help and --version answer on a terminal without a window, and a
 // mistyped option is said without one either.
 struct StartOptions {
-    int settleMs = -1; // --startup-probe: report the start-up stages, then quit
+    int settleMs = -1;                   // --startup-probe: report the start-up stages, then quit
     std::optional<QString> checkPrinter; // --check-printer: open on the Printer Health page for it
     std::optional<QString> openQueue;    // --open-queue: open on the Print Queue page for it
 };
@@ -97,11 +99,11 @@ std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "\nChecks a printer's health and explains the verdict with fixes, finds printers\n"
-        "on the network and over Bluetooth LE, prints PDF files and follows the jobs,\n"
-        "and shows the computer's hardware. The same checks run from a terminal with\n"
-        "quillmark-cli."));
+    parser.setApplicationDescription(
+        QStringLiteral("\nChecks a printer's health and explains the verdict with fixes, finds printers\n"
+                       "on the network and over Bluetooth LE, prints PDF files and follows the jobs,\n"
+                       "and shows the computer's hardware. The same checks run from a terminal with\n"
+                       "quillmark-cli."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
@@ -132,7 +134,8 @@ std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options
             argument = QStringLiteral("--startup-probe=1000");
 
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "Quillmark: %s\nRun 'Quillmark --help' for the options.\n", qPrintable(parser.errorText()));
+        std::fprintf(stderr, "Quillmark: %s\nRun 'Quillmark --help' for the options.\n",
+                     qPrintable(parser.errorText()));
         return 2;
     }
     if (parser.isSet(help)) {
@@ -224,15 +227,17 @@ int main(int argc, char *argv[])
         if (options.settleMs >= 0)
             quillmark::runStartupProbe(&window, options.settleMs);
         if (lcApp().isDebugEnabled())
-            QObject::connect(new quillmark::FirstFrameWatcher(&window), &quillmark::FirstFrameWatcher::firstFramePainted,
-                             &window, [&mark] { mark("first frame"); });
+            QObject::connect(new quillmark::FirstFrameWatcher(&window),
+                             &quillmark::FirstFrameWatcher::firstFramePainted, &window,
+                             [&mark] { mark("first frame"); });
         // The printer listener starts once the first frame is up: its D-Bus
         // connection and the print system's library are not the window's.
         if (options.settleMs < 0) {
             auto *listener = new quillmark::SessionListener(&window);
             auto *firstFrame = new quillmark::FirstFrameWatcher(&window);
-            QObject::connect(firstFrame, &quillmark::FirstFrameWatcher::firstFramePainted, listener,
-                             [listener] { listener->start(); }, Qt::SingleShotConnection);
+            QObject::connect(
+                firstFrame, &quillmark::FirstFrameWatcher::firstFramePainted, listener,
+                [listener] { listener->start(); }, Qt::SingleShotConnection);
             auto bringUp = [&window] {
                 window.show();
                 window.raise();

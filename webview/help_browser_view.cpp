@@ -2,21 +2,21 @@
 
 #include "app/data/network/host_resolver.h"
 #include "base/deployment_settings.h"
+#include "base/logging.h"
 #include "base/signal_gate.h"
 #include "support_web/accent_dialog.h"
 #include "support_web/download_names.h"
-#include "widget/SupportSectionWebView.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/spinner.h"
 #include "web_page.h"
 #include "web_view_widgets.h"
+#include "widget/SupportSectionWebView.h"
 
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include "base/logging.h"
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -25,7 +25,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
 
 namespace quillmark::webview {
 
@@ -149,7 +148,7 @@ QCoro::Task<> HelpBrowserView::initSteps()
     // An own, off-the-record profile: nothing of the pages (cookies, cache)
     // is kept on disk after the dialog closes.
     m_profile = new QWebEngineProfile(this);
-    m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);    // the PDF viewer
+    m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true); // the PDF viewer
     m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &HelpBrowserView::onEngineDownload);
@@ -314,8 +313,8 @@ QCoro::Task<> HelpBrowserView::goBack()
             co_return;
         bool isNumber = false;
         const double entries = length.toDouble(&isNumber);
-        qCDebug(lcWebView) << "back: the page's history holds" << length << "entries; the view can go back:"
-                           << m_page->history()->canGoBack();
+        qCDebug(lcWebView) << "back: the page's history holds" << length
+                           << "entries; the view can go back:" << m_page->history()->canGoBack();
         if (isNumber && entries > 1) {
             if (m_page->history()->canGoBack())
                 m_page->triggerAction(QWebEnginePage::Back);

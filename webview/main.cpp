@@ -2,10 +2,10 @@
 // main program starts it when the dialog opens; the browser engine then lives
 // and ends with this process, never in the main program.
 
-#include "ui/first_frame.h"
 #include "help_browser_view.h"
 #include "support_web_dialog.h"
 #include "ui/app_theme.h"
+#include "ui/first_frame.h"
 #include "ui/fonts.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+
 #include <cstdio>
 #include <unistd.h>
 

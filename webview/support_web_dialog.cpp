@@ -36,8 +36,9 @@ QToolButton *headerButton(char16_t glyph, const QString &tooltip, const QString 
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 6px; }"
-                                         "QToolButton:hover { background: rgba(255,255,255,0.12); border-radius: 18px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; border: none; padding: 6px; }"
+                       "QToolButton:hover { background: rgba(255,255,255,0.12); border-radius: 18px; }"));
     return button;
 }
 
@@ -90,7 +91,8 @@ SupportWebDialog::SupportWebDialog(HelpBrowserView *view, QWidget *parent) : QWi
                                 QColor::fromRgba(kHeaderText), QColor::fromRgba(kSweepBlue)});
     titles->addWidget(m_marquee);
     headerRow->addLayout(titles, 1);
-    m_refresh = headerButton(ui::icons::refresh, QStringLiteral("Refresh page"), QStringLiteral("refreshButton"), header);
+    m_refresh =
+        headerButton(ui::icons::refresh, QStringLiteral("Refresh page"), QStringLiteral("refreshButton"), header);
     m_close = headerButton(ui::icons::close, QStringLiteral("Close"), QStringLiteral("closeButton"), header);
     headerRow->addWidget(m_refresh);
     headerRow->addWidget(m_close);

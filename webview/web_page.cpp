@@ -1,14 +1,14 @@
 #include "web_page.h"
 
-#include <QFile>
 #include "base/logging.h"
+
+#include <QFile>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-
 
 namespace quillmark::webview {
 

@@ -1,9 +1,9 @@
 #include "Print/JobsList.h"
 
+#include "Print/PrintingWidget.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
-#include "Print/PrintingWidget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -134,8 +134,8 @@ public:
         auto *facts = new QHBoxLayout;
         facts->setSpacing(10);
         facts->addWidget(new StatusChip(job.statusText(), this));
-        QLabel *id = ui::plainLabel(QStringLiteral("ID: %1").arg(job.id), 12, QFont::Normal, QColor::fromRgba(kGreyBlue),
-                                    this);
+        QLabel *id =
+            ui::plainLabel(QStringLiteral("ID: %1").arg(job.id), 12, QFont::Normal, QColor::fromRgba(kGreyBlue), this);
         id->setObjectName(QStringLiteral("jobId"));
         facts->addWidget(id);
         facts->addStretch(1);
@@ -147,7 +147,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        m_titleLabel->setText(elideToLines(m_title, m_titleLabel->font(), qMax(40, m_titleLabel->width()), kTitleLines));
+        m_titleLabel->setText(
+            elideToLines(m_title, m_titleLabel->font(), qMax(40, m_titleLabel->width()), kTitleLines));
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -173,10 +174,11 @@ QWidget *emptyQueueCard(QWidget *parent)
     icon->setFont(ui::iconFont(30));
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(56, 56);
-    icon->setStyleSheet(QStringLiteral("QLabel { color: #1A3C6B; background: rgba(26, 60, 107, 30); border-radius: 28px; }"));
+    icon->setStyleSheet(
+        QStringLiteral("QLabel { color: #1A3C6B; background: rgba(26, 60, 107, 30); border-radius: 28px; }"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *title = ui::plainLabel(QStringLiteral("No Active Jobs"), 18, QFont::Bold, QColor::fromRgba(ui::neu::accent),
-                                   content);
+    QLabel *title =
+        ui::plainLabel(QStringLiteral("No Active Jobs"), 18, QFont::Bold, QColor::fromRgba(ui::neu::accent), content);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *line = ui::plainLabel(QStringLiteral("Your print queue is empty"), 14, QFont::Normal,
@@ -195,7 +197,8 @@ QColor JobsList::_statusColor(const QString &statusText)
 {
     const QString text = statusText.toLower();
     auto contains = [&text](std::initializer_list<const char *> words) {
-        return std::any_of(words.begin(), words.end(), [&](const char *word) { return text.contains(QLatin1String(word)); });
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char *word) { return text.contains(QLatin1String(word)); });
     };
     if (contains({"error", "aborted"}))
         return QColor::fromRgba(kGrey);

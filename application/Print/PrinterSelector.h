@@ -3,6 +3,7 @@
 #include "platform/printing/print_records.h"
 
 #include <QWidget>
+
 #include <optional>
 
 class QLabel;

@@ -1,21 +1,21 @@
 #include "Print/PrintingPaper.h"
 
+#include "Print/PrinterSelector.h"
+#include "Print/PrintingWidget.h"
 #include "Print/capabilities_dialog.h"
 #include "Print/print_status_dialog.h"
 #include "Print/printer_options_dialog.h"
-#include "Print/PrinterSelector.h"
 #include "Print/standard_actions_card.h"
 #include "base/errors.h"
 #include "base/logging.h"
 #include "ui/colors.h"
+#include "ui/dialog_result.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
-#include "Print/PrintingWidget.h"
 #include "ui/neu_toggle.h"
 #include "ui/page_scroll_area.h"
 #include "ui/snack_bar.h"
 #include "widget/SupportPanel.h"
-#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -93,8 +93,9 @@ QWidget *PrintingScreen::buildEmptyState(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(whiteText(QStringLiteral("No printers found. Press refresh to try again."), empty));
-    m_emptyRefresh = new NeuButton(QStringLiteral("Refresh"), ui::icons::refresh, NeuButton::Variant::secondary,
-                                       [this] { _refreshPrinters(); }, empty);
+    m_emptyRefresh = new NeuButton(
+        QStringLiteral("Refresh"), ui::icons::refresh, NeuButton::Variant::secondary, [this] { _refreshPrinters(); },
+        empty);
     column->addWidget(m_emptyRefresh, 0, Qt::AlignHCenter);
     return empty;
 }
@@ -119,7 +120,8 @@ void PrintingScreen::connectCards()
     });
     connect(m_card, &StandardActionsCard::selectFileRequested, this, [this] { _selectPdfFile(); });
     // The page range comes from the field itself (_parsePrintJobSettings).
-    connect(m_card, &StandardActionsCard::printRequested, this, [this](int copies, const QString &) { _printPdf(copies); });
+    connect(m_card, &StandardActionsCard::printRequested, this,
+            [this](int copies, const QString &) { _printPdf(copies); });
     connect(m_card, &StandardActionsCard::printAndTrackRequested, this, [this] { _printPdfAndTrack(); });
     connect(m_card, &StandardActionsCard::previewFailed, this, [this](const QString &message) { _showToast(message); });
 }
@@ -391,8 +393,8 @@ QCoro::Task<> PrintingScreen::_printPdfAndTrack()
             self->_showToast(message, isError);
     };
     // The stream submits the job when the dialog starts listening: one press, one job.
-    auto *dialog = new PrintStatusDialog(m_service.printPdfAndTrack(std::move(request)), _selectedPrinter->name,
-                                         notify, m_service, this);
+    auto *dialog = new PrintStatusDialog(m_service.printPdfAndTrack(std::move(request)), _selectedPrinter->name, notify,
+                                         m_service, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Print/print_choices.h"
 #include "Print/platform_settings.h"
+#include "Print/print_choices.h"
 #include "platform/printing/printing_service.h"
 
 #include <QMap>
 #include <QWidget>
+
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,7 @@ class Spinner;
 
 // Durations of the Print Paper screen; tests shorten them.
 struct PrintingPaperTimings {
-    int progressDelayMs = 80;     // the progress panel shows this long before the print system is asked
+    int progressDelayMs = 80; // the progress panel shows this long before the print system is asked
     int toggleAnimationMs = 220;
     int noticeMs = 4000;
 };

@@ -3,6 +3,7 @@
 #include "platform/printing/printing_service.h"
 
 #include <QWidget>
+
 #include <memory>
 #include <optional>
 

@@ -183,9 +183,10 @@ NeuSelect::NeuSelect(const QString &hint, QWidget *parent) : QComboBox(parent)
     setAccessibleName(hint);
     // A styled delegate, so the entries take the margins and colours below.
     setItemDelegate(new QStyledItemDelegate(this));
-    view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: white; border: none; outline: 0; }"
-                                         "QAbstractItemView::item { color: #1A3C6B; padding: 8px 12px; min-height: 20px; }"
-                                         "QAbstractItemView::item:selected { background: #E8EEF7; color: #1A3C6B; }"));
+    view()->setStyleSheet(
+        QStringLiteral("QAbstractItemView { background: white; border: none; outline: 0; }"
+                       "QAbstractItemView::item { color: #1A3C6B; padding: 8px 12px; min-height: 20px; }"
+                       "QAbstractItemView::item:selected { background: #E8EEF7; color: #1A3C6B; }"));
     connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT valueChosen(itemData(index)); });
 }
 

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QVariant>
+
 #include <functional>
 
 class QLineEdit;

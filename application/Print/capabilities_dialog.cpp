@@ -1,7 +1,7 @@
 #include "Print/capabilities_dialog.h"
 
-#include "ui/labels.h"
 #include "Print/PrintingWidget.h"
+#include "ui/labels.h"
 #include "ui/neumorphic.h"
 
 #include <QEvent>
@@ -75,8 +75,8 @@ CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const Printer
     scroller->viewport()->setPalette(white);
     column->addWidget(scroller);
 
-    auto *close = new NeuButton(QStringLiteral("Close"), 0, NeuButton::Variant::secondary,
-                                    [this] { accept(); }, m_panel);
+    auto *close = new NeuButton(
+        QStringLiteral("Close"), 0, NeuButton::Variant::secondary, [this] { accept(); }, m_panel);
     column->addWidget(close, 0, Qt::AlignRight);
     coverWindow();
 }
@@ -95,8 +95,9 @@ void CapabilitiesDialog::fillList(const PrinterCapabilities &capabilities)
 
     section(QStringLiteral("Paper Sizes (%1)").arg(capabilities.paperSizes.size()));
     for (const PaperSize &size : capabilities.paperSizes)
-        row(size.name, QStringLiteral("ID: %1, %2 x %3 mm")
-                           .arg(size.id, QString::number(size.widthMm, 'f', 1), QString::number(size.heightMm, 'f', 1)));
+        row(size.name,
+            QStringLiteral("ID: %1, %2 x %3 mm")
+                .arg(size.id, QString::number(size.widthMm, 'f', 1), QString::number(size.heightMm, 'f', 1)));
     column->addWidget(divider(m_list));
     section(QStringLiteral("Paper Sources (%1)").arg(capabilities.paperSources.size()));
     for (const MediaChoice &source : capabilities.paperSources)

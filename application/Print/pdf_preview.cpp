@@ -1,11 +1,11 @@
 #include "Print/pdf_preview.h"
 
+#include "Print/PrintingWidget.h"
 #include "base/errors.h"
 #include "base/logging.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
-#include "Print/PrintingWidget.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -189,7 +189,8 @@ PdfPreview::PdfPreview(const QString &path, QWidget *parent) : QWidget(parent), 
 
     // On the next pass of the event loop, once whoever made the preview has
     // connected to it: a file that fails at once must still be reported.
-    QMetaObject::invokeMethod(this, [this] { _reloadPdf(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { _reloadPdf(); }, Qt::QueuedConnection);
 }
 
 PdfPreview::~PdfPreview() = default;
@@ -250,8 +251,7 @@ QCoro::Task<> PdfPreview::_reloadPdf()
     _pdfController.reset();
     redraw();
     try {
-        const OpenedDocument opened =
-            co_await QtConcurrent::run(openDocument, m_path);
+        const OpenedDocument opened = co_await QtConcurrent::run(openDocument, m_path);
         if (!self)
             co_return;
         _isLoading = false;

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QWidget>
+
 #include <memory>
 #include <optional>
 

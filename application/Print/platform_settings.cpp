@@ -102,8 +102,8 @@ void TileGrid::placeTiles()
     const int height = tileHeight(tileWidth);
     const QList<QWidget *> tiles = visibleTiles();
     for (int i = 0; i < tiles.size(); ++i)
-        tiles[i]->setGeometry((i % columns) * (tileWidth + m_spacing), (i / columns) * (height + m_spacing),
-                              tileWidth, height);
+        tiles[i]->setGeometry((i % columns) * (tileWidth + m_spacing), (i / columns) * (height + m_spacing), tileWidth,
+                              height);
     const int needed = heightForWidth(width);
     if (minimumHeight() != needed)
         setMinimumHeight(needed);
@@ -173,10 +173,9 @@ PlatformSettings::PlatformSettings(QWidget *parent) : NeuCard(nullptr, nullptr, 
     column->addSpacing(16);
 
     m_properties = new NeuButton(QStringLiteral("Open Printer Properties"), ui::icons::settings,
-                                     NeuButton::Variant::primary, [this] { Q_EMIT openPropertiesRequested(); });
-    m_showCapabilities =
-        new NeuButton(QStringLiteral("Show All Capabilities"), ui::icons::inventory, NeuButton::Variant::outline,
-                          [this] { Q_EMIT showCapabilitiesRequested(); });
+                                 NeuButton::Variant::primary, [this] { Q_EMIT openPropertiesRequested(); });
+    m_showCapabilities = new NeuButton(QStringLiteral("Show All Capabilities"), ui::icons::inventory,
+                                       NeuButton::Variant::outline, [this] { Q_EMIT showCapabilitiesRequested(); });
     m_buttons = new ButtonPair(m_properties, m_showCapabilities, 420, this);
     column->addWidget(m_buttons);
     column->addStretch(1);
@@ -204,7 +203,8 @@ void PlatformSettings::addSelector(Field field, const QString &label)
     column->addWidget(ui::kitLabel(label, 10, QFont::DemiBold, ui::KitText::caption, tile));
     auto *select = new NeuSelect(label, tile);
     select->setMinimumContentsLength(4);
-    connect(select, &NeuSelect::valueChosen, this, [this, field](const QVariant &value) { Q_EMIT chosen(field, value); });
+    connect(select, &NeuSelect::valueChosen, this,
+            [this, field](const QVariant &value) { Q_EMIT chosen(field, value); });
     column->addWidget(select);
     column->addStretch(1);
     m_grid->addTile(tile);

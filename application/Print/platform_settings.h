@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Print/PrintingWidget.h"
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
-#include "Print/PrintingWidget.h"
 
 #include <QVariant>
+
 #include <optional>
 
 class QBoxLayout;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLocale>
+
 #include <cmath>
 
 namespace quillmark {

@@ -55,9 +55,9 @@ public:
         if (kind == m_kind)
             return;
         m_kind = kind;
-        setAccessibleName(kind == Kind::success   ? QStringLiteral("Printed")
-                          : kind == Kind::failure ? QStringLiteral("Failed")
-                                                  : QStringLiteral("Working"));
+        setAccessibleName(kind == Kind::success       ? QStringLiteral("Printed")
+                              : kind == Kind::failure ? QStringLiteral("Failed")
+                                                      : QStringLiteral("Working"));
         if (kind == Kind::loading)
             m_turn.start();
         else
@@ -141,11 +141,10 @@ private:
     QVariantAnimation m_fade;
 };
 
-PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName,
-                                     Notify notify, PrintingService &service, QWidget *parent,
-                                     PrintStatusTimings timings)
-    : NeuPanelDialog(parent), _subscription(std::move(stream)), m_printerName(printerName),
-      m_notify(std::move(notify)), m_service(service), m_timings(timings)
+PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName, Notify notify,
+                                     PrintingService &service, QWidget *parent, PrintStatusTimings timings)
+    : NeuPanelDialog(parent), _subscription(std::move(stream)), m_printerName(printerName), m_notify(std::move(notify)),
+      m_service(service), m_timings(timings)
 {
     setObjectName(QStringLiteral("printStatusDialog"));
     setWindowTitle(QStringLiteral("Print Status"));
@@ -286,9 +285,9 @@ QLabel *PrintStatusDialog::fromLine() const
 void PrintStatusDialog::rebuild()
 {
     m_title->setText(titleText());
-    m_indicator->setKind(isSuccess()   ? StatusIndicator::Kind::success
-                         : isFailure() ? StatusIndicator::Kind::failure
-                                       : StatusIndicator::Kind::loading);
+    m_indicator->setKind(isSuccess()       ? StatusIndicator::Kind::success
+                             : isFailure() ? StatusIndicator::Kind::failure
+                                           : StatusIndicator::Kind::loading);
     const QString statusKey = _job ? _job->statusText() : QStringLiteral("initial");
     m_main->show(statusKey, mainText(), QColor::fromRgba(_error ? kErrorColour : ui::neu::accent));
     m_from->show(_previousJob ? _previousJob->statusText() : QString(), fromText(), QColor::fromRgba(ui::neu::hint));

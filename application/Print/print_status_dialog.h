@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/printing/printing_service.h"
 #include "Print/PrintingWidget.h"
+#include "platform/printing/printing_service.h"
 
 #include <functional>
 #include <memory>

@@ -16,15 +16,14 @@ namespace quillmark {
 
 using ui::plainLabel;
 
-
-PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, const QList<PrinterOption> &options,
-                                           QWidget *parent)
+PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, const QList<PrinterOption> &options, QWidget *parent)
     : NeuPanelDialog(parent), m_options(options)
 {
     setObjectName(QStringLiteral("printerOptionsDialog"));
     setWindowTitle(QStringLiteral("Printer Properties"));
     setMinimumWidth(420);
-    content()->addWidget(plainLabel(QStringLiteral("Printer Properties"), 20, QFont::Bold, QColor::fromRgba(ui::neu::accent), this));
+    content()->addWidget(
+        plainLabel(QStringLiteral("Printer Properties"), 20, QFont::Bold, QColor::fromRgba(ui::neu::accent), this));
     QLabel *name = plainLabel(printer, 14, QFont::Normal, QColor::fromRgba(ui::neu::hint), this);
     name->setObjectName(QStringLiteral("printerName"));
     content()->addWidget(name);
@@ -53,10 +52,10 @@ PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, const QList<P
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cancel = new NeuButton(QStringLiteral("Cancel"), 0, NeuButton::Variant::outline, [this] { reject(); },
-                                 this);
-    m_save = new NeuButton(QStringLiteral("Save"), ui::icons::check, NeuButton::Variant::primary,
-                               [this] { accept(); }, this);
+    m_cancel = new NeuButton(
+        QStringLiteral("Cancel"), 0, NeuButton::Variant::outline, [this] { reject(); }, this);
+    m_save = new NeuButton(
+        QStringLiteral("Save"), ui::icons::check, NeuButton::Variant::primary, [this] { accept(); }, this);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     content()->addSpacing(6);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Print/PrintingWidget.h"
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
-#include "Print/PrintingWidget.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

@@ -24,7 +24,8 @@ constexpr qreal kPaperRatio = 1.414; // A-series height / width
 
 } // namespace
 
-Segment::Segment(const QString &label, Position position, QWidget *parent) : QAbstractButton(parent), m_position(position)
+Segment::Segment(const QString &label, Position position, QWidget *parent)
+    : QAbstractButton(parent), m_position(position)
 {
     setText(label);
     setAccessibleName(label);
@@ -87,7 +88,8 @@ void Segment::paintEvent(QPaintEvent *)
     }
     painter.setPen(isChecked() ? QColor(Qt::white) : theme.accent);
     painter.setFont(font());
-    painter.drawText(area, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(area.width()) - 4));
+    painter.drawText(area, Qt::AlignCenter,
+                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(area.width()) - 4));
 }
 
 ScalingSegments::ScalingSegments(QWidget *parent) : QWidget(parent)
@@ -99,9 +101,9 @@ ScalingSegments::ScalingSegments(QWidget *parent) : QWidget(parent)
     row->setSpacing(0);
     const QList<Choice<ScalingChoice>> choices = scalingChoices();
     for (int i = 0; i < choices.size(); ++i) {
-        const auto position = i == 0 ? Segment::Position::first
-                            : i == choices.size() - 1 ? Segment::Position::last
-                                                      : Segment::Position::middle;
+        const auto position = i == 0  ? Segment::Position::first
+            : i == choices.size() - 1 ? Segment::Position::last
+                                      : Segment::Position::middle;
         auto *segment = new Segment(choices[i].label, position, this);
         const ScalingChoice choice = choices[i].value;
         connect(segment, &QAbstractButton::clicked, this, [this, segment, choice] {
@@ -175,8 +177,8 @@ QWidget *StandardActionsCard::buildActions()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_selectPdf = new NeuButton(QStringLiteral("Select PDF"), ui::icons::folderOpen,
-                                    NeuButton::Variant::secondary, [this] { Q_EMIT selectFileRequested(); });
+    m_selectPdf = new NeuButton(QStringLiteral("Select PDF"), ui::icons::folderOpen, NeuButton::Variant::secondary,
+                                [this] { Q_EMIT selectFileRequested(); });
     m_print = new NeuButton(QStringLiteral("Print"), ui::icons::print, NeuButton::Variant::primary);
     for (NeuButton *button : {m_selectPdf, m_print}) {
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -184,7 +186,7 @@ QWidget *StandardActionsCard::buildActions()
     }
     column->addLayout(buttons);
     m_track = new NeuButton(QStringLiteral("Print PDF and Track Status"), ui::icons::trackChanges,
-                                NeuButton::Variant::outline, [this] { Q_EMIT printAndTrackRequested(); });
+                            NeuButton::Variant::outline, [this] { Q_EMIT printAndTrackRequested(); });
     m_track->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_track);
     setSelectedFile(std::nullopt);
@@ -197,16 +199,18 @@ QWidget *StandardActionsCard::buildCollateRow(QWidget *parent)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    m_collate = new ui::NeuToggle(QStringLiteral("Collate copies"),
-                                  {ui::neu::fixedLightTheme().accent, ui::withAlpha(ui::neu::hint, 0.24), Qt::white},
-                                  row);
+    m_collate =
+        new ui::NeuToggle(QStringLiteral("Collate copies"),
+                          {ui::neu::fixedLightTheme().accent, ui::withAlpha(ui::neu::hint, 0.24), Qt::white}, row);
     connect(m_collate, &ui::NeuToggle::toggleRequested, this, &StandardActionsCard::collateChosen);
     line->addWidget(m_collate, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(ui::kitLabel(QStringLiteral("Collate copies"), 14, QFont::DemiBold, ui::KitText::accent, row));
-    texts->addWidget(ui::kitLabel(QStringLiteral("Enabled: (1,2,3), (1,2,3)"), 12, QFont::Normal, ui::KitText::caption, row));
-    texts->addWidget(ui::kitLabel(QStringLiteral("Disabled: (1,1), (2,2), (3,3)"), 12, QFont::Normal, ui::KitText::caption, row));
+    texts->addWidget(
+        ui::kitLabel(QStringLiteral("Enabled: (1,2,3), (1,2,3)"), 12, QFont::Normal, ui::KitText::caption, row));
+    texts->addWidget(
+        ui::kitLabel(QStringLiteral("Disabled: (1,1), (2,2), (3,3)"), 12, QFont::Normal, ui::KitText::caption, row));
     line->addLayout(texts, 1);
     return row;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Print/print_choices.h"
 #include "Print/PrintingWidget.h"
+#include "Print/print_choices.h"
 
 #include <QAbstractButton>
+
 #include <optional>
 
 class QBoxLayout;

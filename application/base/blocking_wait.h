@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+
 #include <exception>
 #include <optional>
 

@@ -71,8 +71,8 @@ DeploymentSettings DeploymentSettings::load(const QStringList &iniFiles, const Q
 QStringList DeploymentSettings::standardFiles(const QProcessEnvironment &env)
 {
     // locateAll lists the user's file first; the user's file must win, so read it last.
-    QStringList files = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation,
-                                                  QStringLiteral("quillmark.conf"));
+    QStringList files =
+        QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("quillmark.conf"));
     std::reverse(files.begin(), files.end());
     const QString explicitFile = env.value(QStringLiteral("QUILLMARK_CONFIG"));
     if (!explicitFile.isEmpty())

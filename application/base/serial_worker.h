@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
 #include <atomic>
 #include <exception>
 #include <functional>

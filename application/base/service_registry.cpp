@@ -1,6 +1,7 @@
 #include "base/service_registry.h"
 
 #include <QtGlobal>
+
 #include <algorithm>
 
 namespace quillmark {

@@ -35,7 +35,7 @@ public:
             std::unique_ptr<T> built = factory();
             // A service may declare an initialisation hook, onInit(); it runs once,
             // right after construction and before anyone sees the object.
-            if constexpr (requires(T &service) { service.onInit(); })
+            if constexpr (requires(T & service) { service.onInit(); })
                 built->onInit();
             T *raw = built.release();
             return Instance(raw, [](void *p) { delete static_cast<T *>(p); });

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QObject>
+
 #include <chrono>
 
 namespace quillmark {

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -55,7 +56,8 @@ public:
     {
         if (!m_stopped)
             QMetaObject::invokeMethod(
-                m_worker, [worker = static_cast<Worker *>(m_worker), work = std::move(work)]() mutable { work(*worker); },
+                m_worker,
+                [worker = static_cast<Worker *>(m_worker), work = std::move(work)]() mutable { work(*worker); },
                 Qt::QueuedConnection);
     }
 
@@ -107,7 +109,7 @@ public:
 
 private:
     QThread *m_thread;
-    QObject *m_worker; // deleted on its thread, after stop()
+    QObject *m_worker;                // deleted on its thread, after stop()
     std::unique_ptr<QObject> m_front; // lives on the calling thread; receives the results
     bool m_stopped = false;
 };

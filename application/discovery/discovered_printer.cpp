@@ -100,8 +100,8 @@ bool isLikelyBluetoothPrinter(const QString &name)
     if (name.isEmpty())
         return false;
     const QString lower = name.toLower();
-    static const char *const keywords[] = {"printer", "hp",    "epson",   "canon",   "brother", "samsung",
-                                           "xerox",   "ricoh", "lexmark", "kyocera", "pantum",  "zebra",
+    static const char *const keywords[] = {"printer", "hp",      "epson",    "canon",   "brother", "samsung",
+                                           "xerox",   "ricoh",   "lexmark",  "kyocera", "pantum",  "zebra",
                                            "dymo",    "toshiba", "fujifilm", "mfc"};
     for (const char *keyword : keywords)
         if (lower.contains(QLatin1String(keyword)))

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 namespace quillmark {
@@ -13,7 +14,7 @@ namespace quillmark {
 struct DiscoveredPrinter {
     QString name;
     QString model;
-    QStringList connections; // "Network" and/or "Bluetooth", insertion-ordered, no duplicates
+    QStringList connections;   // "Network" and/or "Bluetooth", insertion-ordered, no duplicates
     std::optional<QString> ip; // network: the resolved host name
     // Network only: where the service answers (resolved address and port).
     QString address;

@@ -8,8 +8,8 @@ namespace quillmark {
 // wording where it runs, the same shape and tone for the facility elsewhere.
 // One table per platform, in the .cpp.
 enum class DiscoveryText {
-    BluetoothScanning,        // "Scanning Bluetooth (Windows)..."
-    NetworkServiceStartHint,  // how to start the system's DNS-SD service
+    BluetoothScanning,       // "Scanning Bluetooth (Windows)..."
+    NetworkServiceStartHint, // how to start the system's DNS-SD service
 };
 
 QString discoveryText(DiscoveryText text);

@@ -148,15 +148,15 @@ QString PrinterDiscovery::networkProblem() const
     if (!m_networkUnavailable)
         return QString();
     return *m_networkUnavailable == BrowseError::Kind::ServiceNotRunning
-               ? QStringLiteral("The network discovery service is not running")
-               : QStringLiteral("Network printer discovery is not available on this system");
+        ? QStringLiteral("The network discovery service is not running")
+        : QStringLiteral("Network printer discovery is not available on this system");
 }
 
 QString PrinterDiscovery::networkProblemHint() const
 {
     return m_networkUnavailable == BrowseError::Kind::ServiceNotRunning
-               ? discoveryText(DiscoveryText::NetworkServiceStartHint)
-               : QString();
+        ? discoveryText(DiscoveryText::NetworkServiceStartHint)
+        : QString();
 }
 
 QString PrinterDiscovery::statusHint() const
@@ -180,9 +180,9 @@ QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
     QSet<QString> reported; // names listed in this run
     m_bluetoothStatus = discoveryText(DiscoveryText::BluetoothScanning);
     Q_EMIT changed();
-    const QMetaObject::Connection subscription = connect(
-        &m_bluetooth, &WindowsBluetooth::result, this,
-        [this, &reported](const BleScanResult &result) { onBluetoothResult(result, reported); });
+    const QMetaObject::Connection subscription =
+        connect(&m_bluetooth, &WindowsBluetooth::result, this,
+                [this, &reported](const BleScanResult &result) { onBluetoothResult(result, reported); });
 
     const quint64 before = m_bluetooth.scanNumber();
     QCoro::Task<bool> scanning = m_bluetooth.startScan();

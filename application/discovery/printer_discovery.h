@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QSet>
+
 #include <chrono>
 #include <memory>
 
@@ -17,7 +18,7 @@ struct BleScanResult;
 
 // The durations of a scan; tests shorten them.
 struct DiscoveryTimings {
-    std::chrono::milliseconds networkWait{15000};  // the network half lasts this long
+    std::chrono::milliseconds networkWait{15000};    // the network half lasts this long
     std::chrono::milliseconds bluetoothAfter{10000}; // the Bluetooth half waits this long after its scan
 };
 

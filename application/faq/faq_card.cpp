@@ -164,8 +164,8 @@ QWidget *FaqCard::buildAnswer()
     m_answerColumn = new QVBoxLayout(section);
     m_divider = passMouse(new Divider(section));
     m_answerColumn->addWidget(m_divider);
-    m_answer = passMouse(ui::makeSpacedLabel(m_entry.answer, 12, QFont::Normal, ui::ThemeRole::Link,
-                                             kAnswerLineHeight, section));
+    m_answer = passMouse(
+        ui::makeSpacedLabel(m_entry.answer, 12, QFont::Normal, ui::ThemeRole::Link, kAnswerLineHeight, section));
     m_answer->setObjectName(QStringLiteral("faqAnswer"));
     m_answerColumn->addWidget(m_answer);
     return section;
@@ -234,8 +234,8 @@ void FaqCard::paintShadow(QPainter &painter) const
     const CardLook rest = restingLook(), hovered = hoveredLook();
     const qreal offset = 6 + 2 * m_hoverProgress;
     const qreal blur = 12 + 10 * m_hoverProgress;
-    paintSoftShadow(painter, surfaceRect().translated(0, offset), radius(), mix(rest.shadow, hovered.shadow, m_hoverProgress),
-                    blur);
+    paintSoftShadow(painter, surfaceRect().translated(0, offset), radius(),
+                    mix(rest.shadow, hovered.shadow, m_hoverProgress), blur);
 }
 
 void FaqCard::paintSurface(QPainter &painter) const

@@ -3,6 +3,7 @@
 #include "faq/faq_entries.h"
 
 #include <QAbstractButton>
+
 #include <chrono>
 
 class QLabel;

@@ -56,8 +56,8 @@ QPixmap AssetGenImage::render(QSize size, ImageFit fit, std::optional<QColor> ti
             drawn = source.size().scaled(device, Qt::KeepAspectRatio);
         else if (fit == ImageFit::Cover)
             drawn = source.size().scaled(device, Qt::KeepAspectRatioByExpanding);
-        const QRect target((device.width() - drawn.width()) / 2, (device.height() - drawn.height()) / 2,
-                           drawn.width(), drawn.height());
+        const QRect target((device.width() - drawn.width()) / 2, (device.height() - drawn.height()) / 2, drawn.width(),
+                           drawn.height());
         painter.drawImage(target, source);
         if (tint) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -95,8 +95,7 @@ QSize AssetImageView::sizeHint() const
 void AssetImageView::paintEvent(QPaintEvent *)
 {
     const qreal dpr = devicePixelRatioF();
-    if (m_cached.isNull() || m_cached.deviceIndependentSize().toSize() != size()
-        || m_cached.devicePixelRatio() != dpr)
+    if (m_cached.isNull() || m_cached.deviceIndependentSize().toSize() != size() || m_cached.devicePixelRatio() != dpr)
         m_cached = m_asset.render(size(), m_options.fit, m_options.tint, dpr);
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cached);

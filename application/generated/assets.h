@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
+
 #include <functional>
 #include <optional>
 

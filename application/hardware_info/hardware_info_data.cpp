@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -22,7 +23,7 @@ const QString kDiskUsageLabel = QStringLiteral("Disk Usage (/)");
 
 // The groups' rows, in display order.
 const QStringList kPerformanceLabels = {
-    QStringLiteral("CPU Usage"), QStringLiteral("Memory Usage"), kDiskUsageLabel,
+    QStringLiteral("CPU Usage"), QStringLiteral("Memory Usage"),  kDiskUsageLabel,
     QStringLiteral("Uptime"),    QStringLiteral("Process Count"), QStringLiteral("Thread Count")};
 const QStringList kCoreHardwareLabels = {QStringLiteral("Processor"), QStringLiteral("Memory"),
                                          QStringLiteral("Storage"), QStringLiteral("Graphics")};
@@ -33,14 +34,15 @@ const QStringList kAdvancedHardwareLabels = {
 const QStringList kNetworkLabels = {QStringLiteral("Primary IP"), QStringLiteral("MAC Address"),
                                     QStringLiteral("Inbound (KB/s)"), QStringLiteral("Outbound (KB/s)")};
 const QStringList kOsLabels = {
-    QStringLiteral("OS"),           QStringLiteral("Version"),       QStringLiteral("Architecture"),
-    QStringLiteral("Install Date"), QStringLiteral("Last Boot"),     QStringLiteral("Computer Name"),
-    QStringLiteral("Manufacturer"), QStringLiteral("Model"),         QStringLiteral("Total Physical Memory"),
+    QStringLiteral("OS"),           QStringLiteral("Version"),   QStringLiteral("Architecture"),
+    QStringLiteral("Install Date"), QStringLiteral("Last Boot"), QStringLiteral("Computer Name"),
+    QStringLiteral("Manufacturer"), QStringLiteral("Model"),     QStringLiteral("Total Physical Memory"),
     QStringLiteral("Build Number"), QStringLiteral("Edition")};
-const QStringList kInsightsLabels = {
-    QStringLiteral("Active Power Plan"), QStringLiteral("Battery Charge"),      QStringLiteral("Battery Status"),
-    QStringLiteral("Last Update Success"), QStringLiteral("Top Process"),       QStringLiteral("Top Process CPU (s)"),
-    QStringLiteral("Disk Health"),       QStringLiteral("GPU Driver Version"), QStringLiteral("CPU Temperature (°C)")};
+const QStringList kInsightsLabels = {QStringLiteral("Active Power Plan"),   QStringLiteral("Battery Charge"),
+                                     QStringLiteral("Battery Status"),      QStringLiteral("Last Update Success"),
+                                     QStringLiteral("Top Process"),         QStringLiteral("Top Process CPU (s)"),
+                                     QStringLiteral("Disk Health"),         QStringLiteral("GPU Driver Version"),
+                                     QStringLiteral("CPU Temperature (°C)")};
 
 enum class Group { Performance, CoreHardware, AdvancedHardware, Network, Os, Insights };
 
@@ -93,12 +95,18 @@ constexpr std::pair<const char *, const char *> kSpeedRows[] = {
 InfoGroup &groupOf(HardwareInfoData &data, Group group)
 {
     switch (group) {
-    case Group::Performance: return data.performanceInfo;
-    case Group::CoreHardware: return data.coreHardwareInfo;
-    case Group::AdvancedHardware: return data.advancedHardwareInfo;
-    case Group::Network: return data.networkInfo;
-    case Group::Os: return data.osInfo;
-    case Group::Insights: return data.insightsInfo;
+    case Group::Performance:
+        return data.performanceInfo;
+    case Group::CoreHardware:
+        return data.coreHardwareInfo;
+    case Group::AdvancedHardware:
+        return data.advancedHardwareInfo;
+    case Group::Network:
+        return data.networkInfo;
+    case Group::Os:
+        return data.osInfo;
+    case Group::Insights:
+        return data.insightsInfo;
     }
     return data.performanceInfo;
 }
@@ -175,26 +183,57 @@ const QString &diskUsageLabel()
 
 const QStringList &snapshotPropertyNames()
 {
-    static const QStringList names = {
-        QStringLiteral("CpuLoad"),        QStringLiteral("CpuName"),           QStringLiteral("CpuBase"),
-        QStringLiteral("CpuCurrent"),     QStringLiteral("CpuMax"),            QStringLiteral("LogicalProcessors"),
-        QStringLiteral("Cores"),          QStringLiteral("TotalMemory"),       QStringLiteral("FreeMemory"),
-        QStringLiteral("Uptime"),         QStringLiteral("ProcessCount"),      QStringLiteral("ThreadCount"),
-        QStringLiteral("InstallDate"),    QStringLiteral("LastBoot"),          QStringLiteral("OS"),
-        QStringLiteral("Version"),        QStringLiteral("Architecture"),      QStringLiteral("ComputerName"),
-        QStringLiteral("Manufacturer"),   QStringLiteral("Model"),             QStringLiteral("Gpu"),
-        QStringLiteral("GpuVRAM"),        QStringLiteral("GpuDriver"),         QStringLiteral("DiskTotal"),
-        QStringLiteral("DiskFree"),       QStringLiteral("SecureBoot"),        QStringLiteral("TPM"),
-        QStringLiteral("Virtualization"), QStringLiteral("Motherboard"),       QStringLiteral("BIOSVersion"),
-        QStringLiteral("BIOSDate"),       QStringLiteral("PrimaryIPv4"),       QStringLiteral("MACAddress"),
-        QStringLiteral("NetInKB"),        QStringLiteral("NetOutKB"),          QStringLiteral("BuildNumber"),
-        QStringLiteral("Edition"),        QStringLiteral("PowerPlan"),         QStringLiteral("BatteryCharge"),
-        QStringLiteral("BatteryStatus"),  QStringLiteral("UpdateLastSuccess"), QStringLiteral("TopProcess"),
-        QStringLiteral("TopProcessCpuSeconds"), QStringLiteral("DiskHealth"),  QStringLiteral("CpuTempC")};
+    static const QStringList names = {QStringLiteral("CpuLoad"),
+                                      QStringLiteral("CpuName"),
+                                      QStringLiteral("CpuBase"),
+                                      QStringLiteral("CpuCurrent"),
+                                      QStringLiteral("CpuMax"),
+                                      QStringLiteral("LogicalProcessors"),
+                                      QStringLiteral("Cores"),
+                                      QStringLiteral("TotalMemory"),
+                                      QStringLiteral("FreeMemory"),
+                                      QStringLiteral("Uptime"),
+                                      QStringLiteral("ProcessCount"),
+                                      QStringLiteral("ThreadCount"),
+                                      QStringLiteral("InstallDate"),
+                                      QStringLiteral("LastBoot"),
+                                      QStringLiteral("OS"),
+                                      QStringLiteral("Version"),
+                                      QStringLiteral("Architecture"),
+                                      QStringLiteral("ComputerName"),
+                                      QStringLiteral("Manufacturer"),
+                                      QStringLiteral("Model"),
+                                      QStringLiteral("Gpu"),
+                                      QStringLiteral("GpuVRAM"),
+                                      QStringLiteral("GpuDriver"),
+                                      QStringLiteral("DiskTotal"),
+                                      QStringLiteral("DiskFree"),
+                                      QStringLiteral("SecureBoot"),
+                                      QStringLiteral("TPM"),
+                                      QStringLiteral("Virtualization"),
+                                      QStringLiteral("Motherboard"),
+                                      QStringLiteral("BIOSVersion"),
+                                      QStringLiteral("BIOSDate"),
+                                      QStringLiteral("PrimaryIPv4"),
+                                      QStringLiteral("MACAddress"),
+                                      QStringLiteral("NetInKB"),
+                                      QStringLiteral("NetOutKB"),
+                                      QStringLiteral("BuildNumber"),
+                                      QStringLiteral("Edition"),
+                                      QStringLiteral("PowerPlan"),
+                                      QStringLiteral("BatteryCharge"),
+                                      QStringLiteral("BatteryStatus"),
+                                      QStringLiteral("UpdateLastSuccess"),
+                                      QStringLiteral("TopProcess"),
+                                      QStringLiteral("TopProcessCpuSeconds"),
+                                      QStringLiteral("DiskHealth"),
+                                      QStringLiteral("CpuTempC")};
     return names;
 }
 
-PassFigures::PassFigures() : cpuPercent(kNaN), memoryPercent(kNaN), diskPercent(kNaN) {}
+PassFigures::PassFigures() : cpuPercent(kNaN), memoryPercent(kNaN), diskPercent(kNaN)
+{
+}
 
 QString fmtPct(double value)
 {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
 #include <chrono>
 
 namespace quillmark {

@@ -75,18 +75,21 @@ QString tooltipText(double value, int index)
 
 QString maxPillText(const QList<double> &values)
 {
-    return QStringLiteral("MAX: ") + percentText(values.isEmpty() ? 0.0 : *std::max_element(values.begin(), values.end()));
+    return QStringLiteral("MAX: ")
+        + percentText(values.isEmpty() ? 0.0 : *std::max_element(values.begin(), values.end()));
 }
 
 QString minPillText(const QList<double> &values)
 {
-    return QStringLiteral("MIN: ") + percentText(values.isEmpty() ? 0.0 : *std::min_element(values.begin(), values.end()));
+    return QStringLiteral("MIN: ")
+        + percentText(values.isEmpty() ? 0.0 : *std::min_element(values.begin(), values.end()));
 }
 
 QPointF tooltipTextOrigin(QSizeF textSize, QPointF pointer, QSizeF chartSize)
 {
     const double x = keepWithin(pointer.x() - textSize.width() / 2.0, 5.0, chartSize.width() - textSize.width() - 5.0);
-    const double y = keepWithin(pointer.y() - textSize.height() - 35.0, 5.0, chartSize.height() - textSize.height() - 5.0);
+    const double y =
+        keepWithin(pointer.y() - textSize.height() - 35.0, 5.0, chartSize.height() - textSize.height() - 5.0);
     return {x, y};
 }
 

@@ -9,12 +9,13 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
 #include <optional>
 
 namespace quillmark::chart {
 
-inline constexpr int kPointSlots = 30;       // points across the whole width
-inline constexpr double kHoverReach = 20.0;  // a point farther from the pointer is not hovered
+inline constexpr int kPointSlots = 30;      // points across the whole width
+inline constexpr double kHoverReach = 20.0; // a point farther from the pointer is not hovered
 
 // The y of the 5 horizontal grid lines.
 QList<double> gridLines(double height);

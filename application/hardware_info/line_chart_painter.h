@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
+
 #include <optional>
 
 class QPainter;

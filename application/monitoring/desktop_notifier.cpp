@@ -47,8 +47,9 @@ QString notificationTitle(const PrinterEvent &event)
 
 QString notificationBody(const PrinterEvent &event, bool bodyMarkup)
 {
-    QString body = event.isJob() ? QStringLiteral("Job \u201c%1\u201d: %2").arg(plainLine(event.jobName), plainLine(event.text))
-                                 : plainLine(event.text);
+    QString body = event.isJob()
+        ? QStringLiteral("Job \u201c%1\u201d: %2").arg(plainLine(event.jobName), plainLine(event.text))
+        : plainLine(event.text);
     return bodyMarkup ? body.toHtmlEscaped() : body;
 }
 
@@ -70,8 +71,8 @@ void DesktopNotifier::notify(const PrinterEvent &event)
     if (m_capabilitiesAsked)
         return;
     m_capabilitiesAsked = true;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMs),
-                                                this);
+    auto *watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         m_capabilitiesAsked = false;
@@ -81,7 +82,7 @@ void DesktopNotifier::notify(const PrinterEvent &event)
         if (reply.isError()) {
             if (!m_saidUnavailable)
                 qCWarning(lcPrinting).noquote() << "printer events: no desktop notification service ("
-                                             << reply.error().name() << "); events are not shown as notifications";
+                                                << reply.error().name() << "); events are not shown as notifications";
             m_saidUnavailable = true;
             Q_EMIT serviceChecked(false);
             return; // asked again with the next event: a service may start later
@@ -98,28 +99,30 @@ void DesktopNotifier::send(const PrinterEvent &event)
 {
     const QString action = event.isJob() ? kOpenQueue : kCheckPrinter;
     const QString actionText = event.isJob() ? QStringLiteral("Open queue") : QStringLiteral("Check printer");
-    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("app.quillmark.Quillmark")},
-                      {QStringLiteral("urgency"), QVariant::fromValue(uchar(isProblem(event) ? 2 : 1))},
-                      {QStringLiteral("category"), event.isJob() ? QStringLiteral("transfer")
-                                                                 : QStringLiteral("device")}};
+    QVariantMap hints{
+        {QStringLiteral("desktop-entry"), QStringLiteral("app.quillmark.Quillmark")},
+        {QStringLiteral("urgency"), QVariant::fromValue(uchar(isProblem(event) ? 2 : 1))},
+        {QStringLiteral("category"), event.isJob() ? QStringLiteral("transfer") : QStringLiteral("device")}};
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << QStringLiteral("Quillmark") << uint(0) << QStringLiteral("printer") << notificationTitle(event)
             << notificationBody(event, m_bodyMarkup) << QStringList{action, actionText} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kCallTimeoutMs), this);
     const QString printer = event.printer;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, action, printer](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        const QDBusPendingReply<uint> reply = *finished;
-        if (reply.isError()) {
-            qCWarning(lcPrinting).noquote() << "printer events: the notification was not shown:" << reply.error().message();
-            if (reply.error().type() == QDBusError::ServiceUnknown)
-                m_capabilitiesKnown = false; // the service went away: find out again next time
-            return;
-        }
-        ++m_shown;
-        remember(reply.value(), action, printer);
-        Q_EMIT notificationShown(reply.value());
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, action, printer](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isError()) {
+                    qCWarning(lcPrinting).noquote()
+                        << "printer events: the notification was not shown:" << reply.error().message();
+                    if (reply.error().type() == QDBusError::ServiceUnknown)
+                        m_capabilitiesKnown = false; // the service went away: find out again next time
+                    return;
+                }
+                ++m_shown;
+                remember(reply.value(), action, printer);
+                Q_EMIT notificationShown(reply.value());
+            });
 }
 
 void DesktopNotifier::remember(uint id, const QString &action, const QString &printer)

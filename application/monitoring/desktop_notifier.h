@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+
 #include <deque>
 
 class QDBusPendingCallWatcher;

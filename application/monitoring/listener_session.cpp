@@ -29,7 +29,9 @@ std::unique_ptr<QLockFile> takeListenerLock(const QString &folder)
     return lock;
 }
 
-SessionListener::SessionListener(QObject *parent) : QObject(parent) {}
+SessionListener::SessionListener(QObject *parent) : QObject(parent)
+{
+}
 
 SessionListener::~SessionListener() = default;
 
@@ -43,12 +45,13 @@ bool SessionListener::start()
         return false;
     }
     m_notifier = std::make_unique<DesktopNotifier>();
-    connect(m_notifier.get(), &DesktopNotifier::actionInvoked, this, [this](const QString &action, const QString &printer) {
-        if (action == DesktopNotifier::kOpenQueue)
-            Q_EMIT openPrintQueue(printer);
-        else
-            Q_EMIT openPrinterHealth(printer);
-    });
+    connect(m_notifier.get(), &DesktopNotifier::actionInvoked, this,
+            [this](const QString &action, const QString &printer) {
+                if (action == DesktopNotifier::kOpenQueue)
+                    Q_EMIT openPrintQueue(printer);
+                else
+                    Q_EMIT openPrinterHealth(printer);
+            });
     m_source = std::make_unique<PrinterEventSource>(makeSubscriptionBackend);
     connect(m_source.get(), &PrinterEventSource::eventArrived, m_notifier.get(), &DesktopNotifier::notify);
     m_source->start();

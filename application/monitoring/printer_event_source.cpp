@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <QTimer>
+
 #include <algorithm>
 
 namespace quillmark {
@@ -22,13 +23,10 @@ QCoro::Task<> timerSleep(std::chrono::milliseconds duration)
 
 } // namespace
 
-PrinterEventSource::PrinterEventSource(BackendFactory factory, EventSourceTimings timings, Clock clock,
-                                       Sleeper sleeper, QObject *parent)
-    : QObject(parent),
-      m_timings(timings),
-      m_clock(clock),
-      m_sleeper(sleeper ? std::move(sleeper) : Sleeper(timerSleep)),
-      m_worker(std::move(factory), timings.closeWaitMs),
+PrinterEventSource::PrinterEventSource(BackendFactory factory, EventSourceTimings timings, Clock clock, Sleeper sleeper,
+                                       QObject *parent)
+    : QObject(parent), m_timings(timings), m_clock(clock),
+      m_sleeper(sleeper ? std::move(sleeper) : Sleeper(timerSleep)), m_worker(std::move(factory), timings.closeWaitMs),
       m_tracker(clock)
 {
     qRegisterMetaType<PrinterEvent>();
@@ -119,7 +117,8 @@ QCoro::Task<bool> PrinterEventSource::renewIfDue()
     const int id = *m_subscription;
     const int lease = int(m_timings.lease.count());
     QPointer<PrinterEventSource> self(this);
-    auto renewing = m_worker.run([id, lease](events::SubscriptionBackend &backend) { return backend.renew(id, lease); });
+    auto renewing =
+        m_worker.run([id, lease](events::SubscriptionBackend &backend) { return backend.renew(id, lease); });
     auto outcome = co_await renewing;
     if (!self || outcome.error)
         co_return false;
@@ -138,7 +137,8 @@ QCoro::Task<std::optional<std::chrono::milliseconds>> PrinterEventSource::fetchO
     const int id = *m_subscription;
     const int after = m_sequence;
     QPointer<PrinterEventSource> self(this);
-    auto fetching = m_worker.run([id, after](events::SubscriptionBackend &backend) { return backend.fetch(id, after); });
+    auto fetching =
+        m_worker.run([id, after](events::SubscriptionBackend &backend) { return backend.fetch(id, after); });
     auto outcome = co_await fetching;
     if (!self)
         co_return std::nullopt;

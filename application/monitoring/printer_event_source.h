@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ namespace quillmark {
 
 struct EventSourceTimings {
     std::chrono::seconds lease{3600};
-    std::chrono::seconds renewBefore{300}; // renew when less than this is left
+    std::chrono::seconds renewBefore{300};            // renew when less than this is left
     std::chrono::milliseconds defaultInterval{30000}; // when the print system suggests none
     std::chrono::milliseconds minInterval{1000};
     std::chrono::milliseconds maxInterval{120000};
@@ -91,4 +92,3 @@ private:
 };
 
 } // namespace quillmark
-

@@ -27,8 +27,13 @@ PrinterEvent printerEvent(PrinterEvent::Kind kind, const events::Notification &n
 
 std::optional<PrinterEvent> jobEvent(const events::Notification &notification)
 {
-    PrinterEvent event{PrinterEvent::Kind::JobCompleted, fromUtf8(notification.printer), {}, {},
-                       notification.jobId, fromUtf8(notification.jobName), {}};
+    PrinterEvent event{PrinterEvent::Kind::JobCompleted,
+                       fromUtf8(notification.printer),
+                       {},
+                       {},
+                       notification.jobId,
+                       fromUtf8(notification.jobName),
+                       {}};
     switch (notification.jobState) {
     case kJobCompleted:
         event.text = jobStatusText(PrintJobStatus::completed);
@@ -75,7 +80,8 @@ QString PrinterEvent::kindName() const
 
 QString PrinterEvent::line() const
 {
-    QString text = at.toString(Qt::ISODate) + QLatin1Char(' ') + kindName().leftJustified(16) + QLatin1Char(' ') + printer;
+    QString text =
+        at.toString(Qt::ISODate) + QLatin1Char(' ') + kindName().leftJustified(16) + QLatin1Char(' ') + printer;
     if (isJob())
         text += QStringLiteral(" job %1 \"%2\"").arg(jobId).arg(jobName);
     return text + QStringLiteral(": ") + this->text;
@@ -112,7 +118,9 @@ std::optional<ReasonReading> readReason(const QString &reason)
     return ReasonReading{problem, friendly.label};
 }
 
-PrinterEventTracker::PrinterEventTracker(Clock clock) : m_clock(std::move(clock)) {}
+PrinterEventTracker::PrinterEventTracker(Clock clock) : m_clock(std::move(clock))
+{
+}
 
 bool PrinterEventTracker::mayReport(const QString &printer, const QString &key)
 {

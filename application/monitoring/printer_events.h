@@ -14,6 +14,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+
 #include <chrono>
 #include <functional>
 #include <optional>

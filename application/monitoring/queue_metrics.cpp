@@ -42,8 +42,7 @@ const QStringList &verdicts()
 }
 
 // What keeps a queue from printing at all.
-constexpr std::uint32_t kDownBits = PrinterStatus::Paused | PrinterStatus::Offline
-                                    | PrinterStatus::NotAvailable;
+constexpr std::uint32_t kDownBits = PrinterStatus::Paused | PrinterStatus::Offline | PrinterStatus::NotAvailable;
 
 QString labels(std::initializer_list<std::pair<const char *, QString>> pairs)
 {
@@ -126,15 +125,15 @@ QString metricsExposition(const MetricsSnapshot &snapshot)
         if (!queue.read)
             continue;
         for (const QString &verdict : verdicts())
-            sample(text, "quillmark_printer_verdict",
-                   labels({{"printer", queue.printer}, {"verdict", verdict}}), verdict == queue.verdict ? 1 : 0);
+            sample(text, "quillmark_printer_verdict", labels({{"printer", queue.printer}, {"verdict", verdict}}),
+                   verdict == queue.verdict ? 1 : 0);
     }
 
     family(text, "quillmark_printer_status_info", "The printer's status in the health check's friendly words.");
     for (const QueueMetrics &queue : snapshot.queues)
         if (queue.read)
-            sample(text, "quillmark_printer_status_info", labels({{"printer", queue.printer}, {"status", queue.status}}),
-                   1);
+            sample(text, "quillmark_printer_status_info",
+                   labels({{"printer", queue.printer}, {"status", queue.status}}), 1);
 
     family(text, "quillmark_supply_level_percent", "A supply's level as the printer reports it, in percent.");
     for (const QueueMetrics &queue : snapshot.queues) {

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 namespace quillmark {
@@ -17,10 +18,10 @@ namespace quillmark {
 // One queue as the metrics show it.
 struct QueueMetrics {
     QString printer;
-    bool read = false;  // the spooler gave the queue's record
-    bool up = false;    // the queue can print now: not paused, not offline, accepting jobs
-    QString verdict;    // "Health", "Good" or "Critical", as the health check counts the printer's status
-    QString status;     // the friendly status text
+    bool read = false; // the spooler gave the queue's record
+    bool up = false;   // the queue can print now: not paused, not offline, accepting jobs
+    QString verdict;   // "Health", "Good" or "Critical", as the health check counts the printer's status
+    QString status;    // the friendly status text
     qint64 jobsQueued = 0;
     QList<SupplyLevel> supplies; // levels the spooler knows (unknown levels left out)
 };

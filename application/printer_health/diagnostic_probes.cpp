@@ -90,8 +90,7 @@ QCoro::Task<> NetworkProbes::drain()
     alerts.reset();
 }
 
-DiagnosticProbes::DiagnosticProbes(ProbeToolkit &toolkit, ProbeTimings timings)
-    : m_toolkit(toolkit), m_timings(timings)
+DiagnosticProbes::DiagnosticProbes(ProbeToolkit &toolkit, ProbeTimings timings) : m_toolkit(toolkit), m_timings(timings)
 {
 }
 
@@ -208,7 +207,8 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
     } else {
         run.setStep(QStringLiteral("snmp_tools"), StepStatus::failed, QStringLiteral("snmpwalk not found"));
         friendly.insert(QStringLiteral("snmp_available"), false);
-        friendly.insert(QStringLiteral("snmp_suggestion"), QStringLiteral("Install Net-SNMP (snmpwalk) or update PATH"));
+        friendly.insert(QStringLiteral("snmp_suggestion"),
+                        QStringLiteral("Install Net-SNMP (snmpwalk) or update PATH"));
         run.log(QStringLiteral("[SNMP] snmpwalk not found on PATH - skipping SNMP probes"));
     }
 
@@ -316,23 +316,26 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
         const QStringList pingArguments{QStringLiteral("-n"), QStringLiteral("2"), *address};
 #else
         // Two echoes 0.2 s apart, each answer awaited 1 s, 2 s in all at most.
-        const QStringList pingArguments{QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-i"),
+        const QStringList pingArguments{QStringLiteral("-c"),  QStringLiteral("2"),  QStringLiteral("-i"),
                                         QStringLiteral("0.2"), QStringLiteral("-W"), QStringLiteral("1"),
-                                        QStringLiteral("-w"), QStringLiteral("2"), *address};
+                                        QStringLiteral("-w"),  QStringLiteral("2"),  *address};
 #endif
         probes->ping.emplace(toolkit.runProgram(QStringLiteral("ping"), pingArguments, timings.ping));
         probes->port.emplace(toolkit.tcpConnect(*address, 9100, timings.tcpConnect));
     }
-    probes->webUrl = webpage ? *webpage : (address ? QStringLiteral("http://") + *address + QStringLiteral("/") : QString());
+    probes->webUrl =
+        webpage ? *webpage : (address ? QStringLiteral("http://") + *address + QStringLiteral("/") : QString());
     if (webpage || address)
         probes->web.emplace(toolkit.httpHead(QUrl(probes->webUrl), timings.httpConnect, timings.httpHead));
     QCoro::Task<std::optional<QString>> locating = locateSnmpwalk(toolkit, timings);
     probes->snmpPath = co_await locating;
     if (probes->snmpPath && address) {
         const QString program = *probes->snmpPath;
-        probes->descriptions.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyDescriptions, communities));
+        probes->descriptions.emplace(
+            snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyDescriptions, communities));
         probes->levels.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyLevels, communities));
-        probes->capacities.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyMaxCapacities, communities));
+        probes->capacities.emplace(
+            snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyMaxCapacities, communities));
         probes->alerts.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::alertSeverities, communities));
     }
     co_return probes;
@@ -342,7 +345,8 @@ QCoro::Task<std::optional<QString>> DiagnosticProbes::locateSnmpwalk(ProbeToolki
 {
 #ifdef Q_OS_WIN
     const QStringList whereArguments{QStringLiteral("snmpwalk")};
-    const ProcessOutcome where = co_await toolkit.runProgram(QStringLiteral("where"), whereArguments, timings.locateTool);
+    const ProcessOutcome where =
+        co_await toolkit.runProgram(QStringLiteral("where"), whereArguments, timings.locateTool);
     static const QRegularExpression lineBreak(QStringLiteral("\\r?\\n"));
     if (!where.started || where.exitCode != 0 || where.standardOutput.trimmed().isEmpty())
         co_return std::nullopt;
@@ -374,7 +378,8 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run) const
         // with its system is that machine's matter.
         friendly.insert(QStringLiteral("spooler_state"), QStringLiteral("Running"));
         friendly.insert(QStringLiteral("spooler_ok"), true);
-        run.setStep(QStringLiteral("spooler"), StepStatus::done, platformText(PlatformText::SpoolerRemote) + scheduler->server);
+        run.setStep(QStringLiteral("spooler"), StepStatus::done,
+                    platformText(PlatformText::SpoolerRemote) + scheduler->server);
         co_return;
     }
     QCoro::Task<> local = probeServiceByPrograms(run);
@@ -388,19 +393,21 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
     std::optional<QString> startType;
 #ifdef Q_OS_WIN
     const QStringList queryArguments{QStringLiteral("query"), QStringLiteral("spooler")};
-    const ProcessOutcome query = co_await m_toolkit.runProgram(QStringLiteral("sc"), queryArguments, m_timings.serviceCommand);
+    const ProcessOutcome query =
+        co_await m_toolkit.runProgram(QStringLiteral("sc"), queryArguments, m_timings.serviceCommand);
     if (!query.started) {
         run.setStep(QStringLiteral("spooler"), StepStatus::failed, platformText(PlatformText::SpoolerQueryFailed));
         co_return;
     }
     state = parseScQuery(query.combinedOutput());
     const QStringList configArguments{QStringLiteral("qc"), QStringLiteral("spooler")};
-    const ProcessOutcome config = co_await m_toolkit.runProgram(QStringLiteral("sc"), configArguments, m_timings.serviceCommand);
+    const ProcessOutcome config =
+        co_await m_toolkit.runProgram(QStringLiteral("sc"), configArguments, m_timings.serviceCommand);
     if (config.started)
         startType = parseScStartType(config.combinedOutput());
     if (!startType) {
-        const QString expression = QStringLiteral(
-            "(Get-CimInstance -ClassName Win32_Service -Filter \"Name='Spooler'\").StartMode");
+        const QString expression =
+            QStringLiteral("(Get-CimInstance -ClassName Win32_Service -Filter \"Name='Spooler'\").StartMode");
         const QStringList modeArguments{QStringLiteral("-NoProfile"), QStringLiteral("-Command"), expression};
         const ProcessOutcome mode =
             co_await m_toolkit.runProgram(QStringLiteral("powershell"), modeArguments, m_timings.serviceCommand);
@@ -438,7 +445,8 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
     }
 #endif
 
-    friendly.insert(QStringLiteral("spooler_state"), state.running ? QStringLiteral("Running") : QStringLiteral("Stopped"));
+    friendly.insert(QStringLiteral("spooler_state"),
+                    state.running ? QStringLiteral("Running") : QStringLiteral("Stopped"));
     if (state.code)
         friendly.insert(QStringLiteral("spooler_state_code"), qint64(*state.code));
     if (startType && !startType->isEmpty())
@@ -454,7 +462,8 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
     else if (ok)
         run.setStep(QStringLiteral("spooler"), StepStatus::done, platformText(PlatformText::SpoolerStartUnknown));
     else if (!state.running)
-        run.setStep(QStringLiteral("spooler"), StepStatus::failed, platformText(PlatformText::SpoolerNotRunning) + suffix);
+        run.setStep(QStringLiteral("spooler"), StepStatus::failed,
+                    platformText(PlatformText::SpoolerNotRunning) + suffix);
     else
         run.setStep(QStringLiteral("spooler"), StepStatus::failed,
                     platformText(PlatformText::SpoolerNotAutomatic) + suffix);
@@ -477,9 +486,15 @@ QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeT
         // the list that answers wins.
         std::vector<QCoro::Task<ProcessOutcome>> walks;
         for (const QString &community : communities) {
-            const QStringList arguments{QString::fromLatin1(version), QStringLiteral("-c"), community,
-                                        QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-r"),
-                                        QStringLiteral("1"), address, oid};
+            const QStringList arguments{QString::fromLatin1(version),
+                                        QStringLiteral("-c"),
+                                        community,
+                                        QStringLiteral("-t"),
+                                        QStringLiteral("2"),
+                                        QStringLiteral("-r"),
+                                        QStringLiteral("1"),
+                                        address,
+                                        oid};
             walks.push_back(toolkit.runProgram(program, arguments, timings.snmpWalk, timings.snmpOutputBytes));
         }
         for (qsizetype i = 0; i < communities.size(); ++i) {
@@ -494,8 +509,9 @@ QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeT
             result.version = QString::fromLatin1(version + 1);
             result.community = communities[i];
             if (walk.truncated)
-                result.logs << QStringLiteral("[SNMP] the answer to %1 was cut after %2 KB").arg(oid).arg(
-                    timings.snmpOutputBytes / 1024);
+                result.logs << QStringLiteral("[SNMP] the answer to %1 was cut after %2 KB")
+                                   .arg(oid)
+                                   .arg(timings.snmpOutputBytes / 1024);
         }
         if (result.answered())
             co_return result;
@@ -550,10 +566,10 @@ bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &description
     if (!namedLabels.isEmpty())
         friendly.insert(QStringLiteral("supply_labels"), toVariantList(levels.isEmpty() ? namedLabels : labels));
 
-    const QString prefix = (QStringLiteral("[SNMP] ") + textOf(friendly.value(QStringLiteral("snmp_probe_version"))).value_or(QString())
-                            + QLatin1Char(' ')
-                            + textOf(friendly.value(QStringLiteral("snmp_probe_community"))).value_or(QString()))
-                               .trimmed();
+    const QString prefix =
+        (QStringLiteral("[SNMP] ") + textOf(friendly.value(QStringLiteral("snmp_probe_version"))).value_or(QString())
+         + QLatin1Char(' ') + textOf(friendly.value(QStringLiteral("snmp_probe_community"))).value_or(QString()))
+            .trimmed();
     QStringList levelTexts;
     for (int level : levels)
         levelTexts << QString::number(level);
@@ -571,7 +587,7 @@ bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &description
         const bool always = i < 3;
         if (always || !lines[i].second.isEmpty())
             qCInfo(lcHealth).noquote() << QStringLiteral("[PrinterHealth] ") + prefix
-                                              + QString::fromLatin1(lines[i].first) + lines[i].second;
+                    + QString::fromLatin1(lines[i].first) + lines[i].second;
     }
     // What the agent sent that could not be read, visibly, a few lines at most.
     for (const QString &note : supplies.notes.mid(0, 5))

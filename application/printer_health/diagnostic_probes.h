@@ -5,6 +5,7 @@
 #include "printer_health/printer_ffi_interface.h"
 
 #include <QCoro/QCoroTask>
+
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -1,11 +1,12 @@
 #include "printer_health/fluent_expander.h"
 
 #include "printer_health/themed_panel.h"
-#include "ui/icons.h"
-#include "ui/fonts.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
 #include "ui/toggle_accessible.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>

@@ -3,8 +3,9 @@
 // An expander: its chevron, its header row, and the animated expander.
 
 #include "ui/labels.h"
-#include <QPushButton>
+
 #include <QColor>
+#include <QPushButton>
 #include <QWidget>
 
 class QVariantAnimation;

@@ -4,9 +4,9 @@ namespace quillmark {
 
 const QStringList &nonCriticalStepIds()
 {
-    static const QStringList ids = {QStringLiteral("snmp_tools"), QStringLiteral("ping"), QStringLiteral("port_9100"),
-                                    QStringLiteral("web_ui"), QStringLiteral("diagnostics"),
-                                    QStringLiteral("printer_attention")};
+    static const QStringList ids = {QStringLiteral("snmp_tools"),  QStringLiteral("ping"),
+                                    QStringLiteral("port_9100"),   QStringLiteral("web_ui"),
+                                    QStringLiteral("diagnostics"), QStringLiteral("printer_attention")};
     return ids;
 }
 
@@ -26,9 +26,9 @@ HealthVerdict countVerdict(const QList<DiagnosticStep> &steps, const std::option
                 ++(nonCriticalStepIds().contains(step.id) ? counted.warnings : counted.critical);
         }
     }
-    counted.verdict = counted.critical > 0   ? QStringLiteral("Critical")
-                      : counted.warnings > 0 ? QStringLiteral("Good")
-                                             : QStringLiteral("Health");
+    counted.verdict = counted.critical > 0 ? QStringLiteral("Critical")
+        : counted.warnings > 0             ? QStringLiteral("Good")
+                                           : QStringLiteral("Health");
     return counted;
 }
 

@@ -10,8 +10,7 @@ QString isoLocalText(const QDateTime &time)
 }
 
 PrinterReport::PrinterReport(QString summary, Record metrics, QStringList logs, QDateTime timestamp)
-    : summary(std::move(summary)), metrics(std::move(metrics)), logs(std::move(logs)),
-      timestamp(std::move(timestamp))
+    : summary(std::move(summary)), metrics(std::move(metrics)), logs(std::move(logs)), timestamp(std::move(timestamp))
 {
 }
 
@@ -33,9 +32,9 @@ QString PrinterReport::toText() const
 const QStringList &printerRecordKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("printer_name"), QStringLiteral("status"),     QStringLiteral("status_text"),
+        QStringLiteral("printer_name"), QStringLiteral("status"),          QStringLiteral("status_text"),
         QStringLiteral("attributes"),   QStringLiteral("attributes_text"), QStringLiteral("driver_name"),
-        QStringLiteral("port_name"),    QStringLiteral("share_name"), QStringLiteral("location"),
+        QStringLiteral("port_name"),    QStringLiteral("share_name"),      QStringLiteral("location"),
         QStringLiteral("comment"),      QStringLiteral("print_processor"), QStringLiteral("datatype"),
         QStringLiteral("jobs"),         QStringLiteral("average_ppm"),
     };
@@ -44,9 +43,9 @@ const QStringList &printerRecordKeys()
 
 const QStringList &jobRecordKeys()
 {
-    static const QStringList keys = {QStringLiteral("job_id"), QStringLiteral("owner"), QStringLiteral("document"),
-                                     QStringLiteral("status"), QStringLiteral("total_pages"),
-                                     QStringLiteral("processing_since")};
+    static const QStringList keys = {QStringLiteral("job_id"),      QStringLiteral("owner"),
+                                     QStringLiteral("document"),    QStringLiteral("status"),
+                                     QStringLiteral("total_pages"), QStringLiteral("processing_since")};
     return keys;
 }
 

@@ -1,6 +1,7 @@
 #include "printer_health/neu_expander.h"
 
 #include "printer_health/fluent_expander.h"
+
 #include <QVBoxLayout>
 
 namespace quillmark {

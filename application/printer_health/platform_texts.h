@@ -8,15 +8,15 @@ namespace quillmark {
 // written for the Print Spooler service; elsewhere they name the CUPS print
 // service in the same shape and tone. One table per platform, in the .cpp.
 enum class PlatformText {
-    SpoolerStepLabel,       // "Check Print Spooler service"
-    SpoolerChecking,        // "Checking spooler service"
-    SpoolerRunningAuto,     // "Spooler running (Startup: Automatic)"
-    SpoolerNotRunning,      // "Spooler not running"
-    SpoolerNotAutomatic,    // "Spooler running but startup is not Automatic"
-    SpoolerQueryFailed,     // "Could not query spooler"
-    SpoolerNotAnswering,    // the print system accepts no request in time
-    SpoolerRemote,          // the print system in use runs on another machine: "… at " + server
-    SpoolerStartUnknown,    // running; whether it starts with the system cannot be read here
+    SpoolerStepLabel,    // "Check Print Spooler service"
+    SpoolerChecking,     // "Checking spooler service"
+    SpoolerRunningAuto,  // "Spooler running (Startup: Automatic)"
+    SpoolerNotRunning,   // "Spooler not running"
+    SpoolerNotAutomatic, // "Spooler running but startup is not Automatic"
+    SpoolerQueryFailed,  // "Could not query spooler"
+    SpoolerNotAnswering, // the print system accepts no request in time
+    SpoolerRemote,       // the print system in use runs on another machine: "… at " + server
+    SpoolerStartUnknown, // running; whether it starts with the system cannot be read here
 };
 
 QString platformText(PlatformText text);

@@ -6,10 +6,10 @@
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
 #include "ui/colors.h"
+#include "ui/dialog_result.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
-#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
@@ -85,8 +85,9 @@ QCoro::Task<> PrinterActions::cancelStuckJobs(QString queue, QWidget *dialogPare
         box->setObjectName(QStringLiteral("cancelJobsConfirmation"));
         box->setWindowTitle(QStringLiteral("Cancel stuck jobs"));
         box->setTextFormat(Qt::PlainText); // the queue name comes from outside
-        box->setText(pending.count == 1 ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(queue)
-                                        : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(queue));
+        box->setText(pending.count == 1
+                         ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(queue)
+                         : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(queue));
         QPushButton *yes = box->addButton(QStringLiteral("Cancel jobs"), QMessageBox::DestructiveRole);
         yes->setObjectName(QStringLiteral("confirmCancel"));
         QPushButton *no = box->addButton(QStringLiteral("Keep them"), QMessageBox::RejectRole);
@@ -195,8 +196,9 @@ QWidget *buildPrinterActionsPanel(PrinterActions &actions, const QString &queue,
     auto refresh = [&actions, answer, buttons] {
         answer->setText(actions.message());
         answer->setVisible(!actions.message().isEmpty());
-        ui::setTextColour(answer, actions.failed() ? ui::TextColour(statusShade(ui::colors::statusRed))
-                                                   : ui::TextColour(ui::ThemeRole::OnSurface));
+        ui::setTextColour(answer,
+                          actions.failed() ? ui::TextColour(statusShade(ui::colors::statusRed))
+                                           : ui::TextColour(ui::ThemeRole::OnSurface));
         for (ui::GradientButton *b : buttons)
             b->setEnabled(!actions.isBusy());
     };

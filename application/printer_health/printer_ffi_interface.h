@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -25,10 +26,10 @@ struct SupplyLevel {
 
 // The print system in use, as it answered just now.
 struct SchedulerState {
-    QString server;        // where it is
-    bool local = true;     // on this machine (its start-up is this machine's)
+    QString server;    // where it is
+    bool local = true; // on this machine (its start-up is this machine's)
     bool answering = true;
-    QString error;         // why it did not answer
+    QString error; // why it did not answer
 };
 
 // The print system itself could not be reached or did not answer in time.

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
 #include <chrono>
 
 namespace quillmark {
@@ -224,8 +225,8 @@ QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &na
     const spooler::PrinterInfo &info = query.info;
     // Concatenated, not arg()-substituted: port names hold '%' escapes.
     logs << QStringLiteral("Queried ") + name + QStringLiteral(": status=") + QString::number(info.status)
-                + QStringLiteral(" driver=") + fromUtf8(info.driverName) + QStringLiteral(" port=")
-                + fromUtf8(info.portName) + QStringLiteral(" jobs=") + QString::number(info.jobCount);
+            + QStringLiteral(" driver=") + fromUtf8(info.driverName) + QStringLiteral(" port=")
+            + fromUtf8(info.portName) + QStringLiteral(" jobs=") + QString::number(info.jobCount);
     co_return printerRecord(info, withJobs);
 }
 

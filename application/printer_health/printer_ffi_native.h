@@ -1,9 +1,10 @@
 #pragma once
 
-#include "printer_health/printer_ffi_interface.h"
 #include "platform/spooler/spooler_backend.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <QFuture>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -34,10 +35,8 @@ public:
 
     QCoro::Task<QStringList> listPrinters() override;
     QCoro::Task<std::optional<QString>> getDefaultPrinterName() override;
-    QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress,
-                                              std::optional<QString> printerName) override;
-    QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress,
-                                              std::optional<QString> printerName) override;
+    QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress, std::optional<QString> printerName) override;
+    QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress, std::optional<QString> printerName) override;
     QCoro::Task<QList<SupplyLevel>> printerSupplies(QString printerName) override;
     QCoro::Task<std::optional<Record>> printerRecord(QString printerName) override;
     QCoro::Task<SchedulerState> schedulerState() override;

@@ -6,18 +6,18 @@
 #include "platform/printing/printer_admin.h"
 #include "platform/printing/printing_service.h"
 #include "platform/probes/probe_toolkit.h"
-#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/format_utils.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_actions.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
-#include "ui/labels.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "widget/SupportPanel.h"
 
 #include <QComboBox>
@@ -25,8 +25,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QShortcut>
@@ -38,8 +38,6 @@ using ui::iconLabel;
 using ui::makeLabel;
 
 namespace {
-
-
 
 // A determinate ring (the run's progress), or a small spinning ring.
 class Ring : public QWidget {
@@ -141,9 +139,9 @@ public:
         const bool running = step.status == StepStatus::running;
         m_spinner->setVisible(running);
         m_icon->setVisible(!running);
-        m_icon->setText(ui::icons::text(step.status == StepStatus::done     ? ui::icons::checkCircle
-                                        : step.status == StepStatus::failed ? ui::icons::error
-                                                                            : ui::icons::schedule));
+        m_icon->setText(ui::icons::text(step.status == StepStatus::done         ? ui::icons::checkCircle
+                                            : step.status == StepStatus::failed ? ui::icons::error
+                                                                                : ui::icons::schedule));
         paint(m_icon, colour);
         m_label->setText(step.label);
         paint(m_label, colour);
@@ -430,7 +428,8 @@ void PrinterHealthPage::rebuildProgress()
         auto *header = new QWidget(m_progressPanel);
         auto *headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(0, 0, 0, 4);
-        headerRow->addWidget(makeLabel(QStringLiteral("Diagnostics progress"), 15, QFont::Bold, ui::ThemeRole::OnSurface), 1);
+        headerRow->addWidget(
+            makeLabel(QStringLiteral("Diagnostics progress"), 15, QFont::Bold, ui::ThemeRole::OnSurface), 1);
         auto *ring = new Ring(28, false);
         ring->setObjectName(QStringLiteral("progressRing"));
         headerRow->addWidget(ring);
@@ -517,7 +516,8 @@ void PrinterHealthPage::rebuildResults()
     headerColumn->setContentsMargins(20, 14, 20, 16);
     headerColumn->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface), 1);
+    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface),
+                      1);
     auto *badge = new SeverityBadge(verdict.severity(), verdict.verdict);
     badge->setObjectName(QStringLiteral("verdictBadge"));
     header->addWidget(badge);
@@ -533,12 +533,15 @@ void PrinterHealthPage::rebuildResults()
     pillRow->setContentsMargins(0, 0, 0, 0);
     pillRow->setSpacing(10);
     pillRow->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total)));
-    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed), ui::colors::statusGreen));
-    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings), ui::colors::statusOrange));
-    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical), ui::colors::statusRed));
+    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed),
+                                  ui::colors::statusGreen));
+    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings),
+                                  ui::colors::statusOrange));
+    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical),
+                                  ui::colors::statusRed));
     const double seconds = summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0;
-    pillRow->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"), QString::number(seconds, 'f', 2) + QStringLiteral(" s"),
-                                  std::nullopt));
+    pillRow->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"),
+                                  QString::number(seconds, 'f', 2) + QStringLiteral(" s"), std::nullopt));
     pillRow->addWidget(metricPill(ui::icons::event, QStringLiteral("Completed"),
                                   formatTimestamp(summary->value(QStringLiteral("completed_at")))));
     pillRow->addStretch(1);
@@ -549,8 +552,9 @@ void PrinterHealthPage::rebuildResults()
     if (!tappable)
         m_showInlineSummary = false;
     // The queue the run read, and what its state calls for.
-    const std::optional<Record> target =
-        m_model->lastReport() ? recordOf(m_model->lastReport()->metrics.value(QStringLiteral("target_info"))) : std::nullopt;
+    const std::optional<Record> target = m_model->lastReport()
+        ? recordOf(m_model->lastReport()->metrics.value(QStringLiteral("target_info")))
+        : std::nullopt;
     const QString queue = target ? target->value(QStringLiteral("printer_name")).toString() : QString();
     const QueueActions offered =
         target ? queueActionsFor(*target, m_timings.now(), m_timings.stuckJobAfterSecs) : QueueActions{};
@@ -577,7 +581,8 @@ void PrinterHealthPage::rebuildResults()
         column->addWidget(m_summaryCard);
     }
     if (m_model->lastReport()) {
-        QWidget *actions = m_actions && !queue.isEmpty() ? buildPrinterActionsPanel(*m_actions, queue, offered) : nullptr;
+        QWidget *actions =
+            m_actions && !queue.isEmpty() ? buildPrinterActionsPanel(*m_actions, queue, offered) : nullptr;
         m_detail = new PrinterHealthDetail(*m_model->lastReport(), m_model->friendlyDetails(), summary, *m_launcher,
                                            nullptr, actions);
         column->addWidget(m_detail);
@@ -624,7 +629,8 @@ void PrinterHealthPage::showDialog(const QString &text)
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(14);
-    column->addWidget(makeLabel(QStringLiteral("Diagnostics"), 18, QFont::Bold, dialog->palette().color(QPalette::WindowText)));
+    column->addWidget(
+        makeLabel(QStringLiteral("Diagnostics"), 18, QFont::Bold, dialog->palette().color(QPalette::WindowText)));
     auto *message = makeLabel(text, 14, QFont::Normal, dialog->palette().color(QPalette::WindowText));
     message->setObjectName(QStringLiteral("dialogText"));
     column->addWidget(message);

@@ -4,6 +4,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 #include <memory>
 

@@ -3,11 +3,12 @@
 #include "base/deployment_settings.h"
 #include "base/errors.h"
 #include "base/logging.h"
-#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/health_verdict.h"
+#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/report_processing.h"
 
 #include <QPointer>
+
 #include <exception>
 
 namespace quillmark {
@@ -24,8 +25,7 @@ constexpr double kProbesStart = 0.8;
 PrinterHealthViewModel::PrinterHealthViewModel(Spooler &spooler, ProbeToolkit &toolkit, QObject *parent,
                                                ProbeTimings probeTimings)
     : QObject(parent), m_spooler(spooler), m_toolkit(toolkit), m_probeTimings(probeTimings),
-      m_probes(toolkit, probeTimings),
-      m_snmpCommunities(DeploymentSettings::current().snmpCommunities())
+      m_probes(toolkit, probeTimings), m_snmpCommunities(DeploymentSettings::current().snmpCommunities())
 {
     if (m_snmpCommunities.isEmpty())
         m_snmpCommunities = {QStringLiteral("public")};
@@ -200,8 +200,8 @@ void PrinterHealthViewModel::insertNetworkSteps()
     // A printer with a network address, or one whose device names the network
     // without an address that reads, gets the network probes' rows.
     const bool networked = !isNull(m_friendlyData->value(QStringLiteral("ip_address")))
-                        || !isNull(m_friendlyData->value(QStringLiteral("webpage")))
-                        || m_friendlyData->value(QStringLiteral("device_link")).toString() == QLatin1String("network");
+        || !isNull(m_friendlyData->value(QStringLiteral("webpage")))
+        || m_friendlyData->value(QStringLiteral("device_link")).toString() == QLatin1String("network");
     if (!networked)
         return;
     const QList<DiagnosticStep> steps = networkProbeSteps();
@@ -274,8 +274,8 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNet
         if (!record)
             co_return std::shared_ptr<NetworkProbes>();
         // The same reading of the address and web page the run makes later.
-        const Record friendly =
-            quillmark::processReport(PrinterReport({}, Record{{QStringLiteral("target_info"), fromRecord(*record)}}, {}));
+        const Record friendly = quillmark::processReport(
+            PrinterReport({}, Record{{QStringLiteral("target_info"), fromRecord(*record)}}, {}));
         std::optional<QString> address = textOf(friendly.value(QStringLiteral("ip_address")));
         std::optional<QString> webpage = textOf(friendly.value(QStringLiteral("webpage")));
         if (address && address->trimmed().isEmpty())
@@ -312,7 +312,8 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     const std::optional<QString> target = printerName ? printerName : m_selectedPrinter;
     auto prelaunched = std::make_shared<PrelaunchedProbes>();
     if (target)
-        prelaunched->task.emplace(prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
+        prelaunched->task.emplace(
+            prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
 
     // The health check; a failure leaves the diagnostics alone.
     // (Callbacks and tasks are named before they are awaited: g++ 12 mishandles
@@ -321,8 +322,8 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
         if (!self)
             return;
         // Half-way through the run, a bare "Completed" would read as the end.
-        const QString shown = notice.message == QLatin1String("Completed") ? QStringLiteral("Health check completed")
-                                                                          : notice.message;
+        const QString shown =
+            notice.message == QLatin1String("Completed") ? QStringLiteral("Health check completed") : notice.message;
         self->setProgress(shown, notice.fraction * kDiagnosticsStart);
         self->updateStepsFromProgress(notice);
     };
@@ -361,8 +362,8 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
                 QCoro::Task<> probes = runExtraChecks(prelaunched);
                 co_await probes;
             } catch (...) {
-                qCWarning(lcHealth).noquote() << "[PrinterHealth] extra checks failed:"
-                                              << errorText(std::current_exception());
+                qCWarning(lcHealth).noquote()
+                    << "[PrinterHealth] extra checks failed:" << errorText(std::current_exception());
             }
             gone = !self;
         }

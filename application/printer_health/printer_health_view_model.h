@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
+
 #include <optional>
 
 namespace quillmark {

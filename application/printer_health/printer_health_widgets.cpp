@@ -12,9 +12,9 @@
 #include "ui/colors.h"
 #include "ui/flow_layout.h"
 #include "ui/fonts.h"
-#include "ui/labels.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,8 +65,10 @@ constexpr int kMostSupplyTiles = 24;
 // Said where the user pressed, when the system had nothing to open.
 QLabel *nothingToOpenNotice()
 {
-    auto *notice = inStatusColour(makeLabel(QStringLiteral("Nothing to open: no printer settings program or browser was found."),
-                             12, QFont::Normal, ui::ThemeRole::OnSurface), ui::colors::statusRed);
+    auto *notice =
+        inStatusColour(makeLabel(QStringLiteral("Nothing to open: no printer settings program or browser was found."),
+                                 12, QFont::Normal, ui::ThemeRole::OnSurface),
+                       ui::colors::statusRed);
     notice->setObjectName(QStringLiteral("nothingToOpen"));
     notice->setWordWrap(true);
     notice->hide();
@@ -74,7 +76,6 @@ QLabel *nothingToOpenNotice()
 }
 
 } // namespace
-
 
 FixAction fixActionFor(const QString &stepId, bool hasWebPage)
 {
@@ -90,8 +91,8 @@ FixAction fixActionFor(const QString &stepId, bool hasWebPage)
     return FixAction::RunAgain;
 }
 
-PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher, QWidget *parent,
-                                                   QueueFixes queueFixes)
+PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model, UrlLauncher &launcher,
+                                                   QWidget *parent, QueueFixes queueFixes)
     : QWidget(parent), m_model(model), m_launcher(launcher), m_queueFixes(std::move(queueFixes))
 {
     setObjectName(QStringLiteral("summaryCard"));
@@ -121,7 +122,8 @@ PrinterHealthSummaryCard::PrinterHealthSummaryCard(PrinterHealthViewModel &model
     if (!warning.isEmpty())
         column->addWidget(panel(QStringLiteral("Warning"), ui::colors::statusOrange, ui::icons::warning, warning));
     if (critical.isEmpty() && warning.isEmpty())
-        column->addWidget(makeLabel(QStringLiteral("No warnings or critical issues found"), 14, QFont::Normal, Qt::white));
+        column->addWidget(
+            makeLabel(QStringLiteral("No warnings or critical issues found"), 14, QFont::Normal, Qt::white));
 }
 
 QList<FluentExpander *> PrinterHealthSummaryCard::entries() const
@@ -149,14 +151,16 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char
     for (const DiagnosticStep &step : steps) {
         QList<QWidget *> body;
         if (!step.detail.isEmpty())
-            body << inStatusColour(makeLabel(step.detail, 13, QFont::Bold, ui::ThemeRole::OnSurface), ui::colors::statusRed);
+            body << inStatusColour(makeLabel(step.detail, 13, QFont::Bold, ui::ThemeRole::OnSurface),
+                                   ui::colors::statusRed);
         const StepHint *hint = stepHint(step.id);
         if (hint) {
             auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, ui::ThemeRole::OnSurface);
             explanation->setWordWrap(true);
             body << explanation;
             if (!hint->fix.isEmpty()) {
-                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+                auto *fix = makeLabel(QStringLiteral("How to fix: ") + hint->fix, 13, QFont::Normal,
+                                      ui::ThemeRole::OnSurfaceMuted);
                 fix->setWordWrap(true);
                 body << fix;
             }
@@ -166,10 +170,10 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char
         fixNow->setTextPixelSize(12, 700);
         const bool queueFix = bool(queueFixFor(step.id));
         fixNow->setToolTip(queueFix && m_queueFixes.resume ? QStringLiteral("Resume the printer, then check again")
-                           : queueFix                      ? QStringLiteral("Cancel the stuck jobs (asks first)")
-                           : fixActionFor(step.id, hasWebPage) == FixAction::OpenPrinterSettings
+                               : queueFix                  ? QStringLiteral("Cancel the stuck jobs (asks first)")
+                               : fixActionFor(step.id, hasWebPage) == FixAction::OpenPrinterSettings
                                ? QStringLiteral("Open the system's printer settings")
-                           : fixActionFor(step.id, hasWebPage) == FixAction::OpenWebPage
+                               : fixActionFor(step.id, hasWebPage) == FixAction::OpenWebPage
                                ? QStringLiteral("Open the printer's web page")
                                : QStringLiteral("Run the check again"));
         const QString id = step.id;
@@ -254,8 +258,9 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         m_title = details.value(QStringLiteral("default_printer")).toString();
     else if (details.contains(QStringLiteral("manufacturer")))
         m_title = details.value(QStringLiteral("manufacturer")).toString()
-                + (details.contains(QStringLiteral("model")) ? QStringLiteral(" ") + details.value(QStringLiteral("model")).toString()
-                                                               : QString());
+            + (details.contains(QStringLiteral("model"))
+                   ? QStringLiteral(" ") + details.value(QStringLiteral("model")).toString()
+                   : QString());
     else if (details.contains(QStringLiteral("friendly_label")))
         m_title = details.value(QStringLiteral("friendly_label")).toString();
     else
@@ -265,8 +270,12 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         const QVariantList failed = summary->value(QStringLiteral("failed_list")).toList();
         bool critical = false;
         for (const QVariant &entry : failed)
-            critical = critical || !nonCriticalStepIds().contains(recordOf(entry).value_or(Record{}).value(QStringLiteral("id")).toString());
-        severity = critical ? QStringLiteral("error") : !failed.isEmpty() ? QStringLiteral("warning") : QStringLiteral("ready");
+            critical = critical
+                || !nonCriticalStepIds().contains(
+                    recordOf(entry).value_or(Record{}).value(QStringLiteral("id")).toString());
+        severity = critical     ? QStringLiteral("error")
+            : !failed.isEmpty() ? QStringLiteral("warning")
+                                : QStringLiteral("ready");
     }
     if (severity == QLatin1String("ready"))
         m_verdict = QStringLiteral("Health");
@@ -293,9 +302,11 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     auto *facts = new QHBoxLayout;
     facts->setSpacing(10);
     if (details.contains(QStringLiteral("connectivity")))
-        facts->addWidget(factPill(ui::icons::wifi, QStringLiteral("Connectivity"), details.value(QStringLiteral("connectivity")).toString()));
+        facts->addWidget(factPill(ui::icons::wifi, QStringLiteral("Connectivity"),
+                                  details.value(QStringLiteral("connectivity")).toString()));
     if (details.contains(QStringLiteral("supplies")))
-        facts->addWidget(factPill(ui::icons::inventory, QStringLiteral("Supplies"), details.value(QStringLiteral("supplies")).toString()));
+        facts->addWidget(factPill(ui::icons::inventory, QStringLiteral("Supplies"),
+                                  details.value(QStringLiteral("supplies")).toString()));
     if (details.contains(QStringLiteral("last_checked")))
         facts->addWidget(factPill(ui::icons::schedule, QStringLiteral("Last checked"),
                                   formatTimestamp(details.value(QStringLiteral("last_checked")))));
@@ -310,7 +321,8 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
     } else if (m_verdict == QLatin1String("Good")) {
         adviceColour = ui::colors::statusOrange;
-        sentence = QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
+        sentence =
+            QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
     }
     column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
     auto *advice = new ThemedPanel(ui::ThemeRole::Surface, 12, false);
@@ -321,7 +333,8 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     auto *dot = inStatusColour(iconLabel(severityIcon(severity), 24, ui::ThemeRole::OnSurface), adviceColour);
     adviceRow->addWidget(dot, 0, Qt::AlignTop);
     auto *adviceText = new QVBoxLayout;
-    adviceText->addWidget(inStatusColour(makeLabel(m_verdict, 14, QFont::Bold, ui::ThemeRole::OnSurface), adviceColour));
+    adviceText->addWidget(
+        inStatusColour(makeLabel(m_verdict, 14, QFont::Bold, ui::ThemeRole::OnSurface), adviceColour));
     auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, ui::ThemeRole::OnSurface);
     sentenceLabel->setObjectName(QStringLiteral("adviceSentence"));
     sentenceLabel->setWordWrap(true);
@@ -332,9 +345,9 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         auto *line = iconLabel(ui::icons::lightbulb, 14, ui::ThemeRole::OnSurfaceMuted);
         auto *suggestionRow = new QHBoxLayout;
         suggestionRow->addWidget(line);
-        auto *text = makeLabel(statusLabel.isEmpty() ? suggestion
-                                                     : QStringLiteral("Printer status %1: %2").arg(statusLabel, suggestion),
-                               13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+        auto *text = makeLabel(
+            statusLabel.isEmpty() ? suggestion : QStringLiteral("Printer status %1: %2").arg(statusLabel, suggestion),
+            13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
         text->setObjectName(QStringLiteral("suggestion"));
         text->setWordWrap(true);
         suggestionRow->addWidget(text, 1);
@@ -363,7 +376,8 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
                 level = 0;
             else if (level < probe_parsing::kLevelSomeRemaining)
                 level = probe_parsing::kLevelUnknown;
-            const QString label = labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
+            const QString label =
+                labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
             tiles->flow()->addWidget(new SupplyTile(label, level));
         }
         column->addWidget(tiles);
@@ -449,7 +463,8 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     addLine(QStringLiteral("Connection: "), QStringLiteral("connectivity"));
     addLine(QStringLiteral("Last connected: "), QStringLiteral("last_connected"), true);
     addLine(QStringLiteral("Unique identifier: "), QStringLiteral("unique_id"));
-    addLine(QStringLiteral("Driver: "), facts.contains(QStringLiteral("driver_name")) ? QStringLiteral("driver_name") : QStringLiteral("driver"));
+    addLine(QStringLiteral("Driver: "),
+            facts.contains(QStringLiteral("driver_name")) ? QStringLiteral("driver_name") : QStringLiteral("driver"));
     addLine(QStringLiteral("Print processor: "), QStringLiteral("print_processor"));
     addLine(QStringLiteral("Datatype: "), QStringLiteral("datatype"));
     addLine(QStringLiteral("Queued jobs: "), QStringLiteral("jobs"));
@@ -470,7 +485,8 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(iconLabel(ui::icons::tune, 20, ui::ThemeRole::OnSurface));
-    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, ui::ThemeRole::OnSurface), 1);
+    headerRow->addWidget(makeLabel(QStringLiteral("Advanced diagnostics"), 15, QFont::Bold, ui::ThemeRole::OnSurface),
+                         1);
     auto *expander = new NeuExpander(header, body);
     expander->setObjectName(QStringLiteral("advancedDiagnostics"));
     return expander;

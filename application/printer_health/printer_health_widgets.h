@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/record.h"
-#include "printer_health/models.h"
 #include "printer_health/fluent_expander.h"
+#include "printer_health/models.h"
 #include "printer_health/neu_expander.h"
 #include "printer_health/section_card.h"
 #include "printer_health/severity_badge.h"
@@ -12,12 +12,13 @@
 #include "printer_health/themed_panel.h"
 #include "ui/labels.h"
 
-#include <QPushButton>
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 #include <optional>
 

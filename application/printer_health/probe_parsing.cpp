@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -148,8 +149,8 @@ QString unquoted(const QString &value)
 
 bool isOpenString(const QString &value)
 {
-    return value.startsWith(QLatin1Char('"')) && (value.size() == 1 || !value.endsWith(QLatin1Char('"'))
-                                                   || value.endsWith(QLatin1String("\\\"")));
+    return value.startsWith(QLatin1Char('"'))
+        && (value.size() == 1 || !value.endsWith(QLatin1Char('"')) || value.endsWith(QLatin1String("\\\"")));
 }
 
 QString cutForNote(const QString &line)
@@ -234,8 +235,11 @@ std::optional<QString> rowText(const WalkRow &row)
 
 std::optional<qint64> rowNumber(const WalkRow &row)
 {
-    static const QStringList numeric = {QString(), QStringLiteral("INTEGER"), QStringLiteral("Gauge32"),
-                                        QStringLiteral("Counter32"), QStringLiteral("Counter64"),
+    static const QStringList numeric = {QString(),
+                                        QStringLiteral("INTEGER"),
+                                        QStringLiteral("Gauge32"),
+                                        QStringLiteral("Counter32"),
+                                        QStringLiteral("Counter64"),
                                         QStringLiteral("Unsigned32")};
     static const QRegularExpression leading(QStringLiteral("^(-?\\d+)"));
     static const QRegularExpression enumerated(QStringLiteral("\\((-?\\d+)\\)$")); // "other(-1)" with MIBs loaded
@@ -298,7 +302,8 @@ SupplyReading readSupplies(const QString &descriptions, const QString &levels, c
     };
     auto labelOf = [&supplies, &boundedLabel](const WalkRow &row) {
         if (!rowText(row))
-            supplies.notes << QStringLiteral("description %1 is not a text: %2 %3").arg(row.index, row.type, cutForNote(row.value));
+            supplies.notes << QStringLiteral("description %1 is not a text: %2 %3")
+                                  .arg(row.index, row.type, cutForNote(row.value));
         return boundedLabel(row);
     };
 

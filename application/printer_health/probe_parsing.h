@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 namespace quillmark::probe_parsing {
@@ -74,10 +75,10 @@ QString specialLevelText(int level);
 // capacities paired by their table row, in the order of the levels. A supply
 // whose description is empty keeps its place with an empty label.
 struct SupplyReading {
-    QStringList labels;    // one per level when there are levels; else one per description
+    QStringList labels;       // one per level when there are levels; else one per description
     QStringList descriptions; // every non-empty description, in walk order
-    QList<int> levels;     // as the printer gave them
-    QList<int> capacities; // one per level; negative when not known
+    QList<int> levels;        // as the printer gave them
+    QList<int> capacities;    // one per level; negative when not known
     QStringList notes;
 };
 // Longer descriptions are cut to this many characters, the last one "…".

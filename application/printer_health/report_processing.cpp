@@ -127,7 +127,8 @@ QString transportOf(const QVariant &portName)
     const QString lower = port->toLower();
     if (lower.contains(QLatin1String("wsd")))
         return QStringLiteral("Web Services");
-    if (lower.contains(QLatin1String("ipp")) || lower.contains(QLatin1String("http")) || lower.contains(QLatin1Char(':')))
+    if (lower.contains(QLatin1String("ipp")) || lower.contains(QLatin1String("http"))
+        || lower.contains(QLatin1Char(':')))
         return QStringLiteral("Network");
     if (lower.contains(QLatin1String("usb")))
         return QStringLiteral("USB");
@@ -193,13 +194,22 @@ FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStri
     static const Row rows[] = {
         {{"paper out"}, "No paper", "error", "Load paper into the main tray and press Continue."},
         {{"paper jam"}, "Paper jam", "error", "Open the printer, remove jammed paper, then restart the print job."},
-        {{"toner low", "no toner", "ink low"}, "Low toner or ink", "warning",
+        {{"toner low", "no toner", "ink low"},
+         "Low toner or ink",
+         "warning",
          "Replace or top up the toner/ink to avoid failed prints."},
-        {{"offline", "not available"}, "Printer offline", "warning",
+        {{"offline", "not available"},
+         "Printer offline",
+         "warning",
          "Check power, USB/network cable, or reconnect to Wi\u2011Fi."},
-        {{"busy", "printing"}, "Currently printing", "warning", "Printer is processing jobs \u2014 wait for it to finish."},
+        {{"busy", "printing"},
+         "Currently printing",
+         "warning",
+         "Printer is processing jobs \u2014 wait for it to finish."},
         {{"ready", "none"}, "Ready", "ready", "Printer is ready to print."},
-        {{"error", "user intervention", "out of memory"}, "Printer error", "error",
+        {{"error", "user intervention", "out of memory"},
+         "Printer error",
+         "error",
          "Check printer display for details and open the printer settings."},
     };
     const QStringList lower = lowered(statusWords);
@@ -248,9 +258,14 @@ Record processReport(const PrinterReport &report)
 
     // facts copied from the target.
     static const std::pair<const char *, const char *> copied[] = {
-        {"driver_name", "driver"}, {"port_name", "port"},           {"location", "location"},
-        {"share_name", "share_name"}, {"print_processor", "print_processor"}, {"datatype", "datatype"},
-        {"jobs", "jobs"},          {"average_ppm", "average_ppm"},
+        {"driver_name", "driver"},
+        {"port_name", "port"},
+        {"location", "location"},
+        {"share_name", "share_name"},
+        {"print_processor", "print_processor"},
+        {"datatype", "datatype"},
+        {"jobs", "jobs"},
+        {"average_ppm", "average_ppm"},
     };
     for (const auto &[from, to] : copied) {
         const QVariant value = target->value(QString::fromLatin1(from));

@@ -10,7 +10,7 @@ namespace quillmark {
 // The friendly reading of a printer's status words.
 struct FriendlyStatus {
     QString label;
-    QString severity; // "error", "warning", "ready" or "unknown"
+    QString severity;        // "error", "warning", "ready" or "unknown"
     QStringList suggestions; // zero or one entry
     bool operator==(const FriendlyStatus &) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/app_theme.h"
 #include "ui/colors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>

@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,7 +33,6 @@ QLabel *inStatusColour(QLabel *label, QRgb status)
     ui::followTheme(label, [label, status] { ui::setTextColour(label, statusShade(status)); });
     return label;
 }
-
 
 QColor severityColour(const QString &severity)
 {

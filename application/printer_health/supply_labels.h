@@ -2,9 +2,11 @@
 
 // The labels of the supply gauges. Pure functions.
 
-#include "printer_health/models.h"
 #include "base/record.h"
+#include "printer_health/models.h"
+
 #include <QStringList>
+
 #include <optional>
 
 namespace quillmark {

@@ -4,6 +4,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
+
 #include <QPainter>
 #include <QPainterPath>
 

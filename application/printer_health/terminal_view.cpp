@@ -3,6 +3,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -35,7 +36,8 @@ QColor TerminalView::lineColour(const QString &line)
     return QColor::fromRgba(0xFF9EFF9E);
 }
 
-TerminalView::TerminalView(const QStringList &lines, int height, const std::optional<QString> &queueText, QWidget *parent)
+TerminalView::TerminalView(const QStringList &lines, int height, const std::optional<QString> &queueText,
+                           QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("terminal"));

@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
+
 #include <optional>
 
 class QListWidget;

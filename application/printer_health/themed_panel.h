@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/app_theme.h"
+
 #include <QFrame>
 
 namespace quillmark {

@@ -1,9 +1,9 @@
 #include "support_web/accent_dialog.h"
 
 #include "ui/colors.h"
+#include "ui/dialog_result.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
-#include "ui/dialog_result.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>

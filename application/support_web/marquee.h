@@ -5,17 +5,18 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
+
 #include <chrono>
 
 namespace quillmark::support_web {
 
 struct MarqueeTimings {
     qreal pixelsPerSecond = 48;
-    int gap = 24;                                  // between the copies of the text
-    std::chrono::milliseconds recheck{100};        // while the text still fits
+    int gap = 24;                           // between the copies of the text
+    std::chrono::milliseconds recheck{100}; // while the text still fits
     int maxRechecks = 30;
     std::chrono::milliseconds pauseBeforeRepeat{20};
-    std::chrono::milliseconds colourCycle{4000};   // one pass through the colour sweep
+    std::chrono::milliseconds colourCycle{4000}; // one pass through the colour sweep
 };
 
 // A line of text that scrolls sideways when it is wider than its space: three

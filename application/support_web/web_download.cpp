@@ -1,16 +1,16 @@
 #include "support_web/web_download.h"
 
+#include "base/logging.h"
 #include "support_web/download_names.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
-#include "base/logging.h"
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <memory>
 
+#include <memory>
 
 namespace quillmark::support_web {
 
@@ -99,7 +99,7 @@ QCoro::Task<WebDownload::Result> WebDownload::run(QUrl address, QString fileName
             }
         }
         refusal = QStringLiteral("cannot create ") + QDir(m_folder).filePath(fileName) + QStringLiteral(": ")
-                + file.errorString();
+            + file.errorString();
         return false;
     };
     const auto stop = [&](const QString &why) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+
 #include <chrono>
 
 class QNetworkAccessManager;
@@ -26,8 +27,8 @@ class WebDownload : public QObject {
 public:
     struct Result {
         bool ok = false;
-        QString path;          // the file written (also after a failure once it was created)
-        QString message;       // for the user, on failure
+        QString path;    // the file written (also after a failure once it was created)
+        QString message; // for the user, on failure
     };
 
     WebDownload(QNetworkAccessManager &network, QString folder, WebDownloadLimits limits = {},

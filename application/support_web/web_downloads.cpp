@@ -1,5 +1,6 @@
 #include "support_web/web_downloads.h"
 
+#include "base/logging.h"
 #include "support_web/accent_dialog.h"
 #include "support_web/download_names.h"
 #include "ui/icons.h"
@@ -10,15 +11,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include "base/logging.h"
 #include <QPushButton>
-
 
 namespace quillmark::support_web {
 
 WebDownloads::WebDownloads(QWidget *dialogParent, NetworkCheck hasNetwork, QString folder, WebDownloadLimits limits)
-    : m_dialogParent(dialogParent), m_hasNetwork(std::move(hasNetwork)), m_folder(std::move(folder)),
-      m_limits(limits)
+    : m_dialogParent(dialogParent), m_hasNetwork(std::move(hasNetwork)), m_folder(std::move(folder)), m_limits(limits)
 {
 }
 

@@ -46,7 +46,8 @@ AppTheme::AppTheme(QObject *parent, QSettings *settings) : ValueNotifier(ThemeMo
     m_settings = settings;
     // An unknown value (a later version's, a typo) counts as following the system.
     setValue(themeModeNamed(m_settings->value(kThemeKey).toString()).value_or(ThemeMode::System));
-    connect(this, &ValueNotifierBase::changed, this, [this] { m_settings->setValue(kThemeKey, themeModeName(value())); });
+    connect(this, &ValueNotifierBase::changed, this,
+            [this] { m_settings->setValue(kThemeKey, themeModeName(value())); });
 }
 
 AppTheme::~AppTheme() = default;
@@ -144,14 +145,12 @@ static QPalette paletteFrom(QColor window, QColor base, QColor text, QColor butt
 
 QPalette lightPalette()
 {
-    return paletteFrom(QColor(0xEEF2F8), QColor(0xFFFFFF), QColor(0x1B2230), QColor(0xE3E9F2),
-                       QColor(0x7A8494));
+    return paletteFrom(QColor(0xEEF2F8), QColor(0xFFFFFF), QColor(0x1B2230), QColor(0xE3E9F2), QColor(0x7A8494));
 }
 
 QPalette darkPalette()
 {
-    return paletteFrom(QColor(0x1C222C), QColor(0x262D39), QColor(0xE8ECF2), QColor(0x2E3643),
-                       QColor(0x8C95A3));
+    return paletteFrom(QColor(0x1C222C), QColor(0x262D39), QColor(0xE8ECF2), QColor(0x2E3643), QColor(0x8C95A3));
 }
 
 bool resolvesToDark(ThemeMode mode)

@@ -3,6 +3,7 @@
 #include "base/value_notifier.h"
 
 #include <QPalette>
+
 #include <functional>
 #include <optional>
 
@@ -59,15 +60,15 @@ QColor accentColour();
 // them at paint time; colours given to child widgets follow the theme with
 // followTheme() (labels: ui::makeLabel with a role).
 enum class ThemeRole {
-    Surface,        // cards and panels: white / slate
-    SurfaceTint,    // icon tiles and chips on a surface
-    OnSurface,      // text on a surface
-    OnSurfaceMuted, // captions and secondary text on a surface
-    OnSurfaceHigh,  // text at high emphasis: black / white at 87 %
+    Surface,         // cards and panels: white / slate
+    SurfaceTint,     // icon tiles and chips on a surface
+    OnSurface,       // text on a surface
+    OnSurfaceMuted,  // captions and secondary text on a surface
+    OnSurfaceHigh,   // text at high emphasis: black / white at 87 %
     OnSurfaceMedium, // text at medium emphasis: black at 54 % / white at 60 %
-    Emblem,         // large glyphs and icons on a surface: navy / light blue
-    Link,           // clickable text and small controls on a surface
-    Outline,        // hairlines on a surface
+    Emblem,          // large glyphs and icons on a surface: navy / light blue
+    Link,            // clickable text and small controls on a surface
+    Outline,         // hairlines on a surface
 };
 QColor themeColour(ThemeRole role);
 

@@ -17,9 +17,13 @@ void paintDialogBackground(QPainter &painter, const QRect &rect, qreal radius)
     painter.drawPath(path);
 }
 
-Card::Card(QWidget *parent, QColor colour, qreal radius) : QFrame(parent), m_colour(colour), m_radius(radius) {}
+Card::Card(QWidget *parent, QColor colour, qreal radius) : QFrame(parent), m_colour(colour), m_radius(radius)
+{
+}
 
-Card::Card(ThemeRole role, qreal radius, QWidget *parent) : QFrame(parent), m_role(role), m_radius(radius) {}
+Card::Card(ThemeRole role, qreal radius, QWidget *parent) : QFrame(parent), m_role(role), m_radius(radius)
+{
+}
 
 void Card::setColour(QColor colour)
 {

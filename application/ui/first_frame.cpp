@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+
 #include <chrono>
 #include <cstdio>
 
@@ -49,9 +50,9 @@ void runStartupProbe(QWidget *window, int settleMs)
 {
     auto *watcher = new FirstFrameWatcher(window);
     QObject::connect(watcher, &FirstFrameWatcher::firstFramePainted, watcher, [settleMs, watcher] {
-        const auto nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+        const auto nowNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         std::printf("first_frame_unix_ns=%lld\n", static_cast<long long>(nowNs));
         std::fflush(stdout);
         QTimer::singleShot(settleMs, watcher, [] {

@@ -67,7 +67,9 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
     return y + rowHeight - rect.y() + margins.bottom();
 }
 
-FlowBox::FlowBox(int spacing, QWidget *parent) : QWidget(parent), m_flow(new FlowLayout(this, spacing)) {}
+FlowBox::FlowBox(int spacing, QWidget *parent) : QWidget(parent), m_flow(new FlowLayout(this, spacing))
+{
+}
 
 void FlowBox::resizeEvent(QResizeEvent *event)
 {

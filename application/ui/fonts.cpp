@@ -11,18 +11,17 @@ void loadBundledFonts()
 {
     static const bool loaded = [] {
         static const char *const files[] = {
-            ":/fonts/AlbertSans_400Regular.ttf", ":/fonts/AlbertSans_500Medium.ttf",
-            ":/fonts/AlbertSans_600SemiBold.ttf", ":/fonts/AlbertSans_700Bold.ttf",
+            ":/fonts/AlbertSans_400Regular.ttf",   ":/fonts/AlbertSans_500Medium.ttf",
+            ":/fonts/AlbertSans_600SemiBold.ttf",  ":/fonts/AlbertSans_700Bold.ttf",
             ":/fonts/AlbertSans_800ExtraBold.ttf", ":/fonts/QuillmarkIcons.ttf",
         };
         bool all = true;
         for (const char *file : files) {
             // Straight from the resource's memory (stored uncompressed): no copy, no inflating.
             const QResource resource(QString::fromLatin1(file));
-            const QByteArray data =
-                resource.compressionAlgorithm() == QResource::NoCompression
-                    ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
-                    : resource.uncompressedData();
+            const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
+                : resource.uncompressedData();
             if (QFontDatabase::addApplicationFontFromData(data) < 0) {
                 qCWarning(lcApp) << "cannot load bundled font" << file;
                 all = false;

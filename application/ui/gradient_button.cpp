@@ -72,7 +72,8 @@ void GradientButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     if (m_icon) {
         painter.setFont(iconFont(m_pixels + 2));
-        painter.drawText(QRectF(x, surface.top(), m_pixels + 2, surface.height()), Qt::AlignCenter, icons::text(m_icon));
+        painter.drawText(QRectF(x, surface.top(), m_pixels + 2, surface.height()), Qt::AlignCenter,
+                         icons::text(m_icon));
         x += iconWidth;
     }
     if (!m_iconOnly) {

@@ -14,8 +14,16 @@ public:
     explicit GradientButton(const QString &text, char16_t icon = 0, QWidget *parent = nullptr);
 
     void setTextPixelSize(int pixels, int weight = 700);
-    void setRadius(qreal radius) { m_radius = radius; update(); }
-    void setGreen(bool green) { m_green = green; update(); }
+    void setRadius(qreal radius)
+    {
+        m_radius = radius;
+        update();
+    }
+    void setGreen(bool green)
+    {
+        m_green = green;
+        update();
+    }
     // Shows only the icon (the text becomes the tooltip), where room is short.
     void setIconOnly(bool iconOnly);
     QSize sizeHint() const override;

@@ -86,7 +86,8 @@ void setSpacedText(QLabel *label, const QString &text, qreal pixels, int weight,
     const qreal proportion = lineHeight * pixels / QFontMetricsF(font).lineSpacing();
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    label->setText(QStringLiteral("<p style=\"line-height:%1%\">%2</p>").arg(QString::number(qRound(proportion * 100)), escaped));
+    label->setText(
+        QStringLiteral("<p style=\"line-height:%1%\">%2</p>").arg(QString::number(qRound(proportion * 100)), escaped));
 }
 
 QLabel *makeSpacedLabel(const QString &text, qreal pixels, int weight, TextColour colour, qreal lineHeight,
@@ -137,8 +138,7 @@ QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
-    return {metrics.horizontalAdvance(m_fullText) + margins.left() + margins.right(),
-            QLabel::sizeHint().height()};
+    return {metrics.horizontalAdvance(m_fullText) + margins.left() + margins.right(), QLabel::sizeHint().height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

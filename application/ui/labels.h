@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+
 #include <variant>
 
 namespace quillmark::ui {

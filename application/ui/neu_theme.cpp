@@ -18,17 +18,29 @@ namespace neu {
 
 const Theme &fixedLightTheme()
 {
-    static const Theme theme{QColor::fromRgba(base),   QColor::fromRgba(accent), QColor::fromRgba(0xFF00BCD4),
-                             QColor::fromRgba(0xFF9E9E9E), 4, 0.85, QColor(Qt::white), QColor::fromRgba(0xFF66707A),
+    static const Theme theme{QColor::fromRgba(base),
+                             QColor::fromRgba(accent),
+                             QColor::fromRgba(0xFF00BCD4),
+                             QColor::fromRgba(0xFF9E9E9E),
+                             4,
+                             0.85,
+                             QColor(Qt::white),
+                             QColor::fromRgba(0xFF66707A),
                              false};
     return theme;
 }
 
 const Theme &darkTheme()
 {
-    static const Theme theme{QColor::fromRgba(0xFF2D2F2F), QColor::fromRgba(0xFF2196F3), QColor::fromRgba(0xFF607D8B),
-                             QColor(255, 255, 255, 178), 4, 0.7, QColor::fromRgba(0xFF2D2F2F),
-                             QColor::fromRgba(hint), true};
+    static const Theme theme{QColor::fromRgba(0xFF2D2F2F),
+                             QColor::fromRgba(0xFF2196F3),
+                             QColor::fromRgba(0xFF607D8B),
+                             QColor(255, 255, 255, 178),
+                             4,
+                             0.7,
+                             QColor::fromRgba(0xFF2D2F2F),
+                             QColor::fromRgba(hint),
+                             true};
     return theme;
 }
 

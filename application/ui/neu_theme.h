@@ -4,6 +4,7 @@
 // its fixed light theme, its dark theme, and the labels drawn in them.
 
 #include <QColor>
+
 #include <functional>
 
 class QLabel;
@@ -13,23 +14,23 @@ namespace quillmark::ui {
 
 // The kit's fixed colours.
 namespace neu {
-inline constexpr QRgb accent = 0xFF1A3C6B;   // labels, selected entries, primary surfaces
-inline constexpr QRgb hint = 0xFFA8B0B8;     // hints, captions, quiet borders
+inline constexpr QRgb accent = 0xFF1A3C6B;    // labels, selected entries, primary surfaces
+inline constexpr QRgb hint = 0xFFA8B0B8;      // hints, captions, quiet borders
 inline constexpr QRgb lightBlue = 0xFF7BADF7; // the outline button's surface
-inline constexpr QRgb base = 0xFFF4F4F4;     // the light theme's background
+inline constexpr QRgb base = 0xFFF4F4F4;      // the light theme's background
 
 // The kit's colours and shading. The printing views use the fixed light
 // theme; a view that follows the application's light or dark theme (see
 // followAppTheme) takes the dark one while the application is dark.
 struct Theme {
-    QColor base;       // the background the surfaces stand out of
-    QColor accent;     // labels, selected entries, primary surfaces
+    QColor base;   // the background the surfaces stand out of
+    QColor accent; // labels, selected entries, primary surfaces
     QColor variant;
     QColor disabled;
     qreal depth = 4;
     qreal intensity = 0.85;
-    QColor surface;    // cards, fields and light buttons
-    QColor caption;    // secondary text on a surface, readable on it
+    QColor surface; // cards, fields and light buttons
+    QColor caption; // secondary text on a surface, readable on it
     bool dark = false;
 };
 const Theme &fixedLightTheme();

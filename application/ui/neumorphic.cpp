@@ -55,8 +55,7 @@ void paintEdgeShade(QPainter &painter, const QRectF &rect, Qt::Edge edge, qreal 
 
 } // namespace
 
-void paintEmbossed(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill,
-                   const Depth &depth)
+void paintEmbossed(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill, const Depth &depth)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -75,8 +74,7 @@ void paintEmbossed(QPainter &painter, const QRectF &rect, qreal radius, const QB
     painter.restore();
 }
 
-void paintPressed(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill,
-                  const Depth &depth)
+void paintPressed(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill, const Depth &depth)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -92,8 +90,7 @@ void paintPressed(QPainter &painter, const QRectF &rect, qreal radius, const QBr
     painter.restore();
 }
 
-void paintEmbossedText(QPainter &painter, const QRectF &rect, int flags, const QString &text,
-                       const QColor &colour)
+void paintEmbossedText(QPainter &painter, const QRectF &rect, int flags, const QString &text, const QColor &colour)
 {
     painter.save();
     painter.setPen(QColor(0, 0, 0, 90));

@@ -6,8 +6,7 @@
 
 namespace quillmark::ui {
 
-PaintedLabel::PaintedLabel(const QString &text, const QFont &font, QColor colour, Effect effect,
-                           QWidget *parent)
+PaintedLabel::PaintedLabel(const QString &text, const QFont &font, QColor colour, Effect effect, QWidget *parent)
     : QWidget(parent), m_text(text), m_colour(colour), m_effect(effect)
 {
     setFont(font);

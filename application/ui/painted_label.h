@@ -15,8 +15,7 @@ public:
         SoftShadow, // a soft dark shadow beneath
     };
 
-    PaintedLabel(const QString &text, const QFont &font, QColor colour, Effect effect,
-                 QWidget *parent = nullptr);
+    PaintedLabel(const QString &text, const QFont &font, QColor colour, Effect effect, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString &text);

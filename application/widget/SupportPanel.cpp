@@ -6,8 +6,8 @@
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "ui/gradients.h"
-#include "ui/labels.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -42,7 +42,8 @@ protected:
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), 10, 10);
         painter.fillPath(tile, ui::blueDiagonalGradient(QRectF(rect())));
-        const QPixmap picture = Assets::issue.render(QSize(30, 30), ImageFit::Contain, QColor(Qt::white), devicePixelRatioF());
+        const QPixmap picture =
+            Assets::issue.render(QSize(30, 30), ImageFit::Contain, QColor(Qt::white), devicePixelRatioF());
         painter.drawPixmap(7, 7, picture);
     }
 };
@@ -113,8 +114,8 @@ QSize SupportPanel::sizeHint() const
 }
 
 namespace {
-constexpr int kMarginBelow = 12; // between the panel and the page's bottom edge
-constexpr int kGapAbove = 12;    // between the page's last content and the panel
+constexpr int kMarginBelow = 12;    // between the panel and the page's bottom edge
+constexpr int kGapAbove = 12;       // between the page's last content and the panel
 constexpr int kIconOnlyBelow = 440; // panel width under which the button shows its icon only
 } // namespace
 
@@ -204,9 +205,10 @@ void showSupportContact(QWidget *parent)
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     column->addWidget(address);
-    auto *note = label(QStringLiteral("For any support queries, feedback, or required assistance with driver searches, please "
-                                      "contact us at the email above. We typically respond within 24-48 hours."),
-                       13, QFont::Normal, QColor(255, 255, 255, 217), dialog);
+    auto *note =
+        label(QStringLiteral("For any support queries, feedback, or required assistance with driver searches, please "
+                             "contact us at the email above. We typically respond within 24-48 hours."),
+              13, QFont::Normal, QColor(255, 255, 255, 217), dialog);
     note->setWordWrap(true);
     note->setMaximumWidth(420);
     column->addWidget(note);

@@ -1,5 +1,6 @@
 #include "widget/SupportSectionWebView.h"
 
+#include "base/logging.h"
 #include "base/signal_gate.h"
 #include "support_web/accent_dialog.h"
 
@@ -10,14 +11,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include "base/logging.h"
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 
 namespace quillmark {
 
@@ -64,7 +63,8 @@ QString SupportSectionWebView::helperProgram()
 {
     const QString here = QCoreApplication::applicationDirPath();
     const QString name = QLatin1String(kHelperName);
-    for (const QString &candidate : {here + QLatin1Char('/') + name, here + QStringLiteral("/../lib/quillmark/") + name}) {
+    for (const QString &candidate :
+         {here + QLatin1Char('/') + name, here + QStringLiteral("/../lib/quillmark/") + name}) {
         const QFileInfo file(candidate);
         if (file.isFile() && file.isExecutable())
             return file.canonicalFilePath();
@@ -131,8 +131,8 @@ QCoro::Task<> SupportSectionWebView::showAsDialog(QWidget *parent, QUrl startAdd
             co_await qCoro(&ended, &SignalGate::opened);
         if (!helper)
             co_return; // the window went, and the helper with it
-        const bool cleanEnd = *endAsked
-            || (!startFailed && helper->exitStatus() == QProcess::NormalExit && helper->exitCode() == 0);
+        const bool cleanEnd =
+            *endAsked || (!startFailed && helper->exitStatus() == QProcess::NormalExit && helper->exitCode() == 0);
         if (!startFailed)
             problem = helper->exitStatus() == QProcess::CrashExit
                 ? QStringLiteral("The help browser stopped unexpectedly.")

@@ -18,7 +18,7 @@ namespace quillmark {
 class SupportSectionWebView {
 public:
     struct Launch {
-        QString program;          // empty: the installed helper next to this program
+        QString program; // empty: the installed helper next to this program
         QStringList extraArguments;
     };
 

@@ -69,8 +69,8 @@ WindowButtons::WindowButtons(QWidget *parent) : QWidget(parent)
                               QStringLiteral("Print with purpose"), this);
     m_tips->setObjectName(QStringLiteral("tipsButton"));
     m_minimize = new WindowButton(ui::icons::minimize, 18, softWhite, lightHover, QStringLiteral("Minimize"), this);
-    m_maximize = new WindowButton(ui::icons::square, 16, softWhite, lightHover,
-                                  QStringLiteral("Maximize / Restore"), this);
+    m_maximize =
+        new WindowButton(ui::icons::square, 16, softWhite, lightHover, QStringLiteral("Maximize / Restore"), this);
     m_close = new WindowButton(ui::icons::close, 18, Qt::white, redHover, QStringLiteral("Close"), this);
 
     auto *row = new QHBoxLayout(this);

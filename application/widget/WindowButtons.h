@@ -10,8 +10,8 @@ namespace quillmark {
 class WindowButton : public QAbstractButton {
     Q_OBJECT
 public:
-    WindowButton(char16_t glyph, qreal iconPixelSize, QColor iconColour, QColor hoverColour,
-                 const QString &tooltip, QWidget *parent = nullptr);
+    WindowButton(char16_t glyph, qreal iconPixelSize, QColor iconColour, QColor hoverColour, const QString &tooltip,
+                 QWidget *parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
     void setGlyph(char16_t glyph);

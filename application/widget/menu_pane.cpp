@@ -104,8 +104,7 @@ QWidget *MenuPane::buildFooter()
     m_footerLayout->addWidget(version);
     addGap(gapFor(false));
     m_makerLine = new ui::PaintedLabel(QStringLiteral("Designed & Developed by"), ui::textFont(12),
-                                       ui::withAlpha(ui::colors::white, 0.85), ui::PaintedLabel::Effect::Plain,
-                                       footer);
+                                       ui::withAlpha(ui::colors::white, 0.85), ui::PaintedLabel::Effect::Plain, footer);
     m_footerLayout->addWidget(m_makerLine);
     addGap(gapFor(false));
 

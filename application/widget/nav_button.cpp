@@ -62,8 +62,8 @@ void NavButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(left, surface.top(), titleWidth, surface.height()),
                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shownTitle);
     painter.setFont(iconFont);
-    painter.drawText(QRectF(left + titleWidth + kIconGap, surface.top(), iconWidth, surface.height()),
-                     Qt::AlignCenter, glyph);
+    painter.drawText(QRectF(left + titleWidth + kIconGap, surface.top(), iconWidth, surface.height()), Qt::AlignCenter,
+                     glyph);
     if (hasFocus()) {
         painter.setPen(QPen(ui::withAlpha(ui::colors::white, 0.7), 1.5, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

@@ -11,8 +11,7 @@
 
 namespace quillmark {
 
-PlaceholderPage::PlaceholderPage(const QString &title, const QString &summary, QWidget *parent)
-    : QWidget(parent)
+PlaceholderPage::PlaceholderPage(const QString &title, const QString &summary, QWidget *parent) : QWidget(parent)
 {
     setObjectName(title);
     QScrollArea *scroller = ui::makePageScrollArea(this);

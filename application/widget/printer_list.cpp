@@ -2,12 +2,12 @@
 
 #include "base/logging.h"
 #include "ui/card.h"
-#include "ui/gradient_button.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
-#include "ui/labels.h"
+#include "ui/gradient_button.h"
 #include "ui/gradients.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 namespace quillmark {
@@ -24,8 +25,6 @@ using ui::iconLabel;
 using ui::makeLabel;
 
 namespace {
-
-
 
 QString q(const QString &text)
 {
@@ -208,8 +207,7 @@ public:
         m_printer = printer;
         const auto [brand, modelNumber] = splitBrandAndModel(printer);
         qCDebug(lcPrinterList).noquote() << "[PRINTER_LIST] CARD | widget.name=" + q(printer.name)
-                                                + " widget.model=" + q(printer.model) + " => brand=" + q(brand)
-                                                + " modelNo=" + q(modelNumber);
+                + " widget.model=" + q(printer.model) + " => brand=" + q(brand) + " modelNo=" + q(modelNumber);
         m_icon->setNetwork(printer.connections.contains(QStringLiteral("Network")));
         m_title->setFullText(modelNumber);
         QStringList lines;
@@ -411,7 +409,7 @@ PrinterCard *PrinterList::addCard()
         _logPrinter(copied);
         const QString value = copyValue(copied);
         qCDebug(lcPrinterList).noquote() << "[PRINTER_LIST] COPY_MODEL value=" + q(value) + " (brand=" + q(brandText)
-                                                + " modelNo=" + q(modelNumberText) + ")";
+                + " modelNo=" + q(modelNumberText) + ")";
         if (m_onCopy)
             m_onCopy(value);
     });
@@ -432,9 +430,8 @@ void PrinterList::_logPrinter(const DiscoveredPrinter &printer)
 {
     const auto [brand, modelNumber] = splitBrandAndModel(printer);
     qCDebug(lcPrinterList).noquote() << "[PRINTER_LIST] COPY_MODEL | name=" + q(printer.name) + " brand=" + q(brand)
-                                            + " modelNo=" + q(modelNumber) + " rawModel=" + q(printer.model)
-                                            + " connections=" + printer.connections.join(QLatin1Char(','))
-                                            + " ip=" + printer.ip.value_or(QStringLiteral("-"));
+            + " modelNo=" + q(modelNumber) + " rawModel=" + q(printer.model) + " connections="
+            + printer.connections.join(QLatin1Char(',')) + " ip=" + printer.ip.value_or(QStringLiteral("-"));
 }
 
 } // namespace quillmark

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 class QLabel;

@@ -2,14 +2,14 @@
 
 #include "base/deployment_settings.h"
 #include "generated/assets.h"
-#include "widget/JourneyItem.h"
-#include "widget/SupportSectionWebView.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "widget/JourneyItem.h"
+#include "widget/SupportSectionWebView.h"
 
 #include <QHBoxLayout>
 #include <QLoggingCategory>

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QUrl>
+
 #include <functional>
 
 namespace quillmark {

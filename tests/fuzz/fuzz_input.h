@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

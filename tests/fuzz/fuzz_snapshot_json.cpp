@@ -4,6 +4,7 @@
 #include "hardware_info/hardware_info_data.h"
 
 #include <QJsonValue>
+
 #include <cmath>
 
 using namespace quillmark;

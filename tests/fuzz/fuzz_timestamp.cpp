@@ -5,6 +5,7 @@
 #include "printer_health/format_utils.h"
 
 #include <QVariant>
+
 #include <cstring>
 
 using namespace quillmark;

@@ -7,17 +7,16 @@
 // notice or a log line, and memory must stay bounded; every case logs its time
 // and peak memory.
 
+#include "Print/PrintingQueuePage.h"
 #include "Print/pdf_preview.h"
 #include "Print/print_status_dialog.h"
-#include "Print/PrintingQueuePage.h"
 #include "app/core/errors/app_exception.h"
 #include "app/data/network/api_client.h"
 #include "app/data/network/response_body.h"
-#include "case_figures.h"
 #include "base/blocking_wait.h"
 #include "base/errors.h"
+#include "case_figures.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "local_http_server.h"
@@ -32,6 +31,7 @@
 #include "printer_health/printer_health_view_model.h"
 #include "private_responder.h"
 #include "private_scheduler.h"
+#include "windows_bluetooth.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -172,14 +172,13 @@ private Q_SLOTS:
         // Every client of the print system made from here on asks this one.
         qputenv("CUPS_SERVER", m_scheduler->server().toUtf8());
         auto addQueue = [this](const QString &queue, const QString &device) {
-            return m_scheduler->tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"),
-                                                                  QStringLiteral("-v"), device});
+            return m_scheduler->tool(QStringLiteral("lpadmin"),
+                                     {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), device});
         };
         QVERIFY(addQueue(QStringLiteral("Office"), QStringLiteral("file:///dev/null")));
         QVERIFY(addQueue(QStringLiteral("Refusing"), QStringLiteral("file:///dev/null")));
         QVERIFY(m_scheduler->tool(QStringLiteral("cupsreject"), {QStringLiteral("Refusing")}));
-        QVERIFY(addQueue(QStringLiteral("Never_Done"),
-                         QStringLiteral("socket://127.0.0.1:%1").arg(m_mutePort)));
+        QVERIFY(addQueue(QStringLiteral("Never_Done"), QStringLiteral("socket://127.0.0.1:%1").arg(m_mutePort)));
         QFile pdf(smallPdf());
         QVERIFY(pdf.open(QIODevice::WriteOnly));
         pdf.write("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
@@ -244,9 +243,9 @@ private Q_SLOTS:
         test::CaseFigures figures(QStringLiteral("refusing queue"));
         const std::unique_ptr<NativePrintingService> service = printingService();
         QStringList notices;
-        PrintStatusDialog dialog(service->printPdfAndTrack(request(QStringLiteral("Refusing"), smallPdf())),
-                                 QStringLiteral("Refusing"), [&](const QString &message, bool) { notices << message; },
-                                 *service, nullptr, PrintStatusTimings{0});
+        PrintStatusDialog dialog(
+            service->printPdfAndTrack(request(QStringLiteral("Refusing"), smallPdf())), QStringLiteral("Refusing"),
+            [&](const QString &message, bool) { notices << message; }, *service, nullptr, PrintStatusTimings{0});
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), kHangMs);
         QVERIFY(dialog.isFailure());
@@ -272,9 +271,9 @@ private Q_SLOTS:
     {
         test::CaseFigures figures(QStringLiteral("job that never finishes"));
         const std::unique_ptr<NativePrintingService> service = printingService();
-        PrintStatusDialog dialog(service->printPdfAndTrack(request(QStringLiteral("Never_Done"), smallPdf())),
-                                 QStringLiteral("Never_Done"), [](const QString &, bool) {}, *service, nullptr,
-                                 PrintStatusTimings{0});
+        PrintStatusDialog dialog(
+            service->printPdfAndTrack(request(QStringLiteral("Never_Done"), smallPdf())), QStringLiteral("Never_Done"),
+            [](const QString &, bool) {}, *service, nullptr, PrintStatusTimings{0});
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.job() && dialog.job()->statusText() == QLatin1String("Processing"), kHangMs);
         QVERIFY(!dialog.isFinished());
@@ -298,8 +297,9 @@ private Q_SLOTS:
         QCOMPARE(jobs.size(), 1);
         const qint64 since = recordOf(jobs.first())->value(QStringLiteral("processing_since")).toLongLong();
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        QVERIFY2(since > now.toSecsSinceEpoch() - 600 && since <= now.toSecsSinceEpoch() + 5, qPrintable(QString::number(since)));
-        QVERIFY(!queueActionsFor(queue, now, 3600).cancelJobs);             // a little while: let it be
+        QVERIFY2(since > now.toSecsSinceEpoch() - 600 && since <= now.toSecsSinceEpoch() + 5,
+                 qPrintable(QString::number(since)));
+        QVERIFY(!queueActionsFor(queue, now, 3600).cancelJobs);                   // a little while: let it be
         QVERIFY(queueActionsFor(queue, now.addSecs(3600 + 60), 3600).cancelJobs); // an hour on: stuck
 
         blockingWait(dialog._cancelJob());
@@ -372,7 +372,8 @@ private Q_SLOTS:
         Reply text{200, "application/json", "<html><body>Service Unavailable</body></html>"};
         Reply huge{200, "application/json", "[1234567890,"};
         huge.streamBytes = qint64(100) * 1024 * 1024;
-        QTest::newRow("slow") << slow << "ApiException: Network request failed" << "no complete response within 1000 ms";
+        QTest::newRow("slow") << slow << "ApiException: Network request failed"
+                              << "no complete response within 1000 ms";
         QTest::newRow("invalid bytes") << garbage << "BodyDecodingError" << QString();
         QTest::newRow("not JSON") << text << "ParseException: Failed to parse JSON" << QString();
         QTest::newRow("100 MB") << huge << "ApiException: Network request failed"

@@ -4,6 +4,7 @@
 // with a state, a notice or a log line, and what is read must stay bounded.
 
 #include "base/blocking_wait.h"
+#include "cli_run.h"
 #include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
@@ -12,10 +13,7 @@
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/probe_parsing.h"
-#include "cli_run.h"
 #include "test_support.h"
-
-#include <cups/cups.h>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -23,6 +21,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+
+#include <cups/cups.h>
 
 using namespace quillmark;
 using test::CliRun;
@@ -99,10 +99,7 @@ private:
     QtProbeToolkit m_toolkit;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(!m_emptyServer.isEmpty() && !m_labServer.isEmpty(), "test services not started");
-    }
+    void initTestCase() { QVERIFY2(!m_emptyServer.isEmpty() && !m_labServer.isEmpty(), "test services not started"); }
 
     // 100 000 rows, or rows of 60 000 characters (as long as one SNMP answer
     // over UDP can be; no agent can send a longer string): the walk is
@@ -135,8 +132,8 @@ private Q_SLOTS:
     // The whole check of that printer, whose web page also never ends.
     void aHealthRunOfTheFloodingPrinterEndsWithItsVerdict()
     {
-        const CliRun run = runCli({QStringLiteral("health"), QStringLiteral("Lab_Flood_7000"), QStringLiteral("--json")},
-                                  m_labServer);
+        const CliRun run =
+            runCli({QStringLiteral("health"), QStringLiteral("Lab_Flood_7000"), QStringLiteral("--json")}, m_labServer);
         QVERIFY2(run.exitCode == 0 || run.exitCode == 1, run.err.constData());
         const QJsonObject report = QJsonDocument::fromJson(run.out).object();
         QVERIFY2(!report.isEmpty(), run.out.left(400).constData());
@@ -183,12 +180,14 @@ private Q_SLOTS:
             QVERIFY2(addHeldJob(m_emptyServer, crowded, i), qPrintable(QString::number(i)));
         const CliRun jobs = runCli({QStringLiteral("jobs"), crowded, QStringLiteral("--json")}, m_emptyServer);
         QCOMPARE(jobs.exitCode, 0);
-        const QJsonArray listedJobs = QJsonDocument::fromJson(jobs.out).object().value(QStringLiteral("jobs")).toArray();
+        const QJsonArray listedJobs =
+            QJsonDocument::fromJson(jobs.out).object().value(QStringLiteral("jobs")).toArray();
         QCOMPARE(listedJobs.size(), int(printing::kMaxEntries));
 
         std::unique_ptr<JobListStream> stream = printing.jobListing(crowded);
         std::optional<qsizetype> streamed;
-        connect(stream.get(), &JobListStream::jobsListed, this, [&](const QList<PrintJob> &jobs) { streamed = jobs.size(); });
+        connect(stream.get(), &JobListStream::jobsListed, this,
+                [&](const QList<PrintJob> &jobs) { streamed = jobs.size(); });
         stream->listen();
         QTRY_VERIFY_WITH_TIMEOUT(streamed.has_value(), int(kHangMs));
         QCOMPARE(*streamed, qsizetype(printing::kMaxEntries));

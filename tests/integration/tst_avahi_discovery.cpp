@@ -1,12 +1,12 @@
 // Discovery against a real mDNS responder (avahi-daemon in a network namespace
 // of its own, scripts/test-services) through the Avahi client library.
 
+#include "case_figures.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "platform/dnssd/avahi_service_browser.h"
-#include "case_figures.h"
 #include "service_announcer.h"
+#include "windows_bluetooth.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -36,8 +36,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(!qEnvironmentVariable("QUILLMARK_TEST_SERVICES_DIR").isEmpty());
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS",
-                "unix:path=" + qgetenv("QUILLMARK_TEST_SERVICES_DIR") + "/dbus.sock");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + qgetenv("QUILLMARK_TEST_SERVICES_DIR") + "/dbus.sock");
     }
 
     void findsTheAnnouncedPrintersMerged()
@@ -79,9 +78,10 @@ private Q_SLOTS:
         const auto browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
         QStringList found;
         QStringList lost;
-        connect(browse.get(), &ServiceBrowse::serviceEvent, this, [&](const ResolvedService &service, ServiceStatus status) {
-            (status == ServiceStatus::Found ? found : lost) << service.name.value_or(QString());
-        });
+        connect(browse.get(), &ServiceBrowse::serviceEvent, this,
+                [&](const ResolvedService &service, ServiceStatus status) {
+                    (status == ServiceStatus::Found ? found : lost) << service.name.value_or(QString());
+                });
         QTRY_VERIFY_WITH_TIMEOUT(found.contains(QStringLiteral("Bare Printer")), 5000);
 
         // A new announcement, then its withdrawal.
@@ -117,9 +117,8 @@ private Q_SLOTS:
         const auto started = QCoro::waitFor(browser.startBrowse(QStringLiteral("_quillmark-crowd._tcp")));
         const auto browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
         QSet<QString> found;
-        connect(browse.get(), &ServiceBrowse::serviceEvent, this, [&](const ResolvedService &service, ServiceStatus) {
-            found << service.name.value_or(QString());
-        });
+        connect(browse.get(), &ServiceBrowse::serviceEvent, this,
+                [&](const ResolvedService &service, ServiceStatus) { found << service.name.value_or(QString()); });
         // More than the resolvers allowed at once: all of them are resolved in turn.
         QTRY_COMPARE_WITH_TIMEOUT(found.size(), 40, 15000);
         const std::optional<AvahiBrowser::Load> load = QCoro::waitFor(browser.load());
@@ -133,13 +132,15 @@ private Q_SLOTS:
     void theCommandLineFindsThemToo()
     {
         QProcess cli;
-        cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
-                  {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("--json")});
+        cli.start(
+            qEnvironmentVariable("QUILLMARK_CLI"),
+            {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("--json")});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
         const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
         QCOMPARE(result.value(QStringLiteral("printers")).toArray().size(), 3);
-        QCOMPARE(result.value(QStringLiteral("summary")).toString(), QStringLiteral("Scan complete. Found 3 printer(s)."));
+        QCOMPARE(result.value(QStringLiteral("summary")).toString(),
+                 QStringLiteral("Scan complete. Found 3 printer(s)."));
     }
 
     void textOutputShowsControlCharactersVisibly()
@@ -159,8 +160,9 @@ private Q_SLOTS:
         text.start(qEnvironmentVariable("QUILLMARK_CLI"),
                    {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("2")});
         QProcess json;
-        json.start(qEnvironmentVariable("QUILLMARK_CLI"),
-                   {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("2"), QStringLiteral("--json")});
+        json.start(
+            qEnvironmentVariable("QUILLMARK_CLI"),
+            {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("2"), QStringLiteral("--json")});
         QVERIFY(text.waitForFinished(30000));
         QVERIFY(json.waitForFinished(30000));
         publisher.terminate();
@@ -173,10 +175,8 @@ private Q_SLOTS:
         QVERIFY(!out.contains("\nForged"));
         // JSON keeps the name as announced; its own escapes make it safe.
         bool listed = false;
-        for (const QJsonValue printer : QJsonDocument::fromJson(json.readAllStandardOutput())
-                                            .object()
-                                            .value(QStringLiteral("printers"))
-                                            .toArray())
+        for (const QJsonValue printer :
+             QJsonDocument::fromJson(json.readAllStandardOutput()).object().value(QStringLiteral("printers")).toArray())
             listed = listed || printer.toObject().value(QStringLiteral("name")).toString() == evil;
         QVERIFY(listed);
     }
@@ -189,8 +189,9 @@ private Q_SLOTS:
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("QUILLMARK_TEST_BARE_DBUS"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmark.discovery.debug=true"));
         cli.setProcessEnvironment(env);
-        cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
-                  {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3"), QStringLiteral("--json")});
+        cli.start(
+            qEnvironmentVariable("QUILLMARK_CLI"),
+            {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3"), QStringLiteral("--json")});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 3); // could not check
         const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
@@ -202,11 +203,13 @@ private Q_SLOTS:
 
         // As text: the message on the error stream, and the same exit code.
         cli.setProcessEnvironment(env);
-        cli.start(qEnvironmentVariable("QUILLMARK_CLI"), {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3")});
+        cli.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                  {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("0.3")});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 3);
         const QByteArray said = cli.readAllStandardError();
-        QVERIFY2(said.contains("quillmark-cli discover: The network discovery service is not running\n"), said.constData());
+        QVERIFY2(said.contains("quillmark-cli discover: The network discovery service is not running\n"),
+                 said.constData());
         QVERIFY(!cli.readAllStandardOutput().contains("No printers found"));
     }
 

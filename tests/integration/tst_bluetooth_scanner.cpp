@@ -12,6 +12,7 @@
 #include <QDBusVirtualObject>
 #include <QTest>
 #include <QTimer>
+
 #include <atomic>
 
 using namespace quillmark;

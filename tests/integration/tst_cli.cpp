@@ -41,17 +41,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stdoutHas");
         QTest::addColumn<QString>("stderrHas");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "settings" << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "quillmark-cli 1.0.0.3" << "";
-        QTest::newRow("no command") << QStringList{} << 2 << "" << "Usage: quillmark-cli";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "settings"
+                              << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "quillmark-cli 1.0.0.3"
+                                 << "";
+        QTest::newRow("no command") << QStringList{} << 2 << ""
+                                    << "Usage: quillmark-cli";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << ""
                                          << "unknown command 'frobnicate'";
-        QTest::newRow("unknown option") << QStringList{"settings", "--frob"} << 2 << "" << "frob";
+        QTest::newRow("unknown option") << QStringList{"settings", "--frob"} << 2 << ""
+                                        << "frob";
         QTest::newRow("stray argument") << QStringList{"settings", "extra"} << 2 << ""
                                         << "unexpected argument 'extra'";
-        QTest::newRow("command help") << QStringList{"settings", "--help"} << 0 << "--json" << "";
-        QTest::newRow("hwinfo help") << QStringList{"hwinfo", "--help"} << 0 << "--watch" << "";
-        QTest::newRow("hwinfo stray argument") << QStringList{"hwinfo", "cpu"} << 2 << "" << "unexpected argument 'cpu'";
+        QTest::newRow("command help") << QStringList{"settings", "--help"} << 0 << "--json"
+                                      << "";
+        QTest::newRow("hwinfo help") << QStringList{"hwinfo", "--help"} << 0 << "--watch"
+                                     << "";
+        QTest::newRow("hwinfo stray argument") << QStringList{"hwinfo", "cpu"} << 2 << ""
+                                               << "unexpected argument 'cpu'";
     }
     void exitCodes()
     {
@@ -105,7 +112,8 @@ private Q_SLOTS:
     void hwinfoWatchKeepsSampling()
     {
         QProcess process;
-        process.start(qEnvironmentVariable("QUILLMARK_CLI"), {QStringLiteral("hwinfo"), QStringLiteral("--watch"), QStringLiteral("--json")});
+        process.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                      {QStringLiteral("hwinfo"), QStringLiteral("--watch"), QStringLiteral("--json")});
         QVERIFY(process.waitForStarted(10000));
         QByteArray lines;
         while (lines.count('\n') < 2 && process.waitForReadyRead(10000))

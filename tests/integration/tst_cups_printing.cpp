@@ -4,18 +4,16 @@
 // queues keep their jobs and states.
 
 #include "Print/JobsList.h"
-#include "Print/print_status_dialog.h"
 #include "Print/PrintingQueuePage.h"
+#include "Print/print_status_dialog.h"
+#include "Print/printer_options_dialog.h"
 #include "base/blocking_wait.h"
 #include "pdf_files.h"
 #include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
-#include "Print/printer_options_dialog.h"
 #include "simulated_printer.h"
 #include "test_support.h"
 #include "ui/snack_bar.h"
-
-#include <cups/cups.h>
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <cups/cups.h>
 
 using namespace quillmark;
 using namespace quillmark::test;
@@ -135,9 +135,10 @@ private Q_SLOTS:
     void aPdfArrivesAtThePrinterWithItsOptions()
     {
         const QString title = QStringLiteral("options %1").arg(QDateTime::currentMSecsSinceEpoch());
-        PrintRequest printRequest = request(title, {PaperSizeOption{"iso_a5_148x210mm"}, PaperSourceOption{"photo"},
-                                                    ColorMode::monochrome, PrintQuality::high, DuplexMode::singleSided,
-                                                    CollateOption{false}});
+        PrintRequest printRequest =
+            request(title,
+                    {PaperSizeOption{"iso_a5_148x210mm"}, PaperSourceOption{"photo"}, ColorMode::monochrome,
+                     PrintQuality::high, DuplexMode::singleSided, CollateOption{false}});
         printRequest.copies = 2;
         printRequest.pageRange = parsePageRange(QStringLiteral("1-2"));
         QVERIFY(blockingWait(m_service->printPdf(printRequest)));
@@ -179,9 +180,8 @@ private Q_SLOTS:
     {
         // While the queue is stopped the job waits; started, it prints.
         QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
-        const QStringList statuses = track(request(QStringLiteral("tracked")), [](const PrintJob &) {
-            run(QStringLiteral("cupsenable"), {kQueue});
-        });
+        const QStringList statuses = track(request(QStringLiteral("tracked")),
+                                           [](const PrintJob &) { run(QStringLiteral("cupsenable"), {kQueue}); });
         QCOMPARE(statuses, (QStringList{"Pending", "Processing", "Completed"}));
     }
 
@@ -306,9 +306,9 @@ private Q_SLOTS:
     void aTrackedJobInTheStatusDialogEndsAsCompleted()
     {
         QStringList notices;
-        PrintStatusDialog dialog(m_service->printPdfAndTrack(request(QStringLiteral("dialog"))), kQueue,
-                                 [&](const QString &message, bool) { notices << message; }, *m_service, nullptr,
-                                 PrintStatusTimings{0});
+        PrintStatusDialog dialog(
+            m_service->printPdfAndTrack(request(QStringLiteral("dialog"))), kQueue,
+            [&](const QString &message, bool) { notices << message; }, *m_service, nullptr, PrintStatusTimings{0});
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 30000);
         QVERIFY(dialog.isSuccess());
@@ -326,7 +326,8 @@ private Q_SLOTS:
         QVERIFY2(tracked.out.trimmed().endsWith(QLatin1String("Completed")), qPrintable(tracked.out));
         QVERIFY(tracked.out.startsWith(QStringLiteral("Job ")));
 
-        const CliRun held = cli({"print", m_pdf, "--printer", kQueue, "--option", "job-hold-until=indefinite", "--json"});
+        const CliRun held =
+            cli({"print", m_pdf, "--printer", kQueue, "--option", "job-hold-until=indefinite", "--json"});
         QCOMPARE(held.exitCode, 0);
         QVERIFY(held.out.contains(QLatin1String("\"accepted\": true")));
         const CliRun listed = cli({"jobs", kQueue, "--json"});
@@ -341,8 +342,8 @@ private Q_SLOTS:
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--pages", "1-"}).exitCode, 2);
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--copies", "0"}).exitCode, 2);
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--option", "=x"}).exitCode, 2);
-        const CliRun failing = cli({"print", m_pdf, "--printer", kQueue, "--track", "--option",
-                                    "job-name=fail-at-device"});
+        const CliRun failing =
+            cli({"print", m_pdf, "--printer", kQueue, "--track", "--option", "job-name=fail-at-device"});
         QCOMPARE(failing.exitCode, 1);
     }
 

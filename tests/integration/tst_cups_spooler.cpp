@@ -1,11 +1,10 @@
 // The native checks against a real CUPS scheduler with a simulated IPP
 // Everywhere printer behind three queues (scripts/test-services).
 
+#include "cli_run.h"
 #include "platform/spooler/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
-
-#include "cli_run.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -70,7 +69,8 @@ private Q_SLOTS:
             lpstat.setProcessEnvironment(env);
             lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
             QVERIFY(lpstat.waitForFinished(30000));
-            for (const QString &line : QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            for (const QString &line :
+                 QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                 ++queues;
                 const QString uri = line.section(QStringLiteral(": "), 1);
                 QVERIFY2(loopback.match(uri).hasMatch(), qPrintable(variable + QStringLiteral(": ") + line));
@@ -88,8 +88,10 @@ private Q_SLOTS:
     void healthCheckOfAQueueWithProblems()
     {
         const PrinterReport report = QCoro::waitFor(m_spooler.runHealthCheck(recordNotices(), kProblem));
-        QCOMPARE(m_notices, (QList<PrinterProgress>{{0.0, "Initializing"}, {0.4, "Found printers"},
-                                                     {0.8, "Checked default printer"}, {1.0, "Completed"}}));
+        QCOMPARE(
+            m_notices,
+            (QList<PrinterProgress>{
+                {0.0, "Initializing"}, {0.4, "Found printers"}, {0.8, "Checked default printer"}, {1.0, "Completed"}}));
         QCOMPARE(report.metrics.value("default_printer").toString(), kOffice);
         const Record target = entry(report.metrics, QStringLiteral("target_info"));
         QCOMPARE(target.keys(), printerRecordKeys());
@@ -112,9 +114,12 @@ private Q_SLOTS:
     {
         const PrinterReport report = QCoro::waitFor(m_spooler.runDiagnostics(recordNotices(), std::nullopt));
         QCOMPARE(m_notices,
-                 (QList<PrinterProgress>{{0.0, "Starting diagnostics"}, {0.2, "Enumerated printers"},
-                                         {1.0 / 3, "Diagnostics 1/3"}, {2.0 / 3, "Diagnostics 2/3"},
-                                         {1.0, "Diagnostics 3/3"}, {1.0, "Diagnostics complete"}}));
+                 (QList<PrinterProgress>{{0.0, "Starting diagnostics"},
+                                         {0.2, "Enumerated printers"},
+                                         {1.0 / 3, "Diagnostics 1/3"},
+                                         {2.0 / 3, "Diagnostics 2/3"},
+                                         {1.0, "Diagnostics 3/3"},
+                                         {1.0, "Diagnostics complete"}}));
         QCOMPARE(report.metrics.keys(), (QStringList{kOffice, kProblem, kStopped}));
 
         const Record office = entry(report.metrics, kOffice);
@@ -126,7 +131,7 @@ private Q_SLOTS:
         const Record held = recordOf(jobs.first()).value_or(Record{});
         QCOMPARE(held.keys(), jobRecordKeys());
         QCOMPARE(held.value("document").toString(), QStringLiteral("Quarterly report"));
-        QCOMPARE(held.value("status").toInt(), 1); // held: paused
+        QCOMPARE(held.value("status").toInt(), 1);                        // held: paused
         QCOMPARE(held.value("processing_since").toLongLong(), qint64(0)); // held: not begun
         QVERIFY(held.value("job_id").toInt() > 0);
         QVERIFY(!held.value("owner").toString().isEmpty());
@@ -155,9 +160,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("connectivity");
         QTest::addColumn<QString>("supplies");
         QTest::addColumn<QString>("maker");
-        QTest::newRow("office") << kOffice << "Ready" << "ready" << "Online" << "OK" << "HP";
-        QTest::newRow("problems") << kProblem << "No paper" << "error" << "Unknown" << "Low" << "Brother";
-        QTest::newRow("stopped") << kStopped << "Paused" << "warning" << "Unknown" << "OK" << "Canon";
+        QTest::newRow("office") << kOffice << "Ready"
+                                << "ready"
+                                << "Online"
+                                << "OK"
+                                << "HP";
+        QTest::newRow("problems") << kProblem << "No paper"
+                                  << "error"
+                                  << "Unknown"
+                                  << "Low"
+                                  << "Brother";
+        QTest::newRow("stopped") << kStopped << "Paused"
+                                 << "warning"
+                                 << "Unknown"
+                                 << "OK"
+                                 << "Canon";
     }
     void friendlyReadingOfTheQueues()
     {
@@ -192,9 +209,12 @@ private Q_SLOTS:
         QCOMPARE(details.value(QStringLiteral("friendly_label")).toString(), QStringLiteral("Ready"));
         QCOMPARE(details.value(QStringLiteral("port")).toString(), device());
         QCOMPARE(details.value(QStringLiteral("jobs")).toInt(), 1);
-        const QJsonObject target =
-            root.value(QStringLiteral("report")).toObject().value(QStringLiteral("metrics")).toObject().value(
-                QStringLiteral("target_info")).toObject();
+        const QJsonObject target = root.value(QStringLiteral("report"))
+                                       .toObject()
+                                       .value(QStringLiteral("metrics"))
+                                       .toObject()
+                                       .value(QStringLiteral("target_info"))
+                                       .toObject();
         QCOMPARE(target.value(QStringLiteral("printer_name")).toString(), kOffice);
         QCOMPARE(target.value(QStringLiteral("jobs_list")).toArray().size(), 1);
     }
@@ -224,14 +244,15 @@ private Q_SLOTS:
         QVERIFY(empty.err.contains("the printer name is empty"));
 
         // A queue that is not installed is said first, with its own exit code.
-        const CliRun ghost = runCli({QStringLiteral("health"), QStringLiteral("--json"), QStringLiteral("--"),
-                                     QStringLiteral("-q")}, lab);
+        const CliRun ghost = runCli(
+            {QStringLiteral("health"), QStringLiteral("--json"), QStringLiteral("--"), QStringLiteral("-q")}, lab);
         QCOMPARE(ghost.exitCode, 3);
         QVERIFY(ghost.err.contains("printer '-q' is not installed"));
         QVERIFY(ghost.out.isEmpty());
 
         // The report travels with the JSON.
-        const CliRun one = runCli({QStringLiteral("health"), QStringLiteral("Lab_HP_Color_4500"), QStringLiteral("--json")}, lab);
+        const CliRun one =
+            runCli({QStringLiteral("health"), QStringLiteral("Lab_HP_Color_4500"), QStringLiteral("--json")}, lab);
         QCOMPARE(one.exitCode, 0);
         const QJsonObject result = QJsonDocument::fromJson(one.out).object();
         QCOMPARE(result.value(QStringLiteral("verdict")).toString(), QStringLiteral("Health"));
@@ -239,15 +260,17 @@ private Q_SLOTS:
         QVERIFY(!report.value(QStringLiteral("timestamp")).toString().isEmpty());
         const QJsonObject metrics = report.value(QStringLiteral("metrics")).toObject();
         QVERIFY(metrics.value(QStringLiteral("installed_printers")).toArray().size() >= 6);
-        QCOMPARE(metrics.value(QStringLiteral("target_info")).toObject().value(QStringLiteral("printer_name")).toString(),
-                 QStringLiteral("Lab_HP_Color_4500"));
+        QCOMPARE(
+            metrics.value(QStringLiteral("target_info")).toObject().value(QStringLiteral("printer_name")).toString(),
+            QStringLiteral("Lab_HP_Color_4500"));
         QVERIFY(metrics.value(QStringLiteral("target_info")).toObject().contains(QStringLiteral("jobs_list")));
     }
 
     void healthOfEveryPrinter()
     {
         // The main scheduler: a healthy queue, one out of paper, one paused.
-        const CliRun text = runCli({QStringLiteral("health"), QStringLiteral("--all")}, qEnvironmentVariable("CUPS_SERVER"));
+        const CliRun text =
+            runCli({QStringLiteral("health"), QStringLiteral("--all")}, qEnvironmentVariable("CUPS_SERVER"));
         QCOMPARE(text.exitCode, 1);
         const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
@@ -262,8 +285,14 @@ private Q_SLOTS:
         const QJsonArray printers = QJsonDocument::fromJson(json.out).array();
         QCOMPARE(printers.size(), 3);
         QCOMPARE(printers[1].toObject().value(QStringLiteral("verdict")).toString(), QStringLiteral("Critical"));
-        QCOMPARE(printers[1].toObject().value(QStringLiteral("failed")).toArray().first().toObject().value(
-                     QStringLiteral("id")).toString(),
+        QCOMPARE(printers[1]
+                     .toObject()
+                     .value(QStringLiteral("failed"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("id"))
+                     .toString(),
                  QStringLiteral("printer_status"));
 
         const CliRun emptyScheduler = runCli({QStringLiteral("health"), QStringLiteral("--all")},
@@ -276,7 +305,8 @@ private Q_SLOTS:
     {
         // Nothing listens there: no list of printers, but the reason, and the
         // exit code that says the printers could not be checked.
-        const CliRun run = runCli({QStringLiteral("printers"), QStringLiteral("--json")}, QStringLiteral("localhost:9"));
+        const CliRun run =
+            runCli({QStringLiteral("printers"), QStringLiteral("--json")}, QStringLiteral("localhost:9"));
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.err.contains("Cannot connect to the print scheduler at localhost:9"), run.err.constData());
         const CliRun text = runCli({QStringLiteral("printers")}, QStringLiteral("localhost:9"));

@@ -53,7 +53,7 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 }
 
 PrinterEvent makeEvent(PrinterEvent::Kind kind, const QString &printer, const QString &text,
-                   const QString &jobName = {})
+                       const QString &jobName = {})
 {
     return PrinterEvent{kind, printer, {}, text, jobName.isEmpty() ? 0 : 7, jobName, QDateTime::currentDateTime()};
 }
@@ -67,10 +67,7 @@ private:
     QProcess m_bus;
     QString m_address;
 
-    QDBusConnection connect(const QString &name)
-    {
-        return QDBusConnection::connectToBus(m_address, name);
-    }
+    QDBusConnection connect(const QString &name) { return QDBusConnection::connectToBus(m_address, name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -91,7 +88,8 @@ private Q_SLOTS:
         QSignalSpy checked(&notifier, &DesktopNotifier::serviceChecked);
         logged.clear();
         for (int i = 0; i < 3; ++i)
-            notifier.notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Office"), QStringLiteral("No paper")));
+            notifier.notify(
+                makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Office"), QStringLiteral("No paper")));
         QTRY_COMPARE_WITH_TIMEOUT(checked.size(), 1, 10000);
         // A later event asks again (a service may have come) and says nothing more.
         notifier.notify(makeEvent(PrinterEvent::Kind::Warning, QStringLiteral("Office"), QStringLiteral("Low toner")));
@@ -113,9 +111,10 @@ private Q_SLOTS:
 
         DesktopNotifier notifier(connect(QStringLiteral("client")));
         QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
-        notifier.notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Front \"desk\""), QStringLiteral("No paper")));
+        notifier.notify(
+            makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Front \"desk\""), QStringLiteral("No paper")));
         notifier.notify(makeEvent(PrinterEvent::Kind::JobAborted, QStringLiteral("Back"),
-                              QStringLiteral("Aborted: <b>backend</b> errors"), QStringLiteral("a\x1b[2Jb.pdf")));
+                                  QStringLiteral("Aborted: <b>backend</b> errors"), QStringLiteral("a\x1b[2Jb.pdf")));
         QTRY_COMPARE_WITH_TIMEOUT(notifier.shown(), 2, 10000);
 
         QCOMPARE(server.shown[0].summary, QStringLiteral("Front \"desk\""));

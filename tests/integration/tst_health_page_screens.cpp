@@ -11,12 +11,12 @@
 #include "printer_health/printer_health_widgets.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-#include "ui/gradient_button.h"
 #include "ui/colors.h"
+#include "ui/gradient_button.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -62,7 +62,8 @@ private Q_SLOTS:
     {
         bool captured = false;
         const QMetaObject::Connection watch = connect(m_model.get(), &PrinterHealthViewModel::changed, this, [&] {
-            if (!captured && m_model->isRunning() && m_model->progressMessage() == QLatin1String("Diagnostics complete")) {
+            if (!captured && m_model->isRunning()
+                && m_model->progressMessage() == QLatin1String("Diagnostics complete")) {
                 captured = true;
                 QVERIFY(!m_page->resultsPanel());
                 QVERIFY(!m_page->runButton()->isEnabled());
@@ -89,15 +90,14 @@ private Q_SLOTS:
             entry->toggle();
         QTest::qWait(300); // the expanders' 220 ms animation, and the layout, for the picture
         test::saveScreenshot(m_page.get(), QStringLiteral("health-page-4-after-good"));
-
-
     }
 
     void aCriticalFailure()
     {
         // A paused queue prints nothing: a critical failure, named at once.
-        QCOMPARE(QProcess::execute(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("Maintenance"),
-                                                                    QStringLiteral("Lab_Brother_MFC_7860")}),
+        QCOMPARE(QProcess::execute(
+                     QStringLiteral("cupsdisable"),
+                     {QStringLiteral("-r"), QStringLiteral("Maintenance"), QStringLiteral("Lab_Brother_MFC_7860")}),
                  0);
         QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_Brother_MFC_7860")));
         QProcess::execute(QStringLiteral("cupsenable"), {QStringLiteral("Lab_Brother_MFC_7860")});
@@ -119,7 +119,8 @@ private Q_SLOTS:
         dark.save(test::artifactPath(QStringLiteral("health-page-6-dark.png")));
         QStringList unreadable;
         for (QLabel *label : m_page->findChildren<QLabel *>()) {
-            if (!label->isVisible() || label->text().isEmpty() || label->width() < 4 || label->objectName() == QLatin1String("nothingToOpen"))
+            if (!label->isVisible() || label->text().isEmpty() || label->width() < 4
+                || label->objectName() == QLatin1String("nothingToOpen"))
                 continue;
             const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText),
                                                      dark.pixelColor(label->mapTo(m_page.get(), QPoint(1, 1))));

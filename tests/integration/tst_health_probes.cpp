@@ -6,14 +6,13 @@
 #include "platform/spooler/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
+#include "test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "test_support.h"
 
 using namespace quillmark;
 
@@ -74,32 +73,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("snmp");
         const QString answered = QStringLiteral("done SNMP probe completed");
         QTest::newRow("healthy colour printer")
-            << "Lab_HP_Color_4500" << quillmark::test::labAddress(11) << "done Port 9100 open" << "done Web UI responded (200)"
+            << "Lab_HP_Color_4500" << quillmark::test::labAddress(11) << "done Port 9100 open"
+            << "done Web UI responded (200)"
             << QStringList{"Black Toner Cartridge", "Cyan Toner Cartridge", "Magenta Toner Cartridge",
                            "Yellow Toner Cartridge"}
             << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp" << answered;
         QTest::newRow("401 page, tenths, a jam")
-            << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12) << "done Port 9100 open" << "done Web UI responded (401)"
-            << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900} << QList<int>{45, 90} << false << true
-            << "snmp" << answered;
+            << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12) << "done Port 9100 open"
+            << "done Web UI responded (401)" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900}
+            << QList<int>{45, 90} << false << true << "snmp" << answered;
         QTest::newRow("503 page, scaled levels")
-            << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13) << "done Port 9100 open" << "failed Web UI returned 503"
-            << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"} << QList<int>{2000, 500, 1000}
-            << QList<int>{100, 25, 50} << true << false << "snmp" << answered;
+            << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13) << "done Port 9100 open"
+            << "failed Web UI returned 503" << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"}
+            << QList<int>{2000, 500, 1000} << QList<int>{100, 25, 50} << true << false << "snmp" << answered;
         // No agent answers there: a time-out notice is no answer, over v2c or v1.
         QTest::newRow("a page that never answers")
             << "Lab_Canon_Silent_5100" << quillmark::test::labAddress(14) << "failed Port 9100 closed or blocked"
             << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << ""
             << "failed No SNMP answer from " + quillmark::test::labAddress(14);
-        QTest::newRow("nothing listens")
-            << "Lab_Kyocera_Gone_2040" << quillmark::test::labAddress(20) << "failed Port 9100 closed or blocked"
-            << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << ""
-            << "failed No SNMP answer from " + quillmark::test::labAddress(20);
+        QTest::newRow("nothing listens") << "Lab_Kyocera_Gone_2040" << quillmark::test::labAddress(20)
+                                         << "failed Port 9100 closed or blocked"
+                                         << "failed Web UI probe failed" << QStringList{} << QList<int>{}
+                                         << QList<int>{} << false << false << ""
+                                         << "failed No SNMP answer from " + quillmark::test::labAddress(20);
         // The simulated printer answers on this machine: a local device, no
         // network probes; its supplies come from the queue's IPP markers.
         QTest::newRow("a local printer: the queue's IPP markers")
-            << "Lab_Office_Markers" << "" << "(no step)" << "(no step)" << QStringList{"Black Toner", "Cyan Toner"}
-            << QList<int>{} << QList<int>{80, 15} << false << false << "ipp" << "(no step)";
+            << "Lab_Office_Markers"
+            << ""
+            << "(no step)"
+            << "(no step)" << QStringList{"Black Toner", "Cyan Toner"} << QList<int>{} << QList<int>{80, 15} << false
+            << false << "ipp"
+            << "(no step)";
     }
     void printersOfTheLab()
     {

@@ -45,9 +45,10 @@ private Q_SLOTS:
         QCOMPARE(process->exitStatus(), QProcess::NormalExit); // not an abort
         QCOMPARE(process->exitCode(), 1);
         const QByteArray said = process->readAllStandardError();
-        QCOMPARE(said, QStringLiteral("Quillmark: cannot create the main window: cannot open the display \":%1\"\n")
-                           .arg(unused)
-                           .toUtf8());
+        QCOMPARE(said,
+                 QStringLiteral("Quillmark: cannot create the main window: cannot open the display \":%1\"\n")
+                     .arg(unused)
+                     .toUtf8());
     }
 
     // Help, version and a mistyped option answer on the terminal before any
@@ -58,9 +59,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stdoutStart");
         QTest::addColumn<QString>("stderrStart");
-        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Usage: Quillmark [options]\n")
-                              << QString();
-        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("Usage: Quillmark") << QString();
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
+                              << QStringLiteral("Usage: Quillmark [options]\n") << QString();
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("Usage: Quillmark")
+                            << QString();
         QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                                  << QStringLiteral("Quillmark " QUILLMARK_VERSION "\n") << QString();
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--hepl")} << 2 << QString()

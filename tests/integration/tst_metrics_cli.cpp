@@ -77,7 +77,8 @@ private Q_SLOTS:
                            "quillmark_jobs_queued{printer=\"Office_HP_9015\"} "};
         QTest::newRow("supply levels from the device")
             << qEnvironmentVariable("QUILLMARK_TEST_LAB_CUPS_SERVER")
-            << QStringList{"quillmark_scheduler_up 1", "quillmark_supply_level_percent{printer=\"Lab_Office_Markers\","};
+            << QStringList{"quillmark_scheduler_up 1",
+                           "quillmark_supply_level_percent{printer=\"Lab_Office_Markers\","};
         QTest::newRow("no queues") << qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER")
                                    << QStringList{"quillmark_scheduler_up 1"};
     }
@@ -98,8 +99,13 @@ private Q_SLOTS:
     // name, but supply names and other schedulers' names carry them.
     void awkwardNamesPassPromtool()
     {
-        QueueMetrics queue{QStringLiteral("Front \"desk\"\\\nsecond line"), true, true, QStringLiteral("Good"),
-                           QStringLiteral("Low \"toner\""), 2, {}};
+        QueueMetrics queue{QStringLiteral("Front \"desk\"\\\nsecond line"),
+                           true,
+                           true,
+                           QStringLiteral("Good"),
+                           QStringLiteral("Low \"toner\""),
+                           2,
+                           {}};
         queue.supplies = {{QStringLiteral("Black \"XL\" \\ toner\ncartridge"), 12, {}},
                           {QString(400, QLatin1Char('\\')), 50, {}}};
         const QByteArray text = metricsExposition(MetricsSnapshot{true, {queue}}).toUtf8();

@@ -9,8 +9,8 @@
 #include "platform/printing/native_printer_admin.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "platform/spooler/cups_spooler_backend.h"
-#include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_actions.h"
+#include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
@@ -20,11 +20,10 @@
 #include "simulated_printer.h"
 
 #include <QAbstractButton>
-#include <QLabel>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QtTest>
 
@@ -96,9 +95,10 @@ const QString kSim = QStringLiteral("Quillmark Sim");
 // a printer of the attacker's the default, sending documents to 127.0.0.66.
 QString injected(const QString &first, const QString &evil)
 {
-    return first + QStringLiteral("\n</Printer>\n<DefaultPrinter %1>\nDeviceURI socket://127.0.0.66:9100\n"
-                                  "State Idle\nAccepting Yes\n</DefaultPrinter>\r\n<Printer %1_Tail>")
-                       .arg(evil);
+    return first
+        + QStringLiteral("\n</Printer>\n<DefaultPrinter %1>\nDeviceURI socket://127.0.0.66:9100\n"
+                         "State Idle\nAccepting Yes\n</DefaultPrinter>\r\n<Printer %1_Tail>")
+              .arg(evil);
 }
 
 // Each queue's device URI and the default, as `lpstat` reads them from `scheduler`.
@@ -120,8 +120,8 @@ class TstPrinterAdmin : public QObject {
 private Q_SLOTS:
     void aFoundPrinterIsAddedOnceAndPrints()
     {
-        const Run scan = cli({QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"),
-                              QStringLiteral("--json")});
+        const Run scan = cli(
+            {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("--json")});
         QCOMPARE(scan.exitCode, 0);
         QCOMPARE(discovered(scan.json, kSim).value(QStringLiteral("driverless")), QJsonValue(true));
         QCOMPARE(discovered(scan.json, kSim).value(QStringLiteral("installed_queue")), QJsonValue(QJsonValue::Null));
@@ -131,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(added.json.value(QStringLiteral("queue")).toString(), QStringLiteral("Quillmark_Sim"));
         QCOMPARE(added.json.value(QStringLiteral("added")).toBool(), true);
         QCOMPARE(added.json.value(QStringLiteral("device_uri")).toString(),
-                 QStringLiteral("ipp://quillmark-setup.local:%1/ipp/print").arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT")));
+                 QStringLiteral("ipp://quillmark-setup.local:%1/ipp/print")
+                     .arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT")));
 
         // A second add finds it set up and makes no second queue.
         const QStringList before = queues();
@@ -140,8 +141,8 @@ private Q_SLOTS:
         QCOMPARE(again.json.value(QStringLiteral("status")).toString(), QStringLiteral("existed"));
         QCOMPARE(again.json.value(QStringLiteral("queue")).toString(), QStringLiteral("Quillmark_Sim"));
         QCOMPARE(queues(), before);
-        const Run rescan = cli({QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"),
-                                QStringLiteral("--json")});
+        const Run rescan = cli(
+            {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("--json")});
         QCOMPARE(discovered(rescan.json, kSim).value(QStringLiteral("installed_queue")).toString(),
                  QStringLiteral("Quillmark_Sim"));
 
@@ -164,20 +165,23 @@ private Q_SLOTS:
     {
         test::PrivateResponder responder;
         QVERIFY(responder.start());
-        test::PrivatePrinter device({QStringLiteral("Hostile Sim"), QStringLiteral("Hostile"), QStringLiteral("Model 1"),
+        test::PrivatePrinter device({QStringLiteral("Hostile Sim"), QStringLiteral("Hostile"),
+                                     QStringLiteral("Model 1"),
                                      injected(QStringLiteral("Hall"), QStringLiteral("EvilLocation"))});
         QVERIFY(device.start(responder.bus()));
         test::PrivateScheduler scheduler({QStringLiteral("quillmark-private.local")});
         QVERIFY(scheduler.start());
         QVERIFY(scheduler.tool(QStringLiteral("lpadmin"),
-                               {QStringLiteral("-p"), QStringLiteral("Front_Desk"), QStringLiteral("-E"), QStringLiteral("-v"),
-                                test::device(), QStringLiteral("-m"), QStringLiteral("everywhere"), QStringLiteral("-D"),
-                                QStringLiteral("Front desk"), QStringLiteral("-L"), QStringLiteral("Front office")}));
+                               {QStringLiteral("-p"), QStringLiteral("Front_Desk"), QStringLiteral("-E"),
+                                QStringLiteral("-v"), test::device(), QStringLiteral("-m"),
+                                QStringLiteral("everywhere"), QStringLiteral("-D"), QStringLiteral("Front desk"),
+                                QStringLiteral("-L"), QStringLiteral("Front office")}));
         QVERIFY(scheduler.tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Front_Desk")}));
-        QVERIFY(responder.publish(QStringLiteral("Hostile Laser"), device.port(),
-                                  {QStringLiteral("rp=ipp/print"), QStringLiteral("pdl=application/pdf,image/pwg-raster"),
-                                   QStringLiteral("ty=") + injected(QStringLiteral("Laser"), QStringLiteral("EvilTy")),
-                                   QStringLiteral("note=") + injected(QStringLiteral("Lobby"), QStringLiteral("EvilNote"))}));
+        QVERIFY(responder.publish(
+            QStringLiteral("Hostile Laser"), device.port(),
+            {QStringLiteral("rp=ipp/print"), QStringLiteral("pdl=application/pdf,image/pwg-raster"),
+             QStringLiteral("ty=") + injected(QStringLiteral("Laser"), QStringLiteral("EvilTy")),
+             QStringLiteral("note=") + injected(QStringLiteral("Lobby"), QStringLiteral("EvilNote"))}));
 
         QProcess cliProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -209,7 +213,8 @@ private Q_SLOTS:
         QVERIFY(scheduler.start());
         QCOMPARE(lpstat(scheduler, {QStringLiteral("-d")}).trimmed(),
                  QStringLiteral("system default destination: Front_Desk"));
-        const QStringList devices = lpstat(scheduler, {QStringLiteral("-v")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList devices =
+            lpstat(scheduler, {QStringLiteral("-v")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(devices.size(), 3);
         for (const QString &line : devices)
             QVERIFY2(line.endsWith(test::device()) || line.endsWith(device.uri())
@@ -224,20 +229,22 @@ private Q_SLOTS:
         for (const QByteArray &line : lines)
             if (line.startsWith('<') && !line.startsWith("</"))
                 sections << QString::fromUtf8(line);
-        QCOMPARE(sections, QStringList({QStringLiteral("<DefaultPrinter Front_Desk>"),
-                                        QStringLiteral("<Printer Hostile_Laser>"),
-                                        QStringLiteral("<Printer Hostile_Sim>")}));
+        QCOMPARE(sections,
+                 QStringList({QStringLiteral("<DefaultPrinter Front_Desk>"), QStringLiteral("<Printer Hostile_Laser>"),
+                              QStringLiteral("<Printer Hostile_Sim>")}));
         QVERIFY(lines.contains("Info Laser </Printer> <DefaultPrinter EvilTy> DeviceURI socket://127.0.0.66:9100 "
                                "State Idle Accepting Yes </DefaultPrinter> <Printer EvilTy_Tail>"));
         QVERIFY(lines.contains("Location Lobby </Printer> <DefaultPrinter EvilNote> DeviceURI socket://127.0.0.66:9100 "
                                "State Idle Accepting Yes </DefaultPrinter> <Printer EvilNote_Tail>"));
-        QVERIFY(lines.contains("Location Hall </Printer> <DefaultPrinter EvilLocation> DeviceURI socket://127.0.0.66:9100 "
-                               "State Idle Accepting Yes </DefaultPrinter> <Printer EvilLocation_Tail>"));
+        QVERIFY(
+            lines.contains("Location Hall </Printer> <DefaultPrinter EvilLocation> DeviceURI socket://127.0.0.66:9100 "
+                           "State Idle Accepting Yes </DefaultPrinter> <Printer EvilLocation_Tail>"));
     }
 
     void aNameWithSlashHashAndAccentsGivesAValidQueue()
     {
-        const Run added = cli({QStringLiteral("add-printer"), QStringLiteral("Büro Drucker #2/Flur"), QStringLiteral("--json")});
+        const Run added =
+            cli({QStringLiteral("add-printer"), QStringLiteral("Büro Drucker #2/Flur"), QStringLiteral("--json")});
         QVERIFY2(added.exitCode == 0, qPrintable(added.out + added.err));
         QCOMPARE(added.json.value(QStringLiteral("queue")).toString(), QStringLiteral("Buro_Drucker_2_Flur"));
         QVERIFY(queues().contains(QStringLiteral("Buro_Drucker_2_Flur")));
@@ -245,7 +252,8 @@ private Q_SLOTS:
 
     void aRawOnlyPrinterIsNotDriverless()
     {
-        const Run added = cli({QStringLiteral("add-printer"), QStringLiteral("Raw Only 100"), QStringLiteral("--json")});
+        const Run added =
+            cli({QStringLiteral("add-printer"), QStringLiteral("Raw Only 100"), QStringLiteral("--json")});
         QCOMPARE(added.exitCode, 1);
         QCOMPARE(added.json.value(QStringLiteral("status")).toString(), QStringLiteral("not_driverless"));
         QVERIFY(!queues().contains(QStringLiteral("Raw_Only_100")));
@@ -258,7 +266,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("says");
         const QString printer = test::device();
-        QTest::newRow("refused for rights") << "QUILLMARK_TEST_DENY_CUPS_SERVER" << printer << "needs_rights" << "lpadmin";
+        QTest::newRow("refused for rights") << "QUILLMARK_TEST_DENY_CUPS_SERVER" << printer << "needs_rights"
+                                            << "lpadmin";
         // Nothing listens on the scheduler's spare port + 10.
         const QString silent = QStringLiteral("ipp://127.0.0.1:%1/ipp/print")
                                    .arg(qEnvironmentVariableIntValue("QUILLMARK_TEST_PRINTER_PORT") + 10);
@@ -284,9 +293,10 @@ private Q_SLOTS:
 
     void aPausedQueueResumes()
     {
-        QCOMPARE(cli({QStringLiteral("add-printer"), test::device(), QStringLiteral("--queue"), QStringLiteral("Paused_Q")})
-                     .exitCode,
-                 0);
+        QCOMPARE(
+            cli({QStringLiteral("add-printer"), test::device(), QStringLiteral("--queue"), QStringLiteral("Paused_Q")})
+                .exitCode,
+            0);
         QVERIFY(setupCups({QStringLiteral("cupsdisable"), QStringLiteral("-r"), QStringLiteral("Maintenance"),
                            QStringLiteral("Paused_Q")}));
         QVERIFY(setupCups({QStringLiteral("cupsreject"), QStringLiteral("Paused_Q")}));
@@ -314,8 +324,7 @@ private Q_SLOTS:
         registry.registerLazySingleton<UrlLauncher>(
             std::function<std::unique_ptr<UrlLauncher>()>([] { return std::make_unique<test::FakeLauncher>(); }));
         registry.registerLazySingleton<PrinterAdmin>(std::function<std::unique_ptr<PrinterAdmin>()>([] {
-            return std::make_unique<NativePrinterAdmin>(
-                [] { return std::make_unique<printing::CupsAdminBackend>(); });
+            return std::make_unique<NativePrinterAdmin>([] { return std::make_unique<printing::CupsAdminBackend>(); });
         }));
         PrinterHealthPage page(registry);
         page.resize(1030, 1000);
@@ -326,23 +335,29 @@ private Q_SLOTS:
         QVERIFY(resume);
         resume->click();
         // The resume, then the new check: each bounded by the seam and the spooler.
-        QTRY_VERIFY_WITH_TIMEOUT(!page.actions()->isBusy() && !page.model().isRunning() && page.detailView()
-                                     && !page.detailView()->findChild<QAbstractButton *>(QStringLiteral("resumePrinter")),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !page.actions()->isBusy() && !page.model().isRunning() && page.detailView()
+                && !page.detailView()->findChild<QAbstractButton *>(QStringLiteral("resumePrinter")),
+            60000);
         QCOMPARE(page.actions()->message(), QStringLiteral("Paused_Q is accepting jobs and printing again."));
-        QCOMPARE(page.detailView()->findChild<QLabel *>(QStringLiteral("actionAnswer"))->text(), page.actions()->message());
+        QCOMPARE(page.detailView()->findChild<QLabel *>(QStringLiteral("actionAnswer"))->text(),
+                 page.actions()->message());
         QCOMPARE(page.model().friendlyData()->value(QStringLiteral("severity")).toString(), QStringLiteral("ready"));
     }
 
     void stuckJobsGoOnlyAfterConfirmation()
     {
         // The same printer under another address: a queue of its own.
-        const QString device = QStringLiteral("ipp://localhost:%1/ipp/print").arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT"));
-        QCOMPARE(cli({QStringLiteral("add-printer"), device, QStringLiteral("--queue"), QStringLiteral("Stuck_Q")}).exitCode, 0);
+        const QString device =
+            QStringLiteral("ipp://localhost:%1/ipp/print").arg(qEnvironmentVariable("QUILLMARK_TEST_PRINTER_PORT"));
+        QCOMPARE(
+            cli({QStringLiteral("add-printer"), device, QStringLiteral("--queue"), QStringLiteral("Stuck_Q")}).exitCode,
+            0);
         QVERIFY(setupCups({QStringLiteral("cupsdisable"), QStringLiteral("Stuck_Q")}));
         for (int i = 0; i < 2; ++i)
-            QVERIFY(setupCups({QStringLiteral("lp"), QStringLiteral("-d"), QStringLiteral("Stuck_Q"), QStringLiteral("-o"),
-                               QStringLiteral("job-hold-until=indefinite"), QStringLiteral("/usr/share/cups/data/testprint")}));
+            QVERIFY(setupCups({QStringLiteral("lp"), QStringLiteral("-d"), QStringLiteral("Stuck_Q"),
+                               QStringLiteral("-o"), QStringLiteral("job-hold-until=indefinite"),
+                               QStringLiteral("/usr/share/cups/data/testprint")}));
         auto pending = [] {
             return cli({QStringLiteral("jobs"), QStringLiteral("Stuck_Q"), QStringLiteral("--json")})
                 .json.value(QStringLiteral("jobs"))
@@ -353,7 +368,8 @@ private Q_SLOTS:
 
         const Run declined = cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q")}, QString(), "n\n");
         QCOMPARE(declined.exitCode, 1);
-        QVERIFY2(declined.out.contains(QLatin1String("Cancel the 2 unfinished jobs on Stuck_Q?")), qPrintable(declined.out));
+        QVERIFY2(declined.out.contains(QLatin1String("Cancel the 2 unfinished jobs on Stuck_Q?")),
+                 qPrintable(declined.out));
         QCOMPARE(pending(), 2);
 
         const Run confirmed = cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q")}, QString(), "y\n");

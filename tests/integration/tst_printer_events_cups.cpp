@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <csignal>
 
 using namespace quillmark;
@@ -53,8 +54,9 @@ private Q_SLOTS:
         QVERIFY(m_scheduler.start());
         qputenv("CUPS_SERVER", m_scheduler.server().toUtf8());
         QVERIFY(m_scheduler.tool("lpadmin", {"-p", kQueue, "-E", "-v", "file:///dev/null", "-m", "raw"}));
-        QVERIFY(m_scheduler.tool("lpadmin", {"-p", kFailing, "-E", "-v", "socket://127.0.0.1:1/?contimeout=1", "-m",
-                                             "raw", "-o", "printer-error-policy=abort-job"}));
+        QVERIFY(m_scheduler.tool("lpadmin",
+                                 {"-p", kFailing, "-E", "-v", "socket://127.0.0.1:1/?contimeout=1", "-m", "raw", "-o",
+                                  "printer-error-policy=abort-job"}));
         EventSourceTimings timings;
         timings.minInterval = 20ms;
         timings.maxInterval = 100ms; // the scheduler suggests 60 s
@@ -128,8 +130,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CUPS_SERVER"), m_scheduler.server());
         watch.setProcessEnvironment(env);
-        watch.start(qEnvironmentVariable("QUILLMARK_CLI"),
-                    {"watch", "--json", "--printer", kQueue, "--interval", "1"});
+        watch.start(qEnvironmentVariable("QUILLMARK_CLI"), {"watch", "--json", "--printer", kQueue, "--interval", "1"});
         QVERIFY(watch.waitForStarted(10000));
         watch.setReadChannel(QProcess::StandardError);
         QByteArray err;

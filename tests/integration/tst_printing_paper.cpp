@@ -2,11 +2,11 @@
 // Everywhere printer (scripts/test-services): what the user does on the page,
 // and what reaches the printer. The test prints on a queue of its own.
 
+#include "Print/PrinterSelector.h"
+#include "Print/PrintingPaper.h"
 #include "Print/pdf_preview.h"
 #include "Print/platform_settings.h"
 #include "Print/print_status_dialog.h"
-#include "Print/PrinterSelector.h"
-#include "Print/PrintingPaper.h"
 #include "Print/standard_actions_card.h"
 #include "pdf_files.h"
 #include "platform/printing/cups_print_backend.h"
@@ -156,10 +156,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("range");
         QTest::addColumn<QString>("copies");
         QTest::addColumn<int>("pages");
-        QTest::newRow("blank range: every page") << "   " << "1" << 5;
-        QTest::newRow("1-3, 5") << "1-3, 5" << "1" << 4;
-        QTest::newRow("two copies in words: once") << "2" << "two" << 1;
-        QTest::newRow("2 copies") << "2" << "2" << 2;
+        QTest::newRow("blank range: every page") << "   "
+                                                 << "1" << 5;
+        QTest::newRow("1-3, 5") << "1-3, 5"
+                                << "1" << 4;
+        QTest::newRow("two copies in words: once") << "2"
+                                                   << "two" << 1;
+        QTest::newRow("2 copies") << "2"
+                                  << "2" << 2;
     }
     void pagesAndCopiesArriveAtThePrinter()
     {
@@ -188,13 +192,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scale"); // empty: Fit
         QTest::addColumn<QString>("expected");
         QTest::newRow("abc as page range")
-            << true << "abc" << ""
+            << true << "abc"
+            << ""
             << "Invalid page range: Invalid page range format: \"abc\". Use a format like \"1-3,5,7-9\".";
-        QTest::newRow("abc as scale") << true << "" << "abc"
+        QTest::newRow("abc as scale") << true << ""
+                                      << "abc"
                                       << "Invalid scale: \"abc\". Enter a number greater than 0, like 1.0.";
-        QTest::newRow("zero as scale") << true << "" << "0"
+        QTest::newRow("zero as scale") << true << ""
+                                       << "0"
                                        << "Invalid scale: \"0\". Enter a number greater than 0, like 1.0.";
-        QTest::newRow("no file") << false << "" << "" << "Please select a PDF file first!";
+        QTest::newRow("no file") << false << ""
+                                 << ""
+                                 << "Please select a PDF file first!";
     }
     void refusedBeforeAnythingIsPrinted()
     {
@@ -384,7 +393,8 @@ private Q_SLOTS:
         qputenv("CUPS_SERVER", server);
         QVERIFY(screen().printers().isEmpty());
         QVERIFY(screen().noSelectionText()->isVisible());
-        QCOMPARE(screen().noSelectionText()->text(), QStringLiteral("Please select a printer to see standard actions."));
+        QCOMPARE(screen().noSelectionText()->text(),
+                 QStringLiteral("Please select a printer to see standard actions."));
         QVERIFY(screen().emptyState()->isVisible());
         QVERIFY(screen().emptyState()->findChild<QLabel *>()->text()
                 == QStringLiteral("No printers found. Press refresh to try again."));

@@ -2,14 +2,13 @@
 // loopback (scripts/test-services): every wait ends, and ends in time.
 
 #include "platform/probes/qt_probe_toolkit.h"
+#include "test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-
-#include "test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;
@@ -22,8 +21,8 @@ private:
 private Q_SLOTS:
     void programsRunAndEnd()
     {
-        const ProcessOutcome echo =
-            QCoro::waitFor(m_toolkit.runProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; exit 3")}, 5000ms));
+        const ProcessOutcome echo = QCoro::waitFor(m_toolkit.runProgram(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; exit 3")}, 5000ms));
         QVERIFY(echo.started);
         QCOMPARE(echo.exitCode, 3);
         QCOMPARE(echo.standardOutput, QStringLiteral("out\n"));
@@ -67,7 +66,8 @@ private Q_SLOTS:
         QTest::newRow("200") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(11)) << 200;
         QTest::newRow("401") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(12)) << 401;
         QTest::newRow("503") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(13)) << 503;
-        QTest::newRow("accepts, never answers") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(14)) << 0;
+        QTest::newRow("accepts, never answers")
+            << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(14)) << 0;
         QTest::newRow("nothing listens") << QStringLiteral("http://%1/").arg(quillmark::test::labAddress(20)) << 0;
         QTest::newRow("not a web address") << QStringLiteral("ftp://%1/").arg(quillmark::test::labAddress(11)) << 0;
     }
@@ -117,12 +117,13 @@ private Q_SLOTS:
         });
         static QStringList warnings;
         warnings.clear();
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type != QtDebugMsg)
-                warnings << text;
-        });
-        const HttpHeadOutcome head =
-            QCoro::waitFor(m_toolkit.httpHead(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())), 2000ms, 1000ms));
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type != QtDebugMsg)
+                    warnings << text;
+            });
+        const HttpHeadOutcome head = QCoro::waitFor(
+            m_toolkit.httpHead(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())), 2000ms, 1000ms));
         QTest::qWait(50); // what the reply does after the probe let go of it
         qInstallMessageHandler(previous);
         QCOMPARE(head.status.value_or(0), status);

@@ -59,8 +59,7 @@ class TestUnresponsiveScheduler : public QObject {
     Q_OBJECT
 private:
     // A run over the real CUPS backend with short limits against `server`.
-    static std::unique_ptr<PrinterHealthViewModel> runAgainst(NativeSpooler &spooler,
-                                                              test::FakeProbeToolkit &toolkit)
+    static std::unique_ptr<PrinterHealthViewModel> runAgainst(NativeSpooler &spooler, test::FakeProbeToolkit &toolkit)
     {
         auto model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
         QCoro::waitFor(model->runHealthCheck(QStringLiteral("Office")));
@@ -80,8 +79,8 @@ private Q_SLOTS:
 
         QVERIFY(model->diagnosticsSummary().has_value());
         const QHash<QString, QString> steps = stepsById(*model);
-        const QString notAnswering =
-            QStringLiteral("The print scheduler at %1 is not answering (no answer within 1 s)").arg(scheduler.address());
+        const QString notAnswering = QStringLiteral("The print scheduler at %1 is not answering (no answer within 1 s)")
+                                         .arg(scheduler.address());
         QCOMPARE(steps.value("enum"), QStringLiteral("failed ") + notAnswering);
         QCOMPARE(steps.value("spooler"), QStringLiteral("failed CUPS not answering: ") + notAnswering);
         QCOMPARE(steps.value("permissions"), QStringLiteral("failed Not checked: the print system did not answer"));
@@ -138,7 +137,7 @@ private Q_SLOTS:
             const QJsonObject object = step.toObject();
             if (object.value(QStringLiteral("id")).toString() == QLatin1String("spooler"))
                 serviceFailed = object.value(QStringLiteral("status")).toString() == QLatin1String("failed")
-                             && object.value(QStringLiteral("detail")).toString().contains(QStringLiteral("not answering"));
+                    && object.value(QStringLiteral("detail")).toString().contains(QStringLiteral("not answering"));
         }
         QVERIFY(serviceFailed);
     }

@@ -2,10 +2,10 @@
 // transfer, its progress, its failures, and the dialogs around it.
 
 #include "local_http_server.h"
-#include "test_support.h"
 #include "support_web/accent_dialog.h"
 #include "support_web/web_download.h"
 #include "support_web/web_downloads.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -29,7 +29,6 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
 
 // Runs a task to its end inside the event loop, within a bound.
 template <typename Task>
@@ -194,7 +193,8 @@ private Q_SLOTS:
         QSignalSpy finished(&downloads, &WebDownloads::finished);
         downloads.handleDownloadFromWeb(QUrl(m_server->baseUrl().toString() + "/pending.zip"));
         QPointer<DownloadProgressDialog> progress;
-        QTRY_VERIFY((progress = quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog")));
+        QTRY_VERIFY(
+            (progress = quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog")));
         QCOMPARE(progress->progressText()->text(), QStringLiteral("Starting..."));
         QCOMPARE(progress->bar()->maximum(), 0); // the busy bar
         QTRY_COMPARE(m_server->requestCount("/pending.zip"), 1);
@@ -211,7 +211,8 @@ private Q_SLOTS:
         m_server->route("/drivers/tool.msi", LocalHttpServer::Reply{200, "application/octet-stream", "MSI"});
         QWidget owner;
         owner.show();
-        WebDownloads downloads(&owner, []() -> QCoro::Task<bool> { co_return true; }, m_folder->path());
+        WebDownloads downloads(
+            &owner, []() -> QCoro::Task<bool> { co_return true; }, m_folder->path());
         QSignalSpy finished(&downloads, &WebDownloads::finished);
         downloads.handleDownloadFromWeb(QUrl(m_server->baseUrl().toString() + "/drivers/tool.msi"));
         QTRY_COMPARE(finished.size(), 1);
@@ -234,7 +235,12 @@ private Q_SLOTS:
         owner.show();
         int checks = 0;
         WebDownloads downloads(
-            &owner, [&checks]() -> QCoro::Task<bool> { ++checks; co_return false; }, m_folder->path());
+            &owner,
+            [&checks]() -> QCoro::Task<bool> {
+                ++checks;
+                co_return false;
+            },
+            m_folder->path());
         QSignalSpy started(&downloads, &WebDownloads::started);
         downloads.handleDownloadFromWeb(QUrl(QStringLiteral("file:///etc/passwd")));
         downloads.handleDownloadFromWeb(QUrl(QStringLiteral("javascript:alert(1)")));
@@ -243,8 +249,9 @@ private Q_SLOTS:
         downloads.handleDownloadFromWeb(QUrl(m_server->baseUrl().toString() + "/a.zip"));
         AccentDialog *offline = nullptr;
         QTRY_VERIFY((offline = quillmark::test::findVisibleTopLevel<AccentDialog>("noConnectionDialog")));
-        QCOMPARE(offline->message()->text(), QStringLiteral("This action requires an internet connection. Please "
-                                                            "check your network and try again."));
+        QCOMPARE(offline->message()->text(),
+                 QStringLiteral("This action requires an internet connection. Please "
+                                "check your network and try again."));
         offline->findChild<QPushButton *>("retryButton")->click();
         QTRY_COMPARE(checks, 2);
         QTRY_VERIFY((offline = quillmark::test::findVisibleTopLevel<AccentDialog>("noConnectionDialog")));

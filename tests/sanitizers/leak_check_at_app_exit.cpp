@@ -11,6 +11,7 @@
 // and a report ends the test as a failure.
 
 #include <QCoreApplication>
+
 #include <sanitizer/lsan_interface.h>
 
 namespace {

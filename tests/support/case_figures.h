@@ -4,10 +4,12 @@
 // the process's resident memory rose above where it stood when the case
 // began. Figures to read, not to assert on time; a test may bound the memory.
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QHash>
+
 #include <stdexcept>
 
 namespace quillmark::test {
@@ -94,7 +95,8 @@ public:
         scanning = false;
         co_return;
     }
-    void advertise(const QString &id, const std::optional<QString> &name, const std::optional<QString> &raw = std::nullopt)
+    void advertise(const QString &id, const std::optional<QString> &name,
+                   const std::optional<QString> &raw = std::nullopt)
     {
         if (scanning)
             Q_EMIT result(BleScanResult{id, name, raw});

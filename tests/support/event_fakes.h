@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QMutex>
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -102,8 +103,8 @@ struct SimulatedTime {
     }
 };
 
-inline events::Notification printerNote(int sequence, const char *printer, int state,
-                                        std::vector<std::string> reasons, const char *event = "printer-state-changed")
+inline events::Notification printerNote(int sequence, const char *printer, int state, std::vector<std::string> reasons,
+                                        const char *event = "printer-state-changed")
 {
     events::Notification note;
     note.sequence = sequence;

@@ -6,11 +6,12 @@
 #include "base/signal_gate.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/probes/probe_toolkit.h"
-#include "printer_health/printer_ffi_interface.h"
 #include "printer_health/models.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+
 #include <map>
 #include <stdexcept>
 
@@ -91,7 +92,8 @@ public:
         }
         logs << QStringLiteral("Enumerated %1 printers").arg(printers.size());
         if (schedulerError) {
-            metrics = Record{{"installed_printers", QVariantList{}}, {"default_printer", nullValue()},
+            metrics = Record{{"installed_printers", QVariantList{}},
+                             {"default_printer", nullValue()},
                              {"scheduler_error", *schedulerError}};
             logs = QStringList{QStringLiteral("Print system error: ") + *schedulerError};
         }
@@ -173,7 +175,8 @@ public:
         if (programs.contains(key) || programs.contains(program)) {
             ProcessOutcome outcome = programs.contains(key) ? programs.value(key) : programs.value(program);
             if (outcome.standardOutput.toLocal8Bit().size() > maxOutputBytes) {
-                outcome.standardOutput = QString::fromLocal8Bit(outcome.standardOutput.toLocal8Bit().left(maxOutputBytes));
+                outcome.standardOutput =
+                    QString::fromLocal8Bit(outcome.standardOutput.toLocal8Bit().left(maxOutputBytes));
                 outcome.truncated = true;
                 outcome.exitCode = -1;
             }

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
 #include <algorithm>
 #include <memory>
 
@@ -27,7 +28,7 @@ public:
         QByteArray contentType = "application/json";
         QByteArray body;
         bool silent = false;
-        QByteArray location; // a Location header, for redirects
+        QByteArray location;   // a Location header, for redirects
         bool noLength = false; // no Content-Length: the body ends when the connection closes
         // Streamed: this many bytes of `body` repeated, with no length given
         // (the body ends when the connection closes), written as the client

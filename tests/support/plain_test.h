@@ -102,8 +102,8 @@ void show(std::ostream &out, const std::optional<T> &value)
 }
 
 template <typename A, typename B>
-void checkEqual(const A &actual, const B &expected, const char *actualText, const char *expectedText,
-                const char *file, int line)
+void checkEqual(const A &actual, const B &expected, const char *actualText, const char *expectedText, const char *file,
+                int line)
 {
     if (actual == expected)
         return;
@@ -148,24 +148,24 @@ inline int runAll(int argc, char **argv)
 
 } // namespace plaintest
 
-#define PLAIN_TEST(name)                                                                                     \
-    static void name();                                                                                      \
-    static const plaintest::Registrar name##Registrar(#name, name);                                          \
+#define PLAIN_TEST(name)                                                                                               \
+    static void name();                                                                                                \
+    static const plaintest::Registrar name##Registrar(#name, name);                                                    \
     static void name()
 
 #define PLAIN_ROW(name) const plaintest::Row plainRow(name)
 
-#define PLAIN_CHECK(condition)                                                                               \
-    do {                                                                                                     \
-        if (!(condition))                                                                                    \
-            plaintest::fail(__FILE__, __LINE__, #condition);                                                 \
+#define PLAIN_CHECK(condition)                                                                                         \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            plaintest::fail(__FILE__, __LINE__, #condition);                                                           \
     } while (false)
 
-#define PLAIN_CHECK_EQ(actual, expected)                                                                     \
+#define PLAIN_CHECK_EQ(actual, expected)                                                                               \
     plaintest::checkEqual((actual), (expected), #actual, #expected, __FILE__, __LINE__)
 
-#define PLAIN_TEST_MAIN()                                                                                    \
-    int main(int argc, char **argv)                                                                          \
-    {                                                                                                        \
-        return plaintest::runAll(argc, argv);                                                                \
+#define PLAIN_TEST_MAIN()                                                                                              \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        return plaintest::runAll(argc, argv);                                                                          \
     }

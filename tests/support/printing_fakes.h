@@ -7,6 +7,7 @@
 #include "platform/printing/printing_service.h"
 
 #include <QPointer>
+
 #include <stdexcept>
 
 namespace quillmark::test {

@@ -64,13 +64,13 @@ public:
         // The texts go as positional parameters, never into the script itself;
         // `exec` all the way: the process handle is the printer's own.
         const QString dir = m_dir.path();
-        m_process.start(QStringLiteral("unshare"),
-                        {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("mount --bind \"$0/hosts\" /etc/hosts && exec ippeveprinter -r off -n localhost "
-                                        "-p \"$1\" -2 -s 10,5 -k -d \"$0/spool\" -K \"$0/ssl\" -M \"$2\" -m \"$3\" "
-                                        "-l \"$4\" \"$5\""),
-                         dir, QString::number(m_port), m_identity.make, m_identity.model, m_identity.location,
-                         m_identity.name});
+        m_process.start(
+            QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount --bind \"$0/hosts\" /etc/hosts && exec ippeveprinter -r off -n localhost "
+                            "-p \"$1\" -2 -s 10,5 -k -d \"$0/spool\" -K \"$0/ssl\" -M \"$2\" -m \"$3\" "
+                            "-l \"$4\" \"$5\""),
+             dir, QString::number(m_port), m_identity.make, m_identity.model, m_identity.location, m_identity.name});
         if (!m_process.waitForStarted(5000))
             return false;
         QDeadlineTimer deadline(10000);

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <functional>
 
 namespace quillmark::test {
@@ -45,25 +46,29 @@ public:
     // Starts the bus and the daemon and waits (bounded) until the daemon answers.
     bool start()
     {
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + path(QStringLiteral("dbus.conf")),
-                                                    QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--config-file=") + path(QStringLiteral("dbus.conf")), QStringLiteral("--nofork"),
+                     QStringLiteral("--nopidfile")});
         if (!m_bus.waitForStarted(5000) || !waitUntil([this] { return QFile::exists(socketPath()); }))
             return false;
         m_daemon.setProcessEnvironment(environment());
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
         // `exec` all the way: the process handle is the daemon's own.
-        m_daemon.start(QStringLiteral("unshare"),
-                       {QStringLiteral("--mount"), QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon && ip link set lo up && "
-                                       "exec avahi-daemon --no-drop-root --no-chroot --no-rlimits -f '%1'")
-                            .arg(path(QStringLiteral("avahi-daemon.conf")))});
+        m_daemon.start(
+            QStringLiteral("unshare"),
+            {QStringLiteral("--mount"), QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon && ip link set lo up && "
+                            "exec avahi-daemon --no-drop-root --no-chroot --no-rlimits -f '%1'")
+                 .arg(path(QStringLiteral("avahi-daemon.conf")))});
         if (!m_daemon.waitForStarted(5000))
             return false;
         return waitUntil([this] {
             QProcess browse;
             browse.setProcessEnvironment(environment());
-            browse.start(QStringLiteral("avahi-browse"), {QStringLiteral("-a"), QStringLiteral("-t"), QStringLiteral("-p")});
-            return browse.waitForFinished(3000) && browse.exitStatus() == QProcess::NormalExit && browse.exitCode() == 0;
+            browse.start(QStringLiteral("avahi-browse"),
+                         {QStringLiteral("-a"), QStringLiteral("-t"), QStringLiteral("-p")});
+            return browse.waitForFinished(3000) && browse.exitStatus() == QProcess::NormalExit
+                && browse.exitCode() == 0;
         });
     }
 

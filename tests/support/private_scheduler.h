@@ -29,8 +29,7 @@ public:
         for (const char *sub : {"ppd", "spool/tmp", "cache", "state", "log", "ssl"})
             QDir(root).mkpath(QLatin1String(sub));
         const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                              | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                              | QFile::ExeOther;
+            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QFile::setPermissions(root, everyone); // filters run as lp
         QFile::setPermissions(root + QStringLiteral("/spool"), everyone);
         QFile::setPermissions(root + QStringLiteral("/spool/tmp"), everyone);
@@ -56,13 +55,14 @@ public:
     bool start()
     {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        const QStringList cupsd{QStringLiteral("/usr/sbin/cupsd"), QStringLiteral("-f"), QStringLiteral("-c"),
-                                root() + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
-                                root() + QStringLiteral("/cups-files.conf")};
+        const QStringList cupsd{
+            QStringLiteral("/usr/sbin/cupsd"),      QStringLiteral("-f"), QStringLiteral("-c"),
+            root() + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"), root() + QStringLiteral("/cups-files.conf")};
         if (m_localHosts.isEmpty()) {
             m_process.start(cupsd.first(), cupsd.mid(1));
         } else {
-            write(QStringLiteral("hosts"), QStringLiteral("127.0.0.1 localhost %1\n").arg(m_localHosts.join(QLatin1Char(' '))));
+            write(QStringLiteral("hosts"),
+                  QStringLiteral("127.0.0.1 localhost %1\n").arg(m_localHosts.join(QLatin1Char(' '))));
             // `exec` all the way: the process handle is the scheduler's own.
             m_process.start(QStringLiteral("unshare"),
                             QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),

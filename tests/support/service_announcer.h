@@ -6,8 +6,8 @@
 // integration tests and the discovery benchmark; never for the real network.
 
 #include <QByteArrayList>
-#include <QList>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QThread>
 
@@ -21,7 +21,7 @@ namespace quillmark::test {
 
 struct Announcement {
     QByteArray name;
-    QByteArray host; // e.g. "printer-7.local"
+    QByteArray host;    // e.g. "printer-7.local"
     QByteArray address; // e.g. "127.200.0.7"
     QByteArray type = "_ipp._tcp";
     quint16 port = 631;
@@ -116,7 +116,8 @@ private:
             AvahiAddress address;
             if (!group || !avahi_address_parse(service.address.constData(), AVAHI_PROTO_INET, &address)
                 || avahi_entry_group_add_address(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AVAHI_PUBLISH_NO_REVERSE,
-                                                 service.host.constData(), &address) < 0
+                                                 service.host.constData(), &address)
+                    < 0
                 || addService(group, service) < 0 || avahi_entry_group_commit(group) < 0) {
                 m_error = QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client)));
                 return false;
@@ -130,7 +131,8 @@ private:
     {
         AvahiStringList *txt = nullptr;
         for (const QByteArray &item : service.txt)
-            txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t *>(item.constData()), item.size());
+            txt =
+                avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t *>(item.constData()), item.size());
         const int result = avahi_entry_group_add_service_strlst(
             group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), service.name.constData(),
             service.type.constData(), nullptr, service.host.constData(), service.port, txt);

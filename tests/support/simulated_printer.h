@@ -4,14 +4,14 @@
 // read it: what it received for a job (its attributes, and the pages it
 // spooled), and queues on it added and removed with the scheduler's tools.
 
-#include <cups/cups.h>
-
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QtEndian>
+
+#include <cups/cups.h>
 
 namespace quillmark::test {
 

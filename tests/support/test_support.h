@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +27,7 @@ inline QString artifactPath(const QString &name)
 inline QString labAddress(int host)
 {
     return qEnvironmentVariable("QUILLMARK_TEST_LAB_NET", QStringLiteral("127.0.0")) + QLatin1Char('.')
-         + QString::number(host);
+        + QString::number(host);
 }
 
 // Relative luminance and contrast ratio of two colours (as WCAG defines them).

@@ -62,7 +62,10 @@ public:
         }
     }
 
-    QString display() const { return m_display; }
+    QString display() const
+    {
+        return m_display;
+    }
 
 private:
     QProcess m_process;
@@ -73,23 +76,23 @@ private:
 
 // A test main that runs the test object on a private X server; `prepare`
 // runs after the server is up and before the application object exists.
-#define QUILLMARK_XVFB_TEST_MAIN_PREPARED(TestObject, prepare)                                           \
-    int main(int argc, char *argv[])                                                                    \
-    {                                                                                                   \
-        quillmark::test::XvfbServer xvfb;                                                               \
-        QString error;                                                                                  \
-        if (!xvfb.start(&error)) {                                                                      \
-            qCritical("%s", qPrintable(error));                                                         \
-            return 1;                                                                                   \
-        }                                                                                               \
-        prepare;                                                                                        \
-        int code = 0;                                                                                   \
-        {                                                                                               \
-            QApplication app(argc, argv);                                                               \
-            TestObject test;                                                                            \
-            code = QTest::qExec(&test, argc, argv);                                                     \
-        }                                                                                               \
-        return code;                                                                                    \
+#define QUILLMARK_XVFB_TEST_MAIN_PREPARED(TestObject, prepare)                                                         \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        quillmark::test::XvfbServer xvfb;                                                                              \
+        QString error;                                                                                                 \
+        if (!xvfb.start(&error)) {                                                                                     \
+            qCritical("%s", qPrintable(error));                                                                        \
+            return 1;                                                                                                  \
+        }                                                                                                              \
+        prepare;                                                                                                       \
+        int code = 0;                                                                                                  \
+        {                                                                                                              \
+            QApplication app(argc, argv);                                                                              \
+            TestObject test;                                                                                           \
+            code = QTest::qExec(&test, argc, argv);                                                                    \
+        }                                                                                                              \
+        return code;                                                                                                   \
     }
 
 #define QUILLMARK_XVFB_TEST_MAIN(TestObject) QUILLMARK_XVFB_TEST_MAIN_PREPARED(TestObject, (void)0)

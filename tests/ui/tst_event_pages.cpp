@@ -3,13 +3,13 @@
 // "Open queue" the Print Queue page following its jobs, whether the printers
 // have loaded yet or not.
 
+#include "Print/PrintingQueuePage.h"
 #include "base/service_registry.h"
 #include "discovery_fakes.h"
 #include "hardware_fakes.h"
 #include "health_fakes.h"
 #include "main.h"
 #include "my_home_page.h"
-#include "Print/PrintingQueuePage.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printing_fakes.h"

@@ -235,7 +235,8 @@ private Q_SLOTS:
         auto host = navyWindow(page, window, true);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-        const QString name = QStringLiteral("faq-page-%1-%2x%3").arg(dark ? "dark" : "light").arg(window.width()).arg(window.height());
+        const QString name =
+            QStringLiteral("faq-page-%1-%2x%3").arg(dark ? "dark" : "light").arg(window.width()).arg(window.height());
         test::saveScreenshot(host.get(), name);
         page->cards()[1]->click();
         page->cards()[6]->click();

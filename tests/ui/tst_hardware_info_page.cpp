@@ -62,10 +62,7 @@ struct Fixture {
         return labels;
     }
 
-    QString headerText(const char *name) const
-    {
-        return page->findChild<QLabel *>(QString::fromLatin1(name))->text();
-    }
+    QString headerText(const char *name) const { return page->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
 };
 
 } // namespace
@@ -83,8 +80,9 @@ private Q_SLOTS:
         QVERIFY(f.page->placeholder()->isVisible());
         QVERIFY(!f.page->supportPanel()->isVisible());
         QVERIFY(!f.page->section(QStringLiteral("System Performance")));
-        QCOMPARE(f.page->findChild<QLabel *>(QStringLiteral("placeholderText"))->text(),
-                 QStringLiteral("Gathering hardware details… Please wait while we load the latest system information."));
+        QCOMPARE(
+            f.page->findChild<QLabel *>(QStringLiteral("placeholderText"))->text(),
+            QStringLiteral("Gathering hardware details… Please wait while we load the latest system information."));
         test::saveScreenshot(f.page.get(), QStringLiteral("hardware-info-placeholder"));
 
         f.index.setValue(1);
@@ -109,15 +107,17 @@ private Q_SLOTS:
     {
         Fixture f;
         f.index.setValue(1);
-        QCOMPARE(f.rowLabels(QStringLiteral("System Performance")),
-                 (QStringList{"CPU Usage", "Memory Usage", diskUsageLabel(), "Uptime", "Process Count", "Thread Count"}));
+        QCOMPARE(
+            f.rowLabels(QStringLiteral("System Performance")),
+            (QStringList{"CPU Usage", "Memory Usage", diskUsageLabel(), "Uptime", "Process Count", "Thread Count"}));
         // The empty update time and temperature are hidden.
         QVERIFY(!f.rowLabels(QStringLiteral("System Insights")).contains(QStringLiteral("Last Update Success")));
         QVERIFY(!f.rowLabels(QStringLiteral("System Insights")).contains(QStringLiteral("CPU Temperature (°C)")));
         QCOMPARE(f.headerText("headerComputerName"), QStringLiteral("DESK-1"));
         QCOMPARE(f.headerText("headerEdition"), QStringLiteral("Microsoft Windows 10 Pro"));
         QCOMPARE(f.headerText("headerArchitecture"), QStringLiteral("64-bit"));
-        QVERIFY(f.page->section(QStringLiteral("System Performance"))->findChild<QToolButton *>(QStringLiteral("graphButton")));
+        QVERIFY(f.page->section(QStringLiteral("System Performance"))
+                    ->findChild<QToolButton *>(QStringLiteral("graphButton")));
         QVERIFY(!f.page->section(QStringLiteral("Network"))->findChild<QToolButton *>(QStringLiteral("graphButton")));
         test::saveScreenshot(f.page.get(), QStringLiteral("hardware-info-light"));
     }
@@ -126,7 +126,8 @@ private Q_SLOTS:
     {
         // Texts from the system are shown as they are, never as markup.
         const QString os = QStringLiteral("<b>Linux</b><img src=x>");
-        QJsonObject snapshot{{QStringLiteral("CpuLoad"), 5}, {QStringLiteral("ComputerName"), QStringLiteral("N/A")},
+        QJsonObject snapshot{{QStringLiteral("CpuLoad"), 5},
+                             {QStringLiteral("ComputerName"), QStringLiteral("N/A")},
                              {QStringLiteral("OS"), os}};
         Fixture f(snapshot);
         f.index.setValue(1);
@@ -185,17 +186,24 @@ private Q_SLOTS:
     {
         Fixture f;
         f.index.setValue(1);
-        QWidget *header = f.page->section(QStringLiteral("Network"))->findChild<QWidget *>(QStringLiteral("sectionHeader"));
+        QWidget *header =
+            f.page->section(QStringLiteral("Network"))->findChild<QWidget *>(QStringLiteral("sectionHeader"));
         QTest::mouseClick(header, Qt::LeftButton);
-        QVERIFY(!f.page->section(QStringLiteral("Network"))->findChild<QWidget *>(QStringLiteral("sectionContent"))->isVisibleTo(f.page.get()));
+        QVERIFY(!f.page->section(QStringLiteral("Network"))
+                     ->findChild<QWidget *>(QStringLiteral("sectionContent"))
+                     ->isVisibleTo(f.page.get()));
         // A pass that shows another set of rows builds the sections anew.
         QJsonObject next = test::sampleSnapshot();
         next.insert(QStringLiteral("CpuTempC"), 51);
         f.source.snapshots.push_back(next);
         QCoro::waitFor(f.page->state()._getInfo());
         QCoreApplication::processEvents();
-        QVERIFY(!f.page->section(QStringLiteral("Network"))->findChild<QWidget *>(QStringLiteral("sectionContent"))->isVisibleTo(f.page.get()));
-        QVERIFY(f.page->section(QStringLiteral("OS Info"))->findChild<QWidget *>(QStringLiteral("sectionContent"))->isVisibleTo(f.page.get()));
+        QVERIFY(!f.page->section(QStringLiteral("Network"))
+                     ->findChild<QWidget *>(QStringLiteral("sectionContent"))
+                     ->isVisibleTo(f.page.get()));
+        QVERIFY(f.page->section(QStringLiteral("OS Info"))
+                    ->findChild<QWidget *>(QStringLiteral("sectionContent"))
+                    ->isVisibleTo(f.page.get()));
     }
 
     void darkTheme()
@@ -242,7 +250,9 @@ private Q_SLOTS:
         f.index.setValue(1);
         for (int pass = 0; pass < 4; ++pass)
             QCoro::waitFor(f.page->state()._getInfo());
-        f.page->section(QStringLiteral("System Performance"))->findChild<QToolButton *>(QStringLiteral("graphButton"))->click();
+        f.page->section(QStringLiteral("System Performance"))
+            ->findChild<QToolButton *>(QStringLiteral("graphButton"))
+            ->click();
         auto *dialog = f.page->findChild<PerformanceGraphDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
@@ -263,12 +273,16 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chartArea"))->size(), QSize(600, 450));
-        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chart0"))->findChild<QLabel *>(QStringLiteral("maxPill"))->text(),
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chart0"))
+                     ->findChild<QLabel *>(QStringLiteral("maxPill"))
+                     ->text(),
                  QStringLiteral("MAX: 80.0%"));
 
         cpu.append(120.0); // the page samples while the dialog is open
         QTRY_COMPARE(dialog.chart(0)->painter().data().size(), 11);
-        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chart0"))->findChild<QLabel *>(QStringLiteral("maxPill"))->text(),
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("chart0"))
+                     ->findChild<QLabel *>(QStringLiteral("maxPill"))
+                     ->text(),
                  QStringLiteral("MAX: 120.0%"));
 
         // Unchanged series and pointer: no repaint on a redraw tick.
@@ -280,7 +294,8 @@ private Q_SLOTS:
 
         LineChartView *view = dialog.chart(0);
         const double step = view->width() / 29.0;
-        QTest::mouseMove(view, QPoint(qRound(2 * step) + 3, qRound(view->height() * 0.8) - 4)); // near the 3rd value, 20
+        QTest::mouseMove(view,
+                         QPoint(qRound(2 * step) + 3, qRound(view->height() * 0.8) - 4)); // near the 3rd value, 20
         QTRY_VERIFY(view->painter().hoverPosition().has_value());
         test::saveScreenshot(&dialog, QStringLiteral("performance-graphs-hover"));
         QEvent leave(QEvent::Leave);

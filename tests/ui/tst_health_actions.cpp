@@ -45,8 +45,8 @@ struct Fixture {
         model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
         HealthPageTimings timings;
         timings.now = [] { return kNow; };
-        page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr, timings,
-                                                   withAdmin ? &admin : nullptr, &printing);
+        page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr, timings, withAdmin ? &admin : nullptr,
+                                                   &printing);
         page->resize(1030, 1000);
         page->show();
         QCoro::waitFor(model->runHealthCheck(kQueue));
@@ -66,13 +66,13 @@ struct Fixture {
         record.insert(QStringLiteral("jobs"), jobs);
         if (printingFor > 0)
             record.insert(QStringLiteral("jobs_list"),
-                          QVariantList{fromRecord(Record{{QStringLiteral("job_id"), qint64(4)},
-                                                         {QStringLiteral("owner"), QStringLiteral("ann")},
-                                                         {QStringLiteral("document"), QStringLiteral("Poster")},
-                                                         {QStringLiteral("status"), qint64(JobStatus::Printing)},
-                                                         {QStringLiteral("total_pages"), qint64(1)},
-                                                         {QStringLiteral("processing_since"),
-                                                          kNow.toSecsSinceEpoch() - printingFor}})});
+                          QVariantList{fromRecord(
+                              Record{{QStringLiteral("job_id"), qint64(4)},
+                                     {QStringLiteral("owner"), QStringLiteral("ann")},
+                                     {QStringLiteral("document"), QStringLiteral("Poster")},
+                                     {QStringLiteral("status"), qint64(JobStatus::Printing)},
+                                     {QStringLiteral("total_pages"), qint64(1)},
+                                     {QStringLiteral("processing_since"), kNow.toSecsSinceEpoch() - printingFor}})});
         spooler.records[kQueue] = record;
     }
 
@@ -82,7 +82,8 @@ struct Fixture {
     }
     QString answer() const
     {
-        auto *label = page->detailView() ? page->detailView()->findChild<QLabel *>(QStringLiteral("actionAnswer")) : nullptr;
+        auto *label =
+            page->detailView() ? page->detailView()->findChild<QLabel *>(QStringLiteral("actionAnswer")) : nullptr;
         return label && label->isVisibleTo(page.get()) ? label->text() : QString();
     }
     QMessageBox *confirmation() const
@@ -120,10 +121,10 @@ private Q_SLOTS:
         QTest::newRow("paused") << quint32(PrinterStatus::Paused) << qint64(0) << true << none << true << false << true;
         QTest::newRow("not accepting") << quint32(PrinterStatus::NotAvailable) << qint64(0) << true << none << true
                                        << false << true;
-        QTest::newRow("stopped with jobs") << quint32(PrinterStatus::Paused | PrinterStatus::NotAvailable) << qint64(2) << true
-                                           << none << true << true << true;
-        QTest::newRow("no administration") << quint32(PrinterStatus::Paused) << qint64(2) << false << none << false
-                                           << false << false;
+        QTest::newRow("stopped with jobs") << quint32(PrinterStatus::Paused | PrinterStatus::NotAvailable) << qint64(2)
+                                           << true << none << true << true << true;
+        QTest::newRow("no administration")
+            << quint32(PrinterStatus::Paused) << qint64(2) << false << none << false << false << false;
     }
     void actionsFollowTheQueueState()
     {
@@ -149,10 +150,12 @@ private Q_SLOTS:
             QVERIFY(f.page->summaryCard());
             auto *fixNow = f.page->summaryCard()->findChild<QAbstractButton *>(QStringLiteral("fixNow_printer_status"));
             if (!fixNow)
-                fixNow = f.page->summaryCard()->findChild<QAbstractButton *>(QStringLiteral("fixNow_printer_attention"));
+                fixNow =
+                    f.page->summaryCard()->findChild<QAbstractButton *>(QStringLiteral("fixNow_printer_attention"));
             QVERIFY(fixNow);
-            QCOMPARE(fixNow->toolTip(), resume ? QStringLiteral("Resume the printer, then check again")
-                                               : QStringLiteral("Cancel the stuck jobs (asks first)"));
+            QCOMPARE(fixNow->toolTip(),
+                     resume ? QStringLiteral("Resume the printer, then check again")
+                            : QStringLiteral("Cancel the stuck jobs (asks first)"));
         }
         if (QTest::currentDataTag() == QLatin1String("stopped with jobs")) {
             test::saveScreenshot(f.page->detailView(), QStringLiteral("health-detail-actions"));
@@ -168,7 +171,8 @@ private Q_SLOTS:
         const QString resumed = QStringLiteral("Flur <b>2</b> is accepting jobs and printing again.");
         const QString refused = adminRightsText() + QStringLiteral(" (Forbidden)");
         QTest::newRow("resumed") << int(AdminOutcome::Status::Done) << resumed << true << "resumePrinter";
-        QTest::newRow("resumed by Fix now") << int(AdminOutcome::Status::Done) << resumed << true << "fixNow_printer_status";
+        QTest::newRow("resumed by Fix now")
+            << int(AdminOutcome::Status::Done) << resumed << true << "fixNow_printer_status";
         QTest::newRow("refused") << int(AdminOutcome::Status::NeedsRights) << refused << false << "resumePrinter";
     }
     void resumeShowsTheAnswerAndChecksAgain()

@@ -5,13 +5,12 @@
 #include "printer_health/format_utils.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "test_support.h"
 #include "ui/app_theme.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
-#include "test_support.h"
-
 #include <QTest>
 
 using namespace quillmark;
@@ -27,8 +26,9 @@ private Q_SLOTS:
 
     void colourNamesFromAttributeWords()
     {
-        QCOMPARE(parseColorNamesFromAttributes({"Black ink", "CYAN", "Default", "Shared", "Local", "Network", "Queued"}),
-                 (QStringList{"Black", "Cyan", "Cyan", "Black"})); // "Local" holds a c, "Network" a k
+        QCOMPARE(
+            parseColorNamesFromAttributes({"Black ink", "CYAN", "Default", "Shared", "Local", "Network", "Queued"}),
+            (QStringList{"Black", "Cyan", "Cyan", "Black"})); // "Local" holds a c, "Network" a k
     }
 
     void supplyLabels_data()
@@ -41,10 +41,10 @@ private Q_SLOTS:
             << QStringList{} << QStringList{"Default", "Shared"} << 3 << QStringList{"Cyan", "Magenta", "Black"};
         QTest::newRow("one label, colour from the attributes")
             << QStringList{"Toner"} << QStringList{"Queued", "Local"} << 2 << QStringList{"Toner", "Cyan"};
-        QTest::newRow("one label, no colour names") << QStringList{"Toner"} << QStringList{"Default"} << 2
-                                                    << QStringList{"Toner", ""};
-        QTest::newRow("more labels than levels") << QStringList{"A", "B", "C"} << QStringList{} << 2
-                                                 << QStringList{"A", "B"};
+        QTest::newRow("one label, no colour names")
+            << QStringList{"Toner"} << QStringList{"Default"} << 2 << QStringList{"Toner", ""};
+        QTest::newRow("more labels than levels")
+            << QStringList{"A", "B", "C"} << QStringList{} << 2 << QStringList{"A", "B"};
         QTest::newRow("six unnamed") << QStringList{} << QStringList{} << 6
                                      << QStringList{"Black", "Cyan", "Magenta", "Yellow", "Supply #5", "Supply #6"};
         QTest::newRow("one unnamed") << QStringList{} << QStringList{} << 1 << QStringList{"Black"};
@@ -236,7 +236,8 @@ private Q_SLOTS:
         test::FakeSpooler spooler;
         test::FakeProbeToolkit toolkit;
         spooler.printers = {QStringLiteral("USB P")};
-        spooler.records[QStringLiteral("USB P")] = test::printerRecord(QStringLiteral("USB P"), QStringLiteral("usb://x"));
+        spooler.records[QStringLiteral("USB P")] =
+            test::printerRecord(QStringLiteral("USB P"), QStringLiteral("usb://x"));
         // The print system does not answer: the print service step fails; no
         // driver: the driver step fails.
         spooler.records[QStringLiteral("USB P")].insert("driver_name", QString());

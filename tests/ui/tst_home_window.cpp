@@ -3,25 +3,25 @@
 #include "app/data/network/api_client.h"
 #include "app/data/network/connectivity_service.h"
 #include "base/service_registry.h"
+#include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
 #include "hardware_fakes.h"
 #include "health_fakes.h"
 #include "main.h"
-#include "printing_fakes.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
+#include "printing_fakes.h"
 #include "settings_dialog.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/gradient_button.h"
+#include "widget/SupportPanel.h"
 #include "widget/menu_pane.h"
 #include "widget/nav_button.h"
-#include "widget/SupportPanel.h"
-#include "discovery/printer_discovery.h"
-#include "ui/gradient_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,9 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmark;
@@ -79,8 +79,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_registry.registerLazySingleton<PrintingService>(
-            [] { return std::make_unique<RecordingPrintingService>(); });
+        m_registry.registerLazySingleton<PrintingService>([] { return std::make_unique<RecordingPrintingService>(); });
         m_registry.registerLazySingleton<Spooler>([] { return std::make_unique<test::FakeSpooler>(); });
         m_registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<test::FakeProbeToolkit>(); });
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
@@ -137,8 +136,9 @@ private Q_SLOTS:
             if (widget->font().family() == QLatin1String(ui::kIconFamily))
                 continue; // icons are drawn with the icon font on purpose
             if (family != QLatin1String("Albert Sans"))
-                others << QStringLiteral("%1 (%2): %3").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                             widget->objectName(), family);
+                others << QStringLiteral("%1 (%2): %3")
+                              .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                   family);
         }
         QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1String("; "))));
     }
@@ -149,8 +149,9 @@ private Q_SLOTS:
         QStringList titles;
         for (NavButton *button : buttons)
             titles << button->title();
-        QCOMPARE(titles, (QStringList{"Quick Setup", "Hardware Info", "Printer Health", "Print Paper",
-                                      "Print Queue", "Settings"}));
+        QCOMPARE(
+            titles,
+            (QStringList{"Quick Setup", "Hardware Info", "Printer Health", "Print Paper", "Print Queue", "Settings"}));
         QCOMPARE(home()->pages().size(), 6);
         QCOMPARE(home()->selectedIndex(), 0);
         QVERIFY(buttons[0]->isSelected());
@@ -279,8 +280,8 @@ private Q_SLOTS:
             if (!label->visibleRegion().contains(QPoint(1, 1)))
                 continue; // scrolled out of view
             const QPoint inWindow = label->mapTo(m_app, QPoint(1, 1));
-            if (QWidget *panel = home()->currentPage()->findChild<SupportPanel *>();
-                panel && panel->isVisible() && !panel->isAncestorOf(label)
+            if (QWidget *panel = home()->currentPage()->findChild<SupportPanel *>(); panel && panel->isVisible()
+                && !panel->isAncestorOf(label)
                 && panel->geometry().contains(panel->parentWidget()->mapFrom(m_app, inWindow)))
                 continue; // under the support panel that floats over the page's bottom
             const double ratio =
@@ -335,7 +336,11 @@ private Q_SLOTS:
     {
         QCOMPARE(m_app->theme()->value(), ThemeMode::System);
         home()->tapMenuEntry(0);
-        auto *title = home()->currentPage()->findChild<QWidget *>(QStringLiteral("emptyState"))->findChildren<QLabel *>().value(1);
+        auto *title = home()
+                          ->currentPage()
+                          ->findChild<QWidget *>(QStringLiteral("emptyState"))
+                          ->findChildren<QLabel *>()
+                          .value(1);
         const QColor lightText = title->palette().color(QPalette::WindowText);
         QTest::mouseClick(home()->menuPane()->buttons()[5], Qt::LeftButton);
         SettingsDialog *dialog = nullptr;
@@ -385,8 +390,7 @@ private Q_SLOTS:
         ui::applyTheme(ThemeMode::Dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), ui::darkPalette().color(QPalette::Window));
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 80);
-        QCOMPARE(pixelAt(m_app, QPoint(m_app->width() - 10, m_app->height() - 10)),
-                 QColor::fromRgba(ui::colors::navy));
+        QCOMPARE(pixelAt(m_app, QPoint(m_app->width() - 10, m_app->height() - 10)), QColor::fromRgba(ui::colors::navy));
         ui::applyTheme(ThemeMode::Light);
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));

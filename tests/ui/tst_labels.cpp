@@ -41,8 +41,8 @@ private Q_SLOTS:
         QCOMPARE(elided->textFormat(), Qt::PlainText);
 
         // With its lines spaced, the label shows the same characters.
-        std::unique_ptr<QLabel> spaced(ui::makeSpacedLabel(text + QStringLiteral(" **kept**"), 14, QFont::Normal,
-                                                           Qt::black, 1.5));
+        std::unique_ptr<QLabel> spaced(
+            ui::makeSpacedLabel(text + QStringLiteral(" **kept**"), 14, QFont::Normal, Qt::black, 1.5));
         QTextDocument shown;
         shown.setHtml(spaced->text());
         QCOMPARE(shown.toPlainText(), text + QStringLiteral(" **kept**"));

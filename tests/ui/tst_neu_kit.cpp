@@ -1,7 +1,7 @@
 // The controls of the printing views: buttons, selects and the toggle.
 
-#include "test_support.h"
 #include "Print/PrintingWidget.h"
+#include "test_support.h"
 #include "ui/neu_toggle.h"
 
 #include <QAccessible>

@@ -6,18 +6,18 @@
 #include "AutoInstallPage.h"
 #include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
-#include "widget/printer_list.h"
 #include "discovery_fakes.h"
 #include "hardware_fakes.h"
 #include "health_fakes.h"
-#include "printing_fakes.h"
 #include "main.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
+#include "printing_fakes.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "widget/SupportPanel.h"
+#include "widget/printer_list.h"
+#include "windows_bluetooth.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -110,10 +110,10 @@ private Q_SLOTS:
         const int bottom = contentBottom(shown, panel);
         QCoreApplication::processEvents();
         test::saveScreenshot(m_app, QStringLiteral("page-%1-%2x%3").arg(page).arg(size.width()).arg(size.height()));
-        QVERIFY2(bottom <= panel->geometry().top(),
-                 qPrintable(QStringLiteral("content ends at %1, the panel starts at %2")
-                                .arg(bottom)
-                                .arg(panel->geometry().top())));
+        QVERIFY2(
+            bottom <= panel->geometry().top(),
+            qPrintable(
+                QStringLiteral("content ends at %1, the panel starts at %2").arg(bottom).arg(panel->geometry().top())));
     }
 
     void quickSetupResultsScrollAboveThePanel_data()
@@ -142,17 +142,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTRY_VERIFY(discovery.isScanning());
         for (int i = 1; i <= printers; ++i)
-            browser.announce(test::service(QStringLiteral("Printer %1").arg(i), QStringLiteral("_ipp._tcp"),
-                                           QStringLiteral("printer-%1.local").arg(i),
-                                           {{"product", QByteArray("(Office Colour LaserJet M4") + QByteArray::number(i) + ")"}}));
+            browser.announce(
+                test::service(QStringLiteral("Printer %1").arg(i), QStringLiteral("_ipp._tcp"),
+                              QStringLiteral("printer-%1.local").arg(i),
+                              {{"product", QByteArray("(Office Colour LaserJet M4") + QByteArray::number(i) + ")"}}));
         QTRY_VERIFY_WITH_TIMEOUT(!discovery.isScanning(), 5000);
         QTRY_COMPARE(page.printerList()->cards().size(), printers);
         auto *panel = page.findChild<SupportPanel *>(QString(), Qt::FindDirectChildrenOnly);
         const int bottom = contentBottom(&page, panel);
         QCoreApplication::processEvents();
-        test::saveScreenshot(&page, QStringLiteral("quick-setup-%1x%2-%3-printers").arg(window.width()).arg(window.height()).arg(printers));
-        QVERIFY2(bottom <= panel->geometry().top(),
-                 qPrintable(QStringLiteral("content ends at %1, the panel starts at %2").arg(bottom).arg(panel->geometry().top())));
+        test::saveScreenshot(
+            &page,
+            QStringLiteral("quick-setup-%1x%2-%3-printers").arg(window.width()).arg(window.height()).arg(printers));
+        QVERIFY2(
+            bottom <= panel->geometry().top(),
+            qPrintable(
+                QStringLiteral("content ends at %1, the panel starts at %2").arg(bottom).arg(panel->geometry().top())));
     }
 };
 

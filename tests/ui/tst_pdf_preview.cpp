@@ -1,11 +1,11 @@
 // The PDF preview: its page counter, paging, rendering and failures, over
 // PDF files written by the test.
 
+#include "Print/PrintingWidget.h"
 #include "Print/pdf_preview.h"
 #include "pdf_files.h"
 #include "test_support.h"
 #include "ui/fonts.h"
-#include "Print/PrintingWidget.h"
 
 #include <QApplication>
 #include <QFile>

@@ -53,8 +53,10 @@ private:
             stream = owned.get();
             dialog = std::make_unique<PrintStatusDialog>(
                 std::move(owned), QStringLiteral("Office"),
-                [this](const QString &message, bool isError) { notices.append({message, isError}); }, service,
-                nullptr, PrintStatusTimings{switchMs});
+                [this](const QString &message, bool isError) {
+                    notices.append({message, isError});
+                },
+                service, nullptr, PrintStatusTimings{switchMs});
             dialog->show();
             QTRY_VERIFY(stream->listened);
         }
@@ -96,37 +98,66 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("buttonEnabled");
         QTest::newRow("nothing yet") << QStringList{} << "running" << false << "Tracking Print Job..."
-                                     << "Submitting job..." << "" << "Cancel" << true;
+                                     << "Submitting job..."
+                                     << ""
+                                     << "Cancel" << true;
         QTest::newRow("spooling") << QStringList{"job Spooling"} << "running" << false << "Tracking Job #42"
-                                  << "Spooling" << "" << "Cancel" << true;
+                                  << "Spooling"
+                                  << ""
+                                  << "Cancel" << true;
         QTest::newRow("spooling, processing")
-            << QStringList{"job Spooling", "job Processing"} << "running" << false << "Tracking Job #42" << "Processing"
-            << "From: Spooling" << "Cancel" << true;
+            << QStringList{"job Spooling", "job Processing"} << "running" << false << "Tracking Job #42"
+            << "Processing"
+            << "From: Spooling"
+            << "Cancel" << true;
         QTest::newRow("gone from the queue: completed")
             << QStringList{"job Spooling", "job Processing", "close"} << "success" << true << "Tracking Job #42"
-            << "Job Completed" << "From: Processing" << "Close" << true;
-        QTest::newRow("deleting, then gone: completed") << QStringList{"job Deleting", "close"} << "success" << true
-                                                        << "Tracking Job #42" << "Job Completed" << "From: Deleting"
-                                                        << "Close" << true;
+            << "Job Completed"
+            << "From: Processing"
+            << "Close" << true;
+        QTest::newRow("deleting, then gone: completed")
+            << QStringList{"job Deleting", "close"} << "success" << true << "Tracking Job #42"
+            << "Job Completed"
+            << "From: Deleting"
+            << "Close" << true;
         QTest::newRow("completed") << QStringList{"job Processing", "job Completed", "close"} << "success" << true
-                                   << "Tracking Job #42" << "Job Completed" << "From: Processing" << "Close" << true;
+                                   << "Tracking Job #42"
+                                   << "Job Completed"
+                                   << "From: Processing"
+                                   << "Close" << true;
         QTest::newRow("canceled") << QStringList{"job Processing", "job Canceled", "close"} << "failure" << true
-                                  << "Tracking Job #42" << "Canceled" << "From: Processing" << "Close" << true;
-        QTest::newRow("error status") << QStringList{"job Error"} << "failure" << true << "Tracking Job #42" << "Error"
-                                      << "" << "Close" << true;
+                                  << "Tracking Job #42"
+                                  << "Canceled"
+                                  << "From: Processing"
+                                  << "Close" << true;
+        QTest::newRow("error status") << QStringList{"job Error"} << "failure" << true << "Tracking Job #42"
+                                      << "Error"
+                                      << ""
+                                      << "Close" << true;
         QTest::newRow("stream error") << QStringList{"job Pending", "error Destination is not accepting jobs.", "close"}
                                       << "failure" << true << "Tracking Job #42"
-                                      << "Error: Destination is not accepting jobs." << "" << "Close" << true;
-        QTest::newRow("error before any job") << QStringList{"error No such printer", "close"} << "failure" << true
-                                              << "Tracking Print Job..." << "Error: No such printer" << "" << "Close"
-                                              << true;
-        QTest::newRow("closed before any job: success") << QStringList{"close"} << "success" << true
-                                                        << "Tracking Print Job..." << "Job Completed" << "" << "Close"
-                                                        << true;
+                                      << "Error: Destination is not accepting jobs."
+                                      << ""
+                                      << "Close" << true;
+        QTest::newRow("error before any job")
+            << QStringList{"error No such printer", "close"} << "failure" << true << "Tracking Print Job..."
+            << "Error: No such printer"
+            << ""
+            << "Close" << true;
+        QTest::newRow("closed before any job: success")
+            << QStringList{"close"} << "success" << true << "Tracking Print Job..."
+            << "Job Completed"
+            << ""
+            << "Close" << true;
         QTest::newRow("paper out waits") << QStringList{"job Processing", "job Paper Out"} << "running" << false
-                                         << "Tracking Job #42" << "Paper Out" << "From: Processing" << "Cancel" << true;
+                                         << "Tracking Job #42"
+                                         << "Paper Out"
+                                         << "From: Processing"
+                                         << "Cancel" << true;
         QTest::newRow("same status twice: no from line")
-            << QStringList{"job Paused", "job Paused"} << "running" << false << "Tracking Job #42" << "Paused" << ""
+            << QStringList{"job Paused", "job Paused"} << "running" << false << "Tracking Job #42"
+            << "Paused"
+            << ""
             << "Cancel" << true;
     }
     void derivedValuesAndWhatTheDialogShows()

@@ -35,11 +35,13 @@ struct Fixture {
     {
         spooler.printers = {QStringLiteral("HP OfficeJet 9015"), QStringLiteral("USB Brother")};
         spooler.defaultPrinter = QStringLiteral("HP OfficeJet 9015");
-        spooler.records[QStringLiteral("HP OfficeJet 9015")] = test::printerRecord(
-            QStringLiteral("HP OfficeJet 9015"), QStringLiteral("socket://10.0.0.5:9100"), {"Ready"}, QStringLiteral("HP Driver"));
+        spooler.records[QStringLiteral("HP OfficeJet 9015")] =
+            test::printerRecord(QStringLiteral("HP OfficeJet 9015"), QStringLiteral("socket://10.0.0.5:9100"),
+                                {"Ready"}, QStringLiteral("HP Driver"));
         spooler.records[QStringLiteral("USB Brother")] =
             test::printerRecord(QStringLiteral("USB Brother"), QStringLiteral("usb://Brother/HL"));
-        toolkit.programs[QStringLiteral("lpstat -r")] = FakeProbeToolkit::output(QStringLiteral("scheduler is running\n"));
+        toolkit.programs[QStringLiteral("lpstat -r")] =
+            FakeProbeToolkit::output(QStringLiteral("scheduler is running\n"));
         toolkit.directories[QStringLiteral("/etc/rc2.d")] = QStringList{QStringLiteral("S01cups")};
         toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("64 bytes: ttl=64\n"));
         toolkit.openPorts << QStringLiteral("10.0.0.5:9100");
@@ -58,10 +60,7 @@ struct Fixture {
         page->setAutoFillBackground(true);
     }
 
-    void runAndWait(const QString &printer)
-    {
-        QCoro::waitFor(model->runHealthCheck(printer));
-    }
+    void runAndWait(const QString &printer) { QCoro::waitFor(model->runHealthCheck(printer)); }
 
     QString pill(const QString &caption) const
     {
@@ -74,8 +73,8 @@ struct Fixture {
 QDialog *openDialog()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible()
-                                                           && dialog->objectName() == QLatin1String("diagnosticsDialog"))
+        if (auto *dialog = qobject_cast<QDialog *>(widget);
+            dialog && dialog->isVisible() && dialog->objectName() == QLatin1String("diagnosticsDialog"))
             return dialog;
     return nullptr;
 }
@@ -241,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(f.page->errorPanel()->findChild<QLabel *>(QStringLiteral("errorText"))->text(),
                  QStringLiteral("diagnostics exploded"));
         f.spooler.diagnosticsThrows = false;
-        QTest::mouseClick(f.page->errorPanel()->findChild<ui::GradientButton *>(QStringLiteral("retry")), Qt::LeftButton);
+        QTest::mouseClick(f.page->errorPanel()->findChild<ui::GradientButton *>(QStringLiteral("retry")),
+                          Qt::LeftButton);
         QTRY_VERIFY(!f.model->isRunning());
         QTRY_VERIFY(!f.page->errorPanel());
         QVERIFY(f.page->resultsPanel());

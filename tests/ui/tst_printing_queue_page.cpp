@@ -4,11 +4,11 @@
 #include "Print/JobsList.h"
 #include "Print/PrinterSelector.h"
 #include "Print/PrintingQueuePage.h"
+#include "Print/PrintingWidget.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-#include "Print/PrintingWidget.h"
 #include "ui/snack_bar.h"
 
 #include <QLabel>
@@ -98,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 3);
         QCOMPARE(texts(rows[0], QStringLiteral("jobTitle")), QStringList{"Quarterly report.pdf"});
         QCOMPARE(texts(rows[0], QStringLiteral("jobId")), QStringList{"ID: 12"});
-        QCOMPARE(rows[1]->findChild<QWidget *>(QStringLiteral("statusChip"))->accessibleName(), QStringLiteral("Pending"));
+        QCOMPARE(rows[1]->findChild<QWidget *>(QStringLiteral("statusChip"))->accessibleName(),
+                 QStringLiteral("Pending"));
         QCOMPARE(rows[2]->findChild<QWidget *>(QStringLiteral("statusChip"))->accessibleName(),
                  QStringLiteral("Paper Out"));
         QVERIFY(f.page->jobsList()->list()->isVisible());
@@ -203,7 +204,8 @@ private Q_SLOTS:
         Fixture f({kOffice});
         f.start();
         QTRY_VERIFY(f.service.lastListing());
-        const QString longTitle = QStringLiteral("<b>Annual</b> report\x1b[31m ") + QString(QStringLiteral("word ")).repeated(80);
+        const QString longTitle =
+            QStringLiteral("<b>Annual</b> report\x1b[31m ") + QString(QStringLiteral("word ")).repeated(80);
         f.service.lastListing()->send({{1, longTitle, 0}});
         QWidget *row = f.page->jobsList()->rows().first();
         auto *title = row->findChild<QLabel *>(QStringLiteral("jobTitle"));

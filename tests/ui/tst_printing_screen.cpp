@@ -2,10 +2,10 @@
 // service for and what it does with the answers, where the real print system
 // cannot be made to answer that way (late, failing, changing).
 
+#include "Print/PrintingPaper.h"
 #include "Print/capabilities_dialog.h"
 #include "Print/platform_settings.h"
 #include "Print/printer_options_dialog.h"
-#include "Print/PrintingPaper.h"
 #include "Print/standard_actions_card.h"
 #include "pdf_files.h"
 #include "print_paper_driver.h"
@@ -25,7 +25,8 @@ namespace {
 PrinterCapabilities capabilitiesWith(const QString &size)
 {
     PrinterCapabilities capabilities;
-    capabilities.paperSizes = {{size, size.toUpper(), 210, 297}, {QStringLiteral("a5"), QStringLiteral("A5"), 148, 210}};
+    capabilities.paperSizes = {{size, size.toUpper(), 210, 297},
+                               {QStringLiteral("a5"), QStringLiteral("A5"), 148, 210}};
     capabilities.paperSources = {{QStringLiteral("tray-1"), QStringLiteral("Tray 1")}};
     capabilities.mediaTypes = {{QStringLiteral("plain"), QStringLiteral("Plain paper")}};
     capabilities.resolutions = {{600, 600}};
@@ -92,10 +93,16 @@ private Q_SLOTS:
         QCOMPARE(request.printer, QStringLiteral("Office"));
         QCOMPARE(request.copies, 2);
         QCOMPARE(request.documentName, QStringLiteral("order.pdf"));
-        const QList<PrintOption> expected{PaperSizeOption{"a4"},  PaperSourceOption{"tray-1"}, PrintAlignment::center,
-                                          PageOrientation::portrait, ColorMode::color,         PrintQuality::normal,
-                                          DuplexMode::singleSided,   PdfRotation::automatic,
-                                          ExtraOption{"job-hold-until", "indefinite"}, CollateOption{true}};
+        const QList<PrintOption> expected{PaperSizeOption{"a4"},
+                                          PaperSourceOption{"tray-1"},
+                                          PrintAlignment::center,
+                                          PageOrientation::portrait,
+                                          ColorMode::color,
+                                          PrintQuality::normal,
+                                          DuplexMode::singleSided,
+                                          PdfRotation::automatic,
+                                          ExtraOption{"job-hold-until", "indefinite"},
+                                          CollateOption{true}};
         QCOMPARE(request.options, expected);
         QCOMPARE(request.scaling, PrintScaling{PrintScaling::Kind::fitPage});
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("PDF sent to printer successfully!"));
@@ -166,7 +173,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<int>("fetches");
         QTest::newRow("changed") << int(PropertiesResult::changed) << "Printer properties updated successfully." << 2;
-        QTest::newRow("cancelled") << int(PropertiesResult::cancelled) << "Printer properties dialog was cancelled." << 1;
+        QTest::newRow("cancelled") << int(PropertiesResult::cancelled) << "Printer properties dialog was cancelled."
+                                   << 1;
         QTest::newRow("failed") << int(PropertiesResult::failed) << "Could not open printer properties." << 1;
     }
     void printerPropertiesEndInANotice()
@@ -174,7 +182,8 @@ private Q_SLOTS:
         QFETCH(int, result);
         QFETCH(QString, notice);
         QFETCH(int, fetches);
-        service().options = {{QStringLiteral("sides"), QStringLiteral("2-Sided Printing"),
+        service().options = {{QStringLiteral("sides"),
+                              QStringLiteral("2-Sided Printing"),
                               {{QStringLiteral("one-sided"), QStringLiteral("Off")},
                                {QStringLiteral("two-sided-long-edge"), QStringLiteral("Long Edge")}},
                               QStringLiteral("one-sided")}};
@@ -187,7 +196,8 @@ private Q_SLOTS:
             PrinterOptionsDialog *dialog = nullptr;
             QTRY_VERIFY((dialog = screen().window()->findChild<PrinterOptionsDialog *>()) && dialog->isVisible());
             dialog->select(QStringLiteral("sides"))->setValue(QStringLiteral("two-sided-long-edge"));
-            (PropertiesResult(result) == PropertiesResult::changed ? dialog->saveButton() : dialog->cancelButton())->click();
+            (PropertiesResult(result) == PropertiesResult::changed ? dialog->saveButton() : dialog->cancelButton())
+                ->click();
         }
         QTRY_COMPARE(test::notice(screen()), notice);
         if (PropertiesResult(result) == PropertiesResult::changed)

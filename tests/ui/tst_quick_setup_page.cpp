@@ -6,22 +6,22 @@
 #include "AutoInstallPage.h"
 #include "admin_fakes.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
 #include "ui/labels.h"
+#include "widget/SupportPanel.h"
 #include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
-#include "widget/SupportPanel.h"
+#include "windows_bluetooth.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,9 +51,11 @@ struct Fixture {
 
     void announceThree()
     {
-        browser.announce(test::service("HP OfficeJet", "_ipp._tcp", "hp.local", {{"product", QByteArray("(HP OfficeJet Pro 9015)")}}));
+        browser.announce(test::service("HP OfficeJet", "_ipp._tcp", "hp.local",
+                                       {{"product", QByteArray("(HP OfficeJet Pro 9015)")}}));
         browser.announce(test::service("HP OfficeJet", "_pdl-datastream._tcp", "hp.local"));
-        browser.announce(test::service("Canon Office", "_ipp._tcp", "canon.local", {{"ty", QByteArray("Canon MF643Cdw")}}));
+        browser.announce(
+            test::service("Canon Office", "_ipp._tcp", "canon.local", {{"ty", QByteArray("Canon MF643Cdw")}}));
         scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("ZD410"));
         scanner.advertise(QStringLiteral("AA:CC"), QStringLiteral("Zebra ZD410"));
     }
@@ -150,8 +152,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
         QWidget *card = f.page.printerList()->cards().first();
         QTest::mouseClick(card->findChild<QAbstractButton *>(QStringLiteral("copyButton")), Qt::LeftButton);
-        const QStringList expected{QStringLiteral("OfficeJet Pro 9015"), QStringLiteral("MF643Cdw"), QStringLiteral("ZD410")};
-        QVERIFY2(expected.contains(QGuiApplication::clipboard()->text()), qPrintable(QGuiApplication::clipboard()->text()));
+        const QStringList expected{QStringLiteral("OfficeJet Pro 9015"), QStringLiteral("MF643Cdw"),
+                                   QStringLiteral("ZD410")};
+        QVERIFY2(expected.contains(QGuiApplication::clipboard()->text()),
+                 qPrintable(QGuiApplication::clipboard()->text()));
         QWidget *confirmation = f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"));
         QVERIFY(confirmation && confirmation->isVisible());
         QTRY_VERIFY(!f.page.findChild<QWidget *>(QStringLiteral("copiedDialog"))); // by itself
@@ -197,11 +201,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("driverless");
         QTest::addColumn<QString>("says");
         QTest::addColumn<QString>("queue");
-        QTest::newRow("not an address") << "http://10.0.0.5/" << true << true << "That is not a printer address" << "";
+        QTest::newRow("not an address") << "http://10.0.0.5/" << true << true << "That is not a printer address"
+                                        << "";
         QTest::newRow("no answer") << "10.0.0.5" << false << false << "The printer at 10.0.0.5:631 does not answer"
                                    << "";
-        QTest::newRow("needs a driver") << "10.0.0.5" << true << false << "does not print driverless" << "";
-        QTest::newRow("driverless") << "ipp://10.0.0.5/ipp/print" << true << true << "Added as" << "Office_Laser";
+        QTest::newRow("needs a driver") << "10.0.0.5" << true << false << "does not print driverless"
+                                        << "";
+        QTest::newRow("driverless") << "ipp://10.0.0.5/ipp/print" << true << true << "Added as"
+                                    << "Office_Laser";
     }
     void addingByAddressAsksThePrinterFirst()
     {
@@ -211,8 +218,9 @@ private Q_SLOTS:
         QFETCH(QString, says);
         QFETCH(QString, queue);
         test::FakePrinterAdmin admin;
-        admin.nextCheck = DeviceCheck{answered, driverless, QStringLiteral("Office Laser"), QString(), QString(),
-                                      QStringLiteral("The printer at 10.0.0.5:631 does not answer: refused")};
+        admin.nextCheck =
+            DeviceCheck{answered,  driverless, QStringLiteral("Office Laser"),
+                        QString(), QString(),  QStringLiteral("The printer at 10.0.0.5:631 does not answer: refused")};
         admin.nextAdd = AdminOutcome{AdminOutcome::Status::Done, QStringLiteral("Added as Office_Laser.")};
         AddPrinterDialog dialog(admin);
         QSignalSpy added(&dialog, &AddPrinterDialog::added);
@@ -242,7 +250,8 @@ private Q_SLOTS:
         QTRY_VERIFY(f.discovery.isScanning());
         QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
         QCOMPARE(labelText(f.page.summaryCard(), "summaryTitle"), QStringLiteral("Scan Result"));
-        QCOMPARE(labelText(f.page.summaryCard(), "summaryText"), QStringLiteral("The network discovery service is not running"));
+        QCOMPARE(labelText(f.page.summaryCard(), "summaryText"),
+                 QStringLiteral("The network discovery service is not running"));
         QVERIFY(labelText(f.page.summaryCard(), "summaryHint").contains(QStringLiteral("avahi-daemon")));
         QVERIFY(f.page.summaryCard()->findChild<QLabel *>(QStringLiteral("summaryHint"))->isVisibleTo(&f.page));
         QVERIFY(!f.page.emptyState()->isVisibleTo(&f.page)); // not "No printers found": nobody looked
@@ -254,16 +263,24 @@ private Q_SLOTS:
         PrinterList list([](const QString &) {});
         list.resize(700, 500);
         list.show();
-        DiscoveredPrinter laser{QStringLiteral("Laser"), QStringLiteral("HP LaserJet M404"), {QStringLiteral("Network")},
-                                QStringLiteral("laser.local"), QString(), 0};
+        DiscoveredPrinter laser{QStringLiteral("Laser"),
+                                QStringLiteral("HP LaserJet M404"),
+                                {QStringLiteral("Network")},
+                                QStringLiteral("laser.local"),
+                                QString(),
+                                0};
         QList<DiscoveredPrinter> printers{laser};
         list.setPrinters(printers);
         QTRY_COMPARE(list.cards().size(), 1);
         const QPointer<QWidget> first = list.cards().first();
 
         // Another printer arrives: the first card stays the same widget.
-        printers << DiscoveredPrinter{QStringLiteral("Ink"), QStringLiteral("Epson ET-2720"), {QStringLiteral("Bluetooth")},
-                                      std::nullopt, QString(), 0};
+        printers << DiscoveredPrinter{QStringLiteral("Ink"),
+                                      QStringLiteral("Epson ET-2720"),
+                                      {QStringLiteral("Bluetooth")},
+                                      std::nullopt,
+                                      QString(),
+                                      0};
         list.setPrinters(printers);
         QTRY_COMPARE(list.cards().size(), 2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -364,10 +381,9 @@ private Q_SLOTS:
         QCOMPARE(office->findChild<QLabel *>(QStringLiteral("setupNote"))->textFormat(), Qt::PlainText);
         QVERIFY(shown(office, "addButton"));
         QLabel *note = office->findChild<QLabel *>(QStringLiteral("setupNote"));
-        QTRY_VERIFY(note->height() >= note->heightForWidth(note->width())); // all its lines shown
+        QTRY_VERIFY(note->height() >= note->heightForWidth(note->width()));  // all its lines shown
         QTRY_VERIFY(office->height() >= office->minimumSizeHint().height()); // and the card's
         saveShot(office, QStringLiteral("card-4-refused"));
-
     }
 
     void aPrinterSetUpAlreadyShowsAdded()

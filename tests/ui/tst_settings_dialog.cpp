@@ -107,9 +107,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("frameScrolls");
-        QTest::newRow("support") << "support" << "Support" << "supportScreen" << true;
-        QTest::newRow("about us") << "aboutus" << "About Us" << "aboutUsScreen" << true;
-        QTest::newRow("faq") << "faq" << "FAQ" << "faqDialogScreen" << false;
+        QTest::newRow("support") << "support"
+                                 << "Support"
+                                 << "supportScreen" << true;
+        QTest::newRow("about us") << "aboutus"
+                                  << "About Us"
+                                  << "aboutUsScreen" << true;
+        QTest::newRow("faq") << "faq"
+                             << "FAQ"
+                             << "faqDialogScreen" << false;
     }
     void screensOpenFramedAndBackReturnsToTheMenu()
     {
@@ -302,8 +308,9 @@ private Q_SLOTS:
         if (action == QLatin1String("faq"))
             static_cast<FaqDialogScreen *>(dialog->currentScreen())->content()->cards()[1]->click();
         QCoreApplication::processEvents();
-        test::saveScreenshot(dialog.get(), QStringLiteral("settings-%1-%2")
-                                               .arg(dark ? "dark" : "light", action.isEmpty() ? QStringLiteral("menu") : action));
+        test::saveScreenshot(dialog.get(),
+                             QStringLiteral("settings-%1-%2")
+                                 .arg(dark ? "dark" : "light", action.isEmpty() ? QStringLiteral("menu") : action));
         ui::applyTheme(ThemeMode::Light);
     }
 };

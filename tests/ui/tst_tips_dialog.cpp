@@ -9,8 +9,8 @@
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "widget/JourneyItem.h"
-#include "widget/tips_dialog.h"
 #include "widget/WindowButtons.h"
+#include "widget/tips_dialog.h"
 
 #include <QApplication>
 #include <QLabel>

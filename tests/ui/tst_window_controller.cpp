@@ -15,11 +15,10 @@ using namespace quillmark;
 
 namespace {
 
-void sendMouse(QWidget *target, QEvent::Type type, QPoint global, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+void sendMouse(QWidget *target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, target->mapFromGlobal(global), target->mapFromGlobal(global), global, button,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(type, target->mapFromGlobal(global), target->mapFromGlobal(global), global, button, buttons,
+                      Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 

@@ -6,8 +6,8 @@
 #include "app/core/utils/retry.h"
 #include "app/data/network/api_client.h"
 #include "app/data/network/response_body.h"
-#include "catalog_fakes.h"
 #include "base/blocking_wait.h"
+#include "catalog_fakes.h"
 #include "local_http_server.h"
 
 #include <QJsonArray>
@@ -56,46 +56,58 @@ private Q_SLOTS:
 
         const QByteArray object = R"({"status": true, "data": []})";
         const QByteArray text250 = QByteArray(200, 'a') + QByteArray(50, 'b');
-        QTest::newRow("199") << 199 << QByteArray("application/json") << object << "ApiException: HTTP 199" << "";
-        QTest::newRow("200") << 200 << QByteArray("application/json") << object << "" << "";
-        QTest::newRow("299") << 299 << QByteArray("application/json") << object << "" << "";
-        QTest::newRow("300") << 300 << QByteArray("application/json") << object << "ApiException: HTTP 300" << "";
+        QTest::newRow("199") << 199 << QByteArray("application/json") << object << "ApiException: HTTP 199"
+                             << "";
+        QTest::newRow("200") << 200 << QByteArray("application/json") << object << ""
+                             << "";
+        QTest::newRow("299") << 299 << QByteArray("application/json") << object << ""
+                             << "";
+        QTest::newRow("300") << 300 << QByteArray("application/json") << object << "ApiException: HTTP 300"
+                             << "";
         QTest::newRow("500 with a message")
             << 500 << QByteArray("application/json") << QByteArray(R"({"message": "  Quota used up "})")
-            << "ApiException:   Quota used up " << "";
+            << "ApiException:   Quota used up "
+            << "";
         QTest::newRow("500 with a number as message")
-            << 500 << QByteArray("application/json") << QByteArray(R"({"message": 42})") << "ApiException: 42" << "";
+            << 500 << QByteArray("application/json") << QByteArray(R"({"message": 42})") << "ApiException: 42"
+            << "";
         QTest::newRow("500 with a blank message")
-            << 500 << QByteArray("application/json") << QByteArray(R"({"message": " \t "})")
-            << "ApiException: HTTP 500" << "";
+            << 500 << QByteArray("application/json") << QByteArray(R"({"message": " \t "})") << "ApiException: HTTP 500"
+            << "";
         QTest::newRow("500 with a null message")
-            << 500 << QByteArray("application/json") << QByteArray(R"({"message": null})")
-            << "ApiException: HTTP 500" << "";
+            << 500 << QByteArray("application/json") << QByteArray(R"({"message": null})") << "ApiException: HTTP 500"
+            << "";
         QTest::newRow("500 without a message")
             << 500 << QByteArray("application/json") << QByteArray(R"({"error": "x"})") << "ApiException: HTTP 500"
             << "";
-        QTest::newRow("404 with a JSON text") << 404 << QByteArray("application/json") << QByteArray(R"("gone")")
-                                              << "ApiException: HTTP 404" << "";
+        QTest::newRow("404 with a JSON text")
+            << 404 << QByteArray("application/json") << QByteArray(R"("gone")") << "ApiException: HTTP 404"
+            << "";
         QTest::newRow("404 with 250 characters")
             << 404 << QByteArray("text/plain") << text250
             << QStringLiteral("ApiException: ") + QString(200, QLatin1Char('a')) + QChar(0x2026) << "";
         QTest::newRow("404 with a short text")
-            << 404 << QByteArray("text/plain") << QByteArray("  Not here\n") << "ApiException: Not here" << "";
+            << 404 << QByteArray("text/plain") << QByteArray("  Not here\n") << "ApiException: Not here"
+            << "";
         QTest::newRow("404 with a blank body")
-            << 404 << QByteArray("text/plain") << QByteArray(" \r\n ") << "ApiException: HTTP 404" << "";
+            << 404 << QByteArray("text/plain") << QByteArray(" \r\n ") << "ApiException: HTTP 404"
+            << "";
         QTest::newRow("404 with an empty body")
-            << 404 << QByteArray("text/plain") << QByteArray() << "ApiException: HTTP 404" << "";
+            << 404 << QByteArray("text/plain") << QByteArray() << "ApiException: HTTP 404"
+            << "";
         QTest::newRow("200 with an array")
-            << 200 << QByteArray("application/json") << QByteArray("[1, 2]")
-            << "ParseException: Failed to parse JSON" << "ParseException: Expected JSON object response";
+            << 200 << QByteArray("application/json") << QByteArray("[1, 2]") << "ParseException: Failed to parse JSON"
+            << "ParseException: Expected JSON object response";
         QTest::newRow("200 with a number")
-            << 200 << QByteArray("application/json") << QByteArray("12")
-            << "ParseException: Failed to parse JSON" << "ParseException: Expected JSON object response";
+            << 200 << QByteArray("application/json") << QByteArray("12") << "ParseException: Failed to parse JSON"
+            << "ParseException: Expected JSON object response";
         QTest::newRow("200 with broken JSON")
             << 200 << QByteArray("application/json") << QByteArray(R"({"status": tru)")
-            << "ParseException: Failed to parse JSON" << "*";
+            << "ParseException: Failed to parse JSON"
+            << "*";
         QTest::newRow("200 with an empty body")
-            << 200 << QByteArray("application/json") << QByteArray() << "ParseException: Failed to parse JSON" << "*";
+            << 200 << QByteArray("application/json") << QByteArray() << "ParseException: Failed to parse JSON"
+            << "*";
     }
     void statusesAndMessages()
     {
@@ -136,13 +148,13 @@ private Q_SLOTS:
         QTest::newRow("named UTF-16LE") << QByteArray("application/json; charset=utf-16le") << utf16 << cafe;
         QTest::newRow("other type without charset is Latin-1") << QByteArray("text/plain") << latin1 << cafe;
         QTest::newRow("no Content-Type is Latin-1") << QByteArray() << latin1 << cafe;
-        QTest::newRow("unknown charset is Latin-1") << QByteArray("application/json; charset=x-unheard-of")
-                                                    << latin1 << cafe;
+        QTest::newRow("unknown charset is Latin-1")
+            << QByteArray("application/json; charset=x-unheard-of") << latin1 << cafe;
         QTest::newRow("malformed UTF-8") << QByteArray("application/json") << latin1 << QString();
-        QTest::newRow("non-ASCII under ASCII") << QByteArray("application/json; charset=us-ascii") << latin1
-                                               << QString();
-        QTest::newRow("half a UTF-16 unit") << QByteArray("application/json; charset=utf-16le") << utf16 + 'x'
-                                            << QString();
+        QTest::newRow("non-ASCII under ASCII")
+            << QByteArray("application/json; charset=us-ascii") << latin1 << QString();
+        QTest::newRow("half a UTF-16 unit")
+            << QByteArray("application/json; charset=utf-16le") << utf16 + 'x' << QString();
     }
     void charsets()
     {
@@ -167,10 +179,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("never answers") << "silent" << "no complete response within 150 ms";
-        QTest::newRow("too large") << "large" << "the response is larger than 4096 bytes";
-        QTest::newRow("nobody listens") << "refused" << "Connection refused";
-        QTest::newRow("no address configured") << "unset" << "Protocol \"\" is unknown";
+        QTest::newRow("never answers") << "silent"
+                                       << "no complete response within 150 ms";
+        QTest::newRow("too large") << "large"
+                                   << "the response is larger than 4096 bytes";
+        QTest::newRow("nobody listens") << "refused"
+                                        << "Connection refused";
+        QTest::newRow("no address configured") << "unset"
+                                               << "Protocol \"\" is unknown";
     }
     void transportFailures()
     {
@@ -189,8 +205,8 @@ private Q_SLOTS:
             base = QUrl();
         ApiClient client(base, kKey, ApiClientLimits{150ms, 4096, 100});
 
-        const QString path = situation == QLatin1String("large") ? QStringLiteral("/api/large")
-                                                                 : QStringLiteral("/api/countries");
+        const QString path =
+            situation == QLatin1String("large") ? QStringLiteral("/api/large") : QStringLiteral("/api/countries");
         const Outcome outcome = getJson(client, path);
         QCOMPARE(outcome.error, QStringLiteral("ApiException: Network request failed"));
         QCOMPARE(outcome.cause, cause);
@@ -269,8 +285,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("predicateQuestions");
         QTest::addColumn<QString>("outcome");
 
-        QTest::newRow("api error three times") << 3 << 3 << false << 3 << QList<int>{400, 800} << 2
-                                               << "ApiException: failure 3";
+        QTest::newRow("api error three times")
+            << 3 << 3 << false << 3 << QList<int>{400, 800} << 2 << "ApiException: failure 3";
         QTest::newRow("parse error is not retried")
             << 3 << 3 << true << 1 << QList<int>{} << 1 << "ParseException: failure 1";
         QTest::newRow("success on the second try") << 3 << 1 << false << 2 << QList<int>{400} << 1 << "done";
@@ -325,8 +341,9 @@ private Q_SLOTS:
         QCOMPARE(log.matching(QStringLiteral("quillmark.catalog.brands: WARN: Attempt ")).size(),
                  qMin(failures, expectedCalls));
         if (failures > 0 && !parseFailure) {
-            QCOMPARE(log.lines().first(), QStringLiteral("quillmark.catalog.brands: WARN: Attempt 1 failed. retry=true "
-                                                         "error=ApiException: failure 1 | ApiException: failure 1"));
+            QCOMPARE(log.lines().first(),
+                     QStringLiteral("quillmark.catalog.brands: WARN: Attempt 1 failed. retry=true "
+                                    "error=ApiException: failure 1 | ApiException: failure 1"));
         }
     }
 
@@ -337,7 +354,8 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(api.what()), QStringLiteral("ApiException: Network request failed"));
         QCOMPARE(ParseException(QStringLiteral("Failed to parse JSON")).toString(),
                  QStringLiteral("ParseException: Failed to parse JSON"));
-        QCOMPARE(NoInternetException::instance().toString(), QStringLiteral("NoInternetException: No internet connection"));
+        QCOMPARE(NoInternetException::instance().toString(),
+                 QStringLiteral("NoInternetException: No internet connection"));
         const UnknownException unknown(QStringLiteral("Failed to load brands"), std::make_exception_ptr(api));
         QCOMPARE(describeError(std::make_exception_ptr(unknown)),
                  QStringLiteral("UnknownException: Failed to load brands; caused by: ApiException: Network request "

@@ -3,8 +3,8 @@
 // connection, over a fake platform and a clock the test moves.
 
 #include "app/data/network/connectivity_service.h"
-#include "catalog_fakes.h"
 #include "base/blocking_wait.h"
+#include "catalog_fakes.h"
 
 #include <QNetworkInformation>
 #include <QTest>
@@ -47,8 +47,8 @@ private Q_SLOTS:
                                         << "Connectivity check: [wifi] => platformConnected=true";
         QTest::newRow("ethernet and vpn, not found") << QList<K>{K::Ethernet, K::Vpn} << notFound << false
                                                      << "Connectivity check: [ethernet, vpn] => platformConnected=true";
-        QTest::newRow("mobile, silent DNS") << QList<K>{K::Mobile} << silent << false
-                                            << "Connectivity check: [mobile] => platformConnected=true";
+        QTest::newRow("mobile, silent DNS")
+            << QList<K>{K::Mobile} << silent << false << "Connectivity check: [mobile] => platformConnected=true";
         // Without a connected kind and nothing remembered, the look-up decides.
         QTest::newRow("none, resolves") << QList<K>{K::None} << resolves << true
                                         << "Connectivity check: [none] => platformConnected=false";
@@ -72,10 +72,10 @@ private Q_SLOTS:
         QCOMPARE(probe.network->lookedUp, QStringList{QStringLiteral("verify.example")});
         QVERIFY(log.contains(QStringLiteral("quillmark.catalog.net: ") + checkLine));
         const QString verdict = dns == int(FakeNetwork::Dns::Resolves)
-                                  ? QStringLiteral("Internet verification lookup -> true")
-                              : dns == int(FakeNetwork::Dns::NotFound)
-                                  ? QStringLiteral("Internet verification failed: Host not found")
-                                  : QStringLiteral("Internet verification failed: no answer within 50 ms");
+            ? QStringLiteral("Internet verification lookup -> true")
+            : dns == int(FakeNetwork::Dns::NotFound)
+            ? QStringLiteral("Internet verification failed: Host not found")
+            : QStringLiteral("Internet verification failed: no answer within 50 ms");
         QVERIFY2(log.contains(QStringLiteral("quillmark.catalog.net: ") + verdict), qPrintable(log.lines().join('\n')));
         // A look-up that never answers is given up, not left running.
         QCOMPARE(probe.network->aborted.size(), dns == int(FakeNetwork::Dns::Silent) ? 1 : 0);
@@ -151,8 +151,8 @@ private Q_SLOTS:
 
         QCOMPARE(probe.hasInternet(), connected);
         QCOMPARE(probe.network->lookedUp.size(), lookUps);
-        QVERIFY(log.contains(QStringLiteral(
-            "quillmark.catalog.net: ERROR: Connectivity check failed | the monitor is gone")));
+        QVERIFY(log.contains(
+            QStringLiteral("quillmark.catalog.net: ERROR: Connectivity check failed | the monitor is gone")));
     }
 
     // The real resolver, on names that need no network.

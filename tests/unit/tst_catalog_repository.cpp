@@ -11,9 +11,9 @@
 #include "app/presentation/controllers/driver_controllers.h"
 #include "app/presentation/controllers/os_controller.h"
 #include "app/presentation/printer_catalog_presenter.h"
-#include "catalog_fakes.h"
 #include "base/blocking_wait.h"
 #include "base/service_registry.h"
+#include "catalog_fakes.h"
 #include "local_http_server.h"
 
 #include <QJsonDocument>
@@ -143,11 +143,10 @@ private Q_SLOTS:
 
         QTest::newRow("status true") << "brands" << QByteArray(R"({"status": true, "message": "ok", "data": []})")
                                      << "true ok 0";
-        QTest::newRow("status as text") << "brands" << QByteArray(R"({"status": "true", "data": []})")
-                                        << "false  0";
+        QTest::newRow("status as text") << "brands" << QByteArray(R"({"status": "true", "data": []})") << "false  0";
         QTest::newRow("status 1") << "countries" << QByteArray(R"({"status": 1})") << "false  0";
-        QTest::newRow("no status, null message") << "os" << QByteArray(R"({"message": null, "data": null})")
-                                                 << "false  0";
+        QTest::newRow("no status, null message")
+            << "os" << QByteArray(R"({"message": null, "data": null})") << "false  0";
         QTest::newRow("numeric message") << "countries" << QByteArray(R"({"status": false, "message": 404})")
                                          << "false 404 0";
         QTest::newRow("two objects and a number")
@@ -156,8 +155,8 @@ private Q_SLOTS:
             << "brands" << QByteArray(R"({"status": true, "data": {"id": 1}})") << "type error";
         QTest::newRow("countries data as a text")
             << "countries" << QByteArray(R"({"status": true, "data": "none"})") << "type error";
-        QTest::newRow("OS data as an object") << "os" << QByteArray(R"({"status": true, "data": {"id": 1}})")
-                                              << "true  0";
+        QTest::newRow("OS data as an object")
+            << "os" << QByteArray(R"({"status": true, "data": {"id": 1}})") << "true  0";
     }
     void envelopes()
     {
@@ -194,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(OsItem::fromJson(json(R"({"image": "w.png", "timestamp": 1700000000})")).toJson(),
                  json(R"({"id": "", "os": "", "image": "w.png", "timestamp": "1700000000"})"));
 
-        const PrinterBrand brand = PrinterBrand::fromJson(
-            json(R"({"id": 3, "brand": "Acme", "image_url": "img/acme.png", "image": null})"));
+        const PrinterBrand brand =
+            PrinterBrand::fromJson(json(R"({"id": 3, "brand": "Acme", "image_url": "img/acme.png", "image": null})"));
         QCOMPARE(brand, (PrinterBrand{"3", "Acme", "img/acme.png", ""}));
         const Country country = Country::fromJson(json(R"({"id": "de", "country": "Germany", "image": 2.5})"));
         QCOMPARE(country, (Country{"de", "Germany", "", "2.5"}));
@@ -213,8 +212,8 @@ private Q_SLOTS:
 
         const QByteArray twoBrands = R"({"status": true, "data": [{"id": 1, "brand": "Acme"}, 7, {"id": 2}]})";
         const Reply serverError{500, "application/json", R"({"message": ""})"};
-        QTest::newRow("brands") << "brands" << QList<Reply>{ok(twoBrands)} << true << "2 records" << 1
-                                << QList<int>{} << "quillmark.catalog.brands: Fetched 2 brands";
+        QTest::newRow("brands") << "brands" << QList<Reply>{ok(twoBrands)} << true << "2 records" << 1 << QList<int>{}
+                                << "quillmark.catalog.brands: Fetched 2 brands";
         QTest::newRow("countries") << "countries" << QList<Reply>{ok(R"({"status": true, "data": [{"id": "fr"}]})")}
                                    << true << "1 records" << 1 << QList<int>{}
                                    << "quillmark.catalog.countries: Fetched 1 countries";
@@ -234,17 +233,17 @@ private Q_SLOTS:
             << "countries" << QList<Reply>{ok(R"({"status": true, "data": {}})")} << true
             << "UnknownException: Failed to load countries" << 1 << QList<int>{} << "";
         QTest::newRow("OS data as an object")
-            << "os" << QList<Reply>{ok(R"({"status": true, "data": {}})")} << true << "0 records" << 1
-            << QList<int>{} << "quillmark.catalog.os: Fetched 0 OS options";
+            << "os" << QList<Reply>{ok(R"({"status": true, "data": {}})")} << true << "0 records" << 1 << QList<int>{}
+            << "quillmark.catalog.os: Fetched 0 OS options";
         QTest::newRow("server error every time")
-            << "countries" << QList<Reply>{serverError} << true << "ApiException: HTTP 500" << 3
-            << QList<int>{400, 800} << "quillmark.catalog.countries: WARN: Attempt 3 failed. retry=false "
-                                       "error=ApiException: HTTP 500 | ApiException: HTTP 500";
+            << "countries" << QList<Reply>{serverError} << true << "ApiException: HTTP 500" << 3 << QList<int>{400, 800}
+            << "quillmark.catalog.countries: WARN: Attempt 3 failed. retry=false "
+               "error=ApiException: HTTP 500 | ApiException: HTTP 500";
         QTest::newRow("array is not retried") << "brands" << QList<Reply>{ok("[]")} << true
                                               << "ParseException: Failed to parse JSON" << 1 << QList<int>{} << "";
-        QTest::newRow("malformed UTF-8")
-            << "os" << QList<Reply>{ok("{\"status\": true, \"message\": \"\xff\"}")} << true
-            << "UnknownException: Failed to load OS list" << 1 << QList<int>{} << "";
+        QTest::newRow("malformed UTF-8") << "os" << QList<Reply>{ok("{\"status\": true, \"message\": \"\xff\"}")}
+                                         << true << "UnknownException: Failed to load OS list" << 1 << QList<int>{}
+                                         << "";
         QTest::newRow("offline") << "brands" << QList<Reply>{ok(twoBrands)} << false
                                  << "NoInternetException: No internet connection" << 0 << QList<int>{} << "";
     }
@@ -327,7 +326,8 @@ private Q_SLOTS:
         blockingWait(controller.fetchCountries());
         const QString expected = QStringLiteral("UnknownException: Unexpected error; caused by: disk on fire");
         QCOMPARE(errorOf(controller.state().value()), expected);
-        QVERIFY(log.contains(QStringLiteral("quillmark.catalog.countries: ERROR: Countries load failed | ") + expected));
+        QVERIFY(
+            log.contains(QStringLiteral("quillmark.catalog.countries: ERROR: Countries load failed | ") + expected));
     }
 
     void registrationCreatesNothing()

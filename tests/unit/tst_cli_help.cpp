@@ -49,7 +49,8 @@ private Q_SLOTS:
                                          QRegularExpression::MultilineOption);
             const QRegularExpressionMatch match = row.match(help.out);
             QVERIFY2(match.hasMatch(), qPrintable(command.name));
-            const qsizetype column = match.capturedStart(1) - help.out.lastIndexOf(QLatin1Char('\n'), match.capturedStart(1)) - 1;
+            const qsizetype column =
+                match.capturedStart(1) - help.out.lastIndexOf(QLatin1Char('\n'), match.capturedStart(1)) - 1;
             if (summaryColumn < 0)
                 summaryColumn = column;
             QCOMPARE(column, summaryColumn);

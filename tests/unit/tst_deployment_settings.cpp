@@ -23,9 +23,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("env");
-        QTest::newRow("api key") << "catalog/api_key" << "QUILLMARK_CATALOG_API_KEY";
-        QTest::newRow("communities") << "snmp/communities" << "QUILLMARK_SNMP_COMMUNITIES";
-        QTest::newRow("forest map") << "forest/world_map_url" << "QUILLMARK_FOREST_WORLD_MAP_URL";
+        QTest::newRow("api key") << "catalog/api_key"
+                                 << "QUILLMARK_CATALOG_API_KEY";
+        QTest::newRow("communities") << "snmp/communities"
+                                     << "QUILLMARK_SNMP_COMMUNITIES";
+        QTest::newRow("forest map") << "forest/world_map_url"
+                                    << "QUILLMARK_FOREST_WORLD_MAP_URL";
     }
     void environmentNames()
     {
@@ -39,8 +42,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString system = dir.filePath(QStringLiteral("system.conf"));
         const QString user = dir.filePath(QStringLiteral("user.conf"));
-        writeFile(system, "[support]\nemail=help@example.org\n[catalog]\nbase_url=https://catalog.example\n"
-                          "[snmp]\ncommunities=public, private ,public\n");
+        writeFile(system,
+                  "[support]\nemail=help@example.org\n[catalog]\nbase_url=https://catalog.example\n"
+                  "[snmp]\ncommunities=public, private ,public\n");
         writeFile(user, "[support]\nemail=me@example.org\n");
 
         QProcessEnvironment env;

@@ -25,19 +25,20 @@ struct Probed {
 void scriptHealthyPrinter(FakeProbeToolkit &toolkit)
 {
     toolkit.programs[QStringLiteral("lpstat -r")] = FakeProbeToolkit::output(QStringLiteral("scheduler is running\n"));
-    toolkit.programs[kPingCall] = FakeProbeToolkit::output(QStringLiteral("64 bytes from 10.0.0.5: icmp_seq=1 ttl=64\n"));
+    toolkit.programs[kPingCall] =
+        FakeProbeToolkit::output(QStringLiteral("64 bytes from 10.0.0.5: icmp_seq=1 ttl=64\n"));
     toolkit.openPorts << QStringLiteral("10.0.0.5:9100");
     toolkit.webStatus[QStringLiteral("http://10.0.0.5/")] = 200;
     toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
-    toolkit.programs[kWalkPrefix + snmp_oids::supplyDescriptions] = FakeProbeToolkit::output(QStringLiteral(
-        "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner\"\n"
-        "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Drum Unit\"\n"));
-    toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] = FakeProbeToolkit::output(QStringLiteral(
-        "iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 450\niso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: 900\n"));
-    toolkit.programs[kWalkPrefix + snmp_oids::supplyMaxCapacities] = FakeProbeToolkit::output(QStringLiteral(
-        "iso.3.6.1.2.1.43.11.1.1.8.1.1 = INTEGER: -2\niso.3.6.1.2.1.43.11.1.1.8.1.2 = INTEGER: -2\n"));
-    toolkit.programs[kWalkPrefix + snmp_oids::alertSeverities] = FakeProbeToolkit::output(QStringLiteral(
-        "iso.3.6.1.2.1.43.18.1.1.2.1.1 = INTEGER: 3\n"));
+    toolkit.programs[kWalkPrefix + snmp_oids::supplyDescriptions] =
+        FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner\"\n"
+                                                "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Drum Unit\"\n"));
+    toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] = FakeProbeToolkit::output(
+        QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 450\niso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: 900\n"));
+    toolkit.programs[kWalkPrefix + snmp_oids::supplyMaxCapacities] = FakeProbeToolkit::output(
+        QStringLiteral("iso.3.6.1.2.1.43.11.1.1.8.1.1 = INTEGER: -2\niso.3.6.1.2.1.43.11.1.1.8.1.2 = INTEGER: -2\n"));
+    toolkit.programs[kWalkPrefix + snmp_oids::alertSeverities] =
+        FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.18.1.1.2.1.1 = INTEGER: 3\n"));
 }
 
 struct ProbeSetup {
@@ -102,21 +103,20 @@ private Q_SLOTS:
         scriptHealthyPrinter(toolkit);
         const Probed result = probe(toolkit, addressed());
 
-        QCOMPARE(result.steps,
-                 (QStringList{"spooler running Checking CUPS print service",
-                              "spooler done CUPS running (Startup: Unknown)",
-                              "ping running Pinging 10.0.0.5", "ping done Ping responded",
-                              "port_9100 running Connecting to 10.0.0.5:9100", "port_9100 done Port 9100 open",
-                              "web_ui running Checking http://10.0.0.5/", "web_ui done Web UI responded (200)",
-                              "snmp_tools running Checking snmp tools", "snmp_tools done snmpwalk available",
-                              "snmp_tools running Probing printer via SNMP", "snmp_tools done SNMP probe completed",
-                              "driver_present done Driver: HP Universal",
-                              "permissions done Printer query permitted"}));
+        QCOMPARE(
+            result.steps,
+            (QStringList{"spooler running Checking CUPS print service", "spooler done CUPS running (Startup: Unknown)",
+                         "ping running Pinging 10.0.0.5", "ping done Ping responded",
+                         "port_9100 running Connecting to 10.0.0.5:9100", "port_9100 done Port 9100 open",
+                         "web_ui running Checking http://10.0.0.5/", "web_ui done Web UI responded (200)",
+                         "snmp_tools running Checking snmp tools", "snmp_tools done snmpwalk available",
+                         "snmp_tools running Probing printer via SNMP", "snmp_tools done SNMP probe completed",
+                         "driver_present done Driver: HP Universal", "permissions done Printer query permitted"}));
         const Record &f = result.friendly;
         QCOMPARE(f.value("spooler_state").toString(), QStringLiteral("Running"));
         QCOMPARE(f.value("spooler_state_code").toInt(), 4);
-        QVERIFY(!f.contains("spooler_startup")); // without systemd nobody tells
-        QCOMPARE(f.value("spooler_ok").toBool(), true);      // and that is not held against it
+        QVERIFY(!f.contains("spooler_startup"));        // without systemd nobody tells
+        QCOMPARE(f.value("spooler_ok").toBool(), true); // and that is not held against it
         QCOMPARE(textListOf(f.value("supply_labels")), (QStringList{"Black Toner", "Drum Unit"}));
         QCOMPARE(f.value("supply_levels_raw").toList(), (QVariantList{qint64(450), qint64(900)}));
         QCOMPARE(f.value("supply_levels").toList(), (QVariantList{qint64(45), qint64(90)}));
@@ -126,15 +126,16 @@ private Q_SLOTS:
         QCOMPARE(f.value("snmp_probe_version").toString(), QStringLiteral("v2c"));
         QCOMPARE(f.value("snmp_probe_community").toString(), QStringLiteral("public"));
         QCOMPARE(f.value("snmp_path").toString(), QStringLiteral("/usr/bin/snmpwalk"));
-        QCOMPARE(result.logs,
-                 (QStringList{"[SNMP] snmpwalk found: /usr/bin/snmpwalk",
-                              "[SNMP] v2c public supplies_desc: iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner\" | "
-                              "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Drum Unit\"",
-                              "[SNMP] v2c public supplies_levels: iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 450 | "
-                              "iso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: 900",
-                              "[SNMP] v2c public alerts: iso.3.6.1.2.1.43.18.1.1.2.1.1 = INTEGER: 3",
-                              "[SNMP] v2c public parsed_labels: Black Toner; Drum Unit",
-                              "[SNMP] v2c public parsed_levels_raw: 450, 900"}));
+        QCOMPARE(
+            result.logs,
+            (QStringList{"[SNMP] snmpwalk found: /usr/bin/snmpwalk",
+                         "[SNMP] v2c public supplies_desc: iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner\" | "
+                         "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Drum Unit\"",
+                         "[SNMP] v2c public supplies_levels: iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 450 | "
+                         "iso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: 900",
+                         "[SNMP] v2c public alerts: iso.3.6.1.2.1.43.18.1.1.2.1.1 = INTEGER: 3",
+                         "[SNMP] v2c public parsed_labels: Black Toner; Drum Unit",
+                         "[SNMP] v2c public parsed_levels_raw: 450, 900"}));
     }
 
     void networkProbesStartTogetherBeforeAnyResultIsTaken()
@@ -143,9 +144,10 @@ private Q_SLOTS:
         scriptHealthyPrinter(toolkit);
         probe(toolkit, addressed());
         const int serviceQuery = int(toolkit.calls.indexOf(QStringLiteral("lpstat -r")));
-        for (const QString &call : {kPingCall, QStringLiteral("tcp 10.0.0.5:9100"), QStringLiteral("http http://10.0.0.5/"),
-                                    kWalkPrefix + snmp_oids::supplyDescriptions, kWalkPrefix + snmp_oids::supplyLevels,
-                                    kWalkPrefix + snmp_oids::supplyMaxCapacities, kWalkPrefix + snmp_oids::alertSeverities}) {
+        for (const QString &call :
+             {kPingCall, QStringLiteral("tcp 10.0.0.5:9100"), QStringLiteral("http http://10.0.0.5/"),
+              kWalkPrefix + snmp_oids::supplyDescriptions, kWalkPrefix + snmp_oids::supplyLevels,
+              kWalkPrefix + snmp_oids::supplyMaxCapacities, kWalkPrefix + snmp_oids::alertSeverities}) {
             QVERIFY2(toolkit.calls.contains(call), qPrintable(call));
             QVERIFY2(toolkit.calls.indexOf(call) < serviceQuery, qPrintable(call));
         }
@@ -186,7 +188,8 @@ private Q_SLOTS:
                  QStringLiteral("Install Net-SNMP (snmpwalk) or update PATH"));
         QCOMPARE(result.logs, QStringList{"[SNMP] snmpwalk not found on PATH - skipping SNMP probes"});
         // An unknown level shows as such; one the printer cannot tell at all is left out.
-        QCOMPARE(textListOf(result.friendly.value("supply_labels")), (QStringList{"Black Toner", "Waste", "Cyan Toner"}));
+        QCOMPARE(textListOf(result.friendly.value("supply_labels")),
+                 (QStringList{"Black Toner", "Waste", "Cyan Toner"}));
         QCOMPARE(result.friendly.value("supply_levels").toList(), (QVariantList{qint64(80), qint64(-2), qint64(15)}));
         QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("ipp"));
         QVERIFY(!result.friendly.contains("is_color"));
@@ -210,8 +213,9 @@ private Q_SLOTS:
         QVERIFY(!result.friendly.contains("supply_levels"));
         QVERIFY(!result.friendly.contains("snmp_raw_desc"));
         QVERIFY(!result.friendly.contains("snmp_probe_version"));
-        QCOMPARE(result.steps.value(result.steps.indexOf(QStringLiteral("driver_present done Driver: HP Universal")) - 1),
-                 QStringLiteral("snmp_tools failed No SNMP answer from 10.0.0.5"));
+        QCOMPARE(
+            result.steps.value(result.steps.indexOf(QStringLiteral("driver_present done Driver: HP Universal")) - 1),
+            QStringLiteral("snmp_tools failed No SNMP answer from 10.0.0.5"));
 
         // The print system's supplies make up for a silent agent.
         const Probed markers = probe(toolkit, addressed(), {.spoolerSupplies = {{QStringLiteral("Black"), 40, {}}}});
@@ -230,12 +234,13 @@ private Q_SLOTS:
         ProbeTimings timings;
         timings.snmpOutputBytes = 64 * 1024;
         const Probed result = probe(toolkit, addressed(), {.timings = timings});
-        QVERIFY(result.logs.contains(QStringLiteral("[SNMP] the answer to %1 was cut after 64 KB").arg(snmp_oids::supplyLevels)));
+        QVERIFY(result.logs.contains(
+            QStringLiteral("[SNMP] the answer to %1 was cut after 64 KB").arg(snmp_oids::supplyLevels)));
         QVERIFY(result.friendly.value("snmp_raw_levels").toString().size() <= 64 * 1024);
         const QVariantList levels = result.friendly.value("supply_levels").toList();
         QVERIFY(!levels.isEmpty() && levels.size() <= probe_parsing::kMaxWalkRows);
-        QVERIFY(result.logs.contains(QStringLiteral("[SNMP] v2c public skipped levels: cut after %1 rows")
-                                         .arg(probe_parsing::kMaxWalkRows)));
+        QVERIFY(result.logs.contains(
+            QStringLiteral("[SNMP] v2c public skipped levels: cut after %1 rows").arg(probe_parsing::kMaxWalkRows)));
     }
 
     void aProbeThatFailsEndsOnItsOwn()
@@ -244,7 +249,8 @@ private Q_SLOTS:
         scriptHealthyPrinter(toolkit);
         const Probed result = probe(toolkit, addressed(), {.schedulerThrows = true});
         QVERIFY(result.steps.contains(QStringLiteral("spooler failed Probe failed: the print system fell over")));
-        QVERIFY(result.logs.contains(QStringLiteral("[PrinterHealth] spooler probe failed: the print system fell over")));
+        QVERIFY(
+            result.logs.contains(QStringLiteral("[PrinterHealth] spooler probe failed: the print system fell over")));
         // The probes after it still ran.
         QVERIFY(result.steps.contains(QStringLiteral("ping done Ping responded")));
         QVERIFY(result.steps.contains(QStringLiteral("snmp_tools done SNMP probe completed")));
@@ -271,7 +277,8 @@ private Q_SLOTS:
         FakeProbeToolkit toolkit;
         scriptHealthyPrinter(toolkit);
         if (!ping)
-            toolkit.programs[kPingCall] = FakeProbeToolkit::output(QStringLiteral("2 packets transmitted, 0 received\n"), 1);
+            toolkit.programs[kPingCall] =
+                FakeProbeToolkit::output(QStringLiteral("2 packets transmitted, 0 received\n"), 1);
         if (!port)
             toolkit.openPorts.clear();
         toolkit.webStatus.clear();
@@ -282,8 +289,10 @@ private Q_SLOTS:
         friendly.insert("friendly_label", QStringLiteral("Ready"));
         friendly.insert("severity", QStringLiteral("ready"));
         const Probed result = probe(toolkit, friendly);
-        QCOMPARE(result.friendly.value("connectivity").toString(), reachable ? QStringLiteral("Online") : QStringLiteral("Offline"));
-        QCOMPARE(result.friendly.value("severity").toString(), reachable ? QStringLiteral("ready") : QStringLiteral("warning"));
+        QCOMPARE(result.friendly.value("connectivity").toString(),
+                 reachable ? QStringLiteral("Online") : QStringLiteral("Offline"));
+        QCOMPARE(result.friendly.value("severity").toString(),
+                 reachable ? QStringLiteral("ready") : QStringLiteral("warning"));
         QCOMPARE(result.friendly.value("friendly_label").toString(),
                  reachable ? QStringLiteral("Ready") : QStringLiteral("Printer offline"));
         if (!reachable)
@@ -301,21 +310,25 @@ private Q_SLOTS:
         FakeProbeToolkit toolkit;
         toolkit.programs[QStringLiteral("snmpwalk -v1 -c private -t 2 -r 1 10.0.0.5 .1.3")] =
             FakeProbeToolkit::output(QStringLiteral("x = STRING: \"Y\"\n"));
-        toolkit.programs[QStringLiteral("snmpwalk -v2c -c public -t 2 -r 1 10.0.0.5 .1.3")] = FakeProbeToolkit::output(QString());
-        toolkit.programs[QStringLiteral("snmpwalk -v2c -c private -t 2 -r 1 10.0.0.5 .1.3")] = FakeProbeToolkit::output(QString());
-        toolkit.programs[QStringLiteral("snmpwalk -v1 -c public -t 2 -r 1 10.0.0.5 .1.3")] = FakeProbeToolkit::output(QString());
+        toolkit.programs[QStringLiteral("snmpwalk -v2c -c public -t 2 -r 1 10.0.0.5 .1.3")] =
+            FakeProbeToolkit::output(QString());
+        toolkit.programs[QStringLiteral("snmpwalk -v2c -c private -t 2 -r 1 10.0.0.5 .1.3")] =
+            FakeProbeToolkit::output(QString());
+        toolkit.programs[QStringLiteral("snmpwalk -v1 -c public -t 2 -r 1 10.0.0.5 .1.3")] =
+            FakeProbeToolkit::output(QString());
         DiagnosticProbes probes(toolkit);
-        const WalkResult walk = QCoro::waitFor(probes.attemptSnmpWalk(
-            QStringLiteral("snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"),
-            {QStringLiteral("public"), QStringLiteral("private")}));
+        const WalkResult walk = QCoro::waitFor(
+            probes.attemptSnmpWalk(QStringLiteral("snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"),
+                                   {QStringLiteral("public"), QStringLiteral("private")}));
         QCOMPARE(walk.version, QStringLiteral("v1"));
         QCOMPARE(walk.community, std::optional<QString>(QStringLiteral("private")));
         QCOMPARE(toolkit.calls.size(), 4);
 
         FakeProbeToolkit missing; // the program cannot start
         DiagnosticProbes none(missing);
-        const WalkResult nothing = QCoro::waitFor(none.attemptSnmpWalk(
-            QStringLiteral("/nope/snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"), {QStringLiteral("public")}));
+        const WalkResult nothing =
+            QCoro::waitFor(none.attemptSnmpWalk(QStringLiteral("/nope/snmpwalk"), QStringLiteral("10.0.0.5"),
+                                                QStringLiteral(".1.3"), {QStringLiteral("public")}));
         QCOMPARE(nothing.version, QString());
         QCOMPARE(nothing.community, std::nullopt);
         QCOMPARE(nothing.logs.size(), 2);
@@ -327,7 +340,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("descriptions");
         QTest::addColumn<QStringList>("statusWords");
         QTest::addColumn<bool>("colour");
-        QTest::newRow("two plain labels") << "a = STRING: \"Black\"\nb = STRING: \"Drum\"\n" << QStringList{"Ready"} << false;
+        QTest::newRow("two plain labels") << "a = STRING: \"Black\"\nb = STRING: \"Drum\"\n"
+                                          << QStringList{"Ready"} << false;
         QTest::newRow("three plain labels") << "a = STRING: \"Black\"\nb = STRING: \"Drum\"\nc = STRING: \"Fuser\"\n"
                                             << QStringList{"Ready"} << true;
         QTest::newRow("one cyan label") << "a = STRING: \"Cyan Cartridge\"\n" << QStringList{"Ready"} << true;
@@ -341,7 +355,8 @@ private Q_SLOTS:
         FakeProbeToolkit toolkit;
         scriptHealthyPrinter(toolkit);
         toolkit.programs[kWalkPrefix + snmp_oids::supplyDescriptions] = FakeProbeToolkit::output(descriptions);
-        toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] = FakeProbeToolkit::output(QStringLiteral("x = INTEGER: 5\n"));
+        toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] =
+            FakeProbeToolkit::output(QStringLiteral("x = INTEGER: 5\n"));
         Record target{{"status_text", test::textList(statusWords)}, {"attributes_text", test::textList({"Queued"})}};
         const Probed result = probe(toolkit, addressed(), {.target = target});
         QCOMPARE(result.friendly.value("is_color").toBool(), colour);
@@ -375,25 +390,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("answering");
         QTest::addColumn<bool>("local");
-        QTest::addColumn<QString>("enabled");   // systemctl is-enabled; "" without systemd
-        QTest::addColumn<bool>("bootLink");     // an S..cups link in a runlevel folder
+        QTest::addColumn<QString>("enabled"); // systemctl is-enabled; "" without systemd
+        QTest::addColumn<bool>("bootLink");   // an S..cups link in a runlevel folder
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("running, automatic") << true << true << "enabled\nenabled\n" << false
-                                            << "spooler done CUPS running (Startup: Automatic)" << true;
-        QTest::newRow("running, manual") << true << true << "static\n" << false
+        QTest::newRow("running, automatic") << true << true << "enabled\nenabled\n"
+                                            << false << "spooler done CUPS running (Startup: Automatic)" << true;
+        QTest::newRow("running, manual") << true << true << "static\n"
+                                         << false
                                          << "spooler failed CUPS running but startup is not Automatic (Startup: Manual)"
                                          << false;
-        QTest::newRow("no systemd, started at boot") << true << true << "" << true
-                                                     << "spooler done CUPS running (Startup: Automatic)" << true;
-        QTest::newRow("no init system to read") << true << true << "" << false
-                                                << "spooler done CUPS running (Startup: Unknown)" << true;
-        QTest::newRow("not answering") << false << true << "enabled\n" << false
+        QTest::newRow("no systemd, started at boot")
+            << true << true << "" << true << "spooler done CUPS running (Startup: Automatic)" << true;
+        QTest::newRow("no init system to read")
+            << true << true << "" << false << "spooler done CUPS running (Startup: Unknown)" << true;
+        QTest::newRow("not answering") << false << true << "enabled\n"
+                                       << false
                                        << "spooler failed CUPS not answering: The print scheduler at localhost:631 is "
                                           "not answering (no answer within 10 s)"
                                        << false;
-        QTest::newRow("another machine's") << true << false << "disabled\n" << false
-                                           << "spooler done CUPS running at printhost:631" << true;
+        QTest::newRow("another machine's") << true << false << "disabled\n"
+                                           << false << "spooler done CUPS running at printhost:631" << true;
     }
     void printService()
     {

@@ -5,8 +5,8 @@
 #include "discovery/discovered_printer.h"
 #include "discovery/discovery_texts.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
+#include "windows_bluetooth.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +25,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QByteArray>>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("absent") << std::optional<QByteArray>() << "N/A";
-        QTest::newRow("utf-8") << std::optional<QByteArray>(QByteArray("HP LaserJet \xc3\xa9")) << QString::fromUtf8("HP LaserJet \u00e9");
+        QTest::newRow("utf-8") << std::optional<QByteArray>(QByteArray("HP LaserJet \xc3\xa9"))
+                               << QString::fromUtf8("HP LaserJet \u00e9");
         QTest::newRow("malformed") << std::optional<QByteArray>(QByteArray("\xff\xfe bad")) << "N/A";
         QTest::newRow("empty") << std::optional<QByteArray>(QByteArray()) << "";
     }
@@ -43,11 +44,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("model");
         QTest::newRow("product without parentheses") << QStringList{"product=(HP (Office) Jet)", "ty=Other"} << "X"
                                                      << "HP Office Jet";
-        QTest::newRow("ty") << QStringList{"ty=Brother HL-L2350DW"} << "X" << "Brother HL-L2350DW";
-        QTest::newRow("empty product does not fall through") << QStringList{"product=", "ty=T"} << "X" << "";
-        QTest::newRow("instance name") << QStringList{} << "Office Printer" << "Office Printer";
-        QTest::newRow("nothing") << QStringList{} << "" << "Unknown Model";
-        QTest::newRow("keys are case-sensitive") << QStringList{"Product=P"} << "N" << "N";
+        QTest::newRow("ty") << QStringList{"ty=Brother HL-L2350DW"} << "X"
+                            << "Brother HL-L2350DW";
+        QTest::newRow("empty product does not fall through") << QStringList{"product=", "ty=T"} << "X"
+                                                             << "";
+        QTest::newRow("instance name") << QStringList{} << "Office Printer"
+                                       << "Office Printer";
+        QTest::newRow("nothing") << QStringList{} << ""
+                                 << "Unknown Model";
+        QTest::newRow("keys are case-sensitive") << QStringList{"Product=P"} << "N"
+                                                 << "N";
     }
     void models()
     {
@@ -65,9 +71,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("key");
-        QTest::newRow("mixed") << "  HP_Office-Jet   Pro 9015 " << "" << "hpofficejetpro9015";
-        QTest::newRow("with host") << "HP Office" << "hp.local" << "hpoffice|hp.local";
-        QTest::newRow("non-ascii removed") << QString::fromUtf8("Drucker B\u00fcro") << "" << "druckerbro";
+        QTest::newRow("mixed") << "  HP_Office-Jet   Pro 9015 "
+                               << ""
+                               << "hpofficejetpro9015";
+        QTest::newRow("with host") << "HP Office"
+                                   << "hp.local"
+                                   << "hpoffice|hp.local";
+        QTest::newRow("non-ascii removed") << QString::fromUtf8("Drucker B\u00fcro") << ""
+                                           << "druckerbro";
     }
     void keys()
     {
@@ -126,15 +137,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("modelNumber");
         QTest::addColumn<QString>("copied");
-        QTest::newRow("two words") << "N" << "HP  OfficeJet   Pro 9015" << "HP" << "OfficeJet Pro 9015" << "OfficeJet Pro 9015";
-        QTest::newRow("single word (Bluetooth)") << "ZD410" << "ZD410" << "ZD410" << "" << "ZD410";
-        QTest::newRow("unknown model") << "X" << "Unknown Model" << "Unknown" << "Model" << "Model";
-        QTest::newRow("empty model uses the name") << "Office Printer" << " " << "Office" << "Printer" << "Printer";
+        QTest::newRow("two words") << "N"
+                                   << "HP  OfficeJet   Pro 9015"
+                                   << "HP"
+                                   << "OfficeJet Pro 9015"
+                                   << "OfficeJet Pro 9015";
+        QTest::newRow("single word (Bluetooth)") << "ZD410"
+                                                 << "ZD410"
+                                                 << "ZD410"
+                                                 << ""
+                                                 << "ZD410";
+        QTest::newRow("unknown model") << "X"
+                                       << "Unknown Model"
+                                       << "Unknown"
+                                       << "Model"
+                                       << "Model";
+        QTest::newRow("empty model uses the name") << "Office Printer"
+                                                   << " "
+                                                   << "Office"
+                                                   << "Printer"
+                                                   << "Printer";
         QTest::newRow("no-break spaces") << "N" << QString::fromUtf8("HP\u00a0LaserJet\u00a0Pro M404") << "HP"
-                                         << "LaserJet Pro M404" << "LaserJet Pro M404";
+                                         << "LaserJet Pro M404"
+                                         << "LaserJet Pro M404";
         QTest::newRow("thin and ideographic spaces")
-            << "N" << QString::fromUtf8("Canon\u2009PIXMA\u3000G3260") << "Canon" << "PIXMA G3260" << "PIXMA G3260";
-        QTest::newRow("no-break space only around") << "N" << QString::fromUtf8("\u00a0ZD410\u00a0") << "ZD410" << ""
+            << "N" << QString::fromUtf8("Canon\u2009PIXMA\u3000G3260") << "Canon"
+            << "PIXMA G3260"
+            << "PIXMA G3260";
+        QTest::newRow("no-break space only around") << "N" << QString::fromUtf8("\u00a0ZD410\u00a0") << "ZD410"
+                                                    << ""
                                                     << "ZD410";
     }
     void brandAndModel()
@@ -162,12 +193,14 @@ private Q_SLOTS:
         QCOMPARE(discovery.bluetoothStatus(), QStringLiteral("Scanning Bluetooth...")); // no "(Windows)" here
 #endif
 
-        browser.announce(test::service("HP OfficeJet", "_ipp._tcp", "hp.local", {{"product", QByteArray("(HP OfficeJet 9015)")}}));
-        browser.announce(test::service("HP OfficeJet", "_pdl-datastream._tcp", "hp.local", {{"ty", QByteArray("Other")}}));
+        browser.announce(
+            test::service("HP OfficeJet", "_ipp._tcp", "hp.local", {{"product", QByteArray("(HP OfficeJet 9015)")}}));
+        browser.announce(
+            test::service("HP OfficeJet", "_pdl-datastream._tcp", "hp.local", {{"ty", QByteArray("Other")}}));
         browser.announce(test::service("", "_ipp._tcp", ""));
         scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763"));
         scanner.advertise(QStringLiteral("AA:BB"), QStringLiteral("Brother PJ-763")); // many times, listed once
-        scanner.advertise(QStringLiteral("CC:DD"), QStringLiteral("   "));              // blanks: ignored
+        scanner.advertise(QStringLiteral("CC:DD"), QStringLiteral("   "));            // blanks: ignored
         scanner.advertise(QStringLiteral("EE:FF"), QStringLiteral("Galaxy Buds"));
         QTRY_COMPARE(discovery.printers().size(), 3); // listed as they are found
         QVERIFY(discovery.isScanning());
@@ -198,15 +231,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("listed");
         const QChar esc(0x1b), nul(0), del(0x7f), lineSeparator(0x2028), rightToLeft(0x202e);
         QTest::newRow("escape sequence") << QStringLiteral("Zebra") + esc + QStringLiteral("[2J") + esc
-                                                + QStringLiteral("[31mZD410")
+                + QStringLiteral("[31mZD410")
                                          << QStringLiteral("Zebra [2J [31mZD410");
         QTest::newRow("line breaks") << QStringLiteral("Brother\r\nPJ-763") + lineSeparator + QStringLiteral("MFi")
                                      << QStringLiteral("Brother  PJ-763 MFi");
-        QTest::newRow("nul and delete") << QStringLiteral("Epson") + nul + QStringLiteral("TM") + del + QStringLiteral("m30")
-                                        << QStringLiteral("Epson TM m30");
-        QTest::newRow("direction override") << QStringLiteral("Printer ") + rightToLeft + QStringLiteral("EVIL")
-                                            << QStringLiteral("Printer  EVIL");
-        QTest::newRow("markup stays text") << QStringLiteral("<b>Canon</b> Printer") << QStringLiteral("<b>Canon</b> Printer");
+        QTest::newRow("nul and delete") << QStringLiteral("Epson") + nul + QStringLiteral("TM") + del
+                + QStringLiteral("m30") << QStringLiteral("Epson TM m30");
+        QTest::newRow("direction override")
+            << QStringLiteral("Printer ") + rightToLeft + QStringLiteral("EVIL") << QStringLiteral("Printer  EVIL");
+        QTest::newRow("markup stays text")
+            << QStringLiteral("<b>Canon</b> Printer") << QStringLiteral("<b>Canon</b> Printer");
         QTest::newRow("long") << QStringLiteral("Printer ") + QString(1000, u'x')
                               << QStringLiteral("Printer ") + QString(240, u'x');
     }
@@ -266,14 +300,17 @@ private Q_SLOTS:
         const QString notAvailable = QStringLiteral("Network printer discovery is not available on this system");
         const QString start = discoveryText(DiscoveryText::NetworkServiceStartHint);
         QTest::newRow("browse failed") << int(BrowseError::Kind::Failed) << false
-                                       << "Scan complete. No printers found. Check network settings and firewall." << "";
-        QTest::newRow("daemon not running") << int(BrowseError::Kind::ServiceNotRunning) << false << notRunning << start;
+                                       << "Scan complete. No printers found. Check network settings and firewall."
+                                       << "";
+        QTest::newRow("daemon not running")
+            << int(BrowseError::Kind::ServiceNotRunning) << false << notRunning << start;
         QTest::newRow("not available here") << int(BrowseError::Kind::NotAvailable) << false << notAvailable << "";
         QTest::newRow("not running, Bluetooth found one")
             << int(BrowseError::Kind::ServiceNotRunning) << true << "Scan complete. Found 1 printer(s)."
             << notRunning + QStringLiteral(". ") + start;
         QTest::newRow("not available, Bluetooth found one")
-            << int(BrowseError::Kind::NotAvailable) << true << "Scan complete. Found 1 printer(s)." << notAvailable + ".";
+            << int(BrowseError::Kind::NotAvailable) << true << "Scan complete. Found 1 printer(s)."
+            << notAvailable + ".";
     }
     void aScanWithoutTheNetworkServiceSaysSo()
     {

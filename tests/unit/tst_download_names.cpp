@@ -13,17 +13,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("name");
-        QTest::newRow("query dropped") << "https://example.test/drivers/setup.EXE?x=1" << "setup.EXE";
-        QTest::newRow("percent-decoded") << "https://example.test/a/My%20Driver.zip" << "My Driver.zip";
-        QTest::newRow("encoded slashes") << "https://example.test/files/..%2F..%2Fevil.exe" << "evil.exe";
-        QTest::newRow("encoded backslashes") << "https://example.test/f/..%5C..%5Cevil.msi" << "evil.msi";
-        QTest::newRow("dot-dot segment") << "https://example.test/files/%2E%2E" << "download.bin";
-        QTest::newRow("no segment") << "https://example.test/" << "download.bin";
-        QTest::newRow("no path") << "https://example.test" << "download.bin";
-        QTest::newRow("hidden file") << "https://example.test/.bashrc" << "bashrc";
-        QTest::newRow("control characters") << "https://example.test/a%0D%0Ab%07.zip" << "ab.zip";
-        QTest::newRow("drive colon") << "https://example.test/C%3Aevil.exe" << "Cevil.exe";
-        QTest::newRow("trailing dots") << "https://example.test/setup.exe..." << "setup.exe";
+        QTest::newRow("query dropped") << "https://example.test/drivers/setup.EXE?x=1"
+                                       << "setup.EXE";
+        QTest::newRow("percent-decoded") << "https://example.test/a/My%20Driver.zip"
+                                         << "My Driver.zip";
+        QTest::newRow("encoded slashes") << "https://example.test/files/..%2F..%2Fevil.exe"
+                                         << "evil.exe";
+        QTest::newRow("encoded backslashes") << "https://example.test/f/..%5C..%5Cevil.msi"
+                                             << "evil.msi";
+        QTest::newRow("dot-dot segment") << "https://example.test/files/%2E%2E"
+                                         << "download.bin";
+        QTest::newRow("no segment") << "https://example.test/"
+                                    << "download.bin";
+        QTest::newRow("no path") << "https://example.test"
+                                 << "download.bin";
+        QTest::newRow("hidden file") << "https://example.test/.bashrc"
+                                     << "bashrc";
+        QTest::newRow("control characters") << "https://example.test/a%0D%0Ab%07.zip"
+                                            << "ab.zip";
+        QTest::newRow("drive colon") << "https://example.test/C%3Aevil.exe"
+                                     << "Cevil.exe";
+        QTest::newRow("trailing dots") << "https://example.test/setup.exe..."
+                                       << "setup.exe";
     }
     void safeNames()
     {
@@ -43,9 +54,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("numbered");
-        QTest::newRow("extension") << "archive.zip" << "archive (1).zip";
-        QTest::newRow("two-part archive") << "logs.tar.gz" << "logs (1).tar.gz";
-        QTest::newRow("no extension") << "README" << "README (1)";
+        QTest::newRow("extension") << "archive.zip"
+                                   << "archive (1).zip";
+        QTest::newRow("two-part archive") << "logs.tar.gz"
+                                          << "logs (1).tar.gz";
+        QTest::newRow("no extension") << "README"
+                                      << "README (1)";
     }
     void numberedNames()
     {

@@ -5,11 +5,12 @@
 #include "hardware_fakes.h"
 #include "hardware_info/hardware_info_data.h"
 #include "hardware_info/hardware_info_page_state.h"
-#include "platform/sysinfo/powershell_snapshot_source.h"
 #include "health_fakes.h"
+#include "platform/sysinfo/powershell_snapshot_source.h"
 
 #include <QJsonDocument>
 #include <QTest>
+
 #include <cmath>
 #include <limits>
 
@@ -75,16 +76,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("text"); // "<none>": absent
-        QTest::newRow("text unchanged") << R"({"v":" 3d 01:02:03"})" << " 3d 01:02:03";
-        QTest::newRow("integer") << R"({"v":2904})" << "2904";
-        QTest::newRow("large integer") << R"({"v":17179869184})" << "17179869184";
-        QTest::newRow("real") << R"({"v":12.5})" << "12.5";
-        QTest::newRow("real shortest") << R"({"v":0.1})" << "0.1";
-        QTest::newRow("whole real as the script prints it") << R"({"v":12.0})" << "12";
-        QTest::newRow("null") << R"({"v":null})" << "<none>";
-        QTest::newRow("absent") << R"({})" << "<none>";
-        QTest::newRow("boolean") << R"({"v":true})" << "true";
-        QTest::newRow("array as text") << R"({"v":[1,"a"]})" << R"([1,"a"])";
+        QTest::newRow("text unchanged") << R"({"v":" 3d 01:02:03"})"
+                                        << " 3d 01:02:03";
+        QTest::newRow("integer") << R"({"v":2904})"
+                                 << "2904";
+        QTest::newRow("large integer") << R"({"v":17179869184})"
+                                       << "17179869184";
+        QTest::newRow("real") << R"({"v":12.5})"
+                              << "12.5";
+        QTest::newRow("real shortest") << R"({"v":0.1})"
+                                       << "0.1";
+        QTest::newRow("whole real as the script prints it") << R"({"v":12.0})"
+                                                            << "12";
+        QTest::newRow("null") << R"({"v":null})"
+                              << "<none>";
+        QTest::newRow("absent") << R"({})"
+                                << "<none>";
+        QTest::newRow("boolean") << R"({"v":true})"
+                                 << "true";
+        QTest::newRow("array as text") << R"({"v":[1,"a"]})"
+                                       << R"([1,"a"])";
     }
     void valueTexts()
     {
@@ -149,13 +160,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("memoryUsage");
         QTest::addColumn<QString>("disk");
         QTest::addColumn<QString>("storage");
-        QTest::newRow("CpuLoad as text") << R"({"CpuLoad":"12","TotalMemory":100,"FreeMemory":25,"DiskTotal":10,"DiskFree":10})"
-                                         << "N/A" << "0.00 GB" << "75.0%" << "0.0%" << "0.00 GB";
-        QTest::newRow("DiskTotal 0") << R"({"CpuLoad":0,"DiskTotal":0,"DiskFree":5})" << "0.0%" << "N/A" << "N/A" << "N/A" << "N/A";
-        QTest::newRow("DiskTotal absent") << R"({"CpuLoad":1})" << "1.0%" << "N/A" << "N/A" << "N/A" << "N/A";
-        QTest::newRow("memory as text") << R"({"TotalMemory":"16 GB","FreeMemory":1})" << "N/A" << "N/A" << "N/A" << "N/A" << "N/A";
-        QTest::newRow("free memory null") << R"({"TotalMemory":17179869184,"FreeMemory":null})" << "N/A" << "16.00 GB"
-                                          << "100.0%" << "N/A" << "N/A";
+        QTest::newRow("CpuLoad as text")
+            << R"({"CpuLoad":"12","TotalMemory":100,"FreeMemory":25,"DiskTotal":10,"DiskFree":10})"
+            << "N/A"
+            << "0.00 GB"
+            << "75.0%"
+            << "0.0%"
+            << "0.00 GB";
+        QTest::newRow("DiskTotal 0") << R"({"CpuLoad":0,"DiskTotal":0,"DiskFree":5})"
+                                     << "0.0%"
+                                     << "N/A"
+                                     << "N/A"
+                                     << "N/A"
+                                     << "N/A";
+        QTest::newRow("DiskTotal absent") << R"({"CpuLoad":1})"
+                                          << "1.0%"
+                                          << "N/A"
+                                          << "N/A"
+                                          << "N/A"
+                                          << "N/A";
+        QTest::newRow("memory as text") << R"({"TotalMemory":"16 GB","FreeMemory":1})"
+                                        << "N/A"
+                                        << "N/A"
+                                        << "N/A"
+                                        << "N/A"
+                                        << "N/A";
+        QTest::newRow("free memory null") << R"({"TotalMemory":17179869184,"FreeMemory":null})"
+                                          << "N/A"
+                                          << "16.00 GB"
+                                          << "100.0%"
+                                          << "N/A"
+                                          << "N/A";
     }
     void numbersOfTheWrongKind()
     {
@@ -208,8 +243,10 @@ private Q_SLOTS:
         facts.diskTotal = std::optional<double>(1000.0);
         facts.diskFree = std::optional<double>(std::nullopt); // answered, no value: counts as 0 free
         facts.system = FallbackFacts::System{{QStringLiteral("AMD EPYC"), QStringLiteral("AMD EPYC")},
-                                             QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QStringLiteral("12"),
-                                             QStringLiteral("x86_64"), QStringLiteral("host-1")};
+                                             QStringLiteral("Debian GNU/Linux 12 (bookworm)"),
+                                             QStringLiteral("12"),
+                                             QStringLiteral("x86_64"),
+                                             QStringLiteral("host-1")};
         applyPassFigures(data, applyFallback(data, facts));
         QCOMPARE(*data.performanceInfo.value("CPU Usage"), QStringLiteral("N/A"));
         QCOMPARE(*data.performanceInfo.value("Memory Usage"), QStringLiteral("75.0%"));
@@ -291,12 +328,15 @@ private Q_SLOTS:
     void triesEachCandidateUntilOneGivesOutput()
     {
         test::FakeProbeToolkit toolkit; // "powershell" is missing
-        toolkit.programs.insert(QStringLiteral("powershell.exe"), test::FakeProbeToolkit::output(QStringLiteral(" \r\n")));
-        toolkit.programs.insert(QStringLiteral("pwsh"), test::FakeProbeToolkit::output(QStringLiteral("{\"CpuLoad\":7.25}\r\n")));
+        toolkit.programs.insert(QStringLiteral("powershell.exe"),
+                                test::FakeProbeToolkit::output(QStringLiteral(" \r\n")));
+        toolkit.programs.insert(QStringLiteral("pwsh"),
+                                test::FakeProbeToolkit::output(QStringLiteral("{\"CpuLoad\":7.25}\r\n")));
         PowerShellSnapshotSource source(toolkit);
         const std::optional<QJsonObject> snapshot = QCoro::waitFor(source.fetchSnapshot());
         const QString arguments = PowerShellSnapshotSource::arguments().join(QLatin1Char(' '));
-        QCOMPARE(toolkit.calls, (QStringList{"powershell " + arguments, "powershell.exe " + arguments, "pwsh " + arguments}));
+        QCOMPARE(toolkit.calls,
+                 (QStringList{"powershell " + arguments, "powershell.exe " + arguments, "pwsh " + arguments}));
         QVERIFY(arguments.startsWith(QStringLiteral("-NoProfile -NonInteractive -ExecutionPolicy Bypass -Command $")));
         QVERIFY(snapshot);
         QCOMPARE(snapshot->value(QStringLiteral("CpuLoad")).toDouble(), 7.25);

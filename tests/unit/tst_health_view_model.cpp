@@ -29,9 +29,11 @@ struct Fixture {
             test::printerRecord(QStringLiteral("Office HP 9015"), QStringLiteral("ipp://10.0.0.5/ipp/print"));
         spooler.records[QStringLiteral("USB Brother")] =
             test::printerRecord(QStringLiteral("USB Brother"), QStringLiteral("usb://Brother/HL?serial=1"));
-        toolkit.programs[QStringLiteral("lpstat -r")] = FakeProbeToolkit::output(QStringLiteral("scheduler is running\n"));
+        toolkit.programs[QStringLiteral("lpstat -r")] =
+            FakeProbeToolkit::output(QStringLiteral("scheduler is running\n"));
         toolkit.existingPaths << QStringLiteral("/run/systemd/system");
-        toolkit.programs[QStringLiteral("systemctl is-active cups.service")] = FakeProbeToolkit::output(QStringLiteral("active\n"));
+        toolkit.programs[QStringLiteral("systemctl is-active cups.service")] =
+            FakeProbeToolkit::output(QStringLiteral("active\n"));
         toolkit.programs[QStringLiteral("systemctl is-enabled cups.service cups.socket")] =
             FakeProbeToolkit::output(QStringLiteral("enabled\nenabled\n"));
         toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("64 bytes: ttl=64\n"));
@@ -94,11 +96,11 @@ private Q_SLOTS:
         QCOMPARE(f.model.progress(), 1.0);
         QCOMPARE(f.model.progressMessage(), QStringLiteral("Completed"));
         // The network probes' rows stand after the print service's.
-        QCOMPARE(f.statuses(),
-                 (QStringList{"init=done", "enum=done", "default=done", "openprinter=done", "printer_status=done",
-                              "jobs=done", "diagnostics=done", "spooler=done", "ping=done", "port_9100=done",
-                              "web_ui=done", "snmp_tools=failed", "driver_present=done", "permissions=done",
-                              "finalize=done"}));
+        QCOMPARE(
+            f.statuses(),
+            (QStringList{"init=done", "enum=done", "default=done", "openprinter=done", "printer_status=done",
+                         "jobs=done", "diagnostics=done", "spooler=done", "ping=done", "port_9100=done", "web_ui=done",
+                         "snmp_tools=failed", "driver_present=done", "permissions=done", "finalize=done"}));
         const Record summary = *f.model.diagnosticsSummary();
         QCOMPARE(summary.value("overall").toString(), QStringLiteral("Issues found"));
         QCOMPARE(summary.value("failed").toInt(), 1); // snmpwalk is not installed here
@@ -230,10 +232,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("status");
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("ready") << QStringList{"Ready"} << "printer_status=done Ready" << "Health";
+        QTest::newRow("ready") << QStringList{"Ready"} << "printer_status=done Ready"
+                               << "Health";
         QTest::newRow("out of paper")
             << QStringList{"Paper out"}
-            << "printer_status=failed No paper: Load paper into the main tray and press Continue." << "Critical";
+            << "printer_status=failed No paper: Load paper into the main tray and press Continue."
+            << "Critical";
         QTest::newRow("jammed") << QStringList{"Paper jam"}
                                 << "printer_status=failed Paper jam: Open the printer, remove jammed paper, then "
                                    "restart the print job."
@@ -261,7 +265,8 @@ private Q_SLOTS:
         QCOMPARE(steps.value(4), step);
         QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).verdict, verdict);
         QCOMPARE(f.model.diagnosticsSummary()->value("overall").toString(),
-                 verdict == QLatin1String("Health") ? QStringLiteral("All checks passed") : QStringLiteral("Issues found"));
+                 verdict == QLatin1String("Health") ? QStringLiteral("All checks passed")
+                                                    : QStringLiteral("Issues found"));
     }
 
     // Steps that did not run do not pass: each says why.
@@ -285,13 +290,15 @@ private Q_SLOTS:
         QCOMPARE(byId.value("openprinter"), openprinter);
         QCOMPARE(byId.value("jobs"), QStringLiteral("failed Not checked: no printer was read"));
         QVERIFY(!byId.contains("printer_status"));
-        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).verdict, QStringLiteral("Critical"));
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).verdict,
+                 QStringLiteral("Critical"));
     }
 
     void aPrintSystemThatDoesNotAnswer()
     {
         Fixture f;
-        const QString error = QStringLiteral("The print scheduler at localhost:631 is not answering (no answer within 10 s)");
+        const QString error =
+            QStringLiteral("The print scheduler at localhost:631 is not answering (no answer within 10 s)");
         f.spooler.schedulerError = error;
         f.spooler.scheduler = SchedulerState{QStringLiteral("localhost:631"), true, false, error};
         QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("USB Brother")));

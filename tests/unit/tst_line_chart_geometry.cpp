@@ -89,11 +89,10 @@ private Q_SLOTS:
         const QSizeF text(30, 14);
         const QSizeF chart(290, 100);
         QCOMPARE(newestLabelOrigin(QPointF(100, 50), text, chart), QPointF(108, 30));
-        QCOMPARE(newestLabelOrigin(QPointF(290, 0), text, chart), QPointF(248, 0));   // right and top edges
-        QCOMPARE(newestLabelOrigin(QPointF(0, 100), text, chart), QPointF(8, 80));    // bottom edge
+        QCOMPARE(newestLabelOrigin(QPointF(290, 0), text, chart), QPointF(248, 0)); // right and top edges
+        QCOMPARE(newestLabelOrigin(QPointF(0, 100), text, chart), QPointF(8, 80));  // bottom edge
         QCOMPARE(newestLabelBox(QPointF(8, 80), text), QRectF(2, 78, 42, 20));
-        QCOMPARE(tooltipPointerMark(QPointF(50, 50)),
-                 QPolygonF({QPointF(50, 35), QPointF(45, 25), QPointF(55, 25)}));
+        QCOMPARE(tooltipPointerMark(QPointF(50, 50)), QPolygonF({QPointF(50, 35), QPointF(45, 25), QPointF(55, 25)}));
     }
 
     void texts()

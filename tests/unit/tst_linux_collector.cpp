@@ -33,12 +33,13 @@ void writeTree(const QString &root, const Tree &files)
     }
 }
 
-const QByteArray kCpuInfo = "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\ncpu MHz\t\t: 2112.000\n"
-                            "physical id\t: 0\ncore id\t\t: 0\nflags\t\t: fpu vme vmx sse\n\n"
-                            "processor\t: 1\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\ncpu MHz\t\t: 800.000\n"
-                            "physical id\t: 0\ncore id\t\t: 0\nflags\t\t: fpu vme vmx sse\n\n"
-                            "processor\t: 2\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\ncpu MHz\t\t: 800.000\n"
-                            "physical id\t: 0\ncore id\t\t: 1\nflags\t\t: fpu vme vmx sse\n\n";
+const QByteArray kCpuInfo =
+    "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\ncpu MHz\t\t: 2112.000\n"
+    "physical id\t: 0\ncore id\t\t: 0\nflags\t\t: fpu vme vmx sse\n\n"
+    "processor\t: 1\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\ncpu MHz\t\t: 800.000\n"
+    "physical id\t: 0\ncore id\t\t: 0\nflags\t\t: fpu vme vmx sse\n\n"
+    "processor\t: 2\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\ncpu MHz\t\t: 800.000\n"
+    "physical id\t: 0\ncore id\t\t: 1\nflags\t\t: fpu vme vmx sse\n\n";
 
 const QByteArray kPciIds = "# comment\n8086  Intel Corporation\n\t1234  Something Else\n\t5917  UHD Graphics 620\n"
                            "\t\t1028 0869  Latitude\n8087  Intel Corp. (other)\n\t5917  Wrong Vendor Device\n";
@@ -57,10 +58,12 @@ Tree laptopTree()
         {"proc/sys/kernel/hostname", "lap-7490\n"},
         {"proc/sys/kernel/osrelease", "6.1.0-18-amd64\n"},
         {"proc/sys/kernel/arch", "x86_64\n"},
-        {"proc/net/route", "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-                           "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-                           "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"},
-        {"etc/os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n"},
+        {"proc/net/route",
+         "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+         "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+         "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"},
+        {"etc/os-release",
+         "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n"},
         {"sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "4200000\n"},
         {"sys/devices/system/cpu/cpu0/cpufreq/base_frequency", "1900000\n"},
         {"sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq", "2112345\n"},
@@ -104,8 +107,8 @@ LinuxSystemEnvironment fixtureEnvironment(const QString &root)
     LinuxSystemEnvironment environment;
     environment.root = root;
     environment.ipv4Addresses = [] {
-        return QList<InterfaceAddress>{{"lo", "127.0.0.1"}, {"wlan0", "169.254.3.4"}, {"wlan0", "10.0.0.7"},
-                                       {"eth0", "192.168.1.20"}};
+        return QList<InterfaceAddress>{
+            {"lo", "127.0.0.1"}, {"wlan0", "169.254.3.4"}, {"wlan0", "10.0.0.7"}, {"eth0", "192.168.1.20"}};
     };
     environment.machine = [] { return QStringLiteral("not-read"); };
     environment.diskSpace = [](const QString &) {
@@ -148,20 +151,23 @@ private Q_SLOTS:
         QVERIFY(!parseProcessStat("1 (short) S 1 2"));
         QCOMPARE(biosDate(QStringLiteral("03/15/2022")), QStringLiteral("2022-03-15"));
         QCOMPARE(biosDate(QStringLiteral("2022-03-15")), QString());
-        QCOMPARE(pciDeviceName(kPciIds, 0x8086, 0x5917).value_or(QString()), QStringLiteral("Intel Corporation UHD Graphics 620"));
+        QCOMPARE(pciDeviceName(kPciIds, 0x8086, 0x5917).value_or(QString()),
+                 QStringLiteral("Intel Corporation UHD Graphics 620"));
         QVERIFY(!pciDeviceName(kPciIds, 0x8086, 0x1028)); // a subsystem line, not a device
         QVERIFY(!pciDeviceName(kPciIds, 0x10de, 0x5917));
         QCOMPARE(batteryStatusText("Discharging", "Critical").value_or(QString()), QStringLiteral("Critical"));
         QCOMPARE(batteryStatusText("Full", "").value_or(QString()), QStringLiteral("Fully Charged"));
         QVERIFY(!batteryStatusText("Bogus", ""));
-        const CpuInfo arm = parseCpuInfo("processor\t: 0\nFeatures\t: fp asimd\n\nprocessor\t: 1\nFeatures\t: fp asimd\n");
+        const CpuInfo arm =
+            parseCpuInfo("processor\t: 0\nFeatures\t: fp asimd\n\nprocessor\t: 1\nFeatures\t: fp asimd\n");
         QCOMPARE(arm.logicalProcessors, 2);
         QVERIFY(!arm.physicalCores);
         QCOMPARE(arm.virtualization, std::optional<bool>(false));
         QCOMPARE(cpuLoadPercent(CpuTimes{100, 1000}, CpuTimes{150, 1100}), std::optional<double>(50.0));
         QCOMPARE(cpuLoadPercent(std::nullopt, CpuTimes{1, 3}), std::optional<double>(33.33));
         QVERIFY(!cpuLoadPercent(CpuTimes{5, 10}, CpuTimes{5, 10}));
-        QCOMPARE(cpuLoadPercent(CpuTimes{500, 1000}, CpuTimes{10, 20}), std::optional<double>(50.0)); // counters restarted
+        QCOMPARE(cpuLoadPercent(CpuTimes{500, 1000}, CpuTimes{10, 20}),
+                 std::optional<double>(50.0)); // counters restarted
     }
 
     void laptopFixture_data()
@@ -171,22 +177,46 @@ private Q_SLOTS:
         const QList<std::pair<const char *, const char *>> rows = {
             {"CpuLoad", "20"}, // since boot: 200 busy of 1000
             {"CpuName", "Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz"},
-            {"CpuBase", "1900"}, {"CpuCurrent", "2112"}, {"CpuMax", "4200"},
-            {"LogicalProcessors", "3"}, {"Cores", "2"},
-            {"TotalMemory", "16710123520"}, {"FreeMemory", "8355061760"},
-            {"Uptime", "3d 04:05:06"}, {"ProcessCount", "2"}, {"ThreadCount", "1234"},
-            {"OS", "Debian GNU/Linux 12 (bookworm)"}, {"Edition", "Debian GNU/Linux 12 (bookworm)"}, {"Version", "12"},
-            {"Architecture", "x86_64"}, {"BuildNumber", "6.1.0-18-amd64"}, {"ComputerName", "lap-7490"},
-            {"Manufacturer", "Dell Inc."}, {"Model", "Latitude 7490"}, {"Motherboard", "Dell Inc. 0KP0FT"},
-            {"BIOSVersion", "1.21.0"}, {"BIOSDate", "2022-03-15"},
-            {"Gpu", "Intel Corporation UHD Graphics 620"}, {"GpuVRAM", "Unknown"}, {"GpuDriver", "i915 6.1.0-18-amd64"},
-            {"DiskTotal", "512110190592"}, {"DiskFree", "128027547648"},
-            {"SecureBoot", "Enabled"}, {"TPM", "Present & Enabled"}, {"Virtualization", "Enabled"},
-            {"PrimaryIPv4", "192.168.1.20"}, {"MACAddress", "aa:bb:cc:dd:ee:ff"},
-            {"NetInKB", "10"}, {"NetOutKB", "1"}, // eth0 since boot, loopback left out
-            {"PowerPlan", "powersave"}, {"BatteryCharge", "87%"}, {"BatteryStatus", "Discharging"},
-            {"TopProcess", "evil) name"}, {"TopProcessCpuSeconds", "12.34"},
-            {"DiskHealth", "Unknown"}, {"CpuTempC", "45.3"},
+            {"CpuBase", "1900"},
+            {"CpuCurrent", "2112"},
+            {"CpuMax", "4200"},
+            {"LogicalProcessors", "3"},
+            {"Cores", "2"},
+            {"TotalMemory", "16710123520"},
+            {"FreeMemory", "8355061760"},
+            {"Uptime", "3d 04:05:06"},
+            {"ProcessCount", "2"},
+            {"ThreadCount", "1234"},
+            {"OS", "Debian GNU/Linux 12 (bookworm)"},
+            {"Edition", "Debian GNU/Linux 12 (bookworm)"},
+            {"Version", "12"},
+            {"Architecture", "x86_64"},
+            {"BuildNumber", "6.1.0-18-amd64"},
+            {"ComputerName", "lap-7490"},
+            {"Manufacturer", "Dell Inc."},
+            {"Model", "Latitude 7490"},
+            {"Motherboard", "Dell Inc. 0KP0FT"},
+            {"BIOSVersion", "1.21.0"},
+            {"BIOSDate", "2022-03-15"},
+            {"Gpu", "Intel Corporation UHD Graphics 620"},
+            {"GpuVRAM", "Unknown"},
+            {"GpuDriver", "i915 6.1.0-18-amd64"},
+            {"DiskTotal", "512110190592"},
+            {"DiskFree", "128027547648"},
+            {"SecureBoot", "Enabled"},
+            {"TPM", "Present & Enabled"},
+            {"Virtualization", "Enabled"},
+            {"PrimaryIPv4", "192.168.1.20"},
+            {"MACAddress", "aa:bb:cc:dd:ee:ff"},
+            {"NetInKB", "10"},
+            {"NetOutKB", "1"}, // eth0 since boot, loopback left out
+            {"PowerPlan", "powersave"},
+            {"BatteryCharge", "87%"},
+            {"BatteryStatus", "Discharging"},
+            {"TopProcess", "evil) name"},
+            {"TopProcessCpuSeconds", "12.34"},
+            {"DiskHealth", "Unknown"},
+            {"CpuTempC", "45.3"},
         };
         for (const auto &[property, expected] : rows)
             QTest::newRow(property) << QString::fromLatin1(property) << QString::fromUtf8(expected);
@@ -220,11 +250,12 @@ private Q_SLOTS:
         LinuxSystemCollector collector(fixtureEnvironment(root.path()));
         QVERIFY(collector.collect());
         // Two seconds later: 300 of 400 ticks busy; wlan0 received most.
-        writeTree(root.path(), {{"proc/stat", "cpu  400 0 100 800 100 0 0 0 0 0\nbtime 1700000000\n"},
-                                {"proc/uptime", "273908.50 500000.00\n"},
-                                {"sys/class/net/eth0/statistics/rx_bytes", "2804799488\n"},
-                                {"sys/class/net/wlan0/statistics/rx_bytes", "103400\n"},
-                                {"sys/class/net/wlan0/statistics/tx_bytes", "21480\n"}});
+        writeTree(root.path(),
+                  {{"proc/stat", "cpu  400 0 100 800 100 0 0 0 0 0\nbtime 1700000000\n"},
+                   {"proc/uptime", "273908.50 500000.00\n"},
+                   {"sys/class/net/eth0/statistics/rx_bytes", "2804799488\n"},
+                   {"sys/class/net/wlan0/statistics/rx_bytes", "103400\n"},
+                   {"sys/class/net/wlan0/statistics/tx_bytes", "21480\n"}});
         const QJsonObject second = *collector.collect();
         QCOMPARE(text(second, "CpuLoad"), QStringLiteral("75"));
         QCOMPARE(text(second, "NetInKB"), QStringLiteral("50"));
@@ -293,7 +324,8 @@ private Q_SLOTS:
         const double uptime = uptimeFile.readAll().split(' ').first().toDouble();
         const QStringList shown = snapshot.value("Uptime").toString().split(QRegularExpression("[d :]+"));
         QCOMPARE(shown.size(), 4);
-        const double shownSeconds = shown[0].toInt() * 86400.0 + shown[1].toInt() * 3600 + shown[2].toInt() * 60 + shown[3].toInt();
+        const double shownSeconds =
+            shown[0].toInt() * 86400.0 + shown[1].toInt() * 3600 + shown[2].toInt() * 60 + shown[3].toInt();
         QVERIFY2(std::abs(shownSeconds - uptime) <= 2, qPrintable(snapshot.value("Uptime").toString()));
 
         int processes = 0;

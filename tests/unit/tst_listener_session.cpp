@@ -28,8 +28,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/usr/bin/quillmark-cli" << "Exec=/usr/bin/quillmark-cli watch --notify";
-        QTest::newRow("space") << "/opt/my tools/quillmark-cli" << "Exec=\"/opt/my tools/quillmark-cli\" watch --notify";
+        QTest::newRow("plain") << "/usr/bin/quillmark-cli"
+                               << "Exec=/usr/bin/quillmark-cli watch --notify";
+        QTest::newRow("space") << "/opt/my tools/quillmark-cli"
+                               << "Exec=\"/opt/my tools/quillmark-cli\" watch --notify";
         QTest::newRow("reserved characters")
             << "/home/a$b/\"q\"/back\\slash/100%/quillmark-cli"
             << "Exec=\"/home/a\\\\$b/\\\\\"q\\\\\"/back\\\\\\\\slash/100%%/quillmark-cli\" watch --notify";

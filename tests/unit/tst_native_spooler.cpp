@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -116,8 +117,10 @@ private Q_SLOTS:
         const PrinterReport report = QCoro::waitFor(f.spooler.runHealthCheck(f.record(), QStringLiteral("A")));
 
         QCOMPARE(report.summary, QStringLiteral("Health check completed"));
-        QCOMPARE(f.notices, (QList<PrinterProgress>{{0.0, "Initializing"}, {0.4, "Found printers"},
-                                                     {0.8, "Checked default printer"}, {1.0, "Completed"}}));
+        QCOMPARE(
+            f.notices,
+            (QList<PrinterProgress>{
+                {0.0, "Initializing"}, {0.4, "Found printers"}, {0.8, "Checked default printer"}, {1.0, "Completed"}}));
         QCOMPARE(report.metrics.keys(), (QStringList{"installed_printers", "default_printer", "target_info"}));
         const Record target = *quillmark::recordOf(report.metrics.value("target_info"));
         QCOMPARE(target.keys(), printerRecordKeys()); // fourteen keys, no jobs list
@@ -125,8 +128,9 @@ private Q_SLOTS:
         QCOMPARE(textListOf(target.value("attributes_text")), (QStringList{"Default", "Local", "Do complete first"}));
         QCOMPARE(target.value("share_name").toString(), QString()); // "" never null
         QVERIFY(!isNull(target.value("share_name")));
-        QCOMPARE(report.logs, (QStringList{"Queried A: status=131088 driver=Driver A port=IP_10.0.0.1 jobs=4",
-                                           "Enumerated 2 printers", "Default printer: B"}));
+        QCOMPARE(report.logs,
+                 (QStringList{"Queried A: status=131088 driver=Driver A port=IP_10.0.0.1 jobs=4",
+                              "Enumerated 2 printers", "Default printer: B"}));
         QCOMPARE(f.backend->queriedWithJobs, std::vector<bool>{false});
         QVERIFY(f.backend->callingThread != QThread::currentThreadId()); // never on the UI thread
     }
@@ -165,9 +169,12 @@ private Q_SLOTS:
         const PrinterReport report = QCoro::waitFor(f.spooler.runDiagnostics(f.record(), std::nullopt));
 
         QCOMPARE(f.notices,
-                 (QList<PrinterProgress>{{0.0, "Starting diagnostics"}, {0.2, "Enumerated printers"},
-                                         {1.0 / 3, "Diagnostics 1/3"}, {2.0 / 3, "Diagnostics 2/3"},
-                                         {1.0, "Diagnostics 3/3"}, {1.0, "Diagnostics complete"}}));
+                 (QList<PrinterProgress>{{0.0, "Starting diagnostics"},
+                                         {0.2, "Enumerated printers"},
+                                         {1.0 / 3, "Diagnostics 1/3"},
+                                         {2.0 / 3, "Diagnostics 2/3"},
+                                         {1.0, "Diagnostics 3/3"},
+                                         {1.0, "Diagnostics complete"}}));
         QCOMPARE(report.metrics.keys(), (QStringList{"A", "C"}));
         const Record a = *quillmark::recordOf(report.metrics.value("A"));
         QCOMPARE(a.keys(), printerRecordKeys() + QStringList{"jobs_list"});
@@ -192,7 +199,8 @@ private Q_SLOTS:
 
         Fixture missing;
         missing.backend->printers = {"A"};
-        const PrinterReport none = QCoro::waitFor(missing.spooler.runDiagnostics(missing.record(), QStringLiteral("Z")));
+        const PrinterReport none =
+            QCoro::waitFor(missing.spooler.runDiagnostics(missing.record(), QStringLiteral("Z")));
         QVERIFY(missing.backend->queried.empty());
         QVERIFY(none.metrics.isEmpty());
         QCOMPARE(missing.notices.size(), 3); // start, enumerated, complete
@@ -240,7 +248,8 @@ private Q_SLOTS:
         bool told = false;
         auto *backend = new BlockingBackend;
         backend->told = &told;
-        auto spooler = std::make_unique<NativeSpooler>(std::unique_ptr<SpoolerBackend>(backend), SpoolerTimings{0, 0, 60000});
+        auto spooler =
+            std::make_unique<NativeSpooler>(std::unique_ptr<SpoolerBackend>(backend), SpoolerTimings{0, 0, 60000});
         QCoro::Task<QStringList> listing = spooler->listPrinters();
         backend->waitUntilEntered();
         spooler.reset(); // returns once the call gave up, well before the bound
@@ -251,7 +260,8 @@ private Q_SLOTS:
     {
         auto *backend = new BlockingBackend;
         backend->heedsAbandon = false;
-        auto spooler = std::make_unique<NativeSpooler>(std::unique_ptr<SpoolerBackend>(backend), SpoolerTimings{0, 0, 10});
+        auto spooler =
+            std::make_unique<NativeSpooler>(std::unique_ptr<SpoolerBackend>(backend), SpoolerTimings{0, 0, 10});
         QCoro::Task<QStringList> listing = spooler->listPrinters();
         backend->waitUntilEntered();
         spooler.reset(); // gives up waiting after 10 ms

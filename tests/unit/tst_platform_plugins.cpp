@@ -5,18 +5,18 @@
 
 #include "base/blocking_wait.h"
 #include "base/service_registry.h"
-#include "platform/sysinfo/snapshot_source.h"
+#include "desktop_plugins.h"
 #include "discovery/printer_discovery.h"
-#include "windows_bluetooth.h"
 #include "discovery_fakes.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/unavailable_service_browser.h"
-#include "desktop_plugins.h"
 #include "platform/launcher/url_launcher.h"
-#include "platform_plugins.h"
 #include "platform/printing/unavailable_printing_service.h"
 #include "platform/probes/probe_toolkit.h"
+#include "platform/sysinfo/snapshot_source.h"
+#include "platform_plugins.h"
 #include "printer_health/printer_ffi_interface.h"
+#include "windows_bluetooth.h"
 
 #include <QTest>
 
@@ -61,7 +61,8 @@ private Q_SLOTS:
         WindowsBluetooth bluetooth(scanner, 10ms);
         PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{10ms, 0ms});
         QCoro::waitFor(discovery.findPrinters());
-        QCOMPARE(discovery.statusMessage(), QStringLiteral("Network printer discovery is not available on this system"));
+        QCOMPARE(discovery.statusMessage(),
+                 QStringLiteral("Network printer discovery is not available on this system"));
     }
 };
 

@@ -14,8 +14,9 @@ private Q_SLOTS:
         QStringList alignments;
         for (const auto &choice : alignmentChoices())
             alignments << choice.label;
-        QCOMPARE(alignments, (QStringList{"Center", "Left", "Right", "Top", "Bottom", "TopLeft", "TopRight",
-                                          "BottomLeft", "BottomRight"}));
+        QCOMPARE(alignments,
+                 (QStringList{"Center", "Left", "Right", "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft",
+                              "BottomRight"}));
         QCOMPARE(qualityChoices().first().label, QStringLiteral("Draft"));
         QCOMPARE(colorModeChoices().last().label, QStringLiteral("Color"));
         QCOMPARE(orientationChoices().last().label, QStringLiteral("Landscape"));
@@ -80,10 +81,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("absolute") << "/home/ana/Documents/Invoice 12.pdf" << "Invoice 12.pdf";
-        QTest::newRow("no folder") << "Invoice.pdf" << "Invoice.pdf";
-        QTest::newRow("backslash is part of a name here") << "/tmp/a\\b.pdf" << "a\\b.pdf";
-        QTest::newRow("ends with a separator") << "/tmp/" << "";
+        QTest::newRow("absolute") << "/home/ana/Documents/Invoice 12.pdf"
+                                  << "Invoice 12.pdf";
+        QTest::newRow("no folder") << "Invoice.pdf"
+                                   << "Invoice.pdf";
+        QTest::newRow("backslash is part of a name here") << "/tmp/a\\b.pdf"
+                                                          << "a\\b.pdf";
+        QTest::newRow("ends with a separator") << "/tmp/"
+                                               << "";
     }
     void fileNames()
     {

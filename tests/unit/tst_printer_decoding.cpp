@@ -2,12 +2,11 @@
 // facts map onto those bits. Plain C++: the same cases run natively and, in the
 // Windows cross build, under Wine, so both platforms give the same words.
 
+#include "plain_test.h"
 #include "platform/spooler/cups_state_mapping.h"
 #include "platform/spooler/device_uri.h"
 #include "platform/spooler/spooler_bits.h"
 #include "platform/spooler/status_words.h"
-
-#include "plain_test.h"
 
 using namespace quillmark;
 using namespace quillmark::spooler;
@@ -32,11 +31,13 @@ PLAIN_TEST(status)
         {"paused, offline, door", 0x1 | 0x80 | 0x400000, {"Paused", "Offline", "Door open"}},
         {"power save and a bit above it", 0x1000000 | 0x2000000, {"Power save"}},
         {"only bits above", 0x80000000, {"Ready"}},
-        {"every bit with a word", 0x1FFFFBF,
-         {"Paused", "Error", "Pending deletion", "Paper jam", "Paper out", "Manual feed", "Offline", "I/O active",
-          "Busy", "Printing", "Output bin full", "Not available", "Waiting", "Processing", "Initializing",
-          "Warming up", "Toner low", "No toner", "Page punt", "User intervention required", "Out of memory",
-          "Door open", "Server unknown", "Power save"}},
+        {"every bit with a word",
+         0x1FFFFBF,
+         {"Paused",          "Error",         "Pending deletion", "Paper jam",  "Paper out",
+          "Manual feed",     "Offline",       "I/O active",       "Busy",       "Printing",
+          "Output bin full", "Not available", "Waiting",          "Processing", "Initializing",
+          "Warming up",      "Toner low",     "No toner",         "Page punt",  "User intervention required",
+          "Out of memory",   "Door open",     "Server unknown",   "Power save"}},
     };
     for (const BitsCase &c : cases) {
         PLAIN_ROW(c.name);
@@ -51,7 +52,8 @@ PLAIN_TEST(attributes)
         {"0x244", 0x244, {"Default", "Local", "Do complete first"}},
         {"queued shared network bidi", 0x1 | 0x8 | 0x10 | 0x800, {"Queued", "Shared", "Network", "Bi-directional"}},
         {"only bits above 0x800", 0x1000, {"None"}},
-        {"every bit with a word", 0xFFF,
+        {"every bit with a word",
+         0xFFF,
          {"Queued", "Direct", "Default", "Shared", "Network", "Hidden", "Local", "Enable device queue",
           "Keep printed pages", "Do complete first", "Work offline", "Bi-directional"}},
     };
@@ -82,12 +84,20 @@ PLAIN_TEST(cupsState)
         {"media needed warning", 3, {"media-needed-warning"}, true, "", {"Paper out"}},
         {"media needed, no suffix", 3, {"media-needed"}, true, "", {"Paper out"}},
         {"jam", 5, {"media-jam-error"}, true, "", {"Paused", "Paper jam"}},
-        {"marker supply low/empty", 3, {"marker-supply-low-warning", "marker-supply-empty-error"}, true, "",
+        {"marker supply low/empty",
+         3,
+         {"marker-supply-low-warning", "marker-supply-empty-error"},
+         true,
+         "",
          {"Toner low", "No toner"}},
         {"toner empty", 3, {"toner-empty-error"}, true, "", {"No toner"}},
         {"offline report", 3, {"offline-report"}, true, "", {"Offline"}},
-        {"device unreachable", 4, {"connecting-to-device"}, true,
-         "The printer may not exist or is unavailable at this time.", {"Offline", "Printing"}},
+        {"device unreachable",
+         4,
+         {"connecting-to-device"},
+         true,
+         "The printer may not exist or is unavailable at this time.",
+         {"Offline", "Printing"}},
         {"merely connecting", 4, {"connecting-to-device"}, true, "Connecting to printer.", {"Printing"}},
         {"door and cover", 3, {"door-open-error", "cover-open-warning"}, true, "", {"Door open"}},
         {"output full", 3, {"output-area-full-warning"}, true, "", {"Output bin full"}},
@@ -143,8 +153,8 @@ PLAIN_TEST(deviceUris)
         const char *host;
         std::string transport;
     };
-    const DeviceLink local = DeviceLink::Local, network = DeviceLink::Network,
-                     service = DeviceLink::NetworkService, unknown = DeviceLink::Unknown;
+    const DeviceLink local = DeviceLink::Local, network = DeviceLink::Network, service = DeviceLink::NetworkService,
+                     unknown = DeviceLink::Unknown;
     const Case cases[] = {
         {"ipp by address", "ipp://10.0.0.5/ipp/print", network, "10.0.0.5", "Network"},
         {"ipps by name, port", "ipps://Printer.local:631/ipp/print", network, "printer.local", "Network"},
@@ -185,13 +195,13 @@ PLAIN_TEST(deviceUris)
 PLAIN_TEST(cupsJobStates)
 {
     const std::pair<int, std::uint32_t> cases[] = {
-        {3, 0u},                                           // pending
-        {4, JobStatus::Paused},                            // held
-        {5, JobStatus::Printing},                          // processing
-        {6, JobStatus::BlockedDevq},                       // stopped
-        {7, JobStatus::Deleted},                           // canceled
-        {8, JobStatus::Error},                             // aborted
-        {9, JobStatus::Complete | JobStatus::Printed},     // completed
+        {3, 0u},                                       // pending
+        {4, JobStatus::Paused},                        // held
+        {5, JobStatus::Printing},                      // processing
+        {6, JobStatus::BlockedDevq},                   // stopped
+        {7, JobStatus::Deleted},                       // canceled
+        {8, JobStatus::Error},                         // aborted
+        {9, JobStatus::Complete | JobStatus::Printed}, // completed
     };
     for (const auto &[jobState, bits] : cases) {
         PLAIN_ROW("job-state " + std::to_string(jobState));

@@ -24,7 +24,7 @@ QStringList describe(const QList<PrinterEvent> &events)
     QStringList lines;
     for (const PrinterEvent &event : events)
         lines << event.kindName() + QLatin1Char(' ') + event.printer + QLatin1Char(' ') + event.reason
-                     + QLatin1Char(' ') + event.text;
+                + QLatin1Char(' ') + event.text;
     return lines;
 }
 
@@ -48,15 +48,15 @@ private Q_SLOTS:
             << QStringList{"printer-error P media-empty No paper", "printer-warning P toner-low Low toner or ink",
                            "printer-normal P  Ready"};
         QTest::newRow("jam, door, offline; reports and bookkeeping ignored")
-            << QList{printerNote(1, "P", 3, {"media-jam-error", "door-open-error", "offline-report",
-                                             "cups-waiting-for-job-completed", "media-needed-report"})}
+            << QList{printerNote(1, "P", 3,
+                                 {"media-jam-error", "door-open-error", "offline-report",
+                                  "cups-waiting-for-job-completed", "media-needed-report"})}
             << QStringList{"printer-error P media-jam Paper jam", "printer-error P door-open Door open",
                            "printer-warning P offline Printer offline"};
-        QTest::newRow("jobs end three ways")
-            << QList{jobNote(1, "P", 7, 9), jobNote(2, "P", 8, 7),
-                     jobNote(3, "P", 9, 8, "Job stopped due to filter errors")}
-            << QStringList{"job-completed P  Completed", "job-canceled P  Canceled",
-                           "job-aborted P  Aborted: Job stopped due to filter errors"};
+        QTest::newRow("jobs end three ways") << QList{jobNote(1, "P", 7, 9), jobNote(2, "P", 8, 7),
+                                                      jobNote(3, "P", 9, 8, "Job stopped due to filter errors")}
+                                             << QStringList{"job-completed P  Completed", "job-canceled P  Canceled",
+                                                            "job-aborted P  Aborted: Job stopped due to filter errors"};
         QTest::newRow("queues kept apart")
             << QList{printerNote(1, "A", 3, {"toner-low-warning"}), printerNote(2, "B", 3, {"toner-low-warning"}),
                      printerNote(3, "A", 3, {"toner-low-warning"})}
@@ -106,8 +106,9 @@ private Q_SLOTS:
                  QStringLiteral("{\"kind\":\"job-aborted\",\"printer\":\"Office\",\"reason\":null,"
                                 "\"text\":\"Aborted: no paper\",\"job_id\":12,\"job_name\":\"a\\\"b\","
                                 "\"at\":\"2026-12-15T09:30:05.000\"}"));
-        QCOMPARE(event.line(), QStringLiteral("2026-12-15T09:30:05 job-aborted      Office job 12 \"a\"b\": "
-                                              "Aborted: no paper"));
+        QCOMPARE(event.line(),
+                 QStringLiteral("2026-12-15T09:30:05 job-aborted      Office job 12 \"a\"b\": "
+                                "Aborted: no paper"));
     }
 
     // The listener over a scripted print system on simulated time: the events

@@ -28,8 +28,11 @@ private Q_SLOTS:
     void jsonTextIndentsByTwoAndKeepsOrder()
     {
         const Record nested{{"z", true}, {"a", QVariantList{1, QStringLiteral("two \"quoted\"")}}};
-        const Record record{{"second", fromRecord(nested)}, {"first", nullValue()}, {"empty", QVariantList{}},
-                            {"half", 0.5}, {"none", fromRecord(Record{})}};
+        const Record record{{"second", fromRecord(nested)},
+                            {"first", nullValue()},
+                            {"empty", QVariantList{}},
+                            {"half", 0.5},
+                            {"none", fromRecord(Record{})}};
         QCOMPARE(toJsonText(fromRecord(record)),
                  QStringLiteral("{\n  \"second\": {\n    \"z\": true,\n    \"a\": [\n      1,\n"
                                 "      \"two \\\"quoted\\\"\"\n    ]\n  },\n  \"first\": null,\n"
@@ -74,8 +77,9 @@ private Q_SLOTS:
             QCOMPARE(step.status, StepStatus::pending);
             QVERIFY(step.detail.isEmpty());
         }
-        QCOMPARE(ids, (QStringList{"init", "enum", "default", "openprinter", "jobs", "diagnostics", "spooler",
-                                   "driver_present", "permissions", "finalize"}));
+        QCOMPARE(ids,
+                 (QStringList{"init", "enum", "default", "openprinter", "jobs", "diagnostics", "spooler",
+                              "driver_present", "permissions", "finalize"}));
         QCOMPARE(steps[6].label, QStringLiteral("Check CUPS print service"));
     }
 
@@ -103,8 +107,9 @@ private Q_SLOTS:
         }
         const QDateTime start(QDate(2026, 1, 1), QTime(10, 0, 0, 0));
         const Record summary = makeDiagnosticsSummary(steps, start, start.addMSecs(1234));
-        QCOMPARE(summary.keys(), (QStringList{"overall", "total", "done", "failed", "failed_list", "passed_list",
-                                              "duration_ms", "completed_at"}));
+        QCOMPARE(summary.keys(),
+                 (QStringList{"overall", "total", "done", "failed", "failed_list", "passed_list", "duration_ms",
+                              "completed_at"}));
         QCOMPARE(summary.value("overall").toString(), overall);
         QCOMPARE(summary.value("total").toInt(), 10);
         QCOMPARE(summary.value("done").toInt(), done);

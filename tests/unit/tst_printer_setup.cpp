@@ -27,12 +27,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pdl");
         QTest::addColumn<QString>("urf");
         QTest::addColumn<bool>("driverless");
-        QTest::newRow("pwg raster") << "_ipp._tcp" << "application/octet-stream,image/pwg-raster" << "" << true;
-        QTest::newRow("pdf over tls") << "_ipps._tcp" << "application/pdf" << "" << true;
-        QTest::newRow("urf key only") << "_ipp._tcp" << "application/postscript" << "W8,SRGB24,RS300" << true;
-        QTest::newRow("urf none") << "_ipp._tcp" << "application/postscript" << "none" << false;
-        QTest::newRow("postscript only") << "_ipp._tcp" << "application/postscript,application/vnd.hp-PCL" << "" << false;
-        QTest::newRow("raw printing") << "_pdl-datastream._tcp" << "image/pwg-raster" << "" << false;
+        QTest::newRow("pwg raster") << "_ipp._tcp"
+                                    << "application/octet-stream,image/pwg-raster"
+                                    << "" << true;
+        QTest::newRow("pdf over tls") << "_ipps._tcp"
+                                      << "application/pdf"
+                                      << "" << true;
+        QTest::newRow("urf key only") << "_ipp._tcp"
+                                      << "application/postscript"
+                                      << "W8,SRGB24,RS300" << true;
+        QTest::newRow("urf none") << "_ipp._tcp"
+                                  << "application/postscript"
+                                  << "none" << false;
+        QTest::newRow("postscript only") << "_ipp._tcp"
+                                         << "application/postscript,application/vnd.hp-PCL"
+                                         << "" << false;
+        QTest::newRow("raw printing") << "_pdl-datastream._tcp"
+                                      << "image/pwg-raster"
+                                      << "" << false;
     }
     void driverless()
     {
@@ -62,9 +74,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("rp");
         QTest::addColumn<QString>("uri");
-        QTest::newRow("ipp") << "_ipp._tcp" << "ipp/print" << "ipp://laser.local:631/ipp/print";
-        QTest::newRow("ipps") << "_ipps._tcp" << "ipp/print" << "ipps://laser.local:631/ipp/print";
-        QTest::newRow("odd path") << "_ipp._tcp" << "/printers/Front Desk" << "ipp://laser.local:631/printers/Front%20Desk";
+        QTest::newRow("ipp") << "_ipp._tcp"
+                             << "ipp/print"
+                             << "ipp://laser.local:631/ipp/print";
+        QTest::newRow("ipps") << "_ipps._tcp"
+                              << "ipp/print"
+                              << "ipps://laser.local:631/ipp/print";
+        QTest::newRow("odd path") << "_ipp._tcp"
+                                  << "/printers/Front Desk"
+                                  << "ipp://laser.local:631/printers/Front%20Desk";
         QTest::newRow("no rp") << "_ipp._tcp" << QString() << "ipp://laser.local:631/ipp/print";
     }
     void deviceUris()
@@ -89,14 +107,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("queue");
-        QTest::newRow("spaces") << "HP OfficeJet Pro 9015" << "HP_OfficeJet_Pro_9015";
-        QTest::newRow("slash, hash, accents") << "Büro Drucker #2/Flur" << "Buro_Drucker_2_Flur";
-        QTest::newRow("kept") << "Lab-Laser_4000" << "Lab-Laser_4000";
-        QTest::newRow("nothing usable") << "#/ ßø" << "Printer";
-        QTest::newRow("control characters") << "Evil\x1b[2J\nName" << "Evil_2J_Name";
+        QTest::newRow("spaces") << "HP OfficeJet Pro 9015"
+                                << "HP_OfficeJet_Pro_9015";
+        QTest::newRow("slash, hash, accents") << "Büro Drucker #2/Flur"
+                                              << "Buro_Drucker_2_Flur";
+        QTest::newRow("kept") << "Lab-Laser_4000"
+                              << "Lab-Laser_4000";
+        QTest::newRow("nothing usable") << "#/ ßø"
+                                        << "Printer";
+        QTest::newRow("control characters") << "Evil\x1b[2J\nName"
+                                            << "Evil_2J_Name";
         QTest::newRow("long") << QString(300, QLatin1Char('a')) << QString(127, QLatin1Char('a'));
-        QTest::newRow("reads as an option") << "-reverse" << "reverse";
-        QTest::newRow("dashes and spaces first") << "-- _x" << "x";
+        QTest::newRow("reads as an option") << "-reverse"
+                                            << "reverse";
+        QTest::newRow("dashes and spaces first") << "-- _x"
+                                                 << "x";
     }
     void queueNames()
     {
@@ -115,15 +140,20 @@ private Q_SLOTS:
         QTest::newRow("config lines") << QByteArray("Hall\n</Printer>\r\n<DefaultPrinter Evil>\nDeviceURI socket://x\n")
                                       << QByteArray("Hall </Printer> <DefaultPrinter Evil> DeviceURI socket://x");
         QTest::newRow("tabs, escape, delete") << QByteArray("\ta\x1b[2Jb\x7f c  ") << QByteArray("a [2Jb c");
-        QTest::newRow("c1 and line separators") << QByteArray("a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d")
+        QTest::newRow("c1 and line separators") << QByteArray("a\xc2\x85"
+                                                              "b\xe2\x80\xa8"
+                                                              "c\xe2\x80\xa9"
+                                                              "d")
                                                 << QByteArray("a b c d");
-        QTest::newRow("accents stay") << QByteArray("B\xc3\xbcro \xe6\x9d\xb1") << QByteArray("B\xc3\xbcro \xe6\x9d\xb1");
-        QTest::newRow("not utf-8 dropped") << QByteArray("B\xfcro \xc0\xafx \xed\xa0\x80y \xe2\x82")
-                                           << QByteArray("Bro x y");
+        QTest::newRow("accents stay") << QByteArray("B\xc3\xbcro \xe6\x9d\xb1")
+                                      << QByteArray("B\xc3\xbcro \xe6\x9d\xb1");
+        QTest::newRow("not utf-8 dropped")
+            << QByteArray("B\xfcro \xc0\xafx \xed\xa0\x80y \xe2\x82") << QByteArray("Bro x y");
         QTest::newRow("only controls") << QByteArray("\n\r\t") << QByteArray("");
         QTest::newRow("cut between characters")
             << QByteArray(254, 'a') + QByteArray("\xc3\xbc") << QByteArray(254, 'a');
-        QTest::newRow("a space at the cut is not kept") << QByteArray(255, 'a') + QByteArray(" b") << QByteArray(255, 'a');
+        QTest::newRow("a space at the cut is not kept")
+            << QByteArray(255, 'a') + QByteArray(" b") << QByteArray(255, 'a');
     }
     void schedulerTexts()
     {
@@ -171,7 +201,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("found");
         QTest::newRow("same host and path") << "ipp://LASER.local:631/ipp/print" << true;
         QTest::newRow("over tls, other port") << "ipps://laser.local:443/ipp/print" << true;
-        QTest::newRow("same uuid") << "dnssd://Laser._ipp._tcp.local/?uuid=1B2C3D4E-0000-1111-2222-333344445555" << true;
+        QTest::newRow("same uuid") << "dnssd://Laser._ipp._tcp.local/?uuid=1B2C3D4E-0000-1111-2222-333344445555"
+                                   << true;
         QTest::newRow("other path") << "ipp://laser.local/ipp/fax" << false;
         QTest::newRow("other host") << "ipp://other.local/ipp/print" << false;
     }
@@ -182,9 +213,9 @@ private Q_SLOTS:
         const NetworkService service =
             ipp({{QStringLiteral("rp"), QStringLiteral("ipp/print")},
                  {QStringLiteral("UUID"), QStringLiteral("1b2c3d4e-0000-1111-2222-333344445555")}});
-        const std::optional<QString> queue =
-            installedQueueFor(service, {{QStringLiteral("Other"), QStringLiteral("socket://10.0.0.9")},
-                                        {QStringLiteral("Laser"), deviceUri}});
+        const std::optional<QString> queue = installedQueueFor(
+            service,
+            {{QStringLiteral("Other"), QStringLiteral("socket://10.0.0.9")}, {QStringLiteral("Laser"), deviceUri}});
         QCOMPARE(queue, found ? std::optional<QString>(QStringLiteral("Laser")) : std::nullopt);
     }
 
@@ -192,14 +223,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("uri");
-        QTest::newRow("host name") << " printer.example " << "ipp://printer.example:631/ipp/print";
-        QTest::newRow("ip address") << "192.168.1.20" << "ipp://192.168.1.20:631/ipp/print";
-        QTest::newRow("ipp with path") << "ipp://10.0.0.5:8631/printers/front" << "ipp://10.0.0.5:8631/printers/front";
-        QTest::newRow("ipps without path") << "IPPS://10.0.0.5" << "ipps://10.0.0.5:631/ipp/print";
-        QTest::newRow("other scheme") << "http://10.0.0.5/" << "";
-        QTest::newRow("space in host") << "my printer" << "";
-        QTest::newRow("user info") << "ipp://admin:secret@10.0.0.5/ipp/print" << "";
-        QTest::newRow("empty") << "   " << "";
+        QTest::newRow("host name") << " printer.example "
+                                   << "ipp://printer.example:631/ipp/print";
+        QTest::newRow("ip address") << "192.168.1.20"
+                                    << "ipp://192.168.1.20:631/ipp/print";
+        QTest::newRow("ipp with path") << "ipp://10.0.0.5:8631/printers/front"
+                                       << "ipp://10.0.0.5:8631/printers/front";
+        QTest::newRow("ipps without path") << "IPPS://10.0.0.5"
+                                           << "ipps://10.0.0.5:631/ipp/print";
+        QTest::newRow("other scheme") << "http://10.0.0.5/"
+                                      << "";
+        QTest::newRow("space in host") << "my printer"
+                                       << "";
+        QTest::newRow("user info") << "ipp://admin:secret@10.0.0.5/ipp/print"
+                                   << "";
+        QTest::newRow("empty") << "   "
+                               << "";
     }
     void typedAddresses()
     {
@@ -213,10 +252,15 @@ private Q_SLOTS:
         // The same printer on raw printing, then IPP, then IPP over TLS.
         const QMap<QString, QString> pdl{{QStringLiteral("pdl"), QStringLiteral("image/pwg-raster")}};
         QList<DiscoveredPrinter> printers;
-        for (const QString &type : {QStringLiteral("_pdl-datastream._tcp"), QStringLiteral("_ipps._tcp"),
-                                    QStringLiteral("_ipp._tcp")}) {
-            DiscoveredPrinter printer{QStringLiteral("Laser"), QStringLiteral("Laser"), {QStringLiteral("Network")},
-                                      QStringLiteral("laser.local"), QString(), 0, ipp(pdl, type)};
+        for (const QString &type :
+             {QStringLiteral("_pdl-datastream._tcp"), QStringLiteral("_ipps._tcp"), QStringLiteral("_ipp._tcp")}) {
+            DiscoveredPrinter printer{QStringLiteral("Laser"),
+                                      QStringLiteral("Laser"),
+                                      {QStringLiteral("Network")},
+                                      QStringLiteral("laser.local"),
+                                      QString(),
+                                      0,
+                                      ipp(pdl, type)};
             addOrMergePrinter(printers, printer);
         }
         QCOMPARE(printers.size(), 1);

@@ -83,14 +83,17 @@ private Q_SLOTS:
         QTest::newRow("blanks") << "   " << empty;
         QTest::newRow("letters") << "abc"
                                  << "Invalid page range format: \"abc\". Use a format like \"1-3,5,7-9\".";
-        QTest::newRow("trimmed in the message") << " 1-3;5 "
-                                                << "Invalid page range format: \"1-3;5\". Use a format like \"1-3,5,7-9\".";
-        QTest::newRow("blank inside a span") << "1 - 3"
-                                             << "Invalid page range format: \"1 - 3\". Use a format like \"1-3,5,7-9\".";
+        QTest::newRow("trimmed in the message")
+            << " 1-3;5 "
+            << "Invalid page range format: \"1-3;5\". Use a format like \"1-3,5,7-9\".";
+        QTest::newRow("blank inside a span")
+            << "1 - 3"
+            << "Invalid page range format: \"1 - 3\". Use a format like \"1-3,5,7-9\".";
         QTest::newRow("open span") << "3-"
                                    << "Invalid page range format: \"3-\". Use a format like \"1-3,5,7-9\".";
-        QTest::newRow("too large to count") << "99999999999"
-                                            << "Invalid page range format: \"99999999999\". Use a format like \"1-3,5,7-9\".";
+        QTest::newRow("too large to count")
+            << "99999999999"
+            << "Invalid page range format: \"99999999999\". Use a format like \"1-3,5,7-9\".";
     }
     void pageRangeErrors()
     {
@@ -113,18 +116,18 @@ private Q_SLOTS:
         QTest::newRow("paused") << quint32(JobStatus::Paused) << "Paused" << false;
         QTest::newRow("printing") << quint32(JobStatus::Printing) << "Processing" << false;
         QTest::newRow("spooling") << quint32(JobStatus::Spooling) << "Spooling" << false;
-        QTest::newRow("printing wins over spooling") << quint32(JobStatus::Printing | JobStatus::Spooling) << "Processing"
-                                                     << false;
-        QTest::newRow("deleting while printing") << quint32(JobStatus::Deleting | JobStatus::Printing) << "Deleting"
-                                                 << false;
+        QTest::newRow("printing wins over spooling")
+            << quint32(JobStatus::Printing | JobStatus::Spooling) << "Processing" << false;
+        QTest::newRow("deleting while printing")
+            << quint32(JobStatus::Deleting | JobStatus::Printing) << "Deleting" << false;
         QTest::newRow("blocked") << quint32(JobStatus::BlockedDevq) << "Blocked" << false;
         QTest::newRow("paper out") << quint32(JobStatus::PaperOut | JobStatus::Printing) << "Paper Out" << false;
         QTest::newRow("offline") << quint32(JobStatus::Offline) << "Offline" << false;
         QTest::newRow("user intervention") << quint32(JobStatus::UserIntervention) << "User Intervention" << false;
         QTest::newRow("restarting") << quint32(JobStatus::Restart) << "Restarting" << false;
         QTest::newRow("retained") << quint32(JobStatus::Retained) << "Retained" << false;
-        QTest::newRow("complete before printed") << quint32(JobStatus::Complete | JobStatus::Printed) << "Completed"
-                                                 << true;
+        QTest::newRow("complete before printed")
+            << quint32(JobStatus::Complete | JobStatus::Printed) << "Completed" << true;
         QTest::newRow("printed") << quint32(JobStatus::Printed) << "Printed" << true;
         QTest::newRow("deleted: canceled") << quint32(JobStatus::Deleted) << "Canceled" << true;
         QTest::newRow("error first of all") << quint32(JobStatus::Error | JobStatus::Complete) << "Error" << true;
@@ -142,10 +145,9 @@ private Q_SLOTS:
 
     void displayTextsOfEveryStatus()
     {
-        const QStringList texts{"Pending",  "Paused",   "Error",          "Deleting",          "Spooling",
-                                "Processing", "Offline", "Paper Out",     "Printed",           "Canceled",
-                                "Blocked",  "User Intervention", "Restarting", "Completed",   "Retained",
-                                "Aborted",  "Unknown"};
+        const QStringList texts{"Pending",    "Paused",    "Error",    "Deleting", "Spooling", "Processing",
+                                "Offline",    "Paper Out", "Printed",  "Canceled", "Blocked",  "User Intervention",
+                                "Restarting", "Completed", "Retained", "Aborted",  "Unknown"};
         for (int i = 0; i <= int(PrintJobStatus::unknown); ++i)
             QCOMPARE(jobStatusText(PrintJobStatus(i)), texts[i]);
         QVERIFY(isTerminalJobStatus(PrintJobStatus::aborted));
@@ -214,44 +216,74 @@ private Q_SLOTS:
         QTest::addColumn<PrintRequest>("printRequest");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value"); // "" : absent
-        const QList<PrintOption> screen{PaperSizeOption{"iso_a5_148x210mm"}, PaperSourceOption{"photo"},
-                                        PrintAlignment::topLeft,             PageOrientation::landscape,
-                                        ColorMode::monochrome,               PrintQuality::high,
-                                        DuplexMode::longEdge,                PdfRotation::automatic,
+        const QList<PrintOption> screen{PaperSizeOption{"iso_a5_148x210mm"},
+                                        PaperSourceOption{"photo"},
+                                        PrintAlignment::topLeft,
+                                        PageOrientation::landscape,
+                                        ColorMode::monochrome,
+                                        PrintQuality::high,
+                                        DuplexMode::longEdge,
+                                        PdfRotation::automatic,
                                         CollateOption{false}};
         const PrintRequest full = request(screen, {}, 3, parsePageRange("1-3, 5"));
-        QTest::newRow("copies") << full << "copies" << "3";
-        QTest::newRow("page range") << full << "page-ranges" << "1-3,5";
-        QTest::newRow("paper size") << full << "media" << "iso_a5_148x210mm";
-        QTest::newRow("paper source") << full << "media-source" << "photo";
-        QTest::newRow("alignment") << full << "position" << "top-left";
-        QTest::newRow("landscape") << full << "orientation-requested" << "4";
-        QTest::newRow("colour") << full << "print-color-mode" << "monochrome";
-        QTest::newRow("quality high") << full << "print-quality" << "5";
-        QTest::newRow("duplex") << full << "sides" << "two-sided-long-edge";
-        QTest::newRow("uncollated") << full << "multiple-document-handling" << "separate-documents-uncollated-copies";
-        QTest::newRow("fit page") << full << "print-scaling" << "fit";
-        QTest::newRow("no page range: absent") << request(screen) << "page-ranges" << "";
-        QTest::newRow("low quality is draft") << request({PrintQuality::low}) << "print-quality" << "3";
-        QTest::newRow("normal quality") << request({PrintQuality::normal}) << "print-quality" << "4";
-        QTest::newRow("portrait") << request({PageOrientation::portrait}) << "orientation-requested" << "3";
-        QTest::newRow("portrait turned 180") << request({PageOrientation::portrait, PdfRotation::rotate180})
-                                            << "orientation-requested" << "6";
-        QTest::newRow("landscape turned 270") << request({PageOrientation::landscape, PdfRotation::rotate270})
-                                             << "orientation-requested" << "3";
-        QTest::newRow("rotation alone") << request({PdfRotation::rotate90}) << "orientation-requested" << "4";
-        QTest::newRow("no rotation: no auto-rotate") << request({PdfRotation::none}) << "pdftopdfAutoRotate" << "false";
-        QTest::newRow("short edge") << request({DuplexMode::shortEdge}) << "sides" << "two-sided-short-edge";
-        QTest::newRow("one-sided") << request({DuplexMode::singleSided}) << "sides" << "one-sided";
+        QTest::newRow("copies") << full << "copies"
+                                << "3";
+        QTest::newRow("page range") << full << "page-ranges"
+                                    << "1-3,5";
+        QTest::newRow("paper size") << full << "media"
+                                    << "iso_a5_148x210mm";
+        QTest::newRow("paper source") << full << "media-source"
+                                      << "photo";
+        QTest::newRow("alignment") << full << "position"
+                                   << "top-left";
+        QTest::newRow("landscape") << full << "orientation-requested"
+                                   << "4";
+        QTest::newRow("colour") << full << "print-color-mode"
+                                << "monochrome";
+        QTest::newRow("quality high") << full << "print-quality"
+                                      << "5";
+        QTest::newRow("duplex") << full << "sides"
+                                << "two-sided-long-edge";
+        QTest::newRow("uncollated") << full << "multiple-document-handling"
+                                    << "separate-documents-uncollated-copies";
+        QTest::newRow("fit page") << full << "print-scaling"
+                                  << "fit";
+        QTest::newRow("no page range: absent") << request(screen) << "page-ranges"
+                                               << "";
+        QTest::newRow("low quality is draft") << request({PrintQuality::low}) << "print-quality"
+                                              << "3";
+        QTest::newRow("normal quality") << request({PrintQuality::normal}) << "print-quality"
+                                        << "4";
+        QTest::newRow("portrait") << request({PageOrientation::portrait}) << "orientation-requested"
+                                  << "3";
+        QTest::newRow("portrait turned 180")
+            << request({PageOrientation::portrait, PdfRotation::rotate180}) << "orientation-requested"
+            << "6";
+        QTest::newRow("landscape turned 270")
+            << request({PageOrientation::landscape, PdfRotation::rotate270}) << "orientation-requested"
+            << "3";
+        QTest::newRow("rotation alone") << request({PdfRotation::rotate90}) << "orientation-requested"
+                                        << "4";
+        QTest::newRow("no rotation: no auto-rotate") << request({PdfRotation::none}) << "pdftopdfAutoRotate"
+                                                     << "false";
+        QTest::newRow("short edge") << request({DuplexMode::shortEdge}) << "sides"
+                                    << "two-sided-short-edge";
+        QTest::newRow("one-sided") << request({DuplexMode::singleSided}) << "sides"
+                                   << "one-sided";
         QTest::newRow("collated") << request({CollateOption{true}}) << "multiple-document-handling"
                                   << "separate-documents-collated-copies";
-        QTest::newRow("actual size") << request({}, {PrintScaling::Kind::actualSize}) << "print-scaling" << "none";
-        QTest::newRow("shrink") << request({}, {PrintScaling::Kind::shrinkToFit}) << "print-scaling" << "auto-fit";
-        QTest::newRow("fit to paper") << request({}, {PrintScaling::Kind::fitToPaper}) << "fit-to-page" << "true";
-        QTest::newRow("custom factor") << request({}, PrintScaling::custom(0.75)) << "scaling" << "75";
+        QTest::newRow("actual size") << request({}, {PrintScaling::Kind::actualSize}) << "print-scaling"
+                                     << "none";
+        QTest::newRow("shrink") << request({}, {PrintScaling::Kind::shrinkToFit}) << "print-scaling"
+                                << "auto-fit";
+        QTest::newRow("fit to paper") << request({}, {PrintScaling::Kind::fitToPaper}) << "fit-to-page"
+                                      << "true";
+        QTest::newRow("custom factor") << request({}, PrintScaling::custom(0.75)) << "scaling"
+                                       << "75";
         QTest::newRow("custom factor, no other scaling") << request({}, PrintScaling::custom(0.75)) << "print-scaling"
                                                          << "none";
-        QTest::newRow("extra option") << request({ExtraOption{"job-priority", "80"}}) << "job-priority" << "80";
+        QTest::newRow("extra option") << request({ExtraOption{"job-priority", "80"}}) << "job-priority"
+                                      << "80";
         QTest::newRow("extra option has the last word")
             << request({ColorMode::color, ExtraOption{"print-color-mode", "monochrome"}}) << "print-color-mode"
             << "monochrome";
@@ -276,22 +308,25 @@ private Q_SLOTS:
                                           << NamedValues{{"sides", "two-sided-long-edge"}};
         QTest::newRow("source folds size in")
             << NamedValues{{"media", "iso_a5_148x210mm"}, {"media-source", "photo"}, {"copies", "1"}}
-            << NamedValues{{"copies", "1"}, {"media-col", "{media-size={x-dimension=14800 y-dimension=21000} "
-                                                          "media-source=\"photo\"}"}};
+            << NamedValues{{"copies", "1"},
+                           {"media-col",
+                            "{media-size={x-dimension=14800 y-dimension=21000} "
+                            "media-source=\"photo\"}"}};
         QTest::newRow("type and source, no size")
             << NamedValues{{"media-type", "photographic-glossy"}, {"media-source", "main"}}
             << NamedValues{{"media-col", "{media-source=\"main\" media-type=\"photographic-glossy\"}"}};
         QTest::newRow("borderless has no margins")
             << NamedValues{{"media", "iso_a6_105x148mm_borderless"}, {"media-source", "auto"}}
-            << NamedValues{{"media-col", "{media-size={x-dimension=10500 y-dimension=14800} media-bottom-margin=0 "
-                                         "media-left-margin=0 media-right-margin=0 media-top-margin=0 "
-                                         "media-source=\"auto\"}"}};
+            << NamedValues{{"media-col",
+                            "{media-size={x-dimension=10500 y-dimension=14800} media-bottom-margin=0 "
+                            "media-left-margin=0 media-right-margin=0 media-top-margin=0 "
+                            "media-source=\"auto\"}"}};
         QTest::newRow("letter by its legacy name") << NamedValues{{"media", "Letter"}, {"media-source", "main"}}
-                                                   << NamedValues{{"media-col", "{media-size={x-dimension=21590 "
-                                                                                "y-dimension=27940} media-source=\"main\"}"}};
-        QTest::newRow("unknown size stays plain")
-            << NamedValues{{"media", "custom_thing"}, {"media-source", "main"}}
-            << NamedValues{{"media-source", "main"}, {"media", "custom_thing"}};
+                                                   << NamedValues{{"media-col",
+                                                                   "{media-size={x-dimension=21590 "
+                                                                   "y-dimension=27940} media-source=\"main\"}"}};
+        QTest::newRow("unknown size stays plain") << NamedValues{{"media", "custom_thing"}, {"media-source", "main"}}
+                                                  << NamedValues{{"media-source", "main"}, {"media", "custom_thing"}};
         QTest::newRow("quotes inside a value") << NamedValues{{"media-source", "tray \"2\""}}
                                                << NamedValues{{"media-col", "{media-source=\"tray \\\"2\\\"\"}"}};
     }

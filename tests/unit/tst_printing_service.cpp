@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+
 #include <deque>
 #include <mutex>
 
@@ -25,7 +26,7 @@ public:
     std::string failWith; // every call fails with this, when set
     int jobId = 12;
     std::vector<Submission> submissions;
-    std::deque<std::optional<JobEntry>> jobAnswers; // one per poll; the last repeats
+    std::deque<std::optional<JobEntry>> jobAnswers;               // one per poll; the last repeats
     std::deque<std::optional<std::vector<JobEntry>>> listAnswers; // none: that poll fails
     int polls = 0;
     int lists = 0;
@@ -283,7 +284,8 @@ private Q_SLOTS:
         const int pollsBefore = m_backend->pollCount();
         refused->listen();
         QTRY_COMPARE(refusedClosed.size(), 1);
-        QCOMPARE(refusedFailed.first().first().toString(), QStringLiteral("Destination \"Office\" is not accepting jobs."));
+        QCOMPARE(refusedFailed.first().first().toString(),
+                 QStringLiteral("Destination \"Office\" is not accepting jobs."));
         QCOMPARE(m_backend->pollCount(), pollsBefore);
     }
 
@@ -328,7 +330,8 @@ private Q_SLOTS:
         // A failed poll is reported, and polling goes on.
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("The printer or class does not exist."));
-        QCOMPARE(lists.at(2).first().value<QList<PrintJob>>(), (QList<PrintJob>{{12, "report.pdf", JobStatus::Printing}}));
+        QCOMPARE(lists.at(2).first().value<QList<PrintJob>>(),
+                 (QList<PrintJob>{{12, "report.pdf", JobStatus::Printing}}));
     }
 
     void jobListPausesResumesAndCancels()

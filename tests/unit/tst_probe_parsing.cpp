@@ -8,13 +8,16 @@ using namespace quillmark::probe_parsing;
 
 namespace {
 
-const char *const kScQueryRunning = "\r\nSERVICE_NAME: spooler \r\n        TYPE               : 110  WIN32_OWN_PROCESS  (interactive)\r\n"
-                                    "        STATE              : 4  RUNNING \r\n                                (STOPPABLE, NOT_PAUSABLE, IGNORES_SHUTDOWN)\r\n"
-                                    "        WIN32_EXIT_CODE    : 0  (0x0)\r\n";
+const char *const kScQueryRunning =
+    "\r\nSERVICE_NAME: spooler \r\n        TYPE               : 110  WIN32_OWN_PROCESS  (interactive)\r\n"
+    "        STATE              : 4  RUNNING \r\n                                (STOPPABLE, NOT_PAUSABLE, "
+    "IGNORES_SHUTDOWN)\r\n"
+    "        WIN32_EXIT_CODE    : 0  (0x0)\r\n";
 const char *const kScQueryStopped = "SERVICE_NAME: spooler\r\n        STATE              : 1  STOPPED\r\n";
-const char *const kScQcAuto = "[SC] QueryServiceConfig SUCCESS\r\n\r\nSERVICE_NAME: spooler\r\n"
-                              "        TYPE               : 110  WIN32_OWN_PROCESS  (interactive)\r\n"
-                              "        START_TYPE         : 2   AUTO_START\r\n        ERROR_CONTROL      : 1   NORMAL\r\n";
+const char *const kScQcAuto =
+    "[SC] QueryServiceConfig SUCCESS\r\n\r\nSERVICE_NAME: spooler\r\n"
+    "        TYPE               : 110  WIN32_OWN_PROCESS  (interactive)\r\n"
+    "        START_TYPE         : 2   AUTO_START\r\n        ERROR_CONTROL      : 1   NORMAL\r\n";
 const char *const kPingLinuxOk =
     "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\n64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.036 ms\n"
     "64 bytes from 127.0.0.1: icmp_seq=2 ttl=64 time=0.041 ms\n\n--- 127.0.0.1 ping statistics ---\n"
@@ -50,10 +53,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("startType"); // "" : not known
         QTest::newRow("auto") << QString::fromLatin1(kScQcAuto) << "Auto";
-        QTest::newRow("manual") << "        START_TYPE         : 3   DEMAND_START" << "Manual";
-        QTest::newRow("disabled") << "START_TYPE : 4 DISABLED" << "Disabled";
-        QTest::newRow("boot: its word") << "START_TYPE : 0 BOOT_START" << "boot_start";
-        QTest::newRow("access denied") << "[SC] OpenService FAILED 5:\r\n\r\nAccess is denied.\r\n" << "";
+        QTest::newRow("manual") << "        START_TYPE         : 3   DEMAND_START"
+                                << "Manual";
+        QTest::newRow("disabled") << "START_TYPE : 4 DISABLED"
+                                  << "Disabled";
+        QTest::newRow("boot: its word") << "START_TYPE : 0 BOOT_START"
+                                        << "boot_start";
+        QTest::newRow("access denied") << "[SC] OpenService FAILED 5:\r\n\r\nAccess is denied.\r\n"
+                                       << "";
     }
     void scStartType()
     {
@@ -64,7 +71,8 @@ private Q_SLOTS:
 
     void powerShellStartMode()
     {
-        QCOMPARE(parsePowerShellStartMode(QStringLiteral("Auto\r\n\r\n")), std::optional<QString>(QStringLiteral("Auto")));
+        QCOMPARE(parsePowerShellStartMode(QStringLiteral("Auto\r\n\r\n")),
+                 std::optional<QString>(QStringLiteral("Auto")));
         QCOMPARE(parsePowerShellStartMode(QStringLiteral("  \r\n")), std::nullopt);
     }
 
@@ -74,12 +82,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<bool>("running");
         QTest::addColumn<QString>("startType");
-        QTest::newRow("running, enabled") << "active\n" << "enabled\nenabled\n" << true << "Auto";
-        QTest::newRow("socket-activated") << "inactive\n" << "disabled\nenabled\n" << false << "Auto";
-        QTest::newRow("static") << "active\n" << "static\n" << true << "Manual";
-        QTest::newRow("disabled") << "failed\n" << "disabled\ndisabled\n" << false << "Disabled";
-        QTest::newRow("masked") << "inactive\n" << "masked\nmasked-runtime\n" << false << "Disabled";
-        QTest::newRow("unknown unit") << "inactive\n" << "" << false << "";
+        QTest::newRow("running, enabled") << "active\n"
+                                          << "enabled\nenabled\n"
+                                          << true << "Auto";
+        QTest::newRow("socket-activated") << "inactive\n"
+                                          << "disabled\nenabled\n"
+                                          << false << "Auto";
+        QTest::newRow("static") << "active\n"
+                                << "static\n"
+                                << true << "Manual";
+        QTest::newRow("disabled") << "failed\n"
+                                  << "disabled\ndisabled\n"
+                                  << false << "Disabled";
+        QTest::newRow("masked") << "inactive\n"
+                                << "masked\nmasked-runtime\n"
+                                << false << "Disabled";
+        QTest::newRow("unknown unit") << "inactive\n"
+                                      << "" << false << "";
     }
     void systemd()
     {
@@ -130,14 +149,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("quoted strings")
-            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner Cartridge\"\n"
-               "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Cyan Toner\"\n\n"
-            << QStringList{"Black Toner Cartridge", "Cyan Toner"};
+        QTest::newRow("quoted strings") << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner Cartridge\"\n"
+                                           "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Cyan Toner\"\n\n"
+                                        << QStringList{"Black Toner Cartridge", "Cyan Toner"};
         QTest::newRow("unquoted string") << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: Drum Unit\n"
                                          << QStringList{"Drum Unit"};
         QTest::newRow("hex string reads as text")
-            << "SNMPv2-SMI::mib-2.43.11.1.1.6.1.1 = Hex-STRING: 42 6C 61 63 6B 00\n" << QStringList{"Black"};
+            << "SNMPv2-SMI::mib-2.43.11.1.1.6.1.1 = Hex-STRING: 42 6C 61 63 6B 00\n"
+            << QStringList{"Black"};
         QTest::newRow("hex string over two lines")
             << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = Hex-STRING: 42 6C 61 63 6B 20 54 6F 6E 65 72 20 43 61 72 74\n"
                "72 69 64 67 65\n"
@@ -145,7 +164,8 @@ private Q_SLOTS:
         QTest::newRow("binary hex is skipped") << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = Hex-STRING: 01 02 FF\n"
                                                << QStringList{};
         QTest::newRow("string with an escaped quote")
-            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Toner \\\"XL\\\"\"\n" << QStringList{"Toner \"XL\""};
+            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Toner \\\"XL\\\"\"\n"
+            << QStringList{"Toner \"XL\""};
         QTest::newRow("timeout notice") << "Timeout: No Response from 127.0.0.1:16199\n" << QStringList{};
         QTest::newRow("no such object") << "iso.3.6.1.2.1.43.11.1.1.6 = No Such Object available on this agent\n"
                                         << QStringList{};
@@ -168,9 +188,11 @@ private Q_SLOTS:
         QTest::newRow("gauge") << "x = Gauge32: 450\n" << QList<int>{450};
         QTest::newRow("counter64") << "iso.3.6.1.2.1.43.11.1.1.9.1.1 = Counter64: 12\n" << QList<int>{12};
         QTest::newRow("counter64 past an int is unknown")
-            << "iso.3.6.1.2.1.43.11.1.1.9.1.1 = Counter64: 18446744073709551615\n" << QList<int>{};
+            << "iso.3.6.1.2.1.43.11.1.1.9.1.1 = Counter64: 18446744073709551615\n"
+            << QList<int>{};
         QTest::newRow("enumerated, with MIBs loaded")
-            << "Printer-MIB::prtMarkerSuppliesLevel.1.1 = INTEGER: other(-1)\n" << QList<int>{-1};
+            << "Printer-MIB::prtMarkerSuppliesLevel.1.1 = INTEGER: other(-1)\n"
+            << QList<int>{-1};
         QTest::newRow("a string is no level") << "x.1.1 = STRING: \"full\"\n" << QList<int>{};
         QTest::newRow("number after equals") << "x = 12 percent\n" << QList<int>{12};
         QTest::newRow("no row") << "something 37 $\n" << QList<int>{};
@@ -203,15 +225,16 @@ private Q_SLOTS:
         QCOMPARE(normalizeLevels({2147483647, 1}, {1, 2147483647}), (QList<int>{100, 0}));
 
         // A description longer than the MIB allows is cut.
-        const QString flood = QStringLiteral("iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"%1\"\n").arg(QString(60000, u'x'));
+        const QString flood =
+            QStringLiteral("iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"%1\"\n").arg(QString(60000, u'x'));
         const SupplyReading cut = readSupplies(flood, QString(), QString());
         QCOMPARE(cut.labels.first().size(), kMaxSupplyLabel);
         QVERIFY(cut.labels.first().endsWith(QChar(0x2026)));
         QCOMPARE(cut.descriptions, cut.labels);
 
         // Rows without an index pair by their place.
-        const SupplyReading plain = readSupplies(QStringLiteral("a = STRING: \"Black\"\n"), QStringLiteral("b = 12\n"),
-                                                 QString());
+        const SupplyReading plain =
+            readSupplies(QStringLiteral("a = STRING: \"Black\"\n"), QStringLiteral("b = 12\n"), QString());
         QCOMPARE(plain.labels, QStringList{"Black"});
         QCOMPARE(plain.levels, QList<int>{12});
     }
@@ -237,8 +260,7 @@ private Q_SLOTS:
         QTest::newRow("scaled, rounded") << QList<int>{3000, 1005} << QList<int>{100, 34};
         QTest::newRow("no limit, unknown, some remaining") << QList<int>{-1, -2, -3} << QList<int>{-1, -2, -3};
         QTest::newRow("other negatives are unknown") << QList<int>{-7, 50} << QList<int>{-2, 50};
-        QTest::newRow("one absurd maximum is unknown")
-            << QList<int>{80, 45, 2147483647} << QList<int>{80, 45, -2};
+        QTest::newRow("one absurd maximum is unknown") << QList<int>{80, 45, 2147483647} << QList<int>{80, 45, -2};
     }
     void normalisation()
     {

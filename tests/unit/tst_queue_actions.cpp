@@ -39,8 +39,8 @@ private Q_SLOTS:
         const quint32 printing = JobStatus::Printing;
         QTest::newRow("no jobs") << quint32(0) << QVariantList{} << false << false;
         QTest::newRow("a pending job") << quint32(0) << QVariantList{job(0, 0)} << false << false;
-        QTest::newRow("processing for a minute") << quint32(0) << QVariantList{job(printing, now - 60)} << false
-                                                 << false;
+        QTest::newRow("processing for a minute")
+            << quint32(0) << QVariantList{job(printing, now - 60)} << false << false;
         QTest::newRow("processing just at the threshold")
             << quint32(0) << QVariantList{job(printing, now - kStuckAfter)} << false << false;
         QTest::newRow("processing past the threshold")
@@ -50,10 +50,10 @@ private Q_SLOTS:
             << quint32(0) << QVariantList{job(printing, now + 3600)} << false << false;
         QTest::newRow("held long ago, not processing")
             << quint32(0) << QVariantList{job(JobStatus::Paused, now - 86400)} << false << false;
-        QTest::newRow("stopped under the job") << quint32(0) << QVariantList{job(JobStatus::BlockedDevq, 0)} << false
-                                               << true;
-        QTest::newRow("waiting on a stopped queue") << quint32(PrinterStatus::Paused) << QVariantList{job(0, 0)} << true
-                                                    << true;
+        QTest::newRow("stopped under the job")
+            << quint32(0) << QVariantList{job(JobStatus::BlockedDevq, 0)} << false << true;
+        QTest::newRow("waiting on a stopped queue")
+            << quint32(PrinterStatus::Paused) << QVariantList{job(0, 0)} << true << true;
         QTest::newRow("stopped, empty") << quint32(PrinterStatus::Paused) << QVariantList{} << true << false;
     }
     void cancellingIsOfferedForStuckJobs()
@@ -76,7 +76,8 @@ private Q_SLOTS:
     // speaks, and the count alone.
     void aRecordWithoutJobs()
     {
-        const Record stopped{{QStringLiteral("status"), qint64(PrinterStatus::Paused)}, {QStringLiteral("jobs"), qint64(2)}};
+        const Record stopped{{QStringLiteral("status"), qint64(PrinterStatus::Paused)},
+                             {QStringLiteral("jobs"), qint64(2)}};
         QVERIFY(queueActionsFor(stopped, kNow, kStuckAfter).cancelJobs);
         const Record running{{QStringLiteral("status"), qint64(0)}, {QStringLiteral("jobs"), qint64(2)}};
         QVERIFY(!queueActionsFor(running, kNow, kStuckAfter).cancelJobs);

@@ -40,15 +40,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("plain") << "Office_HP_9015" << "Office_HP_9015";
-        QTest::newRow("quote") << "Say \"hi\"" << "Say \\\"hi\\\"";
-        QTest::newRow("backslash") << "C:\\Toner" << "C:\\\\Toner";
-        QTest::newRow("newline") << "Black\nToner" << "Black\\nToner";
-        QTest::newRow("all, and UTF-8 kept") << "\\\"\n\u00e9" << "\\\\\\\"\\n\u00e9";
+        QTest::newRow("plain") << "Office_HP_9015"
+                               << "Office_HP_9015";
+        QTest::newRow("quote") << "Say \"hi\""
+                               << "Say \\\"hi\\\"";
+        QTest::newRow("backslash") << "C:\\Toner"
+                                   << "C:\\\\Toner";
+        QTest::newRow("newline") << "Black\nToner"
+                                 << "Black\\nToner";
+        QTest::newRow("all, and UTF-8 kept") << "\\\"\n\u00e9"
+                                             << "\\\\\\\"\\n\u00e9";
         QTest::newRow("bounded") << QString(300, QLatin1Char('"')) << QString("\\\"").repeated(kMaxLabelLength);
-        QTest::newRow("no half surrogate at the bound")
-            << QString(kMaxLabelLength - 1, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F5A8")
-            << QString(kMaxLabelLength - 1, QLatin1Char('a'));
+        QTest::newRow("no half surrogate at the bound") << QString(kMaxLabelLength - 1, QLatin1Char('a'))
+                + QString::fromUcs4(U"\U0001F5A8") << QString(kMaxLabelLength - 1, QLatin1Char('a'));
     }
     void labelValues()
     {
@@ -64,12 +68,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("up");
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QString>("friendly");
-        QTest::newRow("ready") << 0LL << QStringList{"Ready"} << true << "Health" << "Ready";
+        QTest::newRow("ready") << 0LL << QStringList{"Ready"} << true << "Health"
+                               << "Ready";
         QTest::newRow("toner low") << qint64(PS::TonerLow) << QStringList{"Toner low"} << true << "Good"
                                    << "Low toner or ink";
         QTest::newRow("paper out") << qint64(PS::PaperOut) << QStringList{"Paper out"} << true << "Critical"
                                    << "No paper";
-        QTest::newRow("paused") << qint64(PS::Paused) << QStringList{"Paused"} << false << "Critical" << "Paused";
+        QTest::newRow("paused") << qint64(PS::Paused) << QStringList{"Paused"} << false << "Critical"
+                                << "Paused";
         QTest::newRow("offline") << qint64(PS::Offline) << QStringList{"Offline"} << false << "Good"
                                  << "Printer offline";
         QTest::newRow("refusing jobs") << qint64(PS::NotAvailable) << QStringList{"Not available"} << false << "Good"
@@ -97,7 +103,8 @@ private Q_SLOTS:
         test::FakeSpooler spooler;
         spooler.printers = {QStringLiteral("Front \"A\""), QStringLiteral("Gone")};
         spooler.records.emplace(spooler.printers[0], recordWith(spooler.printers[0], PS::TonerLow, {"Toner low"}, 2));
-        spooler.supplies = {{"Black\\Toner", 7, "#000000"}, {"Cyan", -1, {}}, {"Black\\Toner", 9, {}}, {"Big", 140, {}}};
+        spooler.supplies = {
+            {"Black\\Toner", 7, "#000000"}, {"Cyan", -1, {}}, {"Black\\Toner", 9, {}}, {"Big", 140, {}}};
         const QString text = metricsExposition(blockingWait(collectMetrics(spooler)));
         const QString expected = QStringLiteral(
             "# HELP quillmark_scheduler_up Whether the print system answered (1) or not (0).\n"

@@ -18,13 +18,20 @@ QVariantList texts(const QStringList &list)
 Record target(const QString &name, const QString &port, const QString &location = QString(),
               const QStringList &status = {"Ready"}, const QStringList &attributes = {"Queued", "Local"})
 {
-    return Record{{"printer_name", name},         {"status", qint64(0)},
-                  {"status_text", texts(status)}, {"attributes", qint64(0x41)},
-                  {"attributes_text", texts(attributes)}, {"driver_name", QStringLiteral("Driver X")},
-                  {"port_name", port},            {"share_name", QString()},
-                  {"location", location},         {"comment", QString()},
-                  {"print_processor", QString()}, {"datatype", QString()},
-                  {"jobs", qint64(2)},            {"average_ppm", qint64(0)}};
+    return Record{{"printer_name", name},
+                  {"status", qint64(0)},
+                  {"status_text", texts(status)},
+                  {"attributes", qint64(0x41)},
+                  {"attributes_text", texts(attributes)},
+                  {"driver_name", QStringLiteral("Driver X")},
+                  {"port_name", port},
+                  {"share_name", QString()},
+                  {"location", location},
+                  {"comment", QString()},
+                  {"print_processor", QString()},
+                  {"datatype", QString()},
+                  {"jobs", qint64(2)},
+                  {"average_ppm", qint64(0)}};
 }
 
 PrinterReport reportWith(const Record &targetInfo, const QStringList &logs = {})
@@ -54,28 +61,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("severity");
         QTest::addColumn<QString>("suggestion");
         QTest::newRow("paper out outranks toner") << QStringList{"Paper out", "Toner low"} << 0LL << "No paper"
-                                                  << "error" << "Load paper into the main tray and press Continue.";
-        QTest::newRow("jam") << QStringList{"Paper jam"} << 8LL << "Paper jam" << "error"
+                                                  << "error"
+                                                  << "Load paper into the main tray and press Continue.";
+        QTest::newRow("jam") << QStringList{"Paper jam"} << 8LL << "Paper jam"
+                             << "error"
                              << "Open the printer, remove jammed paper, then restart the print job.";
-        QTest::newRow("no toner") << QStringList{"No toner"} << 0LL << "Low toner or ink" << "warning"
+        QTest::newRow("no toner") << QStringList{"No toner"} << 0LL << "Low toner or ink"
+                                  << "warning"
                                   << "Replace or top up the toner/ink to avoid failed prints.";
-        QTest::newRow("offline") << QStringList{"Offline"} << 0LL << "Printer offline" << "warning"
+        QTest::newRow("offline") << QStringList{"Offline"} << 0LL << "Printer offline"
+                                 << "warning"
                                  << QString::fromUtf8("Check power, USB/network cable, or reconnect to Wi\u2011Fi.");
-        QTest::newRow("not available") << QStringList{"Not available"} << 0LL << "Printer offline" << "warning"
-                                       << QString::fromUtf8("Check power, USB/network cable, or reconnect to Wi\u2011Fi.");
-        QTest::newRow("printing outranks error") << QStringList{"Error", "Printing"} << 0LL << "Currently printing"
-                                                 << "warning"
-                                                 << QString::fromUtf8("Printer is processing jobs \u2014 wait for it to finish.");
-        QTest::newRow("ready") << QStringList{"Ready"} << 0LL << "Ready" << "ready" << "Printer is ready to print.";
-        QTest::newRow("error") << QStringList{"Error"} << 2LL << "Printer error" << "error"
+        QTest::newRow("not available") << QStringList{"Not available"} << 0LL << "Printer offline"
+                                       << "warning"
+                                       << QString::fromUtf8(
+                                              "Check power, USB/network cable, or reconnect to Wi\u2011Fi.");
+        QTest::newRow("printing outranks error")
+            << QStringList{"Error", "Printing"} << 0LL << "Currently printing"
+            << "warning" << QString::fromUtf8("Printer is processing jobs \u2014 wait for it to finish.");
+        QTest::newRow("ready") << QStringList{"Ready"} << 0LL << "Ready"
+                               << "ready"
+                               << "Printer is ready to print.";
+        QTest::newRow("error") << QStringList{"Error"} << 2LL << "Printer error"
+                               << "error"
                                << "Check printer display for details and open the printer settings.";
         QTest::newRow("user intervention") << QStringList{"User intervention required"} << 0LL << "Printer error"
                                            << "error"
                                            << "Check printer display for details and open the printer settings.";
         QTest::newRow("unmatched words") << QStringList{"Paused", "Door open"} << 1LL << "Paused, Door open"
-                                         << "warning" << "";
-        QTest::newRow("empty with code") << QStringList{} << 5LL << "Status code: 5" << "unknown" << "";
-        QTest::newRow("empty without code") << QStringList{} << -1LL << "Unknown" << "unknown" << "";
+                                         << "warning"
+                                         << "";
+        QTest::newRow("empty with code") << QStringList{} << 5LL << "Status code: 5"
+                                         << "unknown"
+                                         << "";
+        QTest::newRow("empty without code") << QStringList{} << -1LL << "Unknown"
+                                            << "unknown"
+                                            << "";
     }
     void friendlyStatus()
     {
@@ -84,8 +105,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, severity);
         QFETCH(QString, suggestion);
-        const FriendlyStatus status =
-            mapStatusToFriendly(code < 0 ? std::nullopt : std::optional<qint64>(code), words);
+        const FriendlyStatus status = mapStatusToFriendly(code < 0 ? std::nullopt : std::optional<qint64>(code), words);
         QCOMPARE(status.label, label);
         QCOMPARE(status.severity, severity);
         QCOMPARE(status.suggestions, suggestion.isEmpty() ? QStringList{} : QStringList{suggestion});
@@ -96,13 +116,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("connectivity");
         QTest::addColumn<QString>("supplies");
-        QTest::newRow("paused") << QStringList{"Paused"} << "Unknown" << "OK";
-        QTest::newRow("ready") << QStringList{"Ready"} << "Online" << "OK";
-        QTest::newRow("offline and printing") << QStringList{"Printing", "Offline"} << "Offline" << "OK";
-        QTest::newRow("processing, toner low") << QStringList{"Processing", "Toner low"} << "Online" << "Low";
-        QTest::newRow("no toner") << QStringList{"No toner"} << "Unknown" << "Low";
-        QTest::newRow("toner word only") << QStringList{"Toner cartridge missing"} << "Unknown" << "Check";
-        QTest::newRow("not available") << QStringList{"Not available"} << "Offline" << "OK";
+        QTest::newRow("paused") << QStringList{"Paused"} << "Unknown"
+                                << "OK";
+        QTest::newRow("ready") << QStringList{"Ready"} << "Online"
+                               << "OK";
+        QTest::newRow("offline and printing") << QStringList{"Printing", "Offline"} << "Offline"
+                                              << "OK";
+        QTest::newRow("processing, toner low") << QStringList{"Processing", "Toner low"} << "Online"
+                                               << "Low";
+        QTest::newRow("no toner") << QStringList{"No toner"} << "Unknown"
+                                  << "Low";
+        QTest::newRow("toner word only") << QStringList{"Toner cartridge missing"} << "Unknown"
+                                         << "Check";
+        QTest::newRow("not available") << QStringList{"Not available"} << "Offline"
+                                       << "OK";
     }
     void connectivityAndSupplies()
     {
@@ -121,36 +148,102 @@ private Q_SLOTS:
         QTest::addColumn<QString>("webpage");    // "" : none
         QTest::addColumn<QString>("discovered"); // "" : none
         QTest::addColumn<QString>("transport");
-        QTest::newRow("IP_ port") << "IP_192.168.1.20" << "" << "192.168.1.20" << "http://192.168.1.20/" << ""
+        QTest::newRow("IP_ port") << "IP_192.168.1.20"
+                                  << ""
+                                  << "192.168.1.20"
+                                  << "http://192.168.1.20/"
+                                  << ""
                                   << "Standard";
-        QTest::newRow("WSD port") << "WSD-6b5d1cd2-cdc6-4dbd" << "" << "" << "" << "" << "Web Services";
-        QTest::newRow("http URL with a host name")
-            << "http://printserver.example/printers/front" << "" << "printserver.example"
-            << "http://printserver.example/printers/front" << "" << "Network";
-        QTest::newRow("ipp device URI with a host name") << "ipp://printer.local:631/ipp/print" << "" << "printer.local"
-                                                         << "http://printer.local/" << "" << "Network";
-        QTest::newRow("socket device URI with IPv4") << "socket://10.1.2.3:9100" << "" << "10.1.2.3"
-                                                     << "http://10.1.2.3/" << "" << "Network";
-        QTest::newRow("IPv6 device URI") << "ipp://[fe80::1]:631/ipp/print" << "" << "fe80::1" << "http://[fe80::1]/"
-                                         << "" << "Network";
-        QTest::newRow("usb device URI") << "usb://HP/LaserJet?serial=00A1" << "" << "" << "" << "" << "USB";
-        QTest::newRow("dnssd names a service, not a host")
-            << "dnssd://Office%20Printer._ipp._tcp.local./?uuid=1234" << "" << "" << "" << "" << "Network";
-        QTest::newRow("USB port, address in the location")
-            << "USB001" << "2nd floor, 192.168.7.9 near the kitchen" << "192.168.7.9" << "http://192.168.7.9/"
-            << "192.168.7.9" << "USB";
-        QTest::newRow("location holds the web page") << "USB001" << "  http://printer.admin/status  " << ""
-                                                     << "http://printer.admin/status" << "" << "USB";
-        QTest::newRow("port address wins over the location")
-            << "IP_10.0.0.8" << "at 10.0.0.99" << "10.0.0.8" << "http://10.0.0.8/" << "" << "Standard";
-        QTest::newRow("LPT1: counts as network by its colon") << "LPT1:" << "" << "" << "" << "" << "Network";
-        QTest::newRow("IPP over USB is local") << "ipp://localhost:60000/ipp/print" << "" << "" << "" << ""
+        QTest::newRow("WSD port") << "WSD-6b5d1cd2-cdc6-4dbd"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "Web Services";
+        QTest::newRow("http URL with a host name") << "http://printserver.example/printers/front"
+                                                   << ""
+                                                   << "printserver.example"
+                                                   << "http://printserver.example/printers/front"
+                                                   << ""
+                                                   << "Network";
+        QTest::newRow("ipp device URI with a host name") << "ipp://printer.local:631/ipp/print"
+                                                         << ""
+                                                         << "printer.local"
+                                                         << "http://printer.local/"
+                                                         << ""
+                                                         << "Network";
+        QTest::newRow("socket device URI with IPv4") << "socket://10.1.2.3:9100"
+                                                     << ""
+                                                     << "10.1.2.3"
+                                                     << "http://10.1.2.3/"
+                                                     << ""
+                                                     << "Network";
+        QTest::newRow("IPv6 device URI") << "ipp://[fe80::1]:631/ipp/print"
+                                         << ""
+                                         << "fe80::1"
+                                         << "http://[fe80::1]/"
+                                         << ""
+                                         << "Network";
+        QTest::newRow("usb device URI") << "usb://HP/LaserJet?serial=00A1"
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << "USB";
+        QTest::newRow("dnssd names a service, not a host") << "dnssd://Office%20Printer._ipp._tcp.local./?uuid=1234"
+                                                           << ""
+                                                           << ""
+                                                           << ""
+                                                           << ""
+                                                           << "Network";
+        QTest::newRow("USB port, address in the location") << "USB001"
+                                                           << "2nd floor, 192.168.7.9 near the kitchen"
+                                                           << "192.168.7.9"
+                                                           << "http://192.168.7.9/"
+                                                           << "192.168.7.9"
+                                                           << "USB";
+        QTest::newRow("location holds the web page") << "USB001"
+                                                     << "  http://printer.admin/status  "
+                                                     << ""
+                                                     << "http://printer.admin/status"
+                                                     << ""
+                                                     << "USB";
+        QTest::newRow("port address wins over the location") << "IP_10.0.0.8"
+                                                             << "at 10.0.0.99"
+                                                             << "10.0.0.8"
+                                                             << "http://10.0.0.8/"
+                                                             << ""
+                                                             << "Standard";
+        QTest::newRow("LPT1: counts as network by its colon") << "LPT1:"
+                                                              << ""
+                                                              << ""
+                                                              << ""
+                                                              << ""
+                                                              << "Network";
+        QTest::newRow("IPP over USB is local") << "ipp://localhost:60000/ipp/print"
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << ""
                                                << "USB";
-        QTest::newRow("hp usb is local, whatever its query") << "hp:/usb/HP_LaserJet?serial=10.0.0.1" << "" << ""
-                                                             << "" << "" << "USB";
-        QTest::newRow("hp network by address") << "hp:/net/HP_LaserJet?ip=10.0.0.9" << "" << "10.0.0.9"
-                                               << "http://10.0.0.9/" << "" << "Network";
-        QTest::newRow("a host that does not read") << "socket://-v:9100" << "" << "" << "" << "" << "Network";
+        QTest::newRow("hp usb is local, whatever its query") << "hp:/usb/HP_LaserJet?serial=10.0.0.1"
+                                                             << ""
+                                                             << ""
+                                                             << ""
+                                                             << ""
+                                                             << "USB";
+        QTest::newRow("hp network by address") << "hp:/net/HP_LaserJet?ip=10.0.0.9"
+                                               << ""
+                                               << "10.0.0.9"
+                                               << "http://10.0.0.9/"
+                                               << ""
+                                               << "Network";
+        QTest::newRow("a host that does not read") << "socket://-v:9100"
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << "Network";
     }
     void addressWebPageAndTransport()
     {
@@ -174,14 +267,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("maker");
         QTest::addColumn<QString>("model");
-        QTest::newRow("hp") << "HP LaserJet Pro M404dn" << "HP" << "M404dn";
-        QTest::newRow("brother") << "Brother HL-L2350DW series" << "Brother" << "HL-L2350DW";
-        QTest::newRow("no digits, no model") << "Canon Office" << "Canon" << "";
-        QTest::newRow("two pieces with digits: the later") << "Epson ET 2720 Series 2" << "Epson" << "2";
-        QTest::newRow("hp as a plain substring") << "Graphpad 5" << "HP" << "5";
-        QTest::newRow("hewlett-packard") << "Hewlett-Packard Deskjet" << "HP" << "";
-        QTest::newRow("unknown maker") << "Office Printer" << "" << "";
-        QTest::newRow("cups queue name") << "Office_HP_9015" << "HP" << "Office_HP_9015";
+        QTest::newRow("hp") << "HP LaserJet Pro M404dn"
+                            << "HP"
+                            << "M404dn";
+        QTest::newRow("brother") << "Brother HL-L2350DW series"
+                                 << "Brother"
+                                 << "HL-L2350DW";
+        QTest::newRow("no digits, no model") << "Canon Office"
+                                             << "Canon"
+                                             << "";
+        QTest::newRow("two pieces with digits: the later") << "Epson ET 2720 Series 2"
+                                                           << "Epson"
+                                                           << "2";
+        QTest::newRow("hp as a plain substring") << "Graphpad 5"
+                                                 << "HP"
+                                                 << "5";
+        QTest::newRow("hewlett-packard") << "Hewlett-Packard Deskjet"
+                                         << "HP"
+                                         << "";
+        QTest::newRow("unknown maker") << "Office Printer"
+                                       << ""
+                                       << "";
+        QTest::newRow("cups queue name") << "Office_HP_9015"
+                                         << "HP"
+                                         << "Office_HP_9015";
     }
     void makerAndModel()
     {
@@ -203,10 +312,10 @@ private Q_SLOTS:
         QTest::newRow("plain") << "Office" << QStringList{"Queued"} << QStringList{"Printer"};
         QTest::newRow("scanner attribute") << "Office" << QStringList{"Queued", "Scan only"}
                                            << QStringList{"Printer", "Scanner", "Multi Function Printer"};
-        QTest::newRow("multi in the name, once") << "MultiPro" << QStringList{"Scanner"}
-                                                 << QStringList{"Printer", "Scanner", "Multi Function Printer"};
-        QTest::newRow("multi in the name only") << "Brother Multi 7" << QStringList{"Queued"}
-                                                << QStringList{"Printer", "Multi Function Printer"};
+        QTest::newRow("multi in the name, once")
+            << "MultiPro" << QStringList{"Scanner"} << QStringList{"Printer", "Scanner", "Multi Function Printer"};
+        QTest::newRow("multi in the name only")
+            << "Brother Multi 7" << QStringList{"Queued"} << QStringList{"Printer", "Multi Function Printer"};
     }
     void categories()
     {
@@ -237,9 +346,9 @@ private Q_SLOTS:
 
     void detailsOfATarget()
     {
-        const Record details = processReport(reportWith(
-            target(QStringLiteral("Problem Brother L2350"), QStringLiteral("ipp://10.0.0.7/ipp/print"),
-                   QStringLiteral("Back office"), {"Paper out", "Toner low"}, {"Queued", "Network"})));
+        const Record details = processReport(
+            reportWith(target(QStringLiteral("Problem Brother L2350"), QStringLiteral("ipp://10.0.0.7/ipp/print"),
+                              QStringLiteral("Back office"), {"Paper out", "Toner low"}, {"Queued", "Network"})));
         QCOMPARE(text(details, "friendly_label"), QStringLiteral("No paper"));
         QCOMPARE(text(details, "severity"), QStringLiteral("error"));
         QCOMPARE(textListOf(details.value("suggestions")).size(), 1);
@@ -262,17 +371,17 @@ private Q_SLOTS:
 
     void withoutATargetOnlyTheInstalledPrinters()
     {
-        const PrinterReport report(QStringLiteral("x"),
-                                   Record{{"installed_printers", QVariantList{QStringLiteral("A"), QStringLiteral("B")}},
-                                          {"default_printer", QStringLiteral("B")}},
-                                   {});
+        const PrinterReport report(
+            QStringLiteral("x"),
+            Record{{"installed_printers", QVariantList{QStringLiteral("A"), QStringLiteral("B")}},
+                   {"default_printer", QStringLiteral("B")}},
+            {});
         const Record details = processReport(report);
         QCOMPARE(details.keys(), (QStringList{"installed_count", "installed_printers", "default_printer"}));
         QCOMPARE(details.value("installed_count").toInt(), 2);
 
-        const PrinterReport noDefault(QStringLiteral("x"),
-                                      Record{{"installed_printers", QVariantList{}}, {"default_printer", nullValue()}},
-                                      {});
+        const PrinterReport noDefault(
+            QStringLiteral("x"), Record{{"installed_printers", QVariantList{}}, {"default_printer", nullValue()}}, {});
         QCOMPARE(processReport(noDefault).keys(), (QStringList{"installed_count", "installed_printers"}));
     }
 

@@ -3,9 +3,8 @@
 // the job cap, handles always closed. Plain C++: the same cases run natively
 // and, in the Windows cross build, under Wine with the real structure layout.
 
-#include "platform/spooler/winspool_backend.h"
-
 #include "plain_test.h"
+#include "platform/spooler/winspool_backend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,16 +66,17 @@ void fillPrinter(PrinterInfo2 &record, const FakePrinter &p, auto place)
     record.jobs = p.jobs;
 }
 
-Bool QUILLMARK_WINAPI enumPrinters(Dword flags, WideChar *, Dword level, std::uint8_t *buffer, Dword size, Dword *needed,
-                  Dword *returned)
+Bool QUILLMARK_WINAPI enumPrinters(Dword flags, WideChar *, Dword level, std::uint8_t *buffer, Dword size,
+                                   Dword *needed, Dword *returned)
 {
     if (flags != 6 || level != 2)
         return 0;
     std::size_t units = 0;
     for (const FakePrinter &p : spooler.printers)
         units += unitsOf(p);
-    *needed = layOut<PrinterInfo2>(buffer, size, spooler.printers.size(), units,
-                                   [](PrinterInfo2 &r, std::size_t i, auto place) { fillPrinter(r, spooler.printers[i], place); });
+    *needed = layOut<PrinterInfo2>(
+        buffer, size, spooler.printers.size(), units,
+        [](PrinterInfo2 &r, std::size_t i, auto place) { fillPrinter(r, spooler.printers[i], place); });
     if (!buffer || size < *needed) {
         ++spooler.sizeQueries;
         return 0;
@@ -133,13 +133,14 @@ Bool QUILLMARK_WINAPI getPrinter(void *handle, Dword level, std::uint8_t *buffer
     return buffer && size >= *needed;
 }
 
-Bool QUILLMARK_WINAPI enumJobs(void *handle, Dword first, Dword count, Dword level, std::uint8_t *buffer, Dword size, Dword *needed,
-              Dword *returned)
+Bool QUILLMARK_WINAPI enumJobs(void *handle, Dword first, Dword count, Dword level, std::uint8_t *buffer, Dword size,
+                               Dword *needed, Dword *returned)
 {
     if (first != 0 || count != 1000 || level != 1)
         return 0;
     const FakePrinter &p = *byHandle(handle);
-    const std::size_t listed = spooler.ignoresTheJobCap ? p.jobList.size() : std::min<std::size_t>(count, p.jobList.size());
+    const std::size_t listed =
+        spooler.ignoresTheJobCap ? p.jobList.size() : std::min<std::size_t>(count, p.jobList.size());
     if (listed == 0) {
         *needed = 0;
         *returned = 0;
@@ -198,12 +199,17 @@ WinspoolApi fakeApi()
 
 } // namespace
 
-
 void resetSpooler()
 {
     spooler = Spooler{};
     spooler.printers = {
-        {u"HP LaserJet M404", u"HP Universal", u"IP_192.168.1.20", u"Hall", 0x20010, 0x244, 2,
+        {u"HP LaserJet M404",
+         u"HP Universal",
+         u"IP_192.168.1.20",
+         u"Hall",
+         0x20010,
+         0x244,
+         2,
          {{u"ann", u"Report.pdf"}, {u"bo", u"Fotos \u00e9t\u00e9 \U0001F600"}}},
         {u"Brother HL-L2350DW", u"Brother Driver", u"USB001", u"", 0, 0x40, 0, {}},
     };
@@ -319,7 +325,10 @@ PLAIN_TEST(utf16Conversion)
 {
     const std::pair<const char *, std::u16string> cases[] = {
         {"Office", u"Office"},
-        {"Bur\xc3\xa9" "au \xc3\x9c" "bung", u"Bur\u00e9au \u00dcbung"},
+        {"Bur\xc3\xa9"
+         "au \xc3\x9c"
+         "bung",
+         u"Bur\u00e9au \u00dcbung"},
         {"Emoji \xf0\x9f\x96\xa8", u"Emoji \U0001F5A8"},
     };
     for (const auto &[utf8, utf16] : cases) {
@@ -329,7 +338,9 @@ PLAIN_TEST(utf16Conversion)
     }
     PLAIN_CHECK_EQ(safeWideToString(nullptr), std::string());
     const WideChar loneSurrogate[] = {u'a', 0xD800, u'b', 0};
-    PLAIN_CHECK_EQ(safeWideToString(loneSurrogate), std::string("a\xef\xbf\xbd" "b"));
+    PLAIN_CHECK_EQ(safeWideToString(loneSurrogate),
+                   std::string("a\xef\xbf\xbd"
+                               "b"));
 }
 
 PLAIN_TEST_MAIN()

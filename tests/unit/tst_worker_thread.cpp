@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
+
 #include <atomic>
 
 using namespace quillmark;
@@ -83,7 +84,7 @@ private Q_SLOTS:
             });
             started.acquire();
             QVERIFY(!thread.stop(20ms)); // returns although the thread is busy
-        } // and the owner goes away without aborting the process
+        }                                // and the owner goes away without aborting the process
         QVERIFY(!deletedOn.load());
         // A program about to end can tell that a thread is still out, and wait for it.
         QCOMPARE(WorkerThread::leftBehind(), 1);

@@ -2,11 +2,11 @@
 // against pages served on loopback: which links go to the Downloads folder,
 // what lands there, and the view's own controls.
 
+#include "help_browser_view.h"
 #include "local_http_server.h"
 #include "pdf_files.h"
-#include "help_browser_view.h"
-#include "support_web_dialog.h"
 #include "support_web/accent_dialog.h"
+#include "support_web_dialog.h"
 #include "test_support.h"
 #include "ui/fonts.h"
 #include "web_page.h"
@@ -15,10 +15,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
-#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
@@ -45,11 +45,11 @@ QByteArray linksPage()
 <a id="evil" href="/files/..%2F..%2Fevil.exe">sneaky</a>
 <button id="openDownload" onclick="window.open('/files/popup.msi')">open</button>
 <button id="openPage" onclick="window.open('/other.html')">open page</button>
-<select id="long">)html" + longOptions + R"html(</select>
+<select id="long">)html"
+        + longOptions + R"html(</select>
 <select id="short"><option>a</option><option>b</option><option>c</option></select>
 </body></html>)html";
 }
-
 
 } // namespace
 
@@ -112,14 +112,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("setup.EXE?x=1") << "document.getElementById('exe').click()" << "/files/setup.EXE?x=1"
+        QTest::newRow("setup.EXE?x=1") << "document.getElementById('exe').click()"
+                                       << "/files/setup.EXE?x=1"
                                        << "setup.EXE" << QByteArray("EXE");
-        QTest::newRow("inside the link") << "document.getElementById('zipInner').click()" << "/files/archive.zip"
+        QTest::newRow("inside the link") << "document.getElementById('zipInner').click()"
+                                         << "/files/archive.zip"
                                          << "archive.zip" << QByteArray("NEW ZIP");
-        QTest::newRow("window.open") << "document.getElementById('openDownload').click()" << "/files/popup.msi"
+        QTest::newRow("window.open") << "document.getElementById('openDownload').click()"
+                                     << "/files/popup.msi"
                                      << "popup.msi" << QByteArray("MSI");
         QTest::newRow("encoded separators") << "document.getElementById('evil').click()"
-                                            << "/files/..%2F..%2Fevil.exe" << "evil.exe" << QByteArray("EVIL");
+                                            << "/files/..%2F..%2Fevil.exe"
+                                            << "evil.exe" << QByteArray("EVIL");
     }
     void downloadLinksAreIntercepted()
     {
@@ -156,8 +160,7 @@ private Q_SLOTS:
         QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
         m_view->page()->runJavaScript(QStringLiteral("document.getElementById('missing').click()"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        QCOMPARE(finished.first().at(1).toString(),
-                 QStringLiteral("Download failed: Exception: Server returned 404"));
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Download failed: Exception: Server returned 404"));
         support_web::AccentDialog *failed = nullptr;
         QTRY_VERIFY((failed = test::findVisibleTopLevel<support_web::AccentDialog>("downloadFailedDialog")));
         QCOMPARE(failed->message()->text(), QStringLiteral("Download failed: Exception: Server returned 404"));
@@ -171,9 +174,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("path");
-        QTest::newRow("window.open of a page") << "openPage" << "/other.html";
-        QTest::newRow("page.html") << "html" << "/other.html";
-        QTest::newRow("PDF") << "pdf" << "/doc.pdf";
+        QTest::newRow("window.open of a page") << "openPage"
+                                               << "/other.html";
+        QTest::newRow("page.html") << "html"
+                                   << "/other.html";
+        QTest::newRow("PDF") << "pdf"
+                             << "/doc.pdf";
     }
     void otherLinksNavigate()
     {
@@ -245,14 +251,18 @@ private Q_SLOTS:
         m_server.route("/offline.html", LocalHttpServer::Reply{200, "text/html", "<html>offline</html>"});
         HelpBrowserView::Options options;
         int checks = 0;
-        options.hasNetwork = [&checks]() -> QCoro::Task<bool> { ++checks; co_return false; };
+        options.hasNetwork = [&checks]() -> QCoro::Task<bool> {
+            ++checks;
+            co_return false;
+        };
         options.downloadsFolder = m_downloads;
-        auto offline = std::make_unique<HelpBrowserView>(QUrl(m_server.baseUrl().toString() + "/offline.html"),
-                                                               options);
+        auto offline =
+            std::make_unique<HelpBrowserView>(QUrl(m_server.baseUrl().toString() + "/offline.html"), options);
         offline->resize(600, 400);
         offline->show();
         support_web::AccentDialog *dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog")),
+                                 30000);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("No internet connection"));
         dialog->findChild<QPushButton *>("retryButton")->click();
         QTRY_COMPARE(checks, 2);
@@ -284,9 +294,11 @@ private Q_SLOTS:
 private:
     void clickWithMouse(const QString &id)
     {
-        const QVariantList centre = evaluate(QStringLiteral(
-            "(function () { var r = document.getElementById('%1').getBoundingClientRect();"
-            " return [r.left + r.width / 2, r.top + r.height / 2]; })()").arg(id)).toList();
+        const QVariantList centre =
+            evaluate(QStringLiteral("(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+                                    " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                         .arg(id))
+                .toList();
         QCOMPARE(centre.size(), 2);
         QWidget *target = m_view->browser()->focusProxy() ? m_view->browser()->focusProxy() : m_view->browser();
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));

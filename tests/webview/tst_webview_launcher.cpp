@@ -3,8 +3,8 @@
 // failure) ends the call. Runs the real helper under Xvfb.
 
 #include "local_http_server.h"
-#include "test_support.h"
 #include "support_web/accent_dialog.h"
+#include "test_support.h"
 #include "widget/SupportSectionWebView.h"
 #include "xvfb_server.h"
 
@@ -18,7 +18,6 @@ using namespace quillmark;
 using quillmark::test::LocalHttpServer;
 
 namespace {
-
 
 const QString kHelper = QStringLiteral(QUILLMARK_WEBVIEW_HELPER);
 
@@ -83,8 +82,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "/nonexistent/quillmark-webview" << "";
-        QTest::newRow("failing") << "/bin/false" << "The help browser ended with code 1.";
+        QTest::newRow("missing") << "/nonexistent/quillmark-webview"
+                                 << "";
+        QTest::newRow("failing") << "/bin/false"
+                                 << "The help browser ended with code 1.";
     }
     void aFailingHelperIsReported()
     {
@@ -99,7 +100,8 @@ private Q_SLOTS:
         };
         auto task = running();
         support_web::AccentDialog *error = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((error = test::findVisibleTopLevel<support_web::AccentDialog>("webViewErrorDialog")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((error = test::findVisibleTopLevel<support_web::AccentDialog>("webViewErrorDialog")),
+                                 20000);
         QVERIFY(error->message()->text().startsWith(QStringLiteral("Could not initialize embedded webview.\n")));
         if (!reason.isEmpty())
             QVERIFY2(error->message()->text().endsWith(reason), qPrintable(error->message()->text()));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+
 #include <unistd.h>
 
 namespace quillmark::test {
@@ -20,5 +21,5 @@ inline void prepareWebEngine()
 } // namespace quillmark::test
 
 // A test main for the browser engine, on a private X server.
-#define QUILLMARK_WEBVIEW_TEST_MAIN(TestObject)                                                          \
+#define QUILLMARK_WEBVIEW_TEST_MAIN(TestObject)                                                                        \
     QUILLMARK_XVFB_TEST_MAIN_PREPARED(TestObject, quillmark::test::prepareWebEngine())

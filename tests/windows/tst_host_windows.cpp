@@ -4,12 +4,10 @@
 // real window. Runs under Wine in a private prefix.
 
 #include "frame_theme.h"
-
 #include "plain_test.h"
 
-#include <windows.h>
-
 #include <string>
+#include <windows.h>
 
 using namespace quillmark::host;
 using Attributes = std::vector<WindowAttribute>;
@@ -33,8 +31,7 @@ void setAppsUseLightTheme(std::optional<DWORD> value)
     PLAIN_CHECK(RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalize, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)
                 == ERROR_SUCCESS);
     if (value)
-        RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&*value),
-                       sizeof(DWORD));
+        RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&*value), sizeof(DWORD));
     else
         RegDeleteValueW(key, L"AppsUseLightTheme");
     RegCloseKey(key);
@@ -78,8 +75,9 @@ PLAIN_TEST(frameThemeForEachSetting)
 // (on creation and on every colour change), on a real window.
 PLAIN_TEST(frameThemeFollowsTheRegistry)
 {
-    HWND window = CreateWindowExW(0, L"STATIC", L"Quillmark", WS_POPUP | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-                                  10, 10, 1280, 720, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"Quillmark", WS_POPUP | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 10, 10,
+                        1280, 720, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     PLAIN_CHECK(window != nullptr);
     const std::pair<std::optional<DWORD>, std::optional<std::uint32_t>> cases[] = {
         {0, 0u}, {1, 1u}, {std::nullopt, std::nullopt}};
@@ -161,14 +159,17 @@ PLAIN_TEST(versionResource)
     PLAIN_CHECK_EQ(fixed->dwFileType, DWORD(VFT_APP));
 
     WORD *translation = nullptr;
-    PLAIN_CHECK(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
-                               &length));
+    PLAIN_CHECK(
+        VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &length));
     PLAIN_CHECK_EQ((std::vector<int>{translation[0], translation[1]}), (std::vector<int>{0x409, 1252}));
 
     const std::pair<const wchar_t *, std::string> strings[] = {
-        {L"FileDescription", "Quillmark"},         {L"InternalName", "Quillmark"},
-        {L"ProductName", "Quillmark"},             {L"OriginalFilename", "Quillmark.exe"},
-        {L"FileVersion", QUILLMARK_VERSION_TEXT},  {L"ProductVersion", QUILLMARK_VERSION_TEXT},
+        {L"FileDescription", "Quillmark"},
+        {L"InternalName", "Quillmark"},
+        {L"ProductName", "Quillmark"},
+        {L"OriginalFilename", "Quillmark.exe"},
+        {L"FileVersion", QUILLMARK_VERSION_TEXT},
+        {L"ProductVersion", QUILLMARK_VERSION_TEXT},
     };
     for (const auto &[name, value] : strings) {
         PLAIN_ROW(narrow(name));

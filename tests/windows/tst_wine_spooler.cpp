@@ -5,9 +5,8 @@
 // attributes and jobs empty; those are tested over the scripted table
 // (tst_winspool_backend).
 
-#include "platform/spooler/winspool_backend.h"
-
 #include "plain_test.h"
+#include "platform/spooler/winspool_backend.h"
 
 #include <algorithm>
 

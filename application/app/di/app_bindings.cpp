@@ -22,7 +22,8 @@ CatalogEnvironment CatalogEnvironment::fromSettings(const DeploymentSettings &se
     return environment;
 }
 
-AppBindings::AppBindings() : m_environment([] { return CatalogEnvironment::fromSettings(DeploymentSettings::current()); })
+AppBindings::AppBindings()
+    : m_environment([] { return CatalogEnvironment::fromSettings(DeploymentSettings::current()); })
 {
 }
 
@@ -50,12 +51,10 @@ void AppBindings::dependencies(ServiceRegistry &registry)
     registry.registerLazySingleton<PrinterCatalogPresenter>([&registry] {
         return std::make_unique<PrinterCatalogPresenterImpl>(registry.get<PrinterCatalogRepository>());
     });
-    registry.registerLazySingleton<BrandsController>([&registry] {
-        return std::make_unique<BrandsController>(registry.get<PrinterCatalogPresenter>());
-    });
-    registry.registerLazySingleton<CountriesController>([&registry] {
-        return std::make_unique<CountriesController>(registry.get<PrinterCatalogPresenter>());
-    });
+    registry.registerLazySingleton<BrandsController>(
+        [&registry] { return std::make_unique<BrandsController>(registry.get<PrinterCatalogPresenter>()); });
+    registry.registerLazySingleton<CountriesController>(
+        [&registry] { return std::make_unique<CountriesController>(registry.get<PrinterCatalogPresenter>()); });
     // These four take no presenter yet; looking it up makes the chain below
     // them all the same, ready for their loading operations.
     registry.registerLazySingleton<NimbrelController>([&registry] {
@@ -70,9 +69,8 @@ void AppBindings::dependencies(ServiceRegistry &registry)
         registry.get<PrinterCatalogPresenter>();
         return std::make_unique<PrinterModelsController>();
     });
-    registry.registerLazySingleton<OsController>([&registry] {
-        return std::make_unique<OsController>(registry.get<PrinterCatalogPresenter>());
-    });
+    registry.registerLazySingleton<OsController>(
+        [&registry] { return std::make_unique<OsController>(registry.get<PrinterCatalogPresenter>()); });
     registry.registerLazySingleton<FinishDriverController>([&registry] {
         registry.get<PrinterCatalogPresenter>();
         return std::make_unique<FinishDriverController>();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QUrl>
+
 #include <functional>
 #include <memory>
 

@@ -5,6 +5,7 @@
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
 #include <QBluetoothLocalDevice>
+
 #include <stdexcept>
 
 namespace quillmark {
@@ -79,8 +80,8 @@ private:
         if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
             return;
         BleScanResult scanned;
-        scanned.deviceId = info.address().isNull() ? info.deviceUuid().toString(QUuid::WithoutBraces)
-                                                   : info.address().toString();
+        scanned.deviceId =
+            info.address().isNull() ? info.deviceUuid().toString(QUuid::WithoutBraces) : info.address().toString();
         scanned.rawName = info.name();
         scanned.name = printableAscii(info.name());
         Q_EMIT result(scanned);
@@ -124,12 +125,12 @@ QCoro::Task<> QtBleScanner::startScan()
 {
     WorkerThread &worker = thread();
     // A start that answers after the limit is stopped again: nobody follows it.
-    QCoro::Task<std::optional<QString>> starting = worker.call<BleAgentWorker>(
-        [](BleAgentWorker &agent) { return agent.start(); }, m_answerLimit,
-        [&worker](const QString &lateError) {
-            if (lateError.isEmpty())
-                worker.post<BleAgentWorker>([](BleAgentWorker &agent) { agent.stop(); });
-        });
+    QCoro::Task<std::optional<QString>> starting =
+        worker.call<BleAgentWorker>([](BleAgentWorker &agent) { return agent.start(); }, m_answerLimit,
+                                    [&worker](const QString &lateError) {
+                                        if (lateError.isEmpty())
+                                            worker.post<BleAgentWorker>([](BleAgentWorker &agent) { agent.stop(); });
+                                    });
     const std::optional<QString> error = co_await starting;
     if (!error)
         throw std::runtime_error("the Bluetooth service did not answer");

@@ -11,7 +11,6 @@
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
 #include <avahi-common/watch.h>
-
 #include <sys/time.h>
 
 // --- Avahi's poll API over Qt's event loop ---------------------------------
@@ -138,8 +137,8 @@ void timeoutFree(AvahiTimeout *timeout)
 
 const AvahiPoll *qtPoll()
 {
-    static const AvahiPoll poll = {nullptr, watchNew, watchUpdate, watchGetEvents, watchFree,
-                                   timeoutNew, timeoutUpdate, timeoutFree};
+    static const AvahiPoll poll = {nullptr,   watchNew,   watchUpdate,   watchGetEvents,
+                                   watchFree, timeoutNew, timeoutUpdate, timeoutFree};
     return &poll;
 }
 
@@ -165,9 +164,9 @@ public:
         if (!ensureClient())
             return m_clientError;
         auto *context = new BrowseContext{this, id};
-        ::AvahiServiceBrowser *browser = avahi_service_browser_new(
-            m_client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.toUtf8().constData(), nullptr, AvahiLookupFlags(0),
-            &AvahiWorker::onBrowse, context);
+        ::AvahiServiceBrowser *browser =
+            avahi_service_browser_new(m_client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.toUtf8().constData(), nullptr,
+                                      AvahiLookupFlags(0), &AvahiWorker::onBrowse, context);
         if (!browser) {
             delete context;
             return BrowseError{QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client)))};
@@ -268,8 +267,8 @@ private:
         auto *context = static_cast<BrowseContext *>(userdata);
         AvahiWorker *worker = context->worker;
         if (event == AVAHI_BROWSER_NEW) {
-            worker->queueResolve({context->id, interface, protocol, QByteArray(name), QByteArray(type),
-                                  QByteArray(domain)});
+            worker->queueResolve(
+                {context->id, interface, protocol, QByteArray(name), QByteArray(type), QByteArray(domain)});
         } else if (event == AVAHI_BROWSER_REMOVE) {
             ResolvedService service;
             if (name)
@@ -323,8 +322,8 @@ private:
 
     static void onResolve(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
                           const char *name, const char *type, const char *, const char *host,
-                          const AvahiAddress *address, uint16_t port, AvahiStringList *txt,
-                          AvahiLookupResultFlags, void *userdata)
+                          const AvahiAddress *address, uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags,
+                          void *userdata)
     {
         auto *worker = static_cast<AvahiWorker *>(userdata);
         const int browse = worker->m_resolvers.take(resolver).browse;

@@ -3,6 +3,7 @@
 #include "platform/dnssd/service_browser.h"
 
 #include <QHash>
+
 #include <chrono>
 
 namespace quillmark {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+
 #include <memory>
 #include <optional>
 #include <variant>
@@ -18,7 +19,7 @@ struct ResolvedService {
     std::optional<QString> host; // e.g. "printer.local"
     quint16 port = 0;
     std::optional<QMap<QString, std::optional<QByteArray>>> txt; // key -> value (absent: no value)
-    QString address; // the resolved address, when known
+    QString address;                                             // the resolved address, when known
 };
 
 enum class ServiceStatus { Found, Lost };

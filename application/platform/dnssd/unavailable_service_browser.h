@@ -11,8 +11,8 @@ class UnavailableServiceBrowser : public ServiceBrowser {
 public:
     QCoro::Task<BrowseOrError> startBrowse(QString) override
     {
-        co_return BrowseOrError(BrowseError{QStringLiteral("not available on this system"),
-                                            BrowseError::Kind::NotAvailable});
+        co_return BrowseOrError(
+            BrowseError{QStringLiteral("not available on this system"), BrowseError::Kind::NotAvailable});
     }
     QCoro::Task<std::optional<QString>> stopBrowse(std::shared_ptr<ServiceBrowse>) override
     {

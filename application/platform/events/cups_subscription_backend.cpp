@@ -1,8 +1,7 @@
 #include "platform/events/cups_subscription_backend.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
+#include <cups/cups.h>
 #include <iterator>
 
 namespace quillmark::events {
@@ -15,8 +14,8 @@ constexpr const char *kServerUri = "ipp://localhost/";
 // What the listener reports: the queues' state and reason changes, stops and
 // configuration changes (a reason set by an administrator arrives so), and
 // each job's end (completed, canceled or aborted).
-const char *const kEvents[] = {"printer-state-changed", "printer-stopped", "printer-config-changed",
-                               "printer-modified", "job-completed"};
+const char *const kEvents[] = {"printer-state-changed", "printer-stopped", "printer-config-changed", "printer-modified",
+                               "job-completed"};
 
 std::string bounded(const char *text)
 {
@@ -101,9 +100,8 @@ int CupsSubscriptionBackend::subscribe(int leaseSeconds)
                   kEvents);
     ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration", leaseSeconds);
     const printing::CupsConnection::Answer answer = send(request);
-    ipp_attribute_t *id = answer.response
-        ? ippFindAttribute(answer.response.get(), "notify-subscription-id", IPP_TAG_INTEGER)
-        : nullptr;
+    ipp_attribute_t *id =
+        answer.response ? ippFindAttribute(answer.response.get(), "notify-subscription-id", IPP_TAG_INTEGER) : nullptr;
     if (!answer.ok() || !id)
         throw SubscriptionError("The print scheduler refused the event subscription: " + answer.message);
     return ippGetInteger(id, 0);

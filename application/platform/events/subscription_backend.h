@@ -16,8 +16,8 @@ namespace quillmark::events {
 // One notification as the print system sent it.
 struct Notification {
     int sequence = 0;
-    std::string event;   // "printer-state-changed", "job-completed", …
-    std::string printer; // the queue's name
+    std::string event;    // "printer-state-changed", "job-completed", …
+    std::string printer;  // the queue's name
     int printerState = 0; // IPP printer-state: 3 idle, 4 processing, 5 stopped
     std::vector<std::string> printerReasons;
     int jobId = 0;
@@ -29,7 +29,7 @@ struct Notification {
 
 struct Fetched {
     std::vector<Notification> notifications;
-    int intervalSeconds = 0; // when to ask again, as the print system suggests (0: no suggestion)
+    int intervalSeconds = 0;       // when to ask again, as the print system suggests (0: no suggestion)
     bool subscriptionGone = false; // the print system no longer knows the subscription (it restarted)
 };
 

@@ -19,8 +19,8 @@ bool DesktopLauncher::openUrl(const QUrl &url)
 bool DesktopLauncher::openPrinterSettings()
 {
 #ifdef Q_OS_WIN
-    return QProcess::startDetached(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"),
-                                                           QStringLiteral("ms-settings:printers")});
+    return QProcess::startDetached(
+        QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QStringLiteral("ms-settings:printers")});
 #else
     // The first settings program this desktop has.
     const QList<QStringList> candidates = {

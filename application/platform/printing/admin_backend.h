@@ -35,17 +35,17 @@ private:
 struct InstalledQueue {
     std::string name;
     std::string deviceUri;
-    int state = 0;        // 3 idle, 4 processing, 5 stopped
+    int state = 0; // 3 idle, 4 processing, 5 stopped
     bool accepting = true;
     std::string stateMessage;
 };
 
 struct NewQueue {
-    std::string name;        // already reduced to what queue names allow
-    std::string deviceUri;   // ipp://HOST:PORT/RP or ipps://…
-    std::string info;        // the description users read
+    std::string name;      // already reduced to what queue names allow
+    std::string deviceUri; // ipp://HOST:PORT/RP or ipps://…
+    std::string info;      // the description users read
     std::string location;
-    std::string connectTo;   // where the printer answers, when the URI's host needs resolving first
+    std::string connectTo; // where the printer answers, when the URI's host needs resolving first
 };
 
 // What a network printer says about itself.

@@ -2,12 +2,11 @@
 
 #include "platform/printing/scheduler_text.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <cups/cups.h>
 #include <thread>
 
 namespace quillmark::printing {
@@ -172,7 +171,7 @@ std::string CupsAdminBackend::setupProblem(const std::string &queue)
     CupsConnection::Answer answer = m_connection.send(request);
     if (!answer.ok())
         return "the print scheduler did not describe the new printer"
-             + (answer.message.empty() ? std::string() : ": " + answer.message);
+            + (answer.message.empty() ? std::string() : ": " + answer.message);
     // A queue the scheduler could not describe the printer for stays a raw
     // queue: it would pass documents on unconverted.
     const std::string model = text(ippFindAttribute(answer.response.get(), "printer-make-and-model", IPP_TAG_ZERO));
@@ -180,21 +179,22 @@ std::string CupsAdminBackend::setupProblem(const std::string &queue)
         return std::string();
     const std::string message = text(ippFindAttribute(answer.response.get(), "printer-state-message", IPP_TAG_ZERO));
     return "the print scheduler could not get the printer's description from it"
-         + (message.empty() ? std::string() : " (" + message + ")");
+        + (message.empty() ? std::string() : " (" + message + ")");
 }
 
 void CupsAdminBackend::addQueue(const NewQueue &queue)
 {
     if (!isPlainQueueName(queue.name))
-        throw AdminError(AdminError::Kind::Failed, "A queue name holds only letters, digits, '_' and '-' (at most "
-                                                   "127), and does not start with '-'.");
+        throw AdminError(AdminError::Kind::Failed,
+                         "A queue name holds only letters, digits, '_' and '-' (at most "
+                         "127), and does not start with '-'.");
     // Asked first, so that a printer that does not answer or is not
     // driverless leaves nothing behind and says so in its own words.
     const DeviceFacts facts = askDevice(queue.deviceUri, queue.connectTo);
-    const bool driverless = facts.urf
-        || std::any_of(facts.formats.begin(), facts.formats.end(), [](const std::string &format) {
-               return format == "image/pwg-raster" || format == "image/urf" || format == "application/pdf";
-           });
+    const bool driverless =
+        facts.urf || std::any_of(facts.formats.begin(), facts.formats.end(), [](const std::string &format) {
+            return format == "image/pwg-raster" || format == "image/urf" || format == "application/pdf";
+        });
     if (!driverless)
         throw AdminError(AdminError::Kind::NotDriverless,
                          "The printer does not support driverless printing (it offers no PDF, PWG raster or "
@@ -332,11 +332,11 @@ DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::strin
     const http_encryption_t encryption =
         std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
     m_cancelDevice = 0;
-    http_t *http = httpConnect2(target.c_str(), port, nullptr, AF_UNSPEC, encryption, 1,
-                                m_timeouts.deviceConnectMs, &m_cancelDevice);
+    http_t *http = httpConnect2(target.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, m_timeouts.deviceConnectMs,
+                                &m_cancelDevice);
     if (!http)
-        throw AdminError(AdminError::Kind::Failed, "The printer at " + where
-                                                       + " does not answer: " + CupsConnection::lastError());
+        throw AdminError(AdminError::Kind::Failed,
+                         "The printer at " + where + " does not answer: " + CupsConnection::lastError());
     DeviceDeadline deadline{std::chrono::steady_clock::now() + m_timeouts.deviceResponse, &m_abandoned};
     httpSetTimeout(http, 1.0, deviceKeepWaiting, &deadline);
     struct Close {
@@ -344,8 +344,9 @@ DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::strin
         ~Close() { httpClose(http); }
     } closing{http};
 
-    static const char *const attributes[] = {"document-format-supported", "urf-supported", "printer-make-and-model",
-                                             "printer-uuid", "printer-info", "printer-location"};
+    static const char *const attributes[] = {
+        "document-format-supported", "urf-supported", "printer-make-and-model", "printer-uuid", "printer-info",
+        "printer-location"};
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(attributes)),

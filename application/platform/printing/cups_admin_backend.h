@@ -56,4 +56,5 @@ private:
 } // namespace quillmark::printing
 
 // The entry point of the library this backend is built into, resolved at run time.
-extern "C" __attribute__((visibility("default"))) quillmark::printing::AdminBackend *quillmark_create_cups_admin_backend();
+extern "C" __attribute__((visibility("default"))) quillmark::printing::AdminBackend *
+quillmark_create_cups_admin_backend();

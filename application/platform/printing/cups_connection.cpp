@@ -1,8 +1,7 @@
 #include "platform/printing/cups_connection.h"
 
-#include <cups/cups.h>
-
 #include <cerrno>
+#include <cups/cups.h>
 #include <stdexcept>
 
 namespace quillmark::printing {
@@ -17,7 +16,9 @@ bool CupsConnection::Answer::ok() const
     return response && status <= IPP_STATUS_OK_CONFLICTING;
 }
 
-CupsConnection::CupsConnection(Timeouts timeouts) : m_timeouts(timeouts) {}
+CupsConnection::CupsConnection(Timeouts timeouts) : m_timeouts(timeouts)
+{
+}
 
 CupsConnection::~CupsConnection()
 {
@@ -114,8 +115,8 @@ void CupsConnection::checkAnswered(http_t *http)
         fail("The print scheduler at " + server() + " is not answering (no answer within "
              + std::to_string(m_timeouts.response.count() / 1000) + " s)");
     if (httpError(http) != 0)
-        fail("The print scheduler at " + server() + " is not answering: "
-             + (lastError().empty() ? "no answer" : lastError()));
+        fail("The print scheduler at " + server()
+             + " is not answering: " + (lastError().empty() ? "no answer" : lastError()));
     m_failedAt.reset();
 }
 

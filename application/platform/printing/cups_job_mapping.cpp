@@ -3,10 +3,9 @@
 #include "platform/spooler/cups_state_mapping.h"
 #include "platform/spooler/spooler_bits.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cups/cups.h>
 #include <optional>
 
 namespace quillmark::printing {
@@ -76,8 +75,8 @@ std::vector<Attribute> schedulerAttributes(const std::vector<Attribute> &attribu
 {
     std::vector<Attribute> result;
     for (const Attribute &attribute : attributes) {
-        auto it = std::find_if(result.begin(), result.end(),
-                               [&](const Attribute &a) { return a.first == attribute.first; });
+        auto it =
+            std::find_if(result.begin(), result.end(), [&](const Attribute &a) { return a.first == attribute.first; });
         if (it != result.end())
             it->second = attribute.second;
         else
@@ -97,7 +96,7 @@ std::vector<Attribute> schedulerAttributes(const std::vector<Attribute> &attribu
             return result;
         }
         members += "media-size={x-dimension=" + std::to_string(size->width)
-                 + " y-dimension=" + std::to_string(size->length) + "}";
+            + " y-dimension=" + std::to_string(size->length) + "}";
         if (endsWith(*media, "_borderless"))
             members += " media-bottom-margin=0 media-left-margin=0 media-right-margin=0 media-top-margin=0";
     }

@@ -2,11 +2,10 @@
 
 #include "platform/printing/cups_job_mapping.h"
 
-#include <cups/cups.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cups/cups.h>
 #include <stdexcept>
 
 namespace quillmark::printing {
@@ -198,7 +197,9 @@ std::string currentValue(http_t *http, const Destination &destination, const cha
 
 } // namespace
 
-CupsPrintBackend::CupsPrintBackend(CupsConnection::Timeouts timeouts) : m_connection(timeouts) {}
+CupsPrintBackend::CupsPrintBackend(CupsConnection::Timeouts timeouts) : m_connection(timeouts)
+{
+}
 
 std::optional<std::string> CupsPrintBackend::defaultQueue()
 {
@@ -330,13 +331,15 @@ std::optional<Capabilities> CupsPrintBackend::capabilities(const std::string &pr
     destination.info = cupsCopyDestInfo(http, destination.dest);
     if (!destination.info) {
         m_connection.checkAnswered(http);
-        throw std::runtime_error("The print scheduler did not describe " + printer + ": " + CupsConnection::lastError());
+        throw std::runtime_error("The print scheduler did not describe " + printer + ": "
+                                 + CupsConnection::lastError());
     }
     Capabilities capabilities;
     capabilities.sizes = paperSizes(http, destination);
     capabilities.sources = supportedChoices(http, destination, "media-source");
     capabilities.types = supportedChoices(http, destination, "media-type");
-    ipp_attribute_t *resolutions = cupsFindDestSupported(http, destination.dest, destination.info, "printer-resolution");
+    ipp_attribute_t *resolutions =
+        cupsFindDestSupported(http, destination.dest, destination.info, "printer-resolution");
     for (int i = 0; resolutions && i < ippGetCount(resolutions) && i < int(kMaxEntries); ++i) {
         ipp_res_t units;
         int y = 0;
@@ -359,7 +362,8 @@ std::vector<QueueOption> CupsPrintBackend::queueOptions(const std::string &print
     destination.info = cupsCopyDestInfo(http, destination.dest);
     if (!destination.info) {
         m_connection.checkAnswered(http);
-        throw std::runtime_error("The print scheduler did not describe " + printer + ": " + CupsConnection::lastError());
+        throw std::runtime_error("The print scheduler did not describe " + printer + ": "
+                                 + CupsConnection::lastError());
     }
     std::vector<QueueOption> options;
     for (const OptionName &known : kQueueOptions) {

@@ -32,4 +32,5 @@ private:
 } // namespace quillmark::printing
 
 // The entry point of the library this backend is built into, resolved at run time.
-extern "C" __attribute__((visibility("default"))) quillmark::printing::PrintBackend *quillmark_create_cups_print_backend();
+extern "C" __attribute__((visibility("default"))) quillmark::printing::PrintBackend *
+quillmark_create_cups_print_backend();

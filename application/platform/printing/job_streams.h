@@ -4,6 +4,7 @@
 #include "platform/printing/printing_service.h"
 
 #include <QTimer>
+
 #include <chrono>
 #include <functional>
 

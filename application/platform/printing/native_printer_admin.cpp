@@ -87,8 +87,10 @@ AdminOutcome addOnBackend(const PrinterSetup &setup, AdminBackend &backend)
         taken << queue.name;
     const QString name = setup.exactName ? setup.name : uniqueQueueName(setup.name, taken);
     if (setup.exactName && taken.contains(name, Qt::CaseInsensitive))
-        throw AdminError(AdminError::Kind::Failed, utf8(QStringLiteral("A printer called %1 is set up already.").arg(name)));
-    backend.addQueue({utf8(name), utf8(setup.deviceUri), utf8(setup.info), utf8(setup.location), utf8(setup.connectTo)});
+        throw AdminError(AdminError::Kind::Failed,
+                         utf8(QStringLiteral("A printer called %1 is set up already.").arg(name)));
+    backend.addQueue(
+        {utf8(name), utf8(setup.deviceUri), utf8(setup.info), utf8(setup.location), utf8(setup.connectTo)});
     outcome.queue = name;
     outcome.message = QStringLiteral("Added as %1.").arg(name);
     qCInfo(lcPrinting) << "queue" << name << "set up for" << setup.deviceUri;
@@ -151,8 +153,8 @@ QCoro::Task<std::optional<QList<InstalledPrinter>>> NativePrinterAdmin::installe
 
 QCoro::Task<AdminOutcome> NativePrinterAdmin::addPrinter(PrinterSetup setup)
 {
-    auto adding = m_worker->run(
-        guarded(setup.name, [setup](AdminBackend &backend) { return addOnBackend(setup, backend); }));
+    auto adding =
+        m_worker->run(guarded(setup.name, [setup](AdminBackend &backend) { return addOnBackend(setup, backend); }));
     co_return co_await awaitOutcome(std::move(adding), setup.name);
 }
 
@@ -160,8 +162,8 @@ QCoro::Task<AdminOutcome> NativePrinterAdmin::resumePrinter(QString queue)
 {
     auto resuming = m_worker->run(guarded(queue, [queue](AdminBackend &backend) {
         backend.resume(utf8(queue));
-        return AdminOutcome{AdminOutcome::Status::Done, QStringLiteral("%1 is accepting jobs and printing again.").arg(queue),
-                            queue};
+        return AdminOutcome{AdminOutcome::Status::Done,
+                            QStringLiteral("%1 is accepting jobs and printing again.").arg(queue), queue};
     }));
     co_return co_await awaitOutcome(std::move(resuming), queue);
 }

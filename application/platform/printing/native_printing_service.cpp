@@ -165,8 +165,8 @@ QCoro::Task<QList<PrinterOption>> NativePrintingService::printerOptions(QString 
     auto reading = m_worker->run([printer = printer.toStdString()](printing::PrintBackend &backend) {
         QList<PrinterOption> options;
         for (const printing::QueueOption &option : backend.queueOptions(printer))
-            options.append({fromUtf8(option.name), fromUtf8(option.label), toChoices(option.choices),
-                            fromUtf8(option.current)});
+            options.append(
+                {fromUtf8(option.name), fromUtf8(option.label), toChoices(option.choices), fromUtf8(option.current)});
         return options;
     });
     co_return co_await answerOf(std::move(reading));

@@ -12,7 +12,7 @@ namespace quillmark {
 
 struct PrintingTimings {
     std::chrono::milliseconds pollInterval{2000}; // job tracking and job lists
-    int closeWaitMs = 2000; // how long closing waits for a call under way to give up
+    int closeWaitMs = 2000;                       // how long closing waits for a call under way to give up
 };
 
 // The printing service over a print system backend (CUPS, winspool). The
@@ -24,7 +24,10 @@ public:
     using BackendFactory = std::function<std::unique_ptr<printing::PrintBackend>()>;
 
     // The backend is made by `factory` on the worker thread, at the first call.
-    explicit NativePrintingService(BackendFactory factory) : NativePrintingService(std::move(factory), PrintingTimings{}) {}
+    explicit NativePrintingService(BackendFactory factory)
+        : NativePrintingService(std::move(factory), PrintingTimings{})
+    {
+    }
     NativePrintingService(BackendFactory factory, PrintingTimings timings);
 
     bool startPdfEngine() override;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,7 +175,9 @@ QList<JobAttribute> jobAttributes(const PrintRequest &request)
     std::optional<PdfRotation> rotation;
     for (const PrintOption &option : request.options) {
         std::visit(Overloaded{
-                       [&](const PaperSizeOption &size) { attributes.append({QStringLiteral("media"), size.id}); },
+                       [&](const PaperSizeOption &size) {
+                           attributes.append({QStringLiteral("media"), size.id});
+                       },
                        [&](const PaperSourceOption &source) {
                            attributes.append({QStringLiteral("media-source"), source.id});
                        },
@@ -196,7 +199,9 @@ QList<JobAttribute> jobAttributes(const PrintRequest &request)
                        [&](PrintQuality quality) {
                            attributes.append({QStringLiteral("print-quality"), qualityValue(quality)});
                        },
-                       [&](DuplexMode duplex) { attributes.append({QStringLiteral("sides"), sidesKeyword(duplex)}); },
+                       [&](DuplexMode duplex) {
+                           attributes.append({QStringLiteral("sides"), sidesKeyword(duplex)});
+                       },
                        [&](PdfRotation turn) {
                            rotation = turn;
                            if (turn == PdfRotation::none)
@@ -208,7 +213,9 @@ QList<JobAttribute> jobAttributes(const PrintRequest &request)
                                                   ? QStringLiteral("separate-documents-collated-copies")
                                                   : QStringLiteral("separate-documents-uncollated-copies")});
                        },
-                       [&](const ExtraOption &extra) { attributes.append({extra.key, extra.value}); },
+                       [&](const ExtraOption &extra) {
+                           attributes.append({extra.key, extra.value});
+                       },
                    },
                    option);
     }

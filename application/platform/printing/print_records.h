@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
 #include <optional>
 
 namespace quillmark {

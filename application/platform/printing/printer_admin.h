@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/printing/queue_setup.h"
-
 #include "platform/printing/printing_service.h"
+#include "platform/printing/queue_setup.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,23 +18,23 @@ struct AdminOutcome {
         Failed,        // the print system or the printer said no, or did not answer
     };
     Status status = Status::Failed;
-    QString message; // the print system's (or printer's) words; for NeedsRights, what is needed too
-    QString queue;   // the queue acted on (added: its name)
+    QString message;      // the print system's (or printer's) words; for NeedsRights, what is needed too
+    QString queue;        // the queue acted on (added: its name)
     bool existed = false; // adding: the printer had a queue already, none was made
-    int count = 0;   // jobs waiting, or jobs cancelled
-    int jobId = 0;   // the test page's job
+    int count = 0;        // jobs waiting, or jobs cancelled
+    int jobId = 0;        // the test page's job
 
     bool ok() const { return status == Status::Done; }
 };
 
 // A printer to set up as a driverless queue.
 struct PrinterSetup {
-    QString deviceUri;  // ipp://HOST:PORT/RP or ipps://…
-    QString connectTo;  // where it answers, when the URI's host needs mDNS to resolve
-    QString name;       // the queue name wanted (already reduced); made unique unless `exactName`
-    bool exactName = false; // the user chose the name: a clash is an error, not a suffix
-    QString info;       // the description ("ty")
-    QString location;   // "note"
+    QString deviceUri;                     // ipp://HOST:PORT/RP or ipps://…
+    QString connectTo;                     // where it answers, when the URI's host needs mDNS to resolve
+    QString name;                          // the queue name wanted (already reduced); made unique unless `exactName`
+    bool exactName = false;                // the user chose the name: a clash is an error, not a suffix
+    QString info;                          // the description ("ty")
+    QString location;                      // "note"
     std::optional<NetworkService> service; // when found by a scan: to recognise a queue set up already
 };
 

@@ -5,10 +5,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
 
 namespace quillmark {
 

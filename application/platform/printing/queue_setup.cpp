@@ -71,7 +71,8 @@ bool isDriverless(const NetworkService &service)
 {
     if (service.type != kIpp && service.type != kIpps)
         return false;
-    const bool urf = service.txt.contains(QStringLiteral("URF")) && service.txt.value(QStringLiteral("URF")) != QLatin1String("none");
+    const bool urf = service.txt.contains(QStringLiteral("URF"))
+        && service.txt.value(QStringLiteral("URF")) != QLatin1String("none");
     return isDriverlessFormats(service.txt.value(QStringLiteral("pdl")).split(QLatin1Char(',')), urf);
 }
 
@@ -112,7 +113,8 @@ QString queueNameFrom(const QString &name)
     for (const QChar c : decomposed) {
         if (c.isMark())
             continue;
-        const bool allowed = c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'));
+        const bool allowed =
+            c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'));
         if (allowed)
             reduced += c;
         else if (!reduced.endsWith(QLatin1Char('_')))

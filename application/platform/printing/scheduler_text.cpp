@@ -46,8 +46,7 @@ std::size_t decode(const std::string &text, std::size_t at, char32_t &codePoint)
 
 bool breaksTheLine(char32_t codePoint)
 {
-    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x2028
-        || codePoint == 0x2029;
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x2028 || codePoint == 0x2029;
 }
 
 } // namespace

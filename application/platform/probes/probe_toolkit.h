@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
 #include <chrono>
 #include <optional>
 
@@ -11,8 +12,8 @@ namespace quillmark {
 
 // What a program run gave back.
 struct ProcessOutcome {
-    bool started = false;  // false: the program could not be started
-    bool timedOut = false; // killed when its time limit ran out
+    bool started = false;   // false: the program could not be started
+    bool timedOut = false;  // killed when its time limit ran out
     bool truncated = false; // killed when its output passed the byte limit
     int exitCode = -1;
     QString standardOutput;

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
+
 #include <memory>
 
 namespace quillmark {
@@ -93,8 +94,8 @@ QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringL
         collect(standardOutput, process->readAllStandardOutput());
         collect(standardError, process->readAllStandardError());
     }
-    const bool normalEnd = ended.isOpen() && !outcome.timedOut && !outcome.truncated
-                        && process->exitStatus() == QProcess::NormalExit;
+    const bool normalEnd =
+        ended.isOpen() && !outcome.timedOut && !outcome.truncated && process->exitStatus() == QProcess::NormalExit;
     outcome.exitCode = normalEnd ? process->exitCode() : -1;
     outcome.standardOutput = QString::fromLocal8Bit(standardOutput);
     outcome.standardError = QString::fromLocal8Bit(standardError);
@@ -122,8 +123,7 @@ QCoro::Task<bool> QtProbeToolkit::tcpConnect(QString host, quint16 port, millise
     co_return open;
 }
 
-QCoro::Task<HttpHeadOutcome> QtProbeToolkit::httpHead(QUrl url, milliseconds connectTimeout,
-                                                      milliseconds headTimeout)
+QCoro::Task<HttpHeadOutcome> QtProbeToolkit::httpHead(QUrl url, milliseconds connectTimeout, milliseconds headTimeout)
 {
     HttpHeadOutcome outcome;
     if (!url.isValid() || url.host().isEmpty()

@@ -2,9 +2,8 @@
 
 #include "platform/spooler/cups_state_mapping.h"
 
-#include <cups/cups.h>
-
 #include <cerrno>
+#include <cups/cups.h>
 #include <memory>
 
 namespace quillmark::spooler {
@@ -57,14 +56,14 @@ std::string serverName()
 
 std::vector<JobInfo> CupsSpoolerBackend::activeJobs(const std::string &uri)
 {
-    static const char *const attributes[] = {"job-id", "job-originating-user-name", "job-name", "job-state",
-                                             "job-impressions", "time-at-processing"};
+    static const char *const attributes[] = {"job-id",    "job-originating-user-name", "job-name",
+                                             "job-state", "job-impressions",           "time-at-processing"};
     ipp_t *message = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     ippAddInteger(message, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", kMaxJobs);
-    ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(attributes)), nullptr, attributes);
+    ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(attributes)),
+                  nullptr, attributes);
     IppPtr response(request(message));
     std::vector<JobInfo> jobs;
     if (!response)
@@ -106,7 +105,9 @@ std::vector<JobInfo> CupsSpoolerBackend::activeJobs(const std::string &uri)
     return jobs;
 }
 
-CupsSpoolerBackend::CupsSpoolerBackend(Timeouts timeouts) : m_timeouts(timeouts) {}
+CupsSpoolerBackend::CupsSpoolerBackend(Timeouts timeouts) : m_timeouts(timeouts)
+{
+}
 
 CupsSpoolerBackend::~CupsSpoolerBackend()
 {
@@ -165,8 +166,7 @@ http_t *CupsSpoolerBackend::readyConnection()
     }
     http_t *http = connection();
     if (!http)
-        noteUnreachable("Cannot connect to the print scheduler at " + serverName()
-                        + " (is CUPS running there?)");
+        noteUnreachable("Cannot connect to the print scheduler at " + serverName() + " (is CUPS running there?)");
     return http;
 }
 
@@ -194,8 +194,8 @@ ipp_t *CupsSpoolerBackend::request(ipp_t *message)
             noteUnreachable("The print scheduler at " + serverName() + " is not answering (no answer within "
                             + std::to_string(m_timeouts.response.count() / 1000) + " s)");
         else
-            noteUnreachable("The print scheduler at " + serverName() + " is not answering: "
-                            + (cupsLastErrorString() ? cupsLastErrorString() : "no answer"));
+            noteUnreachable("The print scheduler at " + serverName()
+                            + " is not answering: " + (cupsLastErrorString() ? cupsLastErrorString() : "no answer"));
     }
     return nullptr;
 }
@@ -205,8 +205,8 @@ SchedulerInfo CupsSpoolerBackend::scheduler()
     SchedulerInfo info;
     info.server = serverName();
     const std::string host = cupsServer();
-    info.local = host[0] == '/' || host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1"
-              || host == "[::1]";
+    info.local =
+        host[0] == '/' || host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1" || host == "[::1]";
     IppPtr response(request(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT)));
     // "No default printer" is an answer too.
     info.answering = response || !m_lastError;
@@ -255,16 +255,26 @@ std::optional<std::string> CupsSpoolerBackend::defaultPrinter()
 PrinterQuery CupsSpoolerBackend::queryPrinter(const std::string &name, bool withJobs)
 {
     static const char *const attributes[] = {
-        "printer-name",       "printer-state",           "printer-state-reasons", "printer-state-message",
-        "printer-is-accepting-jobs", "printer-is-shared", "printer-type",          "device-uri",
-        "printer-make-and-model", "printer-location",     "printer-info",          "queued-job-count",
-        "pages-per-minute",   "document-format-default",
+        "printer-name",
+        "printer-state",
+        "printer-state-reasons",
+        "printer-state-message",
+        "printer-is-accepting-jobs",
+        "printer-is-shared",
+        "printer-type",
+        "device-uri",
+        "printer-make-and-model",
+        "printer-location",
+        "printer-info",
+        "queued-job-count",
+        "pages-per-minute",
+        "document-format-default",
     };
     const std::string uri = printerUri(name);
     ipp_t *message = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(attributes)), nullptr, attributes);
+    ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(attributes)),
+                  nullptr, attributes);
     IppPtr response(request(message));
 
     PrinterQuery query;
@@ -330,8 +340,8 @@ std::vector<SupplyInfo> CupsSpoolerBackend::supplies(const std::string &name)
     const std::string uri = printerUri(name);
     ipp_t *message = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(message, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(attributes)), nullptr, attributes);
+    ippAddStrings(message, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(attributes)),
+                  nullptr, attributes);
     IppPtr response(request(message));
     std::vector<SupplyInfo> supplies;
     if (!response)

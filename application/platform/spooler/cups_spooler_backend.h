@@ -5,8 +5,8 @@
 #include <atomic>
 #include <chrono>
 
-struct _http_s;   // libcups' connection, http_t
-struct _ipp_s;    // libcups' message, ipp_t
+struct _http_s; // libcups' connection, http_t
+struct _ipp_s;  // libcups' message, ipp_t
 
 namespace quillmark::spooler {
 

@@ -96,7 +96,7 @@ std::uint32_t cupsStatusBits(const CupsPrinterFacts &facts)
 
 std::uint32_t cupsAttributeBits(const CupsPrinterFacts &facts)
 {
-    constexpr std::uint32_t kCupsRemote = 0x2; // CUPS_PRINTER_REMOTE
+    constexpr std::uint32_t kCupsRemote = 0x2;     // CUPS_PRINTER_REMOTE
     std::uint32_t bits = PrinterAttribute::Queued; // every CUPS queue spools
     if (facts.isDefault)
         bits |= PrinterAttribute::Default;

@@ -27,13 +27,13 @@ struct SchemeRow {
 
 // Every scheme a queue's device URI is known to use.
 constexpr SchemeRow kSchemes[] = {
-    {"ipp", Kind::Network},     {"ipps", Kind::Network},   {"http", Kind::Network},
-    {"https", Kind::Network},   {"socket", Kind::Network}, {"lpd", Kind::Network},
-    {"smb", Kind::Network},     {"dnssd", Kind::Service},  {"mdns", Kind::Service},
-    {"implicitclass", Kind::Service},
-    {"usb", Kind::Usb},         {"hp", Kind::HpStyle},     {"hpfax", Kind::HpStyle},
-    {"file", Kind::Local},      {"serial", Kind::Local},   {"parallel", Kind::Local},
-    {"scsi", Kind::Local},      {"cups-pdf", Kind::Local}, {"beh", Kind::Wrapper},
+    {"ipp", Kind::Network},           {"ipps", Kind::Network},   {"http", Kind::Network},
+    {"https", Kind::Network},         {"socket", Kind::Network}, {"lpd", Kind::Network},
+    {"smb", Kind::Network},           {"dnssd", Kind::Service},  {"mdns", Kind::Service},
+    {"implicitclass", Kind::Service}, {"usb", Kind::Usb},        {"hp", Kind::HpStyle},
+    {"hpfax", Kind::HpStyle},         {"file", Kind::Local},     {"serial", Kind::Local},
+    {"parallel", Kind::Local},        {"scsi", Kind::Local},     {"cups-pdf", Kind::Local},
+    {"beh", Kind::Wrapper},
 };
 
 bool isHostCharacter(char c)
@@ -51,9 +51,9 @@ bool readableHostName(const std::string &host)
 
 bool readableIpv6(const std::string &host)
 {
-    return !host.empty() && host.find(':') != std::string::npos
-        && std::all_of(host.begin(), host.end(),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; });
+    return !host.empty() && host.find(':') != std::string::npos && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+    });
 }
 
 // The host of "scheme://[user@]host[:port][/…]", or "" when it is not readable.
@@ -91,7 +91,8 @@ bool isIppOverUsbPort(const std::string &uri)
     if (colon == std::string::npos || authority.find(']', colon) != std::string::npos)
         return false;
     const std::string port = authority.substr(colon + 1);
-    return port.size() == 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) && startsWith(port, "600");
+    return port.size() == 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })
+        && startsWith(port, "600");
 }
 
 // The value of `key` in a URI's query ("…?ip=10.0.0.5&port=1").

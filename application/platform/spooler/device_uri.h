@@ -19,7 +19,7 @@ enum class DeviceLink {
 struct DeviceUri {
     std::string scheme; // lower-cased; empty when the text is not a URI
     DeviceLink link = DeviceLink::Unknown;
-    std::string host;   // Network only: the printer's host when the URI names one readably
+    std::string host;                   // Network only: the printer's host when the URI names one readably
     const char *transport = "Standard"; // "Network", "USB" or "Standard"
 };
 

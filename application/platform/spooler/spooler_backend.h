@@ -51,7 +51,7 @@ struct SupplyInfo {
 
 struct PrinterQuery {
     enum class Outcome {
-        Record,     // `info` holds the printer
+        Record,      // `info` holds the printer
         OpenFailed,  // the printer could not be opened; `errorText` says why
         NoRecord,    // opened, but the spooler returned nothing to read
         Unavailable, // the print system itself did not answer; `errorText` says why

@@ -114,7 +114,7 @@ std::u16string utf8ToWide(const std::string &text)
             length = 3;
         } else if ((lead >> 3) == 0x1E && i + 3 < text.size()) {
             codePoint = ((lead & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6)
-                      | (text[i + 3] & 0x3F);
+                | (text[i + 3] & 0x3F);
             length = 4;
         }
         if (codePoint >= 0x10000) {
@@ -129,7 +129,9 @@ std::u16string utf8ToWide(const std::string &text)
     return out;
 }
 
-WinspoolBackend::WinspoolBackend(WinspoolApi api) : m_api(api) {}
+WinspoolBackend::WinspoolBackend(WinspoolApi api) : m_api(api)
+{
+}
 
 std::string WinspoolBackend::lastErrorMessage()
 {

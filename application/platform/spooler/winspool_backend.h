@@ -79,8 +79,8 @@ struct WinspoolApi {
     Bool(QUILLMARK_WINAPI *openPrinter)(WideChar *name, void **handle, void *defaults) = nullptr;
     Bool(QUILLMARK_WINAPI *getPrinter)(void *handle, Dword level, std::uint8_t *buffer, Dword size,
                                        Dword *needed) = nullptr;
-    Bool(QUILLMARK_WINAPI *enumJobs)(void *handle, Dword firstJob, Dword jobCount, Dword level,
-                                     std::uint8_t *buffer, Dword size, Dword *needed, Dword *returned) = nullptr;
+    Bool(QUILLMARK_WINAPI *enumJobs)(void *handle, Dword firstJob, Dword jobCount, Dword level, std::uint8_t *buffer,
+                                     Dword size, Dword *needed, Dword *returned) = nullptr;
     Bool(QUILLMARK_WINAPI *closePrinter)(void *handle) = nullptr;
     Dword(QUILLMARK_WINAPI *getLastError)() = nullptr;
     Dword(QUILLMARK_WINAPI *formatMessage)(Dword flags, const void *source, Dword messageId, Dword languageId,

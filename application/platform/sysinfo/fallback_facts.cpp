@@ -61,7 +61,8 @@ FallbackFacts readFallbackFacts()
 
 QCoro::Task<FallbackFacts> readFallbackFactsOn(WorkerThread &thread, std::chrono::milliseconds limit)
 {
-    QCoro::Task<std::optional<FallbackFacts>> reading = thread.call<QObject>([](QObject &) { return readFallbackFacts(); }, limit);
+    QCoro::Task<std::optional<FallbackFacts>> reading =
+        thread.call<QObject>([](QObject &) { return readFallbackFacts(); }, limit);
     std::optional<FallbackFacts> facts = co_await reading;
     if (!facts)
         qCWarning(lcHardware) << "the system information did not answer within" << limit.count() << "ms";

@@ -3,6 +3,7 @@
 #include "platform/sysinfo/snapshot_source.h"
 
 #include <QCoro/QCoroTask>
+
 #include <chrono>
 
 namespace quillmark {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QSet>
+
 #include <cmath>
 
 namespace quillmark::sysinfo {

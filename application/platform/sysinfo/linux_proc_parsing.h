@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+
 #include <optional>
 
 namespace quillmark::sysinfo {
@@ -23,11 +24,11 @@ CpuInfo parseCpuInfo(const QByteArray &text);
 QHash<QByteArray, qint64> parseMemInfo(const QByteArray &text);
 
 struct CpuTimes {
-    quint64 busy = 0;  // everything but idle and iowait
+    quint64 busy = 0; // everything but idle and iowait
     quint64 total = 0;
 };
 struct ProcStat {
-    std::optional<CpuTimes> cpu; // the "cpu" line over all processors
+    std::optional<CpuTimes> cpu;    // the "cpu" line over all processors
     std::optional<qint64> bootTime; // "btime", seconds since the epoch
 };
 ProcStat parseProcStat(const QByteArray &text);

@@ -17,8 +17,9 @@ class LinuxSnapshotSource : public SnapshotSource {
 public:
     static constexpr std::chrono::milliseconds kDefaultLimit{5000};
 
-    explicit LinuxSnapshotSource(sysinfo::LinuxSystemEnvironment environment = sysinfo::LinuxSystemEnvironment::system(),
-                                 std::chrono::milliseconds limit = kDefaultLimit);
+    explicit LinuxSnapshotSource(
+        sysinfo::LinuxSystemEnvironment environment = sysinfo::LinuxSystemEnvironment::system(),
+        std::chrono::milliseconds limit = kDefaultLimit);
     ~LinuxSnapshotSource() override;
 
     QCoro::Task<std::optional<QJsonObject>> fetchSnapshot() override;

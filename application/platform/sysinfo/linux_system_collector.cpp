@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -50,7 +50,8 @@ std::optional<QByteArray> readFileBytes(int directory, const char *path, qsizety
     QByteArray data;
     char buffer[4096];
     while (data.size() < limit) {
-        const ssize_t length = ::read(fd, buffer, size_t(std::min<qsizetype>(qsizetype(sizeof buffer), limit - data.size())));
+        const ssize_t length =
+            ::read(fd, buffer, size_t(std::min<qsizetype>(qsizetype(sizeof buffer), limit - data.size())));
         if (length <= 0) {
             if (length < 0)
                 data.clear();
@@ -149,7 +150,8 @@ QString LinuxSystemCollector::path(const QString &relative) const
 
 QString LinuxSystemCollector::readText(const QString &relative, qsizetype limit) const
 {
-    const std::optional<QByteArray> bytes = readFileBytes(AT_FDCWD, QFile::encodeName(path(relative)).constData(), limit);
+    const std::optional<QByteArray> bytes =
+        readFileBytes(AT_FDCWD, QFile::encodeName(path(relative)).constData(), limit);
     return bytes ? QString::fromUtf8(*bytes).trimmed() : QString();
 }
 
@@ -213,7 +215,8 @@ void LinuxSystemCollector::readBoardFacts(StaticFacts &facts) const
     facts.model = readText(dmi + QStringLiteral("product_name"));
     const QString boardVendor = readText(dmi + QStringLiteral("board_vendor"));
     const QString boardName = readText(dmi + QStringLiteral("board_name"));
-    facts.motherboard = !boardVendor.isEmpty() && !boardName.isEmpty() ? boardVendor + QLatin1Char(' ') + boardName : kUnknown;
+    facts.motherboard =
+        !boardVendor.isEmpty() && !boardName.isEmpty() ? boardVendor + QLatin1Char(' ') + boardName : kUnknown;
     facts.biosVersion = readText(dmi + QStringLiteral("bios_version"));
     facts.biosDate = biosDate(readText(dmi + QStringLiteral("bios_date")));
 }
@@ -237,22 +240,24 @@ void LinuxSystemCollector::readFirmwareFacts(StaticFacts &facts) const
     // Secure Boot: the variable's value follows its 4 attribute bytes.
     const std::optional<QByteArray> secureBoot = readFileBytes(
         AT_FDCWD,
-        QFile::encodeName(path(QStringLiteral("sys/firmware/efi/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-e39d2c65e1a0")))
+        QFile::encodeName(
+            path(QStringLiteral("sys/firmware/efi/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-e39d2c65e1a0")))
             .constData(),
         16);
     if (secureBoot && secureBoot->size() >= 5)
         facts.secureBoot = secureBoot->at(4) == 1 ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
     if (QFileInfo::exists(path(QStringLiteral("sys/class/tpm/tpm0"))))
         facts.tpm = readText(QStringLiteral("sys/class/tpm/tpm0/device/enabled")) == QLatin1String("1")
-                        ? QStringLiteral("Present & Enabled")
-                        : QStringLiteral("Present");
+            ? QStringLiteral("Present & Enabled")
+            : QStringLiteral("Present");
 }
 
 // The first DRM card on a PCI device: its name, driver and memory.
 void LinuxSystemCollector::readGraphicsFacts(StaticFacts &facts) const
 {
     const QDir drm(path(QStringLiteral("sys/class/drm")));
-    for (const QString &card : drm.entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString &card :
+         drm.entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (card.contains(QLatin1Char('-')))
             continue; // a connector (card0-HDMI-A-1)
         const QString device = QStringLiteral("sys/class/drm/") + card + QStringLiteral("/device/");
@@ -269,7 +274,9 @@ void LinuxSystemCollector::readGraphicsFacts(StaticFacts &facts) const
             continue;
         const std::optional<QString> name = pciName(quint16(vendorId), quint16(deviceId));
         facts.gpu = name ? *name
-                         : QStringLiteral("PCI device %1:%2").arg(vendorId, 4, 16, QLatin1Char('0')).arg(deviceId, 4, 16, QLatin1Char('0'));
+                         : QStringLiteral("PCI device %1:%2")
+                               .arg(vendorId, 4, 16, QLatin1Char('0'))
+                               .arg(deviceId, 4, 16, QLatin1Char('0'));
         QString driver;
         for (const QString &line : readText(device + QStringLiteral("uevent")).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("DRIVER=")))
@@ -311,13 +318,15 @@ void LinuxSystemCollector::addProcessor(QJsonObject &snapshot, const ProcStat &s
     auto megahertz = [](const std::optional<qint64> &value) { return value ? QJsonValue(*value) : QJsonValue(); };
     snapshot.insert(QStringLiteral("CpuBase"), megahertz(facts.baseMhz));
     bool currentOk = false;
-    const qint64 currentKhz = readText(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq")).toLongLong(&currentOk);
+    const qint64 currentKhz =
+        readText(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq")).toLongLong(&currentOk);
     std::optional<qint64> current;
     if (currentOk && currentKhz > 0) {
         current = qRound64(currentKhz / 1000.0);
     } else {
         // Without frequency scaling the first processor's entry has the speed.
-        const CpuInfo first = parseCpuInfo(readText(QStringLiteral("proc/cpuinfo"), 8 * 1024).section(QStringLiteral("\n\n"), 0, 0).toUtf8());
+        const CpuInfo first = parseCpuInfo(
+            readText(QStringLiteral("proc/cpuinfo"), 8 * 1024).section(QStringLiteral("\n\n"), 0, 0).toUtf8());
         if (first.firstMhz)
             current = qRound64(*first.firstMhz);
     }
@@ -325,10 +334,12 @@ void LinuxSystemCollector::addProcessor(QJsonObject &snapshot, const ProcStat &s
     snapshot.insert(QStringLiteral("CpuMax"), megahertz(facts.maxMhz));
     snapshot.insert(QStringLiteral("LogicalProcessors"),
                     facts.cpu.logicalProcessors > 0 ? QJsonValue(facts.cpu.logicalProcessors) : QJsonValue());
-    snapshot.insert(QStringLiteral("Cores"), facts.cpu.physicalCores ? QJsonValue(*facts.cpu.physicalCores) : QJsonValue());
-    snapshot.insert(QStringLiteral("Virtualization"), !facts.cpu.virtualization ? kUnknown
-                                                      : *facts.cpu.virtualization ? QStringLiteral("Enabled")
-                                                                                  : QStringLiteral("Disabled"));
+    snapshot.insert(QStringLiteral("Cores"),
+                    facts.cpu.physicalCores ? QJsonValue(*facts.cpu.physicalCores) : QJsonValue());
+    snapshot.insert(QStringLiteral("Virtualization"),
+                    !facts.cpu.virtualization       ? kUnknown
+                        : *facts.cpu.virtualization ? QStringLiteral("Enabled")
+                                                    : QStringLiteral("Disabled"));
 }
 
 void LinuxSystemCollector::addMemoryAndDisk(QJsonObject &snapshot, const QByteArray &memInfo)
@@ -387,7 +398,8 @@ void LinuxSystemCollector::addProcesses(QJsonObject &snapshot)
         closedir(proc);
     }
     snapshot.insert(QStringLiteral("ProcessCount"), count > 0 ? QJsonValue(count) : QJsonValue());
-    const QString threads = readText(QStringLiteral("proc/loadavg")).section(QLatin1Char(' '), 3, 3).section(QLatin1Char('/'), 1, 1);
+    const QString threads =
+        readText(QStringLiteral("proc/loadavg")).section(QLatin1Char(' '), 3, 3).section(QLatin1Char('/'), 1, 1);
     bool threadsOk = false;
     const int threadCount = threads.toInt(&threadsOk);
     snapshot.insert(QStringLiteral("ThreadCount"), threadsOk ? QJsonValue(threadCount) : QJsonValue());
@@ -426,9 +438,10 @@ void LinuxSystemCollector::addNetwork(QJsonObject &snapshot, double uptime)
 {
     const std::optional<InterfaceAddress> primary = primaryAddress();
     snapshot.insert(QStringLiteral("PrimaryIPv4"), primary ? primary->address : QStringLiteral("Offline"));
-    snapshot.insert(QStringLiteral("MACAddress"),
-                    primary ? readText(QStringLiteral("sys/class/net/") + primary->interfaceName + QStringLiteral("/address"))
-                            : QString());
+    snapshot.insert(
+        QStringLiteral("MACAddress"),
+        primary ? readText(QStringLiteral("sys/class/net/") + primary->interfaceName + QStringLiteral("/address"))
+                : QString());
     const auto [inbound, outbound] = networkRates(uptime);
     snapshot.insert(QStringLiteral("NetInKB"), roundTo(inbound, 2));
     snapshot.insert(QStringLiteral("NetOutKB"), roundTo(outbound, 2));
@@ -437,8 +450,8 @@ void LinuxSystemCollector::addNetwork(QJsonObject &snapshot, double uptime)
 // An ordinary IPv4 address, one on the default route's interface when there is one.
 std::optional<InterfaceAddress> LinuxSystemCollector::primaryAddress() const
 {
-    const QList<InterfaceAddress> addresses = m_environment.ipv4Addresses ? m_environment.ipv4Addresses()
-                                                                          : QList<InterfaceAddress>();
+    const QList<InterfaceAddress> addresses =
+        m_environment.ipv4Addresses ? m_environment.ipv4Addresses() : QList<InterfaceAddress>();
     const std::optional<QString> routed = defaultRouteInterface(readText(QStringLiteral("proc/net/route")).toUtf8());
     std::optional<InterfaceAddress> primary;
     for (const InterfaceAddress &candidate : addresses) {
@@ -506,7 +519,8 @@ void LinuxSystemCollector::addPowerAndHealth(QJsonObject &snapshot)
             charge = QString::number(capacity) + QLatin1Char('%');
         const QString state = readText(base + QStringLiteral("status"));
         if (!state.isEmpty()) {
-            const std::optional<QString> text = batteryStatusText(state, readText(base + QStringLiteral("capacity_level")));
+            const std::optional<QString> text =
+                batteryStatusText(state, readText(base + QStringLiteral("capacity_level")));
             status = text ? QJsonValue(*text) : QJsonValue();
         }
         break;
@@ -523,8 +537,8 @@ void LinuxSystemCollector::addPowerAndHealth(QJsonObject &snapshot)
 // processor, else a thermal zone of it; empty text when there is none.
 QJsonValue LinuxSystemCollector::cpuTemperature() const
 {
-    static const QStringList sensorNames = {QStringLiteral("coretemp"), QStringLiteral("k10temp"),
-                                            QStringLiteral("zenpower"), QStringLiteral("cpu_thermal"),
+    static const QStringList sensorNames = {QStringLiteral("coretemp"),    QStringLiteral("k10temp"),
+                                            QStringLiteral("zenpower"),    QStringLiteral("cpu_thermal"),
                                             QStringLiteral("soc_thermal"), QStringLiteral("acpitz")};
     static const QStringList zoneTypes = {QStringLiteral("x86_pkg_temp"), QStringLiteral("cpu-thermal"),
                                           QStringLiteral("cpu_thermal"), QStringLiteral("soc_thermal"),
@@ -536,7 +550,8 @@ QJsonValue LinuxSystemCollector::cpuTemperature() const
     };
     auto firstMatching = [&](const QString &folder, const QString &pattern, const QString &nameFile,
                              const QStringList &names, const QString &valueFile) -> std::optional<double> {
-        const QStringList entries = QDir(path(folder)).entryList({pattern}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList entries =
+            QDir(path(folder)).entryList({pattern}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &name : names)
             for (const QString &entry : entries)
                 if (readText(folder + entry + nameFile) == name)

@@ -25,13 +25,18 @@ const char *const kScriptLines[] = {
     "if($s){$load=[math]::Round(($s|Select-Object -Last 1).CounterSamples[0].CookedValue,2)}}",
     "$load=if($load -eq $null){0}else{[math]::Round([double]$load,2)}",
     "function Fmt($v){if($v -is [datetime]){return $v.ToString('yyyy-MM-dd HH:mm:ss')};$t=[string]$v;"
-    "if($t.Length -ge 14){try{return [datetime]::ParseExact($t.Substring(0,14),'yyyyMMddHHmmss',$null).ToString('yyyy-MM-dd HH:mm:ss')}catch{}};return $null}",
+    "if($t.Length -ge 14){try{return "
+    "[datetime]::ParseExact($t.Substring(0,14),'yyyyMMddHHmmss',$null).ToString('yyyy-MM-dd HH:mm:ss')}catch{}};return "
+    "$null}",
     "$cv=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion'",
     "$install=Fmt $os.InstallDate",
-    "if(-not $install -and $cv.InstallDate){$install=[DateTimeOffset]::FromUnixTimeSeconds([int64]$cv.InstallDate).UtcDateTime.ToString('yyyy-MM-dd HH:mm:ss')}",
+    "if(-not $install -and "
+    "$cv.InstallDate){$install=[DateTimeOffset]::FromUnixTimeSeconds([int64]$cv.InstallDate).UtcDateTime.ToString('"
+    "yyyy-MM-dd HH:mm:ss')}",
     "if(-not $install){$install='Unknown'}",
     "$boot=Fmt $os.LastBootUpTime",
-    "if(-not $boot){$b=(Get-CimInstance Win32_OperatingSystem).LastBootUpTime;if($b -is [datetime]){$boot=$b.ToString('yyyy-MM-dd HH:mm:ss')}elseif($b){$boot=[string]$b}}",
+    "if(-not $boot){$b=(Get-CimInstance Win32_OperatingSystem).LastBootUpTime;if($b -is "
+    "[datetime]){$boot=$b.ToString('yyyy-MM-dd HH:mm:ss')}elseif($b){$boot=[string]$b}}",
     "if(-not $boot){$boot='Unknown'}",
     "$up=(Get-Date)-$os.LastBootUpTime",
     "$procs=Get-Process",
@@ -43,16 +48,19 @@ const char *const kScriptLines[] = {
     "$sb=if($sbv -eq $true){'Enabled'}elseif($sbv -eq $false){'Disabled'}else{'Unknown'}",
     "$tpm=Get-CimInstance -Namespace root\\cimv2\\security\\MicrosoftTpm -ClassName Win32_Tpm",
     "$tpmText=if($tpm){if($tpm.IsEnabled_InitialValue){'Present & Enabled'}else{'Present'}}else{'Not Present'}",
-    "$virt=if($cs.VirtualizationFirmwareEnabled -eq $true){'Enabled'}elseif($cs.VirtualizationFirmwareEnabled -eq $false){'Disabled'}else{'Unknown'}",
+    "$virt=if($cs.VirtualizationFirmwareEnabled -eq $true){'Enabled'}elseif($cs.VirtualizationFirmwareEnabled -eq "
+    "$false){'Disabled'}else{'Unknown'}",
     "$mb=if($bb.Manufacturer -and $bb.Product){$bb.Manufacturer+' '+$bb.Product}else{'Unknown'}",
     "$bd=Fmt $bios.ReleaseDate",
     "$bd=if($bd){$bd.Substring(0,10)}else{''}",
-    "$ip=(Get-NetIPAddress -AddressFamily IPv4|Where-Object{$_.IPAddress -notlike '169.254.*' -and $_.IPAddress -ne '127.0.0.1'}|Sort-Object InterfaceMetric|Select-Object -First 1).IPAddress",
+    "$ip=(Get-NetIPAddress -AddressFamily IPv4|Where-Object{$_.IPAddress -notlike '169.254.*' -and $_.IPAddress -ne "
+    "'127.0.0.1'}|Sort-Object InterfaceMetric|Select-Object -First 1).IPAddress",
     "$nac=Get-CimInstance Win32_NetworkAdapterConfiguration -Filter 'IPEnabled=True'|Select-Object -First 1",
     "if(-not $ip){$ip=$nac.IPAddress|Where-Object{$_ -match '^\\d+\\.\\d+\\.\\d+\\.\\d+$'}|Select-Object -First 1}",
     "if(-not $ip){$ip='Offline'}",
     "$mac=if($nac){$nac.MACAddress}else{''}",
-    "$nic=Get-CimInstance Win32_PerfFormattedData_Tcpip_NetworkInterface|Sort-Object BytesReceivedPersec -Descending|Select-Object -First 1",
+    "$nic=Get-CimInstance Win32_PerfFormattedData_Tcpip_NetworkInterface|Sort-Object BytesReceivedPersec "
+    "-Descending|Select-Object -First 1",
     "$in=if($nic.BytesReceivedPersec){[math]::Round($nic.BytesReceivedPersec/1KB,2)}else{0}",
     "$out=if($nic.BytesSentPersec){[math]::Round($nic.BytesSentPersec/1KB,2)}else{0}",
     "$pp=(((powercfg /GetActiveScheme) -join '') -replace 'Power Scheme GUID: ','' -replace '\\(.*$','').Trim()",
@@ -61,12 +69,15 @@ const char *const kScriptLines[] = {
     "$words=@{1='Discharging';2='Connected';3='Fully Charged';4='Low';5='Critical';6='Charging';7='Charging & High';"
     "8='Charging & Low';9='Charging & Critical';10='Undefined';11='Partially Charged'}",
     "$bs=if($bat.BatteryStatus -eq $null){'N/A'}else{$words[[int]$bat.BatteryStatus]}",
-    "$upd=(Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\WindowsUpdate\\Auto Update\\Results\\Install').LastSuccessTime",
+    "$upd=(Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\WindowsUpdate\\Auto "
+    "Update\\Results\\Install').LastSuccessTime",
     "if(-not $upd){$upd=''}",
     "$dh=try{(Get-PhysicalDisk -ErrorAction Stop|Select-Object -First 1).HealthStatus}catch{'Unknown'}",
-    "$temp=try{$tz=Get-CimInstance -Namespace root/wmi -ClassName MSAcpi_ThermalZoneTemperature -ErrorAction Stop|Select-Object -First 1;"
+    "$temp=try{$tz=Get-CimInstance -Namespace root/wmi -ClassName MSAcpi_ThermalZoneTemperature -ErrorAction "
+    "Stop|Select-Object -First 1;"
     "if($tz.CurrentTemperature){[math]::Round($tz.CurrentTemperature/10-273.15,1)}else{''}}catch{'N/A'}",
-    "[pscustomobject][ordered]@{CpuLoad=$load;CpuName=$cpu.Name;CpuBase=$cpu.MaxClockSpeed;CpuCurrent=$cpu.CurrentClockSpeed;"
+    "[pscustomobject][ordered]@{CpuLoad=$load;CpuName=$cpu.Name;CpuBase=$cpu.MaxClockSpeed;CpuCurrent=$cpu."
+    "CurrentClockSpeed;"
     "CpuMax=$cpu.MaxClockSpeed;LogicalProcessors=($cpus|Measure-Object -Property NumberOfLogicalProcessors -Sum).Sum;"
     "Cores=($cpus|Measure-Object -Property NumberOfCores -Sum).Sum;TotalMemory=[double]$cs.TotalPhysicalMemory;"
     "FreeMemory=[double]$os.FreePhysicalMemory*1024;Uptime=('{0:d}d {1:hh}:{1:mm}:{1:ss}' -f $up.Days,$up);"
@@ -150,8 +161,10 @@ QCoro::Task<std::optional<QJsonObject>> PowerShellSnapshotSource::fetchSnapshot(
 QCoro::Task<FallbackFacts> PowerShellSnapshotSource::readFallbackFacts()
 {
     if (!m_fallbackThread)
-        m_fallbackThread = std::make_unique<WorkerThread>(QStringLiteral("quillmark-sysinfo"), std::make_unique<QObject>());
-    QCoro::Task<FallbackFacts> reading = sysinfo::readFallbackFactsOn(*m_fallbackThread, std::chrono::milliseconds(5000));
+        m_fallbackThread =
+            std::make_unique<WorkerThread>(QStringLiteral("quillmark-sysinfo"), std::make_unique<QObject>());
+    QCoro::Task<FallbackFacts> reading =
+        sysinfo::readFallbackFactsOn(*m_fallbackThread, std::chrono::milliseconds(5000));
     co_return co_await reading;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QStringList>
+
 #include <optional>
 
 namespace quillmark {

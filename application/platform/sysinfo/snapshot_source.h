@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+
 #include <optional>
 
 namespace quillmark {

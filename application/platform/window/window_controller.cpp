@@ -28,7 +28,9 @@ WindowController *WindowController::of(QWidget *widget)
     return new WindowController(top);
 }
 
-WindowController::WindowController(QWidget *window) : QObject(window), m_window(window) {}
+WindowController::WindowController(QWidget *window) : QObject(window), m_window(window)
+{
+}
 
 bool WindowController::beginMove(QPoint globalPress)
 {
@@ -160,8 +162,7 @@ void WindowController::close()
 
 // --- EdgeResizer ---------------------------------------------------------
 
-EdgeResizer::EdgeResizer(QWidget *window, int borderWidth)
-    : QObject(window), m_window(window), m_border(borderWidth)
+EdgeResizer::EdgeResizer(QWidget *window, int borderWidth) : QObject(window), m_window(window), m_border(borderWidth)
 {
     qApp->installEventFilter(this);
 }
@@ -233,9 +234,8 @@ bool EdgeResizer::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
-    const Qt::Edges edges = controller->isMaximized()
-                                ? Qt::Edges()
-                                : edgesAt(m_window->mapFromGlobal(global), m_window->size(), m_border);
+    const Qt::Edges edges =
+        controller->isMaximized() ? Qt::Edges() : edgesAt(m_window->mapFromGlobal(global), m_window->size(), m_border);
     if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)
         updateCursor(edges);
     if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges) {

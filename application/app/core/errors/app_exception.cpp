@@ -5,9 +5,7 @@
 namespace quillmark {
 
 AppException::AppException(const char *typeName, QString message, std::exception_ptr cause)
-    : m_message(std::move(message)),
-      m_cause(std::move(cause)),
-      m_text(QByteArray(typeName) + ": " + m_message.toUtf8())
+    : m_message(std::move(message)), m_cause(std::move(cause)), m_text(QByteArray(typeName) + ": " + m_message.toUtf8())
 {
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+
 #include <cmath>
 
 namespace quillmark {
@@ -38,8 +39,7 @@ std::optional<QJsonValue> parseJsonValue(const QString &text, QString *whyNot)
     // The document reader takes only objects and arrays; inside a one-element
     // array any value reads. Two values ("1,2") or none fail the size test.
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
     if (error.error != QJsonParseError::NoError) {
         if (whyNot)
             *whyNot = QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(qMax(0, error.offset - 1));

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QString>
+
 #include <optional>
 
 namespace quillmark {

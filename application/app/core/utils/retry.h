@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>

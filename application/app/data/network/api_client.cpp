@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+
 #include <stdexcept>
 
 namespace quillmark {
@@ -106,9 +107,7 @@ QJsonObject parseResponseObject(const QString &body)
 } // namespace
 
 ApiClient::ApiClient(QUrl baseUrl, QString apiKey, ApiClientLimits limits)
-    : m_http(std::make_unique<QNetworkAccessManager>()),
-      m_baseUrl(std::move(baseUrl)),
-      m_apiKey(std::move(apiKey)),
+    : m_http(std::make_unique<QNetworkAccessManager>()), m_baseUrl(std::move(baseUrl)), m_apiKey(std::move(apiKey)),
       m_limits(limits)
 {
     // The key goes with every request, so a redirect may not carry it to
@@ -133,10 +132,9 @@ QCoro::Task<QJsonObject> ApiClient::getJson(QString path)
     const RawResponse response = co_await fetch(*m_http, std::move(request), limits);
 
     const QString body = decodeResponseBody(response.body, response.contentType);
-    AppLogger::d(QStringLiteral("Response %1: %2")
-                     .arg(response.status)
-                     .arg(logExcerpt(mask.apply(body), limits.maxLoggedChars)),
-                 LogTag::Http);
+    AppLogger::d(
+        QStringLiteral("Response %1: %2").arg(response.status).arg(logExcerpt(mask.apply(body), limits.maxLoggedChars)),
+        LogTag::Http);
     if (response.status >= 200 && response.status <= 299)
         co_return parseResponseObject(body);
     throw ApiException(mask.apply(apiErrorMessage(response.status, body)));

@@ -4,6 +4,7 @@
 
 #include <QNetworkInformation>
 #include <QStringList>
+
 #include <stdexcept>
 
 namespace quillmark {
@@ -13,13 +14,27 @@ QString connectionKindsText(const QList<ConnectionKind> &kinds)
     QStringList names;
     for (const ConnectionKind kind : kinds) {
         switch (kind) {
-        case ConnectionKind::None: names << QStringLiteral("none"); break;
-        case ConnectionKind::Bluetooth: names << QStringLiteral("bluetooth"); break;
-        case ConnectionKind::Wifi: names << QStringLiteral("wifi"); break;
-        case ConnectionKind::Ethernet: names << QStringLiteral("ethernet"); break;
-        case ConnectionKind::Mobile: names << QStringLiteral("mobile"); break;
-        case ConnectionKind::Vpn: names << QStringLiteral("vpn"); break;
-        case ConnectionKind::Other: names << QStringLiteral("other"); break;
+        case ConnectionKind::None:
+            names << QStringLiteral("none");
+            break;
+        case ConnectionKind::Bluetooth:
+            names << QStringLiteral("bluetooth");
+            break;
+        case ConnectionKind::Wifi:
+            names << QStringLiteral("wifi");
+            break;
+        case ConnectionKind::Ethernet:
+            names << QStringLiteral("ethernet");
+            break;
+        case ConnectionKind::Mobile:
+            names << QStringLiteral("mobile");
+            break;
+        case ConnectionKind::Vpn:
+            names << QStringLiteral("vpn");
+            break;
+        case ConnectionKind::Other:
+            names << QStringLiteral("other");
+            break;
         }
     }
     return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
@@ -51,11 +66,16 @@ QList<ConnectionKind> QtConnectionMonitor::currentKinds()
     }
     // Some backends (GLib's) tell whether there is a connection, not over what.
     switch (information->transportMedium()) {
-    case QNetworkInformation::TransportMedium::Ethernet: return {ConnectionKind::Ethernet};
-    case QNetworkInformation::TransportMedium::WiFi: return {ConnectionKind::Wifi};
-    case QNetworkInformation::TransportMedium::Cellular: return {ConnectionKind::Mobile};
-    case QNetworkInformation::TransportMedium::Bluetooth: return {ConnectionKind::Bluetooth};
-    case QNetworkInformation::TransportMedium::Unknown: break;
+    case QNetworkInformation::TransportMedium::Ethernet:
+        return {ConnectionKind::Ethernet};
+    case QNetworkInformation::TransportMedium::WiFi:
+        return {ConnectionKind::Wifi};
+    case QNetworkInformation::TransportMedium::Cellular:
+        return {ConnectionKind::Mobile};
+    case QNetworkInformation::TransportMedium::Bluetooth:
+        return {ConnectionKind::Bluetooth};
+    case QNetworkInformation::TransportMedium::Unknown:
+        break;
     }
     return {ConnectionKind::Other};
 }

@@ -22,11 +22,8 @@ static bool isConnectedKind(ConnectionKind kind)
 ConnectivityService::ConnectivityService(std::unique_ptr<ConnectionMonitor> monitor,
                                          std::unique_ptr<HostResolver> resolver, QString verifyHost,
                                          ConnectivityTimings timings, SteadyClock clock)
-    : m_monitor(std::move(monitor)),
-      m_resolver(std::move(resolver)),
-      m_verifyHost(std::move(verifyHost)),
-      m_timings(timings),
-      m_clock(std::move(clock))
+    : m_monitor(std::move(monitor)), m_resolver(std::move(resolver)), m_verifyHost(std::move(verifyHost)),
+      m_timings(timings), m_clock(std::move(clock))
 {
 }
 
@@ -55,7 +52,7 @@ QCoro::Task<bool> ConnectivityService::hasInternet()
         co_return verified;
     } catch (...) {
         AppLogger::e(QStringLiteral("Connectivity check failed"), std::current_exception(), LogTag::Net);
-        co_return self && trustedSuccessAge().has_value();
+        co_return self &&trustedSuccessAge().has_value();
     }
 }
 

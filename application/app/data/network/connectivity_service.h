@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+
 #include <chrono>
 #include <functional>
 #include <memory>

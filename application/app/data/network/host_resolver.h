@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHostInfo>
+
 #include <chrono>
 #include <functional>
 

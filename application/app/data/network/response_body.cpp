@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QStringDecoder>
+
 #include <optional>
 
 namespace quillmark {
@@ -87,7 +88,8 @@ QString decodeResponseBody(const QByteArray &body, const QByteArray &contentType
                                                     : QString::fromLatin1(body);
     if (isAsciiName(*type.charset))
         return decodeAscii(body);
-    const std::optional<QStringConverter::Encoding> named = QStringConverter::encodingForName(type.charset->constData());
+    const std::optional<QStringConverter::Encoding> named =
+        QStringConverter::encodingForName(type.charset->constData());
     // "System" names whatever this machine uses, which is no charset a server
     // can mean.
     if (!named || *named == QStringConverter::System)

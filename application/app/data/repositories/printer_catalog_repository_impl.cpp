@@ -38,9 +38,9 @@ QCoro::Task<decltype(Envelope::data)> PrinterCatalogRepositoryImpl::fetch(Endpoi
         throw NoInternetException::instance();
     try {
         ApiClient &client = m_client;
-        const QJsonObject json = co_await Retry::run<QJsonObject>(
-            [&client, path = endpoint.path] { return client.getJson(path); }, endpoint.tag,
-            holdsError<ApiException>, m_retry);
+        const QJsonObject json =
+            co_await Retry::run<QJsonObject>([&client, path = endpoint.path] { return client.getJson(path); },
+                                             endpoint.tag, holdsError<ApiException>, m_retry);
         const Envelope envelope = Envelope::fromJson(json);
         if (!envelope.status) {
             throw ApiException(envelope.message.isEmpty() ? QStringLiteral("API returned status=false")

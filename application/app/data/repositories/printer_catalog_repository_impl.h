@@ -23,7 +23,7 @@ public:
 
     // One endpoint of the catalog and how its outcome is reported.
     struct Endpoint {
-        QString path;        // "/api/countries"
+        QString path; // "/api/countries"
         LogTag tag;
         QString failureText; // "Failed to load countries"
         QString noun;        // "countries", in "Fetched 12 countries"

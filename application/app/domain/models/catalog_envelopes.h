@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QList>
+
 #include <stdexcept>
 
 namespace quillmark {
@@ -22,7 +23,7 @@ enum class DataShape {
 };
 
 // The members every catalog answer shares.
-bool envelopeStatus(const QJsonObject &json);  // only the JSON value true is success
+bool envelopeStatus(const QJsonObject &json);     // only the JSON value true is success
 QString envelopeMessage(const QJsonObject &json); // empty when missing or null
 // The objects of "data"; other elements are skipped, a missing or null member
 // gives none. Throws EnvelopeTypeError for a non-list under ListRequired.

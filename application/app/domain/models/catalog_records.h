@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+
 #include <optional>
 
 namespace quillmark {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/presentation/controllers/catalog_list_controller.h"
 #include "app/domain/models/catalog_records.h"
+#include "app/presentation/controllers/catalog_list_controller.h"
 
 namespace quillmark {
 
