@@ -43,7 +43,7 @@ QString connectionKindsText(const QList<ConnectionKind> &kinds)
 QtConnectionMonitor::QtConnectionMonitor()
 {
     if (QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend()
-        || QNetworkInformation::load(u"glib"))
+        || QNetworkInformation::loadBackendByName(u"glib"))
         return;
     qCWarning(lcCatalogNet) << "no connectivity backend could be loaded; available:"
                             << QNetworkInformation::availableBackends();
