@@ -41,8 +41,8 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "usage: print_submit QUEUE FILE RUNS\n";
         return 2;
     }
-    const QString queue = arguments[1];
-    const QString file = arguments[2];
+    const QString &queue = arguments[1];
+    const QString &file = arguments[2];
     const int runs = qMax(1, arguments[3].toInt());
     NativePrintingService service([] { return std::make_unique<printing::CupsPrintBackend>(); });
     PrintRequest request;

@@ -193,7 +193,7 @@ int dispatch(const QStringList &arguments, Output &io)
         io.err << overview();
         return UsageError;
     }
-    const QString first = rest.first();
+    const QString &first = rest.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
         io.out << overview();
         return Ok;

@@ -235,6 +235,7 @@ QCoro::Task<QList<CheckResult>> checkAll(QStringList printers)
     auto queue = std::make_shared<QStringList>(printers);
     auto results = std::make_shared<QHash<QString, CheckResult>>();
     std::vector<QCoro::Task<>> lanes;
+    lanes.reserve(kParallelChecks);
     for (int lane = 0; lane < kParallelChecks; ++lane)
         lanes.push_back(checkLane(queue, results));
     for (QCoro::Task<> &lane : lanes)

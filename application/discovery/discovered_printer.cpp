@@ -10,7 +10,7 @@ QString decodeTxt(const std::optional<QByteArray> &bytes)
     if (!bytes)
         return QStringLiteral("N/A");
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = strict.decode(*bytes);
+    QString text = strict.decode(*bytes);
     if (strict.hasError())
         return QStringLiteral("N/A");
     return text;

@@ -25,9 +25,9 @@ QCoro::Task<> timerSleep(std::chrono::milliseconds duration)
 
 PrinterEventSource::PrinterEventSource(BackendFactory factory, EventSourceTimings timings, Clock clock, Sleeper sleeper,
                                        QObject *parent)
-    : QObject(parent), m_timings(timings), m_clock(clock),
+    : QObject(parent), m_timings(timings), m_clock(std::move(clock)),
       m_sleeper(sleeper ? std::move(sleeper) : Sleeper(timerSleep)), m_worker(std::move(factory), timings.closeWaitMs),
-      m_tracker(clock)
+      m_tracker(m_clock)
 {
     qRegisterMetaType<PrinterEvent>();
 }

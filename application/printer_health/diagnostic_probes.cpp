@@ -16,7 +16,7 @@ namespace {
 
 std::optional<QString> nonEmptyText(const QVariant &value)
 {
-    const std::optional<QString> text = textOf(value);
+    std::optional<QString> text = textOf(value);
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     return text;

@@ -10,7 +10,7 @@ QString formatTimestamp(const QVariant &value)
 {
     if (isNull(value))
         return QStringLiteral("\u2014");
-    const QString text = value.toString();
+    QString text = value.toString();
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid())
         time = QDateTime::fromString(text, Qt::ISODate);

@@ -244,7 +244,7 @@ QCoro::Task<> PrinterHealthViewModel::runExtraChecks(std::shared_ptr<Prelaunched
     run.communities = m_snmpCommunities;
     run.setStep = [self](const QString &id, const QString &status, std::optional<QString> detail) {
         if (self)
-            self->setStepStatus(id, status, detail);
+            self->setStepStatus(id, status, std::move(detail));
     };
     run.notify = [self] {
         if (self)

@@ -73,7 +73,7 @@ QString freeDownloadPath(const QString &folder, const QString &fileName)
 {
     const QDir dir(folder);
     for (int number = 0; number < 1000; ++number) {
-        const QString candidate = dir.filePath(number == 0 ? fileName : numberedFileName(fileName, number));
+        QString candidate = dir.filePath(number == 0 ? fileName : numberedFileName(fileName, number));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }

@@ -85,7 +85,7 @@ QAccessibleInterface *neuToggleAccessible(const QString &className, QObject *obj
 } // namespace
 
 NeuToggle::NeuToggle(const QString &accessibleName, Colours colours, QWidget *parent)
-    : QWidget(parent), m_colours(std::move(colours))
+    : QWidget(parent), m_colours(colours)
 {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(neuToggleAccessible);

@@ -76,18 +76,18 @@ public:
     QCoro::Task<std::optional<QString>> getDefaultPrinterName() override { return m_inner.getDefaultPrinterName(); }
     QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress, std::optional<QString> name) override
     {
-        return m_inner.runHealthCheck(hooked(std::move(onProgress)), std::move(name));
+        return m_inner.runHealthCheck(hooked(onProgress), std::move(name));
     }
     QCoro::Task<PrinterReport> runDiagnostics(ProgressCallback onProgress, std::optional<QString> name) override
     {
-        return m_inner.runDiagnostics(hooked(std::move(onProgress)), std::move(name));
+        return m_inner.runDiagnostics(hooked(onProgress), std::move(name));
     }
     QCoro::Task<std::optional<Record>> printerRecord(QString name) override { return m_inner.printerRecord(name); }
     QCoro::Task<QList<SupplyLevel>> printerSupplies(QString name) override { return m_inner.printerSupplies(name); }
     QCoro::Task<SchedulerState> schedulerState() override { return m_inner.schedulerState(); }
 
 private:
-    ProgressCallback hooked(ProgressCallback onProgress)
+    ProgressCallback hooked(const ProgressCallback &onProgress)
     {
         return [this, onProgress](const PrinterProgress &progress) {
             if (onProgress)

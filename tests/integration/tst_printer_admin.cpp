@@ -64,16 +64,16 @@ Run cli(const QStringList &arguments, const QString &cupsServer = QString(), con
 QStringList queues(const QString &cupsServer = QString())
 {
     QStringList names;
-    for (const QJsonValue &name : cli({QStringLiteral("printers"), QStringLiteral("--json")}, cupsServer)
-                                      .json.value(QStringLiteral("printers"))
-                                      .toArray())
+    for (const QJsonValue name : cli({QStringLiteral("printers"), QStringLiteral("--json")}, cupsServer)
+                                     .json.value(QStringLiteral("printers"))
+                                     .toArray())
         names << name.toString();
     return names;
 }
 
 QJsonObject discovered(const QJsonObject &scan, const QString &name)
 {
-    for (const QJsonValue &printer : scan.value(QStringLiteral("printers")).toArray())
+    for (const QJsonValue printer : scan.value(QStringLiteral("printers")).toArray())
         if (printer.toObject().value(QStringLiteral("name")).toString() == name)
             return printer.toObject();
     return {};

@@ -133,7 +133,7 @@ private Q_SLOTS:
         const QJsonObject result = QJsonDocument::fromJson(health.readAllStandardOutput()).object();
         QCOMPARE(result.value(QStringLiteral("verdict")).toString(), QStringLiteral("Critical"));
         bool serviceFailed = false;
-        for (const QJsonValue &step : result.value(QStringLiteral("steps")).toArray()) {
+        for (const QJsonValue step : result.value(QStringLiteral("steps")).toArray()) {
             const QJsonObject object = step.toObject();
             if (object.value(QStringLiteral("id")).toString() == QLatin1String("spooler"))
                 serviceFailed = object.value(QStringLiteral("status")).toString() == QLatin1String("failed")

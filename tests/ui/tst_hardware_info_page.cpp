@@ -46,7 +46,7 @@ struct Fixture {
 
     explicit Fixture(std::optional<QJsonObject> snapshot = test::sampleSnapshot())
     {
-        source.fallbackSnapshot = snapshot;
+        source.fallbackSnapshot = std::move(snapshot);
         page = std::make_unique<HardwareInfoPage>(&index, 1, source, nullptr, 10min);
         onNavy(page.get());
         page->show();

@@ -40,7 +40,7 @@ private:
 
     QString pdf(int pages)
     {
-        const QString path = m_files.filePath(QStringLiteral("%1 pages.pdf").arg(pages));
+        QString path = m_files.filePath(QStringLiteral("%1 pages.pdf").arg(pages));
         if (!QFile::exists(path))
             test::writeNumberedPdf(path, pages);
         return path;

@@ -57,7 +57,7 @@ QCoro::Task<SchedulerState> answerScheduler(SchedulerState state, bool throws)
     co_return state;
 }
 
-Probed probe(FakeProbeToolkit &toolkit, Record friendly, ProbeSetup setup = {})
+Probed probe(FakeProbeToolkit &toolkit, Record friendly, const ProbeSetup &setup = {})
 {
     Probed result;
     auto details = std::make_shared<Record>(std::move(friendly));
@@ -68,7 +68,7 @@ Probed probe(FakeProbeToolkit &toolkit, Record friendly, ProbeSetup setup = {})
     run.report = report;
     run.target = setup.target;
     run.communities = {QStringLiteral("public")};
-    run.setStep = [&result](const QString &id, const QString &status, std::optional<QString> detail) {
+    run.setStep = [&result](const QString &id, const QString &status, const std::optional<QString> &detail) {
         result.steps << id + QLatin1Char(' ') + status + QLatin1Char(' ') + detail.value_or(QString());
     };
     run.notify = [&result] { ++result.notifications; };
@@ -126,6 +126,8 @@ private Q_SLOTS:
         QCOMPARE(f.value("snmp_probe_version").toString(), QStringLiteral("v2c"));
         QCOMPARE(f.value("snmp_probe_community").toString(), QStringLiteral("public"));
         QCOMPARE(f.value("snmp_path").toString(), QStringLiteral("/usr/bin/snmpwalk"));
+        // Each log line is one literal written over two lines.
+        // NOLINTBEGIN(bugprone-suspicious-missing-comma)
         QCOMPARE(
             result.logs,
             (QStringList{"[SNMP] snmpwalk found: /usr/bin/snmpwalk",
@@ -136,6 +138,7 @@ private Q_SLOTS:
                          "[SNMP] v2c public alerts: iso.3.6.1.2.1.43.18.1.1.2.1.1 = INTEGER: 3",
                          "[SNMP] v2c public parsed_labels: Black Toner; Drum Unit",
                          "[SNMP] v2c public parsed_levels_raw: 450, 900"}));
+        // NOLINTEND(bugprone-suspicious-missing-comma)
     }
 
     void networkProbesStartTogetherBeforeAnyResultIsTaken()

@@ -281,7 +281,7 @@ PLAIN_TEST(listsAtMostAThousandJobs)
         FakePrinter &busy = spooler.printers[0];
         busy.jobList.clear();
         for (int i = 0; i < 1200; ++i)
-            busy.jobList.push_back({u"ann", u"Page " + std::u16string(1, char16_t(u'A' + i % 26))});
+            busy.jobList.emplace_back(u"ann", u"Page " + std::u16string(1, char16_t(u'A' + i % 26)));
         busy.jobs = 1200;
         WinspoolBackend backend(fakeApi());
         const PrinterQuery query = backend.queryPrinter("HP LaserJet M404", true);

@@ -63,7 +63,7 @@ std::string CupsConnection::printerResource(const std::string &printer)
     return resource;
 }
 
-void CupsConnection::fail(std::string error)
+void CupsConnection::fail(const std::string &error)
 {
     m_failedAt = std::chrono::steady_clock::now();
     m_failure = error;

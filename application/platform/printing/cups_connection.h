@@ -65,7 +65,7 @@ public:
     static std::string printerResource(const std::string &printer);
 
 private:
-    [[noreturn]] void fail(std::string error);
+    [[noreturn]] void fail(const std::string &error);
     static int keepWaiting(::_http_s *http, void *self);
 
     Timeouts m_timeouts;

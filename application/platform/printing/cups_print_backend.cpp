@@ -3,6 +3,7 @@
 #include "platform/printing/cups_job_mapping.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cups/cups.h>
@@ -345,7 +346,7 @@ std::optional<Capabilities> CupsPrintBackend::capabilities(const std::string &pr
         int y = 0;
         const int x = ippGetResolution(resolutions, i, &y, &units);
         const double perInch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
-        capabilities.resolutions.emplace_back(int(x * perInch + 0.5), int(y * perInch + 0.5));
+        capabilities.resolutions.emplace_back(int(std::lround(x * perInch)), int(std::lround(y * perInch)));
     }
     return capabilities;
 }

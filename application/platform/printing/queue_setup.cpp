@@ -137,7 +137,7 @@ QString uniqueQueueName(const QString &base, const QStringList &taken)
         return base;
     for (int n = 2;; ++n) {
         const QString suffix = QStringLiteral("_%1").arg(n);
-        const QString name = base.left(kMaxQueueName - suffix.size()) + suffix;
+        QString name = base.left(kMaxQueueName - suffix.size()) + suffix;
         if (!isTaken(name))
             return name;
     }

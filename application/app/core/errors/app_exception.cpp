@@ -4,7 +4,10 @@
 
 namespace quillmark {
 
+// The lint takes the exception pointer moved into the member for a thrown-away
+// exception object.
 AppException::AppException(const char *typeName, QString message, std::exception_ptr cause)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing)
     : m_message(std::move(message)), m_cause(std::move(cause)), m_text(QByteArray(typeName) + ": " + m_message.toUtf8())
 {
 }

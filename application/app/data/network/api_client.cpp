@@ -129,7 +129,7 @@ QCoro::Task<QJsonObject> ApiClient::getJson(QString path)
     request.setRawHeader("x-api-key", key);
     request.setRawHeader("Api-Key", key);
     request.setRawHeader("Accept", "application/json");
-    const RawResponse response = co_await fetch(*m_http, std::move(request), limits);
+    const RawResponse response = co_await fetch(*m_http, request, limits);
 
     const QString body = decodeResponseBody(response.body, response.contentType);
     AppLogger::d(

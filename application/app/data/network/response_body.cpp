@@ -99,12 +99,12 @@ QString decodeResponseBody(const QByteArray &body, const QByteArray &contentType
 
 QString apiErrorMessage(int status, const QString &body)
 {
-    const QString statusMessage = QStringLiteral("HTTP %1").arg(status);
+    QString statusMessage = QStringLiteral("HTTP %1").arg(status);
     if (const std::optional<QJsonValue> json = parseJsonValue(body)) {
         const QString message = jsonTextForm(json->toObject().value(QLatin1String("message")));
         return message.trimmed().isEmpty() ? statusMessage : message;
     }
-    const QString trimmed = body.trimmed();
+    QString trimmed = body.trimmed();
     if (trimmed.isEmpty())
         return statusMessage;
     constexpr qsizetype kExcerptChars = 200;

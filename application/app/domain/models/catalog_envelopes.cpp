@@ -28,7 +28,7 @@ QList<QJsonObject> envelopeObjects(const QJsonObject &json, DataShape shape)
         throw EnvelopeTypeError("the envelope's \"data\" is not a list");
     }
     QList<QJsonObject> objects;
-    for (const QJsonValue &element : data.toArray()) {
+    for (const QJsonValue element : data.toArray()) {
         if (element.isObject())
             objects << element.toObject();
     }

@@ -13,8 +13,7 @@ std::exception_ptr reportLoadFailure(const std::exception_ptr &failure, const QS
         return failure;
     } catch (...) {
     }
-    const std::exception_ptr wrapped =
-        std::make_exception_ptr(UnknownException(QStringLiteral("Unexpected error"), failure));
+    std::exception_ptr wrapped = std::make_exception_ptr(UnknownException(QStringLiteral("Unexpected error"), failure));
     AppLogger::e(failurePrefix, wrapped, tag);
     return wrapped;
 }
