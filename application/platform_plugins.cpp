@@ -15,69 +15,12 @@
 #include "platform/spooler/winspool_backend.h"
 #include "platform/sysinfo/powershell_snapshot_source.h"
 #else
-#include "base/logging.h"
+#include "platform/cups/cups_library.h"
 #include "platform/dnssd/avahi_service_browser.h"
-#include "platform/spooler/null_spooler_backend.h"
 #include "platform/sysinfo/linux_snapshot_source.h"
-
-#include <QCoreApplication>
-#include <QLibrary>
 #endif
 
 namespace quillmark {
-
-#ifndef Q_OS_WIN
-// Loads the CUPS support library (next to the program, or in the build tree's
-// lib folder) and makes the backend its entry point `symbol` creates, or
-// returns none with the reason in `problem`. Runs on the caller's worker thread.
-template <typename Backend>
-static std::unique_ptr<Backend> loadFromCupsLibrary(const char *symbol, QString &problem)
-{
-    const QString file = QStringLiteral(QUILLMARK_CUPS_LIBRARY);
-    const QString here = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {here + QLatin1Char('/') + file, here + QStringLiteral("/../lib/") + file,
-                                     here + QStringLiteral("/../lib/quillmark/") + file}) {
-        QLibrary library(candidate);
-        if (!library.load()) {
-            problem = library.errorString();
-            continue;
-        }
-        using Create = Backend *(*)();
-        if (auto create = reinterpret_cast<Create>(library.resolve(symbol)))
-            return std::unique_ptr<Backend>(create());
-        problem = library.errorString();
-    }
-    qCWarning(lcPrinting) << "cannot load the CUPS support library:" << problem;
-    return nullptr;
-}
-
-static std::unique_ptr<spooler::SpoolerBackend> loadCupsBackend()
-{
-    QString problem;
-    if (auto backend = loadFromCupsLibrary<spooler::SpoolerBackend>("quillmark_create_cups_backend", problem))
-        return backend;
-    return std::make_unique<spooler::NullSpoolerBackend>("the CUPS support library could not be loaded: "
-                                                         + problem.toStdString());
-}
-
-static std::unique_ptr<printing::PrintBackend> loadCupsPrintBackend()
-{
-    QString problem;
-    if (auto backend = loadFromCupsLibrary<printing::PrintBackend>("quillmark_create_cups_print_backend", problem))
-        return backend;
-    return std::make_unique<printing::UnavailablePrintBackend>("the CUPS support library could not be loaded: "
-                                                               + problem.toStdString());
-}
-
-static std::unique_ptr<printing::AdminBackend> loadCupsAdminBackend()
-{
-    QString problem;
-    if (auto backend = loadFromCupsLibrary<printing::AdminBackend>("quillmark_create_cups_admin_backend", problem))
-        return backend;
-    return std::make_unique<printing::UnavailableAdminBackend>("the CUPS support library could not be loaded: "
-                                                               + problem.toStdString());
-}
-#endif
 
 // The platform's implementation of each seam. Where the program has none for
 // a system yet, a stand-in reports "not available on this system" as a state,
@@ -113,20 +56,15 @@ static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &regis
 #else
 std::unique_ptr<events::SubscriptionBackend> makeSubscriptionBackend()
 {
-    QString problem;
-    if (auto backend =
-            loadFromCupsLibrary<events::SubscriptionBackend>("quillmark_create_cups_subscription_backend", problem))
-        return backend;
-    return std::make_unique<events::UnavailableSubscriptionBackend>("the CUPS support library could not be loaded: "
-                                                                    + problem.toStdString());
+    return cups::loadSubscriptionBackend();
 }
 static std::unique_ptr<Spooler> makeSpooler()
 {
-    return std::make_unique<NativeSpooler>(NativeSpooler::BackendFactory(loadCupsBackend));
+    return std::make_unique<NativeSpooler>(NativeSpooler::BackendFactory(cups::loadSpoolerBackend));
 }
 static std::unique_ptr<PrintingService> makePrintingService()
 {
-    return std::make_unique<NativePrintingService>(NativePrintingService::BackendFactory(loadCupsPrintBackend));
+    return std::make_unique<NativePrintingService>(NativePrintingService::BackendFactory(cups::loadPrintBackend));
 }
 static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
@@ -134,7 +72,7 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 }
 static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
 {
-    return std::make_unique<NativePrinterAdmin>(NativePrinterAdmin::BackendFactory(loadCupsAdminBackend));
+    return std::make_unique<NativePrinterAdmin>(NativePrinterAdmin::BackendFactory(cups::loadAdminBackend));
 }
 static std::unique_ptr<SnapshotSource> makeSnapshotSource(ServiceRegistry &)
 {

@@ -5,7 +5,7 @@
 // Prints one line per figure (milliseconds, medians of RUNS).
 
 #include "base/blocking_wait.h"
-#include "platform/printing/cups_print_backend.h"
+#include "platform/cups/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     const QString &queue = arguments[1];
     const QString &file = arguments[2];
     const int runs = qMax(1, arguments[3].toInt());
-    NativePrintingService service([] { return std::make_unique<printing::CupsPrintBackend>(); });
+    NativePrintingService service([] { return std::make_unique<cups::CupsPrintBackend>(); });
     PrintRequest request;
     request.printer = queue;
     request.filePath = file;

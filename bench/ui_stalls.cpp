@@ -14,12 +14,12 @@
 #include "discovery/printer_discovery.h"
 #include "hardware_info/hardware_info_page_state.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
+#include "platform/cups/cups_print_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "platform/launcher/url_launcher.h"
-#include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
-#include "platform/spooler/cups_spooler_backend.h"
 #include "platform/sysinfo/linux_snapshot_source.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_page.h"
@@ -75,7 +75,7 @@ public:
 
 int health(const QString &printer)
 {
-    NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>());
+    NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
     QtProbeToolkit toolkit;
     FakeLauncher launcher;
     PrinterHealthViewModel model(spooler, toolkit);
@@ -114,7 +114,7 @@ int scan(int seconds)
 
 int print(const QString &printer, const QString &file)
 {
-    NativePrintingService service([] { return std::make_unique<printing::CupsPrintBackend>(); });
+    NativePrintingService service([] { return std::make_unique<cups::CupsPrintBackend>(); });
     PrintRequest request;
     request.printer = printer;
     request.filePath = file;

@@ -3,7 +3,7 @@
 # Paths are relative to the repository root.
 set(QUILLMARK_SPOOLER_LAYER_SOURCES
   application/platform/spooler/status_words.cpp
-  application/platform/spooler/cups_state_mapping.cpp
+  application/platform/cups/cups_state_mapping.cpp
   application/platform/spooler/device_uri.cpp
   application/platform/spooler/winspool_backend.cpp)
 

@@ -10,6 +10,7 @@
 #include "host_window.h"
 #include "monitoring/listener_session.h"
 #include "my_home_page.h"
+#include "platform_plugins.h"
 #include "ui/first_frame.h"
 
 #include <QApplication>
@@ -233,7 +234,7 @@ int main(int argc, char *argv[])
         // The printer listener starts once the first frame is up: its D-Bus
         // connection and the print system's library are not the window's.
         if (options.settleMs < 0) {
-            auto *listener = new quillmark::SessionListener(&window);
+            auto *listener = new quillmark::SessionListener(quillmark::makeSubscriptionBackend, &window);
             auto *firstFrame = new quillmark::FirstFrameWatcher(&window);
             QObject::connect(
                 firstFrame, &quillmark::FirstFrameWatcher::firstFramePainted, listener,

@@ -4,7 +4,6 @@
 #include "monitoring/desktop_notifier.h"
 #include "monitoring/printer_event_source.h"
 #include "platform/events/subscription_backend.h"
-#include "platform_plugins.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +28,8 @@ std::unique_ptr<QLockFile> takeListenerLock(const QString &folder)
     return lock;
 }
 
-SessionListener::SessionListener(QObject *parent) : QObject(parent)
+SessionListener::SessionListener(PrinterEventSource::BackendFactory backends, QObject *parent)
+    : QObject(parent), m_backends(std::move(backends))
 {
 }
 
@@ -52,7 +52,7 @@ bool SessionListener::start()
                 else
                     Q_EMIT openPrinterHealth(printer);
             });
-    m_source = std::make_unique<PrinterEventSource>(makeSubscriptionBackend);
+    m_source = std::make_unique<PrinterEventSource>(m_backends);
     connect(m_source.get(), &PrinterEventSource::eventArrived, m_notifier.get(), &DesktopNotifier::notify);
     m_source->start();
     return true;

@@ -5,6 +5,8 @@
 // `quillmark-cli watch --notify`, started at login when the user chose so (an
 // XDG autostart entry).
 
+#include "monitoring/printer_event_source.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -16,7 +18,6 @@ class QSettings;
 namespace quillmark {
 
 class DesktopNotifier;
-class PrinterEventSource;
 
 // The session's listener lock, or none when another listener holds it. A lock
 // whose process has gone is taken over. `folder` defaults to the session's
@@ -28,7 +29,9 @@ std::unique_ptr<QLockFile> takeListenerLock(const QString &folder = {});
 class SessionListener : public QObject {
     Q_OBJECT
 public:
-    explicit SessionListener(QObject *parent = nullptr);
+    // `backends` makes the print system's event subscriptions (on the
+    // listener's worker thread).
+    explicit SessionListener(PrinterEventSource::BackendFactory backends, QObject *parent = nullptr);
     ~SessionListener() override;
     // False when another listener already runs in this session.
     bool start();
@@ -38,6 +41,7 @@ Q_SIGNALS:
     void openPrintQueue(const QString &printer);
 
 private:
+    PrinterEventSource::BackendFactory m_backends;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<PrinterEventSource> m_source;
     std::unique_ptr<DesktopNotifier> m_notifier;

@@ -1,7 +1,8 @@
 #include "monitoring/printer_events.h"
 
+#include "base/utf8_text.h"
+#include "platform/cups/cups_state_mapping.h"
 #include "platform/printing/print_records.h"
-#include "platform/spooler/cups_state_mapping.h"
 #include "printer_health/printer_decoding.h"
 #include "printer_health/report_processing.h"
 
@@ -13,11 +14,6 @@ constexpr int kStoppedState = 5;
 constexpr int kJobCanceled = 7;
 constexpr int kJobAborted = 8;
 constexpr int kJobCompleted = 9;
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 PrinterEvent printerEvent(PrinterEvent::Kind kind, const events::Notification &notification, QString reason,
                           QString text)
@@ -101,16 +97,16 @@ Record PrinterEvent::toRecord() const
 std::optional<ReasonReading> readReason(const QString &reason)
 {
     const std::string keyword = reason.toStdString();
-    const std::string base = spooler::baseReason(keyword);
+    const std::string base = cups::baseReason(keyword);
     // A stopped queue is its own event; reports only inform, except that the
     // device cannot be reached.
     if (base == "paused" || base == "moving-to-paused" || base == "none")
         return std::nullopt;
     if (reason.endsWith(QLatin1String("-report")) && base != "offline")
         return std::nullopt;
-    spooler::CupsPrinterFacts facts;
+    cups::CupsPrinterFacts facts;
     facts.reasons = {base == "offline" ? base : keyword};
-    const std::uint32_t bits = spooler::cupsStatusBits(facts);
+    const std::uint32_t bits = cups::cupsStatusBits(facts);
     if (bits == 0)
         return std::nullopt; // nothing the health check has words for
     const FriendlyStatus friendly = mapStatusToFriendly(qint64(bits), decodePrinterStatus(bits));
@@ -166,7 +162,7 @@ QList<PrinterEvent> PrinterEventTracker::take(const events::Notification &notifi
         const std::optional<ReasonReading> reading = readReason(reason);
         if (!reading)
             continue;
-        const QString base = QString::fromStdString(spooler::baseReason(keyword));
+        const QString base = QString::fromStdString(cups::baseReason(keyword));
         reasons.insert(base);
         if (!state.reasons.contains(base) && mayReport(printer, base))
             found << printerEvent(reading->problem ? PrinterEvent::Kind::Problem : PrinterEvent::Kind::Warning,

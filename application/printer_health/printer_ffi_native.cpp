@@ -1,10 +1,10 @@
 #include "printer_health/printer_ffi_native.h"
 
+#include "base/utf8_text.h"
 #include "printer_health/printer_decoding.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -13,11 +13,6 @@
 namespace quillmark {
 
 namespace {
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QStringList toQStringList(const std::vector<std::string> &texts)
 {
@@ -37,59 +32,33 @@ void notify(const Spooler::ProgressCallback &onProgress, double fraction, const 
 } // namespace
 
 NativeSpooler::NativeSpooler(std::unique_ptr<spooler::SpoolerBackend> backend, SpoolerTimings timings)
-    : m_backend(std::move(backend)), m_timings(timings), m_worker(std::make_unique<QThreadPool>())
+    : NativeSpooler(BackendFactory([held = std::make_shared<std::unique_ptr<spooler::SpoolerBackend>>(
+                                        std::move(backend))] { return std::move(*held); }),
+                    timings)
 {
-    m_liveBackend = m_backend.get();
-    // One thread, kept alive: calls stay in order and the backend can keep its
-    // connection to the print system between them.
-    m_worker->setMaxThreadCount(1);
-    m_worker->setExpiryTimeout(-1);
 }
 
 NativeSpooler::NativeSpooler(BackendFactory factory, SpoolerTimings timings)
-    : NativeSpooler(std::unique_ptr<spooler::SpoolerBackend>(), timings)
+    : m_timings(timings),
+      m_worker(std::make_unique<SerialWorker<spooler::SpoolerBackend>>(std::move(factory), timings.closeWaitMs))
 {
-    m_factory = std::move(factory);
 }
 
-spooler::SpoolerBackend &NativeSpooler::backend()
-{
-    if (!m_backend) {
-        m_backend = m_factory();
-        m_liveBackend = m_backend.get();
-    }
-    return *m_backend;
-}
-
-NativeSpooler::~NativeSpooler()
-{
-    // A call under way is told to give up; one that still does not return
-    // within the bound is left to end on its own, with the backend it uses.
-    if (spooler::SpoolerBackend *live = m_liveBackend.load())
-        live->abandon();
-    if (!m_worker->waitForDone(m_timings.closeWaitMs)) {
-        // Destroying them would wait for the call; they stay, known by name.
-        struct Abandoned {
-            std::unique_ptr<QThreadPool> worker;
-            std::unique_ptr<spooler::SpoolerBackend> backend;
-        };
-        static std::vector<Abandoned> *const abandoned = new std::vector<Abandoned>;
-        abandoned->push_back({std::move(m_worker), std::move(m_backend)});
-    }
-}
+NativeSpooler::~NativeSpooler() = default;
 
 template <typename Work>
 auto NativeSpooler::ask(Work work) -> QFuture<Answer<decltype(work(std::declval<spooler::SpoolerBackend &>()))>>
 {
     using Value = decltype(work(std::declval<spooler::SpoolerBackend &>()));
-    return QtConcurrent::run(m_worker.get(), [this, work = std::move(work)]() -> Answer<Value> {
-        spooler::SpoolerBackend &printSystem = backend();
-        Value value = work(printSystem);
-        std::optional<QString> error;
-        if (const std::optional<std::string> failure = printSystem.schedulerError())
-            error = fromUtf8(*failure);
-        return {std::move(value), std::move(error)};
-    });
+    return m_worker
+        ->run([work = std::move(work)](spooler::SpoolerBackend &printSystem) -> Answer<Value> {
+            Value value = work(printSystem);
+            std::optional<QString> error;
+            if (const std::optional<std::string> failure = printSystem.schedulerError())
+                error = fromUtf8(*failure);
+            return {std::move(value), std::move(error)};
+        })
+        .then([](Outcome<Answer<Value>> outcome) { return outcome.take(); });
 }
 
 QCoro::Task<> NativeSpooler::pause(int ms)

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "base/serial_worker.h"
 #include "platform/spooler/spooler_backend.h"
 #include "printer_health/printer_ffi_interface.h"
 
 #include <QFuture>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-
-class QThreadPool;
 
 namespace quillmark {
 
@@ -63,14 +61,10 @@ private:
     QCoro::Task<std::optional<Record>> queryPrinter(const QString &name, bool withJobs, QStringList &logs,
                                                     std::optional<QString> &schedulerError);
 
-    // The backend, made on first use; touched on the worker thread only.
-    spooler::SpoolerBackend &backend();
-
-    BackendFactory m_factory;
-    std::unique_ptr<spooler::SpoolerBackend> m_backend;
-    std::atomic<spooler::SpoolerBackend *> m_liveBackend{nullptr}; // for abandon() from the UI thread
     SpoolerTimings m_timings;
-    std::unique_ptr<QThreadPool> m_worker;
+    // The backend's calls, one at a time on a thread of their own, so the
+    // backend can keep its connection to the print system between them.
+    std::unique_ptr<SerialWorker<spooler::SpoolerBackend>> m_worker;
 };
 
 } // namespace quillmark

@@ -20,10 +20,10 @@
 #include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "local_http_server.h"
+#include "platform/cups/cups_print_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "platform/dnssd/avahi_service_browser.h"
-#include "platform/printing/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
-#include "platform/spooler/cups_spooler_backend.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_actions.h"
@@ -140,7 +140,7 @@ private:
 
     std::unique_ptr<NativePrintingService> printingService() const
     {
-        return std::make_unique<NativePrintingService>([] { return std::make_unique<printing::CupsPrintBackend>(); },
+        return std::make_unique<NativePrintingService>([] { return std::make_unique<cups::CupsPrintBackend>(); },
                                                        PrintingTimings{50ms, 2000});
     }
     PrintRequest request(const QString &queue, const QString &file) const
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(page.jobs().first().statusText(), QStringLiteral("Processing"));
 
         // The scheduler's record of the job says when it began processing.
-        NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>());
+        NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
         const PrinterReport diagnostics = blockingWait(spooler.runDiagnostics({}, QStringLiteral("Never_Done")));
         const Record queue = recordOf(diagnostics.metrics.value(QStringLiteral("Never_Done"))).value_or(Record{});
         const QVariantList jobs = queue.value(QStringLiteral("jobs_list")).toList();
@@ -420,7 +420,7 @@ private Q_SLOTS:
         QFETCH(QString, stopAt);
         test::CaseFigures figures(QStringLiteral("scheduler stopped, ") + QString::fromLatin1(QTest::currentDataTag()));
         const auto restart = qScopeGuard([this] { QVERIFY(m_scheduler->start()); });
-        NativeSpooler native(std::make_unique<spooler::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
+        NativeSpooler native(std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
         InterruptibleSpooler spooler(native, stopAt, [this] { m_scheduler->stop(); });
         test::FakeProbeToolkit toolkit;
         PrinterHealthViewModel model(spooler, toolkit);

@@ -5,10 +5,10 @@
 
 #include "base/blocking_wait.h"
 #include "cli_run.h"
-#include "platform/printing/cups_print_backend.h"
+#include "platform/cups/cups_print_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/probes/qt_probe_toolkit.h"
-#include "platform/spooler/cups_spooler_backend.h"
 #include "platform/spooler/spooler_backend.h"
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/printer_ffi_native.h"
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(listed.out).object().value(QStringLiteral("printers")).toArray().size(), 200);
 
         qputenv("CUPS_SERVER", m_emptyServer.toUtf8());
-        NativePrintingService printing([] { return std::make_unique<printing::CupsPrintBackend>(); });
+        NativePrintingService printing([] { return std::make_unique<cups::CupsPrintBackend>(); });
         QCOMPARE(blockingWait(printing.listPrinters()).size(), 200);
 
         // The job list of one of them, with 2 000 jobs waiting: at most the
@@ -194,7 +194,7 @@ private Q_SLOTS:
         stream->cancel();
 
         // The health check's count stays the scheduler's true count.
-        NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>());
+        NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
         const std::optional<Record> record = blockingWait(spooler.printerRecord(crowded));
         QVERIFY(record);
         QCOMPARE(integerOf(record->value(QStringLiteral("jobs"))), std::optional<qint64>(2000));

@@ -9,7 +9,7 @@
 #include "Print/printer_options_dialog.h"
 #include "base/blocking_wait.h"
 #include "pdf_files.h"
-#include "platform/printing/cups_print_backend.h"
+#include "platform/cups/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "simulated_printer.h"
 #include "test_support.h"
@@ -112,8 +112,8 @@ private Q_SLOTS:
         // Three pages, each with its number.
         m_pdf = m_files.filePath(QStringLiteral("three pages.pdf"));
         QVERIFY(writeNumberedPdf(m_pdf, 3));
-        m_service = std::make_unique<NativePrintingService>(
-            [] { return std::make_unique<printing::CupsPrintBackend>(); }, PrintingTimings{kPoll, 2000});
+        m_service = std::make_unique<NativePrintingService>([] { return std::make_unique<cups::CupsPrintBackend>(); },
+                                                            PrintingTimings{kPoll, 2000});
     }
 
     void cleanupTestCase()

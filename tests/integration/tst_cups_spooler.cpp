@@ -2,7 +2,7 @@
 // Everywhere printer behind three queues (scripts/test-services).
 
 #include "cli_run.h"
-#include "platform/spooler/cups_spooler_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
 
@@ -39,7 +39,7 @@ QString device()
 class TestCupsSpooler : public QObject {
     Q_OBJECT
 private:
-    NativeSpooler m_spooler{std::make_unique<spooler::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
+    NativeSpooler m_spooler{std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
     QList<PrinterProgress> m_notices;
     Spooler::ProgressCallback recordNotices()
     {

@@ -3,8 +3,8 @@
 // with a screenshot of each written for review.
 
 #include "health_fakes.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "platform/probes/qt_probe_toolkit.h"
-#include "platform/spooler/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
@@ -40,7 +40,7 @@ private Q_SLOTS:
     {
         qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_LAB_CUPS_SERVER"));
         ui::applyTheme(ThemeMode::Light);
-        m_spooler = std::make_unique<NativeSpooler>(std::make_unique<spooler::CupsSpoolerBackend>());
+        m_spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
         m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, m_toolkit);
         m_page = std::make_unique<PrinterHealthPage>(*m_model, m_launcher);
         QPalette navy = m_page->palette();

@@ -2,8 +2,8 @@
 // whose queues reach simulated printers with web pages, a raw port, SNMP agents
 // serving Printer-MIB rows, and addresses where nothing answers.
 
+#include "platform/cups/cups_spooler_backend.h"
 #include "platform/probes/qt_probe_toolkit.h"
-#include "platform/spooler/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
 #include "test_support.h"
@@ -40,7 +40,7 @@ class TestHealthProbes : public QObject {
     Q_OBJECT
 private:
     QtProbeToolkit m_toolkit;
-    NativeSpooler m_spooler{std::make_unique<spooler::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
+    NativeSpooler m_spooler{std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
 
     std::unique_ptr<PrinterHealthViewModel> runOn(const QString &printer)
     {

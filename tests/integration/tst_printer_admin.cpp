@@ -5,10 +5,10 @@
 
 #include "base/service_registry.h"
 #include "health_fakes.h"
-#include "platform/printing/cups_admin_backend.h"
+#include "platform/cups/cups_admin_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/probes/qt_probe_toolkit.h"
-#include "platform/spooler/cups_spooler_backend.h"
 #include "printer_health/printer_actions.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_page.h"
@@ -199,7 +199,7 @@ private Q_SLOTS:
         const QByteArray server = qgetenv("CUPS_SERVER");
         qputenv("CUPS_SERVER", scheduler.server().toUtf8());
         {
-            NativePrinterAdmin admin([] { return std::make_unique<printing::CupsAdminBackend>(); });
+            NativePrinterAdmin admin([] { return std::make_unique<cups::CupsAdminBackend>(); });
             const DeviceCheck check = QCoro::waitFor(admin.checkDevice(device.uri()));
             QVERIFY2(check.answered && check.driverless, qPrintable(check.message));
             QVERIFY(check.location.contains(QLatin1Char('\n'))); // the printer did say it
@@ -318,13 +318,13 @@ private Q_SLOTS:
         qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
         ServiceRegistry registry;
         registry.registerLazySingleton<Spooler>(std::function<std::unique_ptr<Spooler>()>(
-            [] { return std::make_unique<NativeSpooler>(std::make_unique<spooler::CupsSpoolerBackend>()); }));
+            [] { return std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>()); }));
         registry.registerLazySingleton<ProbeToolkit>(
             std::function<std::unique_ptr<ProbeToolkit>()>([] { return std::make_unique<QtProbeToolkit>(); }));
         registry.registerLazySingleton<UrlLauncher>(
             std::function<std::unique_ptr<UrlLauncher>()>([] { return std::make_unique<test::FakeLauncher>(); }));
         registry.registerLazySingleton<PrinterAdmin>(std::function<std::unique_ptr<PrinterAdmin>()>([] {
-            return std::make_unique<NativePrinterAdmin>([] { return std::make_unique<printing::CupsAdminBackend>(); });
+            return std::make_unique<NativePrinterAdmin>([] { return std::make_unique<cups::CupsAdminBackend>(); });
         }));
         PrinterHealthPage page(registry);
         page.resize(1030, 1000);

@@ -5,7 +5,7 @@
 // `quillmark-cli watch` as a user runs it.
 
 #include "monitoring/printer_event_source.h"
-#include "platform/events/cups_subscription_backend.h"
+#include "platform/cups/cups_subscription_backend.h"
 #include "private_scheduler.h"
 
 #include <QJsonDocument>
@@ -64,8 +64,7 @@ private Q_SLOTS:
         timings.maxRetry = 500ms;
         m_source = std::make_unique<PrinterEventSource>(
             [] {
-                return std::make_unique<events::CupsSubscriptionBackend>(
-                    printing::CupsConnection::Timeouts{2000, 5s, 0ms});
+                return std::make_unique<cups::CupsSubscriptionBackend>(cups::CupsConnection::Timeouts{2000, 5s, 0ms});
             },
             timings, [this] { return m_now; });
         connect(m_source.get(), &PrinterEventSource::eventArrived, this,

@@ -9,7 +9,7 @@
 #include "Print/print_status_dialog.h"
 #include "Print/standard_actions_card.h"
 #include "pdf_files.h"
-#include "platform/printing/cups_print_backend.h"
+#include "platform/cups/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "print_paper_driver.h"
 #include "simulated_printer.h"
@@ -70,7 +70,7 @@ private:
 
     static std::unique_ptr<NativePrintingService> makeService()
     {
-        return std::make_unique<NativePrintingService>([] { return std::make_unique<printing::CupsPrintBackend>(); },
+        return std::make_unique<NativePrintingService>([] { return std::make_unique<cups::CupsPrintBackend>(); },
                                                        PrintingTimings{std::chrono::milliseconds(50), 2000});
     }
 

@@ -3,7 +3,7 @@
 // their bounds and say what happened.
 
 #include "health_fakes.h"
-#include "platform/spooler/cups_spooler_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
 
@@ -71,9 +71,9 @@ private Q_SLOTS:
     {
         SilentScheduler scheduler;
         qputenv("CUPS_SERVER", scheduler.address().toUtf8());
-        spooler::CupsSpoolerBackend::Timeouts timeouts;
+        cups::CupsSpoolerBackend::Timeouts timeouts;
         timeouts.response = 1000ms;
-        NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>(timeouts), SpoolerTimings{0, 0});
+        NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>(timeouts), SpoolerTimings{0, 0});
         test::FakeProbeToolkit toolkit;
         const auto model = runAgainst(spooler, toolkit);
 
@@ -97,7 +97,7 @@ private Q_SLOTS:
     {
         DroppingScheduler scheduler;
         qputenv("CUPS_SERVER", scheduler.address().toUtf8());
-        NativeSpooler spooler(std::make_unique<spooler::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
+        NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
         test::FakeProbeToolkit toolkit;
         const auto model = runAgainst(spooler, toolkit);
         const QHash<QString, QString> steps = stepsById(*model);

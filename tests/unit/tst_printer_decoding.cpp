@@ -3,13 +3,14 @@
 // Windows cross build, under Wine, so both platforms give the same words.
 
 #include "plain_test.h"
-#include "platform/spooler/cups_state_mapping.h"
+#include "platform/cups/cups_state_mapping.h"
 #include "platform/spooler/device_uri.h"
 #include "platform/spooler/spooler_bits.h"
 #include "platform/spooler/status_words.h"
 
 using namespace quillmark;
 using namespace quillmark::spooler;
+using namespace quillmark::cups;
 using Words = std::vector<std::string>;
 
 namespace {

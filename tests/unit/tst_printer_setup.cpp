@@ -2,8 +2,8 @@
 // addresses, queues set up already, and addresses typed in by hand.
 
 #include "discovery/discovered_printer.h"
+#include "platform/cups/scheduler_text.h"
 #include "platform/printing/queue_setup.h"
-#include "platform/printing/scheduler_text.h"
 
 #include <QtTest>
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, stored);
-        QCOMPARE(QByteArray::fromStdString(printing::schedulerText(text.toStdString())), stored);
+        QCOMPARE(QByteArray::fromStdString(cups::schedulerText(text.toStdString())), stored);
     }
 
     void plainQueueNames_data()
@@ -179,9 +179,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, name);
         QFETCH(bool, plain);
-        QCOMPARE(printing::isPlainQueueName(name.toStdString()), plain);
+        QCOMPARE(cups::isPlainQueueName(name.toStdString()), plain);
         // Every name the reduction makes is one the print system takes.
-        QVERIFY(printing::isPlainQueueName(queueNameFrom(QString::fromUtf8(name)).toStdString()));
+        QVERIFY(cups::isPlainQueueName(queueNameFrom(QString::fromUtf8(name)).toStdString()));
     }
 
     void aClashGetsTheNextFreeSuffix()

@@ -2,7 +2,7 @@
 // texts and colours, and the IPP attributes a print request becomes.
 
 #include "Print/JobsList.h"
-#include "platform/printing/cups_job_mapping.h"
+#include "platform/cups/cups_job_mapping.h"
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
 #include "platform/spooler/spooler_bits.h"
@@ -177,7 +177,7 @@ private Q_SLOTS:
         std::vector<std::string> reasonList;
         for (const QString &reason : reasons)
             reasonList.push_back(reason.toStdString());
-        QCOMPARE(jobStatusText(jobStatusFromBits(printing::jobStatusBits(state, reasonList))), text);
+        QCOMPARE(jobStatusText(jobStatusFromBits(cups::jobStatusBits(state, reasonList))), text);
     }
 
     void statusColour_data()
@@ -334,14 +334,14 @@ private Q_SLOTS:
     {
         QFETCH(NamedValues, given);
         QFETCH(NamedValues, sent);
-        QCOMPARE(printing::schedulerAttributes(given), sent);
+        QCOMPARE(cups::schedulerAttributes(given), sent);
     }
 
     void readableKeywords()
     {
-        QCOMPARE(printing::readableKeyword("photographic-glossy"), std::string("Photographic Glossy"));
-        QCOMPARE(printing::readableKeyword("main"), std::string("Main"));
-        QCOMPARE(printing::readableKeyword("tray_2"), std::string("Tray 2"));
+        QCOMPARE(cups::readableKeyword("photographic-glossy"), std::string("Photographic Glossy"));
+        QCOMPARE(cups::readableKeyword("main"), std::string("Main"));
+        QCOMPARE(cups::readableKeyword("tray_2"), std::string("Tray 2"));
     }
 };
 

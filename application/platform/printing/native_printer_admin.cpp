@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/logging.h"
+#include "base/utf8_text.h"
 #include "platform/printing/job_streams.h"
 
 #include <QCoro/QCoroFuture>
@@ -12,16 +13,6 @@ namespace {
 
 using printing::AdminBackend;
 using printing::AdminError;
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string utf8(const QString &text)
-{
-    return text.toUtf8().toStdString();
-}
 
 AdminOutcome outcomeOf(const AdminError &error, const QString &queue)
 {

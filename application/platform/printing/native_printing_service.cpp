@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/logging.h"
+#include "base/utf8_text.h"
 #include "platform/printing/job_streams.h"
 
 #include <QCoro/QCoroFuture>
@@ -10,11 +11,6 @@
 namespace quillmark {
 
 namespace {
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 PrintJob toJob(const printing::JobEntry &entry)
 {

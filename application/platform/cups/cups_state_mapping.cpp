@@ -1,4 +1,4 @@
-#include "platform/spooler/cups_state_mapping.h"
+#include "platform/cups/cups_state_mapping.h"
 
 #include "platform/spooler/device_uri.h"
 #include "platform/spooler/spooler_bits.h"
@@ -7,7 +7,9 @@
 #include <cctype>
 #include <utility>
 
-namespace quillmark::spooler {
+namespace quillmark::cups {
+
+using namespace spooler;
 
 namespace {
 
@@ -130,4 +132,4 @@ std::uint32_t cupsJobStatusBits(int jobState)
     }
 }
 
-} // namespace quillmark::spooler
+} // namespace quillmark::cups

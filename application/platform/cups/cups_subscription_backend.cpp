@@ -1,10 +1,12 @@
-#include "platform/events/cups_subscription_backend.h"
+#include "platform/cups/cups_subscription_backend.h"
 
 #include <algorithm>
 #include <cups/cups.h>
 #include <iterator>
 
-namespace quillmark::events {
+namespace quillmark::cups {
+
+using namespace events;
 
 namespace {
 
@@ -79,11 +81,11 @@ void take(Notification &event, ipp_attribute_t *attribute)
 
 } // namespace
 
-CupsSubscriptionBackend::CupsSubscriptionBackend(printing::CupsConnection::Timeouts timeouts) : m_connection(timeouts)
+CupsSubscriptionBackend::CupsSubscriptionBackend(cups::CupsConnection::Timeouts timeouts) : m_connection(timeouts)
 {
 }
 
-printing::CupsConnection::Answer CupsSubscriptionBackend::send(ipp_t *request)
+cups::CupsConnection::Answer CupsSubscriptionBackend::send(ipp_t *request)
 {
     try {
         return m_connection.send(request);
@@ -99,7 +101,7 @@ int CupsSubscriptionBackend::subscribe(int leaseSeconds)
     ippAddStrings(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events", int(std::size(kEvents)), nullptr,
                   kEvents);
     ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration", leaseSeconds);
-    const printing::CupsConnection::Answer answer = send(request);
+    const cups::CupsConnection::Answer answer = send(request);
     ipp_attribute_t *id =
         answer.response ? ippFindAttribute(answer.response.get(), "notify-subscription-id", IPP_TAG_INTEGER) : nullptr;
     if (!answer.ok() || !id)
@@ -112,7 +114,7 @@ bool CupsSubscriptionBackend::renew(int id, int leaseSeconds)
     ipp_t *request = serverRequest(IPP_OP_RENEW_SUBSCRIPTION);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id", id);
     ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration", leaseSeconds);
-    const printing::CupsConnection::Answer answer = send(request);
+    const cups::CupsConnection::Answer answer = send(request);
     if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
         return false;
     if (!answer.ok())
@@ -126,7 +128,7 @@ Fetched CupsSubscriptionBackend::fetch(int id, int afterSequence)
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-ids", id);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-sequence-numbers", afterSequence + 1);
     ippAddBoolean(request, IPP_TAG_OPERATION, "notify-wait", 0);
-    const printing::CupsConnection::Answer answer = send(request);
+    const cups::CupsConnection::Answer answer = send(request);
     Fetched fetched;
     if (answer.status == IPP_STATUS_ERROR_NOT_FOUND) {
         fetched.subscriptionGone = true;
@@ -168,9 +170,9 @@ void CupsSubscriptionBackend::cancel(int id)
     }
 }
 
-} // namespace quillmark::events
+} // namespace quillmark::cups
 
 quillmark::events::SubscriptionBackend *quillmark_create_cups_subscription_backend()
 {
-    return new quillmark::events::CupsSubscriptionBackend();
+    return new quillmark::cups::CupsSubscriptionBackend();
 }

@@ -1,9 +1,9 @@
-#include "platform/printing/scheduler_text.h"
+#include "platform/cups/scheduler_text.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool isPlainQueueName(const std::string &name)
     return true;
 }
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups

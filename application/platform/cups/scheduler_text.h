@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
 
 // The most a stored text keeps, in bytes of UTF-8.
 inline constexpr std::size_t kMaxSchedulerText = 255;
@@ -26,4 +26,4 @@ std::string schedulerText(const std::string &text, std::size_t maxBytes = kMaxSc
 // reads as an option on a command line).
 bool isPlainQueueName(const std::string &name);
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
 
 // IPP job-state (3 pending … 9 completed) with its job-state-reasons as spooler
 // job status bits. A job still receiving its document is spooling; one being
@@ -21,10 +21,10 @@ std::uint32_t jobStatusBits(int jobState, const std::vector<std::string> &reason
 // or media type folded with the paper size into "media-col", the only form in
 // which a CUPS queue passes them on to the printer. A paper size whose
 // dimensions libcups cannot tell stays a plain "media".
-std::vector<Attribute> schedulerAttributes(const std::vector<Attribute> &attributes);
+std::vector<printing::Attribute> schedulerAttributes(const std::vector<printing::Attribute> &attributes);
 
 // "photographic-glossy" as "Photographic Glossy", for values the print system
 // has no name for in the user's language.
 std::string readableKeyword(const std::string &keyword);
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups

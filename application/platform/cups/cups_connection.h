@@ -9,7 +9,7 @@
 struct _http_s; // libcups' connection, http_t
 struct _ipp_s;  // libcups' message, ipp_t
 
-namespace quillmark::printing {
+namespace quillmark::cups {
 
 struct IppDeleter {
     void operator()(::_ipp_s *message) const;
@@ -77,4 +77,4 @@ private:
     int m_cancelConnect = 0; // libcups polls it while connecting
 };
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups

@@ -1,27 +1,27 @@
 #pragma once
 
-#include "platform/printing/cups_connection.h"
+#include "platform/cups/cups_connection.h"
 #include "platform/printing/print_backend.h"
 
-namespace quillmark::printing {
+namespace quillmark::cups {
 
 // The print system over the CUPS scheduler, spoken to in IPP on one bounded
 // connection (cups_connection.h). A PDF goes to the scheduler as it is, in one
 // Print-Job request; the scheduler's filters prepare it for the printer.
-class CupsPrintBackend : public PrintBackend {
+class CupsPrintBackend : public printing::PrintBackend {
 public:
     CupsPrintBackend() : CupsPrintBackend(CupsConnection::Timeouts{}) {}
     explicit CupsPrintBackend(CupsConnection::Timeouts timeouts);
 
     void abandon() override { m_connection.abandon(); }
-    std::vector<QueueEntry> queues() override;
-    int submit(const Submission &submission) override;
-    std::optional<JobEntry> job(const std::string &printer, int jobId) override;
-    std::vector<JobEntry> activeJobs(const std::string &printer) override;
+    std::vector<printing::QueueEntry> queues() override;
+    int submit(const printing::Submission &submission) override;
+    std::optional<printing::JobEntry> job(const std::string &printer, int jobId) override;
+    std::vector<printing::JobEntry> activeJobs(const std::string &printer) override;
     bool cancel(const std::string &printer, int jobId, std::string &refusal) override;
-    std::optional<Capabilities> capabilities(const std::string &printer) override;
-    std::vector<QueueOption> queueOptions(const std::string &printer) override;
-    void saveQueueDefaults(const std::string &printer, const std::vector<Attribute> &values) override;
+    std::optional<printing::Capabilities> capabilities(const std::string &printer) override;
+    std::vector<printing::QueueOption> queueOptions(const std::string &printer) override;
+    void saveQueueDefaults(const std::string &printer, const std::vector<printing::Attribute> &values) override;
 
 private:
     std::optional<std::string> defaultQueue();
@@ -29,7 +29,7 @@ private:
     CupsConnection m_connection;
 };
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups
 
 // The entry point of the library this backend is built into, resolved at run time.
 extern "C" __attribute__((visibility("default"))) quillmark::printing::PrintBackend *

@@ -1,33 +1,33 @@
 #pragma once
 
+#include "platform/cups/cups_connection.h"
 #include "platform/events/subscription_backend.h"
-#include "platform/printing/cups_connection.h"
 
-namespace quillmark::events {
+namespace quillmark::cups {
 
 // Subscriptions on the CUPS scheduler with the pull method "ippget": one
 // Create-Printer-Subscriptions on the whole server carries the queues' state
 // changes and the jobs' ends (a job subscription would watch one named job
 // only), read with Get-Notifications. Every exchange is bounded by the
 // connection's time-outs.
-class CupsSubscriptionBackend : public SubscriptionBackend {
+class CupsSubscriptionBackend : public events::SubscriptionBackend {
 public:
-    CupsSubscriptionBackend() : CupsSubscriptionBackend(printing::CupsConnection::Timeouts{}) {}
-    explicit CupsSubscriptionBackend(printing::CupsConnection::Timeouts timeouts);
+    CupsSubscriptionBackend() : CupsSubscriptionBackend(CupsConnection::Timeouts{}) {}
+    explicit CupsSubscriptionBackend(CupsConnection::Timeouts timeouts);
 
     void abandon() override { m_connection.abandon(); }
     int subscribe(int leaseSeconds) override;
     bool renew(int id, int leaseSeconds) override;
-    Fetched fetch(int id, int afterSequence) override;
+    events::Fetched fetch(int id, int afterSequence) override;
     void cancel(int id) override;
 
 private:
-    printing::CupsConnection::Answer send(::_ipp_s *request);
+    CupsConnection::Answer send(::_ipp_s *request);
 
-    printing::CupsConnection m_connection;
+    CupsConnection m_connection;
 };
 
-} // namespace quillmark::events
+} // namespace quillmark::cups
 
 // The entry point of the library this backend is built into, resolved at run time.
 extern "C" __attribute__((visibility("default"))) quillmark::events::SubscriptionBackend *

@@ -1,6 +1,7 @@
-#include "platform/printing/cups_print_backend.h"
+#include "platform/cups/cups_print_backend.h"
 
-#include "platform/printing/cups_job_mapping.h"
+#include "platform/cups/cups_job_mapping.h"
+#include "platform/cups/cups_requests.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,91 +10,25 @@
 #include <cups/cups.h>
 #include <stdexcept>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
+
+using namespace printing;
 
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kPdfMagicWithin = 1024; // a PDF's "%PDF-" may follow a few bytes of other data
 
-std::string text(ipp_attribute_t *attribute, int index = 0)
-{
-    const char *value = attribute ? ippGetString(attribute, index, nullptr) : nullptr;
-    return value ? value : "";
-}
-
-std::vector<std::string> texts(ipp_attribute_t *attribute)
-{
-    std::vector<std::string> values;
-    for (int i = 0; attribute && i < ippGetCount(attribute); ++i)
-        values.push_back(text(attribute, i));
-    return values;
-}
-
-ipp_t *printerRequest(ipp_op_t operation, const std::string &printer)
-{
-    ipp_t *request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 CupsConnection::printerUri(printer).c_str());
-    return request;
-}
-
-ipp_t *jobRequest(ipp_op_t operation, const std::string &printer, int jobId)
-{
-    ipp_t *request = printerRequest(operation, printer);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    return request;
-}
-
-const char *const kJobAttributes[] = {"job-id", "job-name", "job-state", "job-state-reasons"};
-
-void requestJobAttributes(ipp_t *request)
-{
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kJobAttributes)),
-                  nullptr, kJobAttributes);
-}
-
-// The jobs of an answer: one attribute group each, one after another.
-std::vector<JobEntry> readJobs(ipp_t *response)
-{
-    std::vector<JobEntry> jobs;
-    JobEntry job;
-    int state = 0;
-    std::vector<std::string> reasons;
-    bool inJob = false;
-    auto finish = [&] {
-        if (inJob && job.id > 0 && jobs.size() < kMaxEntries) {
-            job.status = jobStatusBits(state, reasons);
-            jobs.push_back(job);
-        }
-        job = JobEntry{};
-        state = 0;
-        reasons.clear();
-        inJob = false;
-    };
-    for (ipp_attribute_t *attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response)) {
-        if (ippGetGroupTag(attribute) != IPP_TAG_JOB) {
-            finish();
-            continue;
-        }
-        inJob = true;
-        const std::string name = ippGetName(attribute) ? ippGetName(attribute) : "";
-        if (name == "job-id")
-            job.id = ippGetInteger(attribute, 0);
-        else if (name == "job-name")
-            job.title = text(attribute);
-        else if (name == "job-state")
-            state = ippGetInteger(attribute, 0);
-        else if (name == "job-state-reasons")
-            reasons = texts(attribute);
-    }
-    finish();
-    return jobs;
-}
-
 [[noreturn]] void refused(const std::string &what, const CupsConnection::Answer &answer)
 {
-    throw std::runtime_error(what + (answer.message.empty() ? std::string() : ": " + answer.message));
+    throw std::runtime_error(refusalText(what, answer));
+}
+
+const std::vector<const char *> kJobAttributes = {"job-id", "job-name", "job-state", "job-state-reasons"};
+
+printing::JobEntry jobEntry(const JobAttributes &job)
+{
+    return {job.id, job.title, jobStatusBits(job.state, job.reasons)};
 }
 
 // Reads a file in pieces, after checking that it holds a PDF document.
@@ -218,21 +153,12 @@ std::optional<std::string> CupsPrintBackend::defaultQueue()
 
 std::vector<QueueEntry> CupsPrintBackend::queues()
 {
-    // The scheduler's own queues (printers and classes), not printers merely
-    // seen on the network.
-    static const char *const attributes[] = {"printer-name"};
-    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    CupsConnection::Answer answer = m_connection.send(request);
+    const QueueListing listing = listQueues(m_connection, kMaxEntries);
+    if (listing.refused())
+        refused("The print scheduler did not list its printers", listing.answer);
     std::vector<QueueEntry> queues;
-    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
-        return queues; // a scheduler without queues says so
-    if (!answer.ok())
-        refused("The print scheduler did not list its printers", answer);
-    ipp_t *response = answer.response.get();
-    for (ipp_attribute_t *name = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
-         name && queues.size() < kMaxEntries; name = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME))
-        queues.push_back({text(name), false});
+    for (const QueueAttributes &queue : listing.entries)
+        queues.push_back({queue.name, false});
     if (const std::optional<std::string> preferred = defaultQueue())
         for (QueueEntry &queue : queues)
             queue.isDefault = queue.name == *preferred;
@@ -249,7 +175,6 @@ int CupsPrintBackend::submit(const Submission &submission)
         optionCount = cupsAddOption(name.c_str(), value.c_str(), optionCount, &options);
 
     ipp_t *request = printerRequest(IPP_OP_PRINT_JOB, submission.printer);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, submission.title.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
     cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
@@ -288,28 +213,27 @@ int CupsPrintBackend::submit(const Submission &submission)
 std::optional<JobEntry> CupsPrintBackend::job(const std::string &printer, int jobId)
 {
     ipp_t *request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
-    requestJobAttributes(request);
+    requestAttributes(request, kJobAttributes);
     CupsConnection::Answer answer = m_connection.send(request);
     if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
         return std::nullopt;
     if (!answer.ok())
         refused("The print scheduler did not report job " + std::to_string(jobId), answer);
-    std::vector<JobEntry> jobs = readJobs(answer.response.get());
+    const std::vector<JobAttributes> jobs = readJobs(answer.response.get(), 1);
     if (jobs.empty())
         return std::nullopt;
-    return jobs.front();
+    return jobEntry(jobs.front());
 }
 
 std::vector<JobEntry> CupsPrintBackend::activeJobs(const std::string &printer)
 {
-    ipp_t *request = printerRequest(IPP_OP_GET_JOBS, printer);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", int(kMaxEntries));
-    requestJobAttributes(request);
-    CupsConnection::Answer answer = m_connection.send(request);
-    if (!answer.ok())
-        refused("The print scheduler did not list the jobs of " + printer, answer);
-    return readJobs(answer.response.get());
+    const JobListing listing = unfinishedJobs(m_connection, printer, kMaxEntries);
+    if (!listing.answer.ok())
+        refused("The print scheduler did not list the jobs of " + printer, listing.answer);
+    std::vector<JobEntry> jobs;
+    for (const JobAttributes &job : listing.entries)
+        jobs.push_back(jobEntry(job));
+    return jobs;
 }
 
 bool CupsPrintBackend::cancel(const std::string &printer, int jobId, std::string &refusal)
@@ -408,9 +332,9 @@ void CupsPrintBackend::saveQueueDefaults(const std::string &printer, const std::
     }
 }
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups
 
 extern "C" quillmark::printing::PrintBackend *quillmark_create_cups_print_backend()
 {
-    return new quillmark::printing::CupsPrintBackend();
+    return new quillmark::cups::CupsPrintBackend();
 }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "platform/cups/cups_connection.h"
+#include "platform/cups/cups_print_backend.h"
 #include "platform/printing/admin_backend.h"
-#include "platform/printing/cups_connection.h"
-#include "platform/printing/cups_print_backend.h"
 
 #include <atomic>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
 
 // Queue administration over the CUPS scheduler, in IPP on one bounded
 // connection: CUPS-Add-Modify-Printer with the driverless model "everywhere",
 // CUPS-Accept-Jobs and Resume-Printer, Cancel-Jobs, and a Print-Job of the
 // scheduler's own test page. Never asks for a password: a scheduler that wants
 // one refuses, and the caller says what rights are needed.
-class CupsAdminBackend : public AdminBackend {
+class CupsAdminBackend : public printing::AdminBackend {
 public:
     struct Timeouts {
         // Adding makes the scheduler ask the printer, which can take seconds.
@@ -29,14 +29,17 @@ public:
     explicit CupsAdminBackend(Timeouts timeouts);
 
     void abandon() override;
-    std::vector<InstalledQueue> queues() override;
-    void addQueue(const NewQueue &queue) override;
+    std::vector<printing::InstalledQueue> queues() override;
+    void addQueue(const printing::NewQueue &queue) override;
     void resume(const std::string &queue) override;
     int pendingJobs(const std::string &queue) override;
     int cancelJobs(const std::string &queue) override;
     int printTestPage(const std::string &queue) override;
-    std::optional<JobEntry> job(const std::string &queue, int jobId) override { return m_jobs.job(queue, jobId); }
-    DeviceFacts askDevice(const std::string &uri, const std::string &connectTo) override;
+    std::optional<printing::JobEntry> job(const std::string &queue, int jobId) override
+    {
+        return m_jobs.job(queue, jobId);
+    }
+    printing::DeviceFacts askDevice(const std::string &uri, const std::string &connectTo) override;
 
 private:
     bool exists(const std::string &queue);
@@ -53,7 +56,7 @@ private:
     int m_cancelDevice = 0; // libcups polls it while connecting to a printer
 };
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups
 
 // The entry point of the library this backend is built into, resolved at run time.
 extern "C" __attribute__((visibility("default"))) quillmark::printing::AdminBackend *

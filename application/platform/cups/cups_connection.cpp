@@ -1,10 +1,10 @@
-#include "platform/printing/cups_connection.h"
+#include "platform/cups/cups_connection.h"
 
 #include <cerrno>
 #include <cups/cups.h>
 #include <stdexcept>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
 
 void IppDeleter::operator()(ipp_t *message) const
 {
@@ -138,4 +138,4 @@ CupsConnection::Answer CupsConnection::send(ipp_t *request, const std::string &r
     return answer;
 }
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::spooler {
+namespace quillmark::cups {
 
 // IPP printer-state values.
 enum class CupsPrinterState { Idle = 3, Processing = 4, Stopped = 5 };
@@ -32,4 +32,4 @@ std::uint32_t cupsAttributeBits(const CupsPrinterFacts &facts);
 // IPP job-state (3 pending … 9 completed) as spooler job status bits.
 std::uint32_t cupsJobStatusBits(int jobState);
 
-} // namespace quillmark::spooler
+} // namespace quillmark::cups

@@ -1,6 +1,7 @@
-#include "platform/printing/cups_admin_backend.h"
+#include "platform/cups/cups_admin_backend.h"
 
-#include "platform/printing/scheduler_text.h"
+#include "platform/cups/cups_requests.h"
+#include "platform/cups/scheduler_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +10,9 @@
 #include <cups/cups.h>
 #include <thread>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
+
+using namespace printing;
 
 namespace {
 
@@ -21,34 +24,10 @@ std::string testPageFile()
     return std::string(dataDir && *dataDir ? dataDir : "/usr/share/cups") + "/data/testprint";
 }
 
-std::string text(ipp_attribute_t *attribute, int index = 0)
-{
-    const char *value = attribute ? ippGetString(attribute, index, nullptr) : nullptr;
-    return value ? value : "";
-}
-
-ipp_t *queueRequest(ipp_op_t operation, const std::string &queue)
-{
-    ipp_t *request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 CupsConnection::printerUri(queue).c_str());
-    // Here, among the operation attributes: a request with a printer group
-    // must not get it appended after that group.
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    return request;
-}
-
-bool refusedForRights(int status)
-{
-    return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED
-        || status == IPP_STATUS_ERROR_NOT_AUTHORIZED || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
-}
-
 [[noreturn]] void refused(const std::string &what, const CupsConnection::Answer &answer)
 {
-    const std::string message = what + (answer.message.empty() ? std::string() : ": " + answer.message);
     throw AdminError(refusedForRights(answer.status) ? AdminError::Kind::NeedsRights : AdminError::Kind::Failed,
-                     message);
+                     refusalText(what, answer));
 }
 
 // No password is ever asked for: a prompt on a terminal or a hidden console
@@ -56,14 +35,6 @@ bool refusedForRights(int status)
 const char *noPassword(const char *, http_t *, const char *, const char *, void *)
 {
     return nullptr;
-}
-
-std::vector<std::string> texts(ipp_attribute_t *attribute, std::size_t limit)
-{
-    std::vector<std::string> values;
-    for (int i = 0; attribute && i < ippGetCount(attribute) && values.size() < limit; ++i)
-        values.push_back(text(attribute, i));
-    return values;
 }
 
 struct DeviceDeadline {
@@ -84,6 +55,7 @@ std::string firstOf(const std::string &first, const std::string &second, const s
 
 constexpr std::size_t kMaxFormats = 64;
 constexpr std::size_t kMaxQueues = 1000;
+constexpr std::size_t kMaxPendingJobs = 100000;
 
 } // namespace
 
@@ -103,50 +75,19 @@ void CupsAdminBackend::abandon()
 
 std::vector<InstalledQueue> CupsAdminBackend::queues()
 {
-    static const char *const attributes[] = {"printer-name", "device-uri", "printer-state", "printer-state-message",
-                                             "printer-is-accepting-jobs"};
-    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(attributes)),
-                  nullptr, attributes);
-    CupsConnection::Answer answer = m_connection.send(request);
+    const QueueListing listing = listQueues(m_connection, kMaxQueues);
+    if (listing.refused())
+        refused("The print scheduler did not list its printers", listing.answer);
     std::vector<InstalledQueue> queues;
-    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
-        return queues;
-    if (!answer.ok())
-        refused("The print scheduler did not list its printers", answer);
-    InstalledQueue queue;
-    auto finish = [&] {
-        if (!queue.name.empty() && queues.size() < kMaxQueues)
-            queues.push_back(queue);
-        queue = InstalledQueue{};
-    };
-    ipp_t *response = answer.response.get();
-    for (ipp_attribute_t *attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response)) {
-        if (ippGetGroupTag(attribute) != IPP_TAG_PRINTER || !ippGetName(attribute)) {
-            finish();
-            continue;
-        }
-        const std::string name = ippGetName(attribute);
-        if (name == "printer-name")
-            queue.name = text(attribute);
-        else if (name == "device-uri")
-            queue.deviceUri = text(attribute);
-        else if (name == "printer-state")
-            queue.state = ippGetInteger(attribute, 0);
-        else if (name == "printer-state-message")
-            queue.stateMessage = text(attribute);
-        else if (name == "printer-is-accepting-jobs")
-            queue.accepting = ippGetBoolean(attribute, 0);
-    }
-    finish();
+    for (const QueueAttributes &queue : listing.entries)
+        queues.push_back({queue.name, queue.deviceUri, queue.state, queue.accepting, queue.stateMessage});
     return queues;
 }
 
 bool CupsAdminBackend::exists(const std::string &queue)
 {
-    static const char *const attributes[] = {"printer-name"};
-    ipp_t *request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    ipp_t *request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+    requestAttributes(request, {"printer-name"});
     CupsConnection::Answer answer = m_connection.send(request);
     if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
         return false;
@@ -157,27 +98,24 @@ bool CupsAdminBackend::exists(const std::string &queue)
 
 void CupsAdminBackend::remove(const std::string &queue)
 {
-
-    CupsConnection::Answer answer = m_connection.send(queueRequest(IPP_OP_CUPS_DELETE_PRINTER, queue));
+    CupsConnection::Answer answer = m_connection.send(printerRequest(IPP_OP_CUPS_DELETE_PRINTER, queue));
     if (!answer.ok())
         refused("The print scheduler did not remove " + queue, answer);
 }
 
 std::string CupsAdminBackend::setupProblem(const std::string &queue)
 {
-    static const char *const attributes[] = {"printer-make-and-model", "printer-state-message"};
-    ipp_t *request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
+    ipp_t *request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+    requestAttributes(request, {"printer-make-and-model", "printer-state-message"});
     CupsConnection::Answer answer = m_connection.send(request);
     if (!answer.ok())
-        return "the print scheduler did not describe the new printer"
-            + (answer.message.empty() ? std::string() : ": " + answer.message);
+        return refusalText("the print scheduler did not describe the new printer", answer);
     // A queue the scheduler could not describe the printer for stays a raw
     // queue: it would pass documents on unconverted.
-    const std::string model = text(ippFindAttribute(answer.response.get(), "printer-make-and-model", IPP_TAG_ZERO));
+    const std::string model = textOf(answer.response.get(), "printer-make-and-model");
     if (!model.empty() && model != "Local Raw Printer")
         return std::string();
-    const std::string message = text(ippFindAttribute(answer.response.get(), "printer-state-message", IPP_TAG_ZERO));
+    const std::string message = textOf(answer.response.get(), "printer-state-message");
     return "the print scheduler could not get the printer's description from it"
         + (message.empty() ? std::string() : " (" + message + ")");
 }
@@ -207,7 +145,7 @@ void CupsAdminBackend::addQueue(const NewQueue &queue)
     // plain, the printer's own in place of a missing one.
     const std::string info = firstOf(schedulerText(queue.info), schedulerText(facts.info), queue.name);
     const std::string location = firstOf(schedulerText(queue.location), schedulerText(facts.location));
-    ipp_t *request = queueRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name);
+    ipp_t *request = printerRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, "everywhere");
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, queue.deviceUri.c_str());
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.c_str());
@@ -256,31 +194,22 @@ void CupsAdminBackend::addQueue(const NewQueue &queue)
 void CupsAdminBackend::resume(const std::string &queue)
 {
     // Accepting first: a resumed queue that still refuses jobs is no help.
-    CupsConnection::Answer accepting = m_connection.send(queueRequest(IPP_OP_CUPS_ACCEPT_JOBS, queue));
+    CupsConnection::Answer accepting = m_connection.send(printerRequest(IPP_OP_CUPS_ACCEPT_JOBS, queue));
     if (!accepting.ok())
         refused("The print scheduler did not let " + queue + " accept jobs", accepting);
-    CupsConnection::Answer resuming = m_connection.send(queueRequest(IPP_OP_RESUME_PRINTER, queue));
+    CupsConnection::Answer resuming = m_connection.send(printerRequest(IPP_OP_RESUME_PRINTER, queue));
     if (!resuming.ok())
         refused("The print scheduler did not resume " + queue, resuming);
 }
 
 int CupsAdminBackend::pendingJobs(const std::string &queue)
 {
-    static const char *const attributes[] = {"job-id"};
-    ipp_t *request = queueRequest(IPP_OP_GET_JOBS, queue);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 0);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    CupsConnection::Answer answer = m_connection.send(request);
-    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND && exists(queue))
+    const JobListing listing = unfinishedJobs(m_connection, queue, kMaxPendingJobs);
+    if (listing.answer.status == IPP_STATUS_ERROR_NOT_FOUND && exists(queue))
         return 0; // the queue is there and has no jobs
-    if (!answer.ok())
-        refused("The print scheduler did not list the jobs of " + queue, answer);
-    int count = 0;
-    for (ipp_attribute_t *id = ippFindAttribute(answer.response.get(), "job-id", IPP_TAG_INTEGER); id;
-         id = ippFindNextAttribute(answer.response.get(), "job-id", IPP_TAG_INTEGER))
-        ++count;
-    return count;
+    if (!listing.answer.ok())
+        refused("The print scheduler did not list the jobs of " + queue, listing.answer);
+    return int(listing.entries.size());
 }
 
 int CupsAdminBackend::cancelJobs(const std::string &queue)
@@ -288,7 +217,7 @@ int CupsAdminBackend::cancelJobs(const std::string &queue)
     const int before = pendingJobs(queue);
     if (before == 0)
         return 0;
-    CupsConnection::Answer answer = m_connection.send(queueRequest(IPP_OP_CANCEL_JOBS, queue));
+    CupsConnection::Answer answer = m_connection.send(printerRequest(IPP_OP_CANCEL_JOBS, queue));
     if (!answer.ok())
         refused("The print scheduler did not cancel the jobs of " + queue, answer);
     return std::max(0, before - pendingJobs(queue));
@@ -296,7 +225,7 @@ int CupsAdminBackend::cancelJobs(const std::string &queue)
 
 int CupsAdminBackend::printTestPage(const std::string &queue)
 {
-    ipp_t *request = queueRequest(IPP_OP_PRINT_JOB, queue);
+    ipp_t *request = printerRequest(IPP_OP_PRINT_JOB, queue);
     // No document-format: the scheduler recognises its banner file itself
     // (named, some schedulers refuse it as unsupported).
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Test Page");
@@ -344,13 +273,11 @@ DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::strin
         ~Close() { httpClose(http); }
     } closing{http};
 
-    static const char *const attributes[] = {
-        "document-format-supported", "urf-supported", "printer-make-and-model", "printer-uuid", "printer-info",
-        "printer-location"};
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(attributes)),
-                  nullptr, attributes);
+    requestAttributes(request,
+                      {"document-format-supported", "urf-supported", "printer-make-and-model", "printer-uuid",
+                       "printer-info", "printer-location"});
     IppPtr response(cupsDoRequest(http, request, resource));
     if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         throw AdminError(AdminError::Kind::Failed,
@@ -360,16 +287,16 @@ DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::strin
     ipp_t *answer = response.get();
     facts.formats = texts(ippFindAttribute(answer, "document-format-supported", IPP_TAG_ZERO), kMaxFormats);
     facts.urf = ippFindAttribute(answer, "urf-supported", IPP_TAG_ZERO) != nullptr;
-    facts.makeAndModel = text(ippFindAttribute(answer, "printer-make-and-model", IPP_TAG_ZERO));
-    facts.uuid = text(ippFindAttribute(answer, "printer-uuid", IPP_TAG_ZERO));
-    facts.info = text(ippFindAttribute(answer, "printer-info", IPP_TAG_ZERO));
-    facts.location = text(ippFindAttribute(answer, "printer-location", IPP_TAG_ZERO));
+    facts.makeAndModel = textOf(answer, "printer-make-and-model");
+    facts.uuid = textOf(answer, "printer-uuid");
+    facts.info = textOf(answer, "printer-info");
+    facts.location = textOf(answer, "printer-location");
     return facts;
 }
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups
 
 extern "C" quillmark::printing::AdminBackend *quillmark_create_cups_admin_backend()
 {
-    return new quillmark::printing::CupsAdminBackend();
+    return new quillmark::cups::CupsAdminBackend();
 }

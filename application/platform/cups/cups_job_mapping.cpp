@@ -1,6 +1,6 @@
-#include "platform/printing/cups_job_mapping.h"
+#include "platform/cups/cups_job_mapping.h"
 
-#include "platform/spooler/cups_state_mapping.h"
+#include "platform/cups/cups_state_mapping.h"
 #include "platform/spooler/spooler_bits.h"
 
 #include <algorithm>
@@ -8,7 +8,9 @@
 #include <cups/cups.h>
 #include <optional>
 
-namespace quillmark::printing {
+namespace quillmark::cups {
+
+using namespace printing;
 
 namespace {
 
@@ -57,7 +59,7 @@ std::string memberValue(const std::string &value)
 
 std::uint32_t jobStatusBits(int jobState, const std::vector<std::string> &reasons)
 {
-    std::uint32_t bits = spooler::cupsJobStatusBits(jobState);
+    std::uint32_t bits = cups::cupsJobStatusBits(jobState);
     constexpr int kPending = 3;
     constexpr int kProcessing = 5;
     if (jobState == kPending || jobState == kProcessing) {
@@ -124,4 +126,4 @@ std::string readableKeyword(const std::string &keyword)
     return text;
 }
 
-} // namespace quillmark::printing
+} // namespace quillmark::cups

@@ -1,0 +1,179 @@
+#include "platform/cups/cups_requests.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+
+namespace quillmark::cups {
+
+std::string text(ipp_attribute_t *attribute, int index)
+{
+    const char *value = attribute ? ippGetString(attribute, index, nullptr) : nullptr;
+    return value ? value : "";
+}
+
+std::vector<std::string> texts(ipp_attribute_t *attribute, std::size_t limit)
+{
+    std::vector<std::string> values;
+    for (int i = 0; attribute && i < ippGetCount(attribute) && values.size() < limit; ++i)
+        values.push_back(text(attribute, i));
+    return values;
+}
+
+std::string textOf(ipp_t *message, const char *name)
+{
+    return text(ippFindAttribute(message, name, IPP_TAG_ZERO));
+}
+
+int integerOf(ipp_t *message, const char *name, int fallback)
+{
+    ipp_attribute_t *attribute = ippFindAttribute(message, name, IPP_TAG_ZERO);
+    if (!attribute)
+        return fallback;
+    const ipp_tag_t tag = ippGetValueTag(attribute);
+    if (tag != IPP_TAG_INTEGER && tag != IPP_TAG_ENUM)
+        return fallback;
+    return ippGetInteger(attribute, 0);
+}
+
+bool booleanOf(ipp_t *message, const char *name, bool fallback)
+{
+    ipp_attribute_t *attribute = ippFindAttribute(message, name, IPP_TAG_BOOLEAN);
+    return attribute ? ippGetBoolean(attribute, 0) != 0 : fallback;
+}
+
+ipp_t *printerRequest(ipp_op_t operation, const std::string &printer)
+{
+    ipp_t *request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 CupsConnection::printerUri(printer).c_str());
+    // Here, among the operation attributes: a request with a printer group
+    // must not get it appended after that group.
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+ipp_t *jobRequest(ipp_op_t operation, const std::string &printer, int jobId)
+{
+    ipp_t *request = printerRequest(operation, printer);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    return request;
+}
+
+void requestAttributes(ipp_t *request, const std::vector<const char *> &names)
+{
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(names.size()), nullptr,
+                  names.data());
+}
+
+std::string refusalText(const std::string &what, const CupsConnection::Answer &answer)
+{
+    return what + (answer.message.empty() ? std::string() : ": " + answer.message);
+}
+
+bool refusedForRights(int status)
+{
+    return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED
+        || status == IPP_STATUS_ERROR_NOT_AUTHORIZED || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+}
+
+template <typename Entry>
+bool Listing<Entry>::refused() const
+{
+    return !answer.ok() && answer.status != IPP_STATUS_ERROR_NOT_FOUND;
+}
+template struct Listing<QueueAttributes>;
+template struct Listing<JobAttributes>;
+
+QueueListing listQueues(CupsConnection &connection, std::size_t limit)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    requestAttributes(request, {"printer-name", "device-uri", "printer-state", "printer-state-message",
+                                "printer-is-accepting-jobs"});
+    QueueListing listing;
+    listing.answer = connection.send(request);
+    if (!listing.answer.ok())
+        return listing;
+    QueueAttributes queue;
+    auto finish = [&] {
+        if (!queue.name.empty() && listing.entries.size() < limit)
+            listing.entries.push_back(queue);
+        queue = QueueAttributes{};
+    };
+    ipp_t *response = listing.answer.response.get();
+    for (ipp_attribute_t *attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response)) {
+        if (ippGetGroupTag(attribute) != IPP_TAG_PRINTER || !ippGetName(attribute)) {
+            finish();
+            continue;
+        }
+        const std::string name = ippGetName(attribute);
+        if (name == "printer-name")
+            queue.name = text(attribute);
+        else if (name == "device-uri")
+            queue.deviceUri = text(attribute);
+        else if (name == "printer-state")
+            queue.state = ippGetInteger(attribute, 0);
+        else if (name == "printer-state-message")
+            queue.stateMessage = text(attribute);
+        else if (name == "printer-is-accepting-jobs")
+            queue.accepting = ippGetBoolean(attribute, 0);
+    }
+    finish();
+    return listing;
+}
+
+std::vector<JobAttributes> readJobs(ipp_t *response, std::size_t limit)
+{
+    std::vector<JobAttributes> jobs;
+    JobAttributes job;
+    bool inJob = false;
+    auto finish = [&] {
+        if (inJob && job.id > 0 && jobs.size() < limit)
+            jobs.push_back(job);
+        job = JobAttributes{};
+        inJob = false;
+    };
+    for (ipp_attribute_t *attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response)) {
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+            finish();
+            continue;
+        }
+        inJob = true;
+        const std::string name = ippGetName(attribute) ? ippGetName(attribute) : "";
+        if (name == "job-id")
+            job.id = ippGetInteger(attribute, 0);
+        else if (name == "job-name")
+            job.title = text(attribute);
+        else if (name == "job-originating-user-name")
+            job.owner = text(attribute);
+        else if (name == "job-state")
+            job.state = ippGetInteger(attribute, 0);
+        else if (name == "job-state-reasons")
+            job.reasons = texts(attribute, 64);
+        else if (name == "job-impressions")
+            job.impressions = std::max(0, ippGetInteger(attribute, 0));
+        else if (name == "time-at-processing" && ippGetValueTag(attribute) == IPP_TAG_INTEGER)
+            // An out-of-band "no-value" until the job starts; the scheduler's
+            // own clock, in seconds since the epoch.
+            job.processingSince = std::max(0, ippGetInteger(attribute, 0));
+    }
+    finish();
+    return jobs;
+}
+
+JobListing unfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit)
+{
+    ipp_t *request = printerRequest(IPP_OP_GET_JOBS, printer);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 0);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", int(std::min<std::size_t>(limit, 1 << 30)));
+    requestAttributes(request, {"job-id", "job-name", "job-originating-user-name", "job-state", "job-state-reasons",
+                                "job-impressions", "time-at-processing"});
+    JobListing listing;
+    listing.answer = connection.send(request);
+    if (listing.answer.ok())
+        listing.entries = readJobs(listing.answer.response.get(), limit);
+    return listing;
+}
+
+} // namespace quillmark::cups

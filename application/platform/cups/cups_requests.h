@@ -1,0 +1,82 @@
+#pragma once
+
+// The requests every CUPS backend makes, and the reading of their answers:
+// a printer's or a job's request, the scheduler's queues, a printer's
+// unfinished jobs, and a refusal in the scheduler's own words. Plain C++ over
+// libcups; each call blocks on the connection it is given.
+
+#include "platform/cups/cups_connection.h"
+
+#include <cups/ipp.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillmark::cups {
+
+// The value at `index` of an attribute as text; empty when there is none.
+std::string text(ipp_attribute_t *attribute, int index = 0);
+// Every value of an attribute as text, at most `limit` of them.
+std::vector<std::string> texts(ipp_attribute_t *attribute, std::size_t limit);
+// The first value of the attribute `name` of `message`: as text (empty when
+// missing), as a number (integer or enum; `fallback` when missing or of
+// another type), as a boolean.
+std::string textOf(ipp_t *message, const char *name);
+int integerOf(ipp_t *message, const char *name, int fallback = 0);
+bool booleanOf(ipp_t *message, const char *name, bool fallback);
+
+// A request on one queue (its printer-uri), asked as the user running us.
+ipp_t *printerRequest(ipp_op_t operation, const std::string &printer);
+// A request on one job of a queue.
+ipp_t *jobRequest(ipp_op_t operation, const std::string &printer, int jobId);
+// Asks for these attributes only.
+void requestAttributes(ipp_t *request, const std::vector<const char *> &names);
+
+// How an answer refused: `what` with the scheduler's words after it.
+std::string refusalText(const std::string &what, const CupsConnection::Answer &answer);
+// Whether the scheduler refused for lack of rights (not for what was asked).
+bool refusedForRights(int status);
+
+// One of the scheduler's own queues (printers and classes, not printers
+// merely seen on the network).
+struct QueueAttributes {
+    std::string name;
+    std::string deviceUri;
+    int state = 3; // 3 idle, 4 processing, 5 stopped
+    std::string stateMessage;
+    bool accepting = true;
+};
+
+// One unfinished job of a queue.
+struct JobAttributes {
+    int id = 0;
+    std::string title;
+    std::string owner;
+    int state = 0; // IPP job-state, 3 pending … 9 completed
+    std::vector<std::string> reasons;
+    int impressions = 0;
+    int processingSince = 0; // the scheduler's clock, seconds since the epoch; 0 before it began
+};
+
+// What a listing gave: the entries, and the scheduler's answer (a scheduler
+// with nothing to list answers "not found", which is an empty list and no
+// refusal).
+template <typename Entry>
+struct Listing {
+    std::vector<Entry> entries;
+    CupsConnection::Answer answer;
+    bool refused() const;
+};
+using QueueListing = Listing<QueueAttributes>;
+using JobListing = Listing<JobAttributes>;
+
+// The scheduler's queues, at most `limit`. Throws std::runtime_error when the
+// scheduler does not answer (CupsConnection).
+QueueListing listQueues(CupsConnection &connection, std::size_t limit);
+// The unfinished jobs of `printer` (everyone's, not only ours), at most `limit`.
+JobListing unfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit);
+// The jobs of an answer: one attribute group each, one after another.
+std::vector<JobAttributes> readJobs(ipp_t *response, std::size_t limit);
+
+} // namespace quillmark::cups
