@@ -8,6 +8,7 @@
 #include "printer_health/printer_ffi_interface.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/probe_parsing.h"
+#include "printer_health/record_keys.h"
 #include "printer_health/report_processing.h"
 
 #include <QElapsedTimer>
@@ -97,7 +98,7 @@ int exitCodeOf(const PrinterHealthViewModel &model, const HealthVerdict &verdict
 {
     if (model.errorMessage() || !model.diagnosticsSummary())
         return CouldNotCheck;
-    return verdict.verdict == QLatin1String("Health") ? Ok : Failure;
+    return verdict.verdict == Verdict::Health ? Ok : Failure;
 }
 
 // Prints each new phase and each step as it ends.
@@ -132,7 +133,7 @@ void printRunAsText(const PrinterHealthViewModel &model, const std::optional<QSt
            << '\n';
     if (model.errorMessage())
         io.out << "The check stopped: " << terminalText(*model.errorMessage()) << '\n';
-    io.out << "Verdict: " << verdict.verdict << " - " << verdictMeaning(verdict.verdict) << "  (Total " << verdict.total
+    io.out << "Verdict: " << verdict.text() << " - " << verdictMeaning(verdict.verdict) << "  (Total " << verdict.total
            << ", Passed " << verdict.passed << ", Warning " << verdict.warnings << ", Critical " << verdict.critical
            << ")\n";
     io.out << "Steps:\n";
@@ -141,10 +142,10 @@ void printRunAsText(const PrinterHealthViewModel &model, const std::optional<QSt
                << '\n';
     io.out << "Details:\n";
     printFriendlyDetails(details, io.out);
-    if (details.contains(QStringLiteral("supply_labels")) || details.contains(QStringLiteral("supply_levels"))) {
-        const QStringList labels = textListOf(details.value(QStringLiteral("supply_labels")));
-        const QVariantList levels = details.value(QStringLiteral("supply_levels")).toList();
-        io.out << "  Supplies (" << details.value(QStringLiteral("supply_source")).toString() << "):\n";
+    if (details.contains(keys::supplyLabels) || details.contains(keys::supplyLevels)) {
+        const QStringList labels = textListOf(details.value(keys::supplyLabels));
+        const QVariantList levels = details.value(keys::supplyLevels).toList();
+        io.out << "  Supplies (" << details.value(keys::supplySource).toString() << "):\n";
         for (int i = 0; i < qMax(labels.size(), levels.size()); ++i) {
             const QString label = labels.value(i).isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
             const int level = i < levels.size() ? levels[i].toInt() : probe_parsing::kLevelUnknown;
@@ -156,7 +157,7 @@ void printRunAsText(const PrinterHealthViewModel &model, const std::optional<QSt
     if (const std::optional<Record> &summary = model.diagnosticsSummary())
         io.out << "Run: " << summary->value(QStringLiteral("done")).toInt() << " passed, "
                << summary->value(QStringLiteral("failed")).toInt() << " failed, in "
-               << QString::number(summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0, 'f', 2) << " s\n";
+               << QString::number(summary->value(keys::durationMs).toDouble() / 1000.0, 'f', 2) << " s\n";
 }
 
 Record runAsJson(const PrinterHealthViewModel &model, const std::optional<QString> &target,
@@ -165,7 +166,7 @@ Record runAsJson(const PrinterHealthViewModel &model, const std::optional<QStrin
     const std::optional<Record> &summary = model.diagnosticsSummary();
     const PrinterReport *report = model.lastReport();
     return Record{{QStringLiteral("printer"), target ? QVariant(*target) : nullValue()},
-                  {QStringLiteral("verdict"), verdict.verdict},
+                  {QStringLiteral("verdict"), verdict.text()},
                   {QStringLiteral("counts"),
                    fromRecord(Record{{QStringLiteral("total"), verdict.total},
                                      {QStringLiteral("passed"), verdict.passed},
@@ -216,7 +217,7 @@ QCoro::Task<CheckResult> checkBounded(QString printer)
         co_return result;
     }
     result.verdict = countVerdict(model.diagnosticsSteps(), model.diagnosticsSummary());
-    result.failed = model.diagnosticsSummary()->value(QStringLiteral("failed_list")).toList();
+    result.failed = model.diagnosticsSummary()->value(keys::failedList).toList();
     co_return result;
 }
 
@@ -261,12 +262,12 @@ int runHealthOfAll(bool asJson, Output &io)
     for (const CheckResult &result : results) {
         if (!result.verdict)
             exitCode = CouldNotCheck;
-        else if (result.verdict->verdict != QLatin1String("Health") && exitCode == Ok)
+        else if (result.verdict->verdict != Verdict::Health && exitCode == Ok)
             exitCode = Failure;
         if (asJson) {
             objects << fromRecord(
                 Record{{QStringLiteral("printer"), result.printer},
-                       {QStringLiteral("verdict"), result.verdict ? QVariant(result.verdict->verdict) : nullValue()},
+                       {QStringLiteral("verdict"), result.verdict ? QVariant(result.verdict->text()) : nullValue()},
                        {QStringLiteral("warning"), result.verdict ? result.verdict->warnings : 0},
                        {QStringLiteral("critical"), result.verdict ? result.verdict->critical : 0},
                        {QStringLiteral("failed"), result.failed},
@@ -278,7 +279,7 @@ int runHealthOfAll(bool asJson, Output &io)
         if (!result.verdict) {
             line += QStringLiteral("not checked: ") + terminalText(result.error);
         } else {
-            line += result.verdict->verdict.leftJustified(9);
+            line += result.verdict->text().leftJustified(9);
             QStringList problems;
             for (const QVariant &entry : result.failed) {
                 const Record failed = recordOf(entry).value_or(Record{});
@@ -351,7 +352,7 @@ int runHealthNative(const QStringList &arguments, Output &io)
         for (const QString &line : report.logs)
             io.out << "  " << terminalText(line) << '\n';
     }
-    return report.metrics.contains(QStringLiteral("scheduler_error")) ? CouldNotCheck : Ok;
+    return report.metrics.contains(keys::schedulerError) ? CouldNotCheck : Ok;
 }
 
 int runHealth(const QStringList &arguments, Output &io)

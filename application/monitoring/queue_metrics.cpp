@@ -2,6 +2,7 @@
 
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/health_verdict.h"
+#include "printer_health/record_keys.h"
 #include "printer_health/report_processing.h"
 
 namespace quillmark {
@@ -35,11 +36,7 @@ using namespace queue_metrics;
 
 namespace {
 
-const QStringList &verdicts()
-{
-    static const QStringList words = {QStringLiteral("Health"), QStringLiteral("Good"), QStringLiteral("Critical")};
-    return words;
-}
+constexpr Verdict kVerdicts[] = {Verdict::Health, Verdict::Good, Verdict::Critical};
 
 // What keeps a queue from printing at all.
 constexpr std::uint32_t kDownBits = PrinterStatus::Paused | PrinterStatus::Offline | PrinterStatus::NotAvailable;
@@ -75,11 +72,10 @@ QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> 
     queue.up = (status & kDownBits) == 0;
     queue.jobsQueued = std::max<qint64>(0, integerOf(record->value(QStringLiteral("jobs"))).value_or(0));
     // The same reading the health check makes of the printer's own status.
-    const Record friendly =
-        processReport(PrinterReport({}, Record{{QStringLiteral("target_info"), fromRecord(*record)}}, {}));
+    const Record friendly = processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {}));
     const DiagnosticStep step = printerStatusStep(friendly);
     queue.verdict = countVerdict({step}, std::nullopt).verdict;
-    queue.status = textOf(friendly.value(QStringLiteral("friendly_label"))).value_or(QString());
+    queue.status = textOf(friendly.value(keys::friendlyLabel)).value_or(QString());
     for (const SupplyLevel &supply : supplies)
         if (supply.level >= 0 && queue.supplies.size() < kMaxSupplies)
             queue.supplies << supply;
@@ -124,8 +120,9 @@ QString metricsExposition(const MetricsSnapshot &snapshot)
     for (const QueueMetrics &queue : snapshot.queues) {
         if (!queue.read)
             continue;
-        for (const QString &verdict : verdicts())
-            sample(text, "quillmark_printer_verdict", labels({{"printer", queue.printer}, {"verdict", verdict}}),
+        for (const Verdict verdict : kVerdicts)
+            sample(text, "quillmark_printer_verdict",
+                   labels({{"printer", queue.printer}, {"verdict", verdictText(verdict)}}),
                    verdict == queue.verdict ? 1 : 0);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printer_health/health_verdict.h"
+
 // The health of every queue as a monitoring system reads it: the Prometheus
 // text exposition format, which the node exporter's textfile collector picks
 // up. Collecting asks the spooler only; writing the text is a pure function.
@@ -18,10 +20,10 @@ namespace quillmark {
 // One queue as the metrics show it.
 struct QueueMetrics {
     QString printer;
-    bool read = false; // the spooler gave the queue's record
-    bool up = false;   // the queue can print now: not paused, not offline, accepting jobs
-    QString verdict;   // "Health", "Good" or "Critical", as the health check counts the printer's status
-    QString status;    // the friendly status text
+    bool read = false;                 // the spooler gave the queue's record
+    bool up = false;                   // the queue can print now: not paused, not offline, accepting jobs
+    Verdict verdict = Verdict::Health; // as the health check counts the printer's status
+    QString status;                    // the friendly status text
     qint64 jobsQueued = 0;
     QList<SupplyLevel> supplies; // levels the spooler knows (unknown levels left out)
 };

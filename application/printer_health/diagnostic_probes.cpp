@@ -5,6 +5,7 @@
 #include "printer_health/models.h"
 #include "printer_health/platform_texts.h"
 #include "printer_health/probe_parsing.h"
+#include "printer_health/record_keys.h"
 
 #include <QRegularExpression>
 
@@ -50,12 +51,12 @@ void markUnreachable(ProbeRun &run, const QString &address)
     Record &friendly = *run.friendly;
     friendly.insert(QStringLiteral("connectivity"), QStringLiteral("Offline"));
     friendly.insert(QStringLiteral("reachable"), false);
-    if (const QVariant checked = friendly.value(QStringLiteral("last_checked")); !isNull(checked))
-        friendly.insert(QStringLiteral("last_connected"), checked);
+    if (const QVariant checked = friendly.value(keys::lastChecked); !isNull(checked))
+        friendly.insert(keys::lastConnected, checked);
     // A problem the printer reports itself (no paper, a jam) stays the verdict.
-    if (friendly.value(QStringLiteral("severity")).toString() != QLatin1String("error")) {
-        friendly.insert(QStringLiteral("friendly_label"), QStringLiteral("Printer offline"));
-        friendly.insert(QStringLiteral("severity"), QStringLiteral("warning"));
+    if (friendly.value(keys::severity).toString() != QLatin1String("error")) {
+        friendly.insert(keys::friendlyLabel, QStringLiteral("Printer offline"));
+        friendly.insert(keys::severity, QStringLiteral("warning"));
         friendly.insert(QStringLiteral("suggestions"),
                         QVariantList{QStringLiteral("Check power, USB/network cable, or reconnect to Wi\u2011Fi.")});
     }
@@ -99,7 +100,7 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
     // Whoever owns this object may go while the probes run: they use a copy.
     const DiagnosticProbes self = *this;
     const Record &friendly = *run.friendly;
-    const std::optional<QString> address = nonEmptyText(friendly.value(QStringLiteral("ip_address")));
+    const std::optional<QString> address = nonEmptyText(friendly.value(keys::ipAddress));
     const std::optional<QString> webpage = nonEmptyText(friendly.value(QStringLiteral("webpage")));
 
     // The network probes run together (started ahead of the run when the
@@ -129,8 +130,8 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     const QVariant driver = run.friendly->value(QStringLiteral("driver")); // as the run found it
     // (Lists are named outside braces: g++ 12 rejects braced lists in coroutines.)
     const QStringList serviceSteps{QStringLiteral("spooler")};
-    const QStringList networkSteps{QStringLiteral("ping"), QStringLiteral("port_9100"), QStringLiteral("web_ui")};
-    const QStringList snmpSteps{QStringLiteral("snmp_tools")};
+    const QStringList networkSteps{steps::ping, steps::port9100, steps::webUi};
+    const QStringList snmpSteps{steps::snmpTools};
 
     stage(run, "Checking the print service", 0.0);
     co_await contained(run, serviceSteps, probeService(run));
@@ -152,40 +153,38 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
         for (const char *id : kAddressSteps)
             run.setStep(QString::fromLatin1(id), StepStatus::failed, QStringLiteral("IP not available"));
     } else {
-        run.setStep(QStringLiteral("ping"), StepStatus::running, QStringLiteral("Pinging ") + *address);
+        run.setStep(steps::ping, StepStatus::running, QStringLiteral("Pinging ") + *address);
         const ProcessOutcome pinged = co_await *network.ping;
         network.ping.reset();
         const bool pingAnsweredNow = pinged.started && pingAnswered(pinged.combinedOutput());
         answered = answered || pingAnsweredNow;
         if (!pinged.started)
-            run.setStep(QStringLiteral("ping"), StepStatus::failed, QStringLiteral("Ping failed"));
+            run.setStep(steps::ping, StepStatus::failed, QStringLiteral("Ping failed"));
         else if (pingAnsweredNow)
-            run.setStep(QStringLiteral("ping"), StepStatus::done, QStringLiteral("Ping responded"));
+            run.setStep(steps::ping, StepStatus::done, QStringLiteral("Ping responded"));
         else
-            run.setStep(QStringLiteral("ping"), StepStatus::failed, QStringLiteral("No ping response"));
+            run.setStep(steps::ping, StepStatus::failed, QStringLiteral("No ping response"));
 
-        run.setStep(QStringLiteral("port_9100"), StepStatus::running,
+        run.setStep(steps::port9100, StepStatus::running,
                     QStringLiteral("Connecting to ") + *address + QStringLiteral(":9100"));
         const bool portOpen = co_await *network.port;
         network.port.reset();
         answered = answered || portOpen;
-        run.setStep(QStringLiteral("port_9100"), portOpen ? StepStatus::done : StepStatus::failed,
+        run.setStep(steps::port9100, portOpen ? StepStatus::done : StepStatus::failed,
                     portOpen ? QStringLiteral("Port 9100 open") : QStringLiteral("Port 9100 closed or blocked"));
     }
 
     if (network.web) {
-        run.setStep(QStringLiteral("web_ui"), StepStatus::running, QStringLiteral("Checking ") + network.webUrl);
+        run.setStep(steps::webUi, StepStatus::running, QStringLiteral("Checking ") + network.webUrl);
         const HttpHeadOutcome head = co_await *network.web;
         network.web.reset();
         answered = answered || head.status.has_value(); // any answer: the device is there
         if (!head.status)
-            run.setStep(QStringLiteral("web_ui"), StepStatus::failed, QStringLiteral("Web UI probe failed"));
+            run.setStep(steps::webUi, StepStatus::failed, QStringLiteral("Web UI probe failed"));
         else if (*head.status >= 200 && *head.status <= 499)
-            run.setStep(QStringLiteral("web_ui"), StepStatus::done,
-                        QStringLiteral("Web UI responded (%1)").arg(*head.status));
+            run.setStep(steps::webUi, StepStatus::done, QStringLiteral("Web UI responded (%1)").arg(*head.status));
         else
-            run.setStep(QStringLiteral("web_ui"), StepStatus::failed,
-                        QStringLiteral("Web UI returned %1").arg(*head.status));
+            run.setStep(steps::webUi, StepStatus::failed, QStringLiteral("Web UI returned %1").arg(*head.status));
     }
     if (address && !answered) {
         markUnreachable(run, *address);
@@ -197,15 +196,15 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
 QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
 {
     Record &friendly = *run.friendly;
-    run.setStep(QStringLiteral("snmp_tools"), StepStatus::running, QStringLiteral("Checking snmp tools"));
+    run.setStep(steps::snmpTools, StepStatus::running, QStringLiteral("Checking snmp tools"));
     const std::optional<QString> &snmpPath = network.snmpPath;
     if (snmpPath) {
-        run.setStep(QStringLiteral("snmp_tools"), StepStatus::done, QStringLiteral("snmpwalk available"));
+        run.setStep(steps::snmpTools, StepStatus::done, QStringLiteral("snmpwalk available"));
         friendly.insert(QStringLiteral("snmp_available"), true);
         friendly.insert(QStringLiteral("snmp_path"), *snmpPath);
         run.log(QStringLiteral("[SNMP] snmpwalk found: ") + *snmpPath);
     } else {
-        run.setStep(QStringLiteral("snmp_tools"), StepStatus::failed, QStringLiteral("snmpwalk not found"));
+        run.setStep(steps::snmpTools, StepStatus::failed, QStringLiteral("snmpwalk not found"));
         friendly.insert(QStringLiteral("snmp_available"), false);
         friendly.insert(QStringLiteral("snmp_suggestion"),
                         QStringLiteral("Install Net-SNMP (snmpwalk) or update PATH"));
@@ -214,7 +213,7 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
 
     std::optional<bool> agentAnswered; // none: not asked
     if (network.descriptions) {
-        run.setStep(QStringLiteral("snmp_tools"), StepStatus::running, QStringLiteral("Probing printer via SNMP"));
+        run.setStep(steps::snmpTools, StepStatus::running, QStringLiteral("Probing printer via SNMP"));
         const WalkResult descriptions = co_await *network.descriptions;
         const WalkResult levels = co_await *network.levels;
         const WalkResult capacities = co_await *network.capacities;
@@ -237,13 +236,12 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
     if (agentAnswered) {
         const QString address = network.address.value_or(QString());
         if (*agentAnswered)
-            run.setStep(QStringLiteral("snmp_tools"), StepStatus::done, QStringLiteral("SNMP probe completed"));
+            run.setStep(steps::snmpTools, StepStatus::done, QStringLiteral("SNMP probe completed"));
         else if (fromPrintSystem)
-            run.setStep(QStringLiteral("snmp_tools"), StepStatus::done,
+            run.setStep(steps::snmpTools, StepStatus::done,
                         QStringLiteral("No SNMP answer from %1; supplies from the print system").arg(address));
         else
-            run.setStep(QStringLiteral("snmp_tools"), StepStatus::failed,
-                        QStringLiteral("No SNMP answer from %1").arg(address));
+            run.setStep(steps::snmpTools, StepStatus::failed, QStringLiteral("No SNMP answer from %1").arg(address));
     }
     if (run.notify)
         run.notify();
@@ -252,13 +250,13 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
 void DiagnosticProbes::probeDriver(ProbeRun &run, const QVariant &driver)
 {
     const std::optional<QString> driverText = textOf(driver);
-    if (run.report && run.report->metrics.contains(QStringLiteral("scheduler_error")))
-        run.setStep(QStringLiteral("driver_present"), StepStatus::failed,
+    if (run.report && run.report->metrics.contains(keys::schedulerError))
+        run.setStep(steps::driverPresent, StepStatus::failed,
                     QStringLiteral("Not checked: the print system did not answer"));
     else if (!driverText || driverText->trimmed().isEmpty())
-        run.setStep(QStringLiteral("driver_present"), StepStatus::failed, QStringLiteral("Driver not reported"));
+        run.setStep(steps::driverPresent, StepStatus::failed, QStringLiteral("Driver not reported"));
     else
-        run.setStep(QStringLiteral("driver_present"), StepStatus::done, QStringLiteral("Driver: ") + *driverText);
+        run.setStep(steps::driverPresent, StepStatus::done, QStringLiteral("Driver: ") + *driverText);
 }
 
 void DiagnosticProbes::probePermissions(ProbeRun &run)
@@ -266,7 +264,7 @@ void DiagnosticProbes::probePermissions(ProbeRun &run)
     const QStringList logs = run.report ? run.report->logs : QStringList();
     const QString allLogs = logs.join(QLatin1Char('\n')).toLower();
     // A print system that did not answer says nothing about permissions.
-    if (run.report && run.report->metrics.contains(QStringLiteral("scheduler_error")))
+    if (run.report && run.report->metrics.contains(keys::schedulerError))
         run.setStep(QStringLiteral("permissions"), StepStatus::failed,
                     QStringLiteral("Not checked: the print system did not answer"));
     else if (allLogs.contains(QLatin1String("openprinter failed")))
@@ -279,8 +277,8 @@ void DiagnosticProbes::probePermissions(ProbeRun &run)
 bool DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLevel> &supplies)
 {
     Record &friendly = *run.friendly;
-    if (friendly.contains(QStringLiteral("supply_levels"))) {
-        friendly.insert(QStringLiteral("supply_source"), QStringLiteral("snmp"));
+    if (friendly.contains(keys::supplyLevels)) {
+        friendly.insert(keys::supplySource, QStringLiteral("snmp"));
         return false;
     }
     QStringList labels;
@@ -294,9 +292,9 @@ bool DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLeve
     }
     if (levels.isEmpty())
         return false;
-    friendly.insert(QStringLiteral("supply_labels"), toVariantList(labels));
-    friendly.insert(QStringLiteral("supply_levels"), toVariantList(levels));
-    friendly.insert(QStringLiteral("supply_source"), QStringLiteral("ipp"));
+    friendly.insert(keys::supplyLabels, toVariantList(labels));
+    friendly.insert(keys::supplyLevels, toVariantList(levels));
+    friendly.insert(keys::supplySource, QStringLiteral("ipp"));
     if (run.notify)
         run.notify();
     return true;
@@ -320,7 +318,7 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
                                         QStringLiteral("0.2"), QStringLiteral("-W"), QStringLiteral("1"),
                                         QStringLiteral("-w"),  QStringLiteral("2"),  *address};
 #endif
-        probes->ping.emplace(toolkit.runProgram(QStringLiteral("ping"), pingArguments, timings.ping));
+        probes->ping.emplace(toolkit.runProgram(steps::ping, pingArguments, timings.ping));
         probes->port.emplace(toolkit.tcpConnect(*address, 9100, timings.tcpConnect));
     }
     probes->webUrl =
@@ -540,13 +538,13 @@ bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &description
 
     // The spooler's own words count too.
     if (run.target) {
-        for (const QString &word : textListOf(run.target->value(QStringLiteral("status_text")))) {
+        for (const QString &word : textListOf(run.target->value(keys::statusText))) {
             const AlertScan scan = scanAlerts(word);
             seen.jam = seen.jam || scan.jam;
             seen.colour = seen.colour || scan.colour;
         }
         static const char *const kColourWords[] = {"cyan", "magenta", "yellow", "color"};
-        for (const QString &word : textListOf(run.target->value(QStringLiteral("attributes_text")))) {
+        for (const QString &word : textListOf(run.target->value(keys::attributesText))) {
             const QString lower = word.toLower();
             for (const char *needle : kColourWords)
                 seen.colour = seen.colour || lower.contains(QLatin1String(needle));
@@ -564,7 +562,7 @@ bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &description
         friendly.insert(QStringLiteral("snmp_raw_alerts"), alertWalk.output);
     // Labels pair with the levels by place; without levels they are the descriptions.
     if (!namedLabels.isEmpty())
-        friendly.insert(QStringLiteral("supply_labels"), toVariantList(levels.isEmpty() ? namedLabels : labels));
+        friendly.insert(keys::supplyLabels, toVariantList(levels.isEmpty() ? namedLabels : labels));
 
     const QString prefix =
         (QStringLiteral("[SNMP] ") + textOf(friendly.value(QStringLiteral("snmp_probe_version"))).value_or(QString())
@@ -597,7 +595,7 @@ bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &description
 
     if (!levels.isEmpty()) {
         friendly.insert(QStringLiteral("supply_levels_raw"), toVariantList(levels));
-        friendly.insert(QStringLiteral("supply_levels"), toVariantList(normalizeLevels(levels, supplies.capacities)));
+        friendly.insert(keys::supplyLevels, toVariantList(normalizeLevels(levels, supplies.capacities)));
     }
     friendly.insert(QStringLiteral("is_color"), isColour);
     friendly.insert(QStringLiteral("paper_jam"), seen.jam);

@@ -1,6 +1,7 @@
 #include "printer_health/models.h"
 
 #include "printer_health/platform_texts.h"
+#include "printer_health/record_keys.h"
 
 namespace quillmark {
 
@@ -32,20 +33,22 @@ QString PrinterReport::toText() const
 const QStringList &printerRecordKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("printer_name"), QStringLiteral("status"),          QStringLiteral("status_text"),
-        QStringLiteral("attributes"),   QStringLiteral("attributes_text"), QStringLiteral("driver_name"),
-        QStringLiteral("port_name"),    QStringLiteral("share_name"),      QStringLiteral("location"),
-        QStringLiteral("comment"),      QStringLiteral("print_processor"), QStringLiteral("datatype"),
-        QStringLiteral("jobs"),         QStringLiteral("average_ppm"),
+        keys::printerName,          QStringLiteral("status"),  keys::statusText,     QStringLiteral("attributes"),
+        keys::attributesText,       keys::driverName,          keys::portName,       keys::shareName,
+        QStringLiteral("location"), QStringLiteral("comment"), keys::printProcessor, QStringLiteral("datatype"),
+        QStringLiteral("jobs"),     keys::averagePpm,
     };
     return keys;
 }
 
 const QStringList &jobRecordKeys()
 {
-    static const QStringList keys = {QStringLiteral("job_id"),      QStringLiteral("owner"),
-                                     QStringLiteral("document"),    QStringLiteral("status"),
-                                     QStringLiteral("total_pages"), QStringLiteral("processing_since")};
+    static const QStringList keys = {keys::jobId,
+                                     QStringLiteral("owner"),
+                                     QStringLiteral("document"),
+                                     QStringLiteral("status"),
+                                     QStringLiteral("total_pages"),
+                                     keys::processingSince};
     return keys;
 }
 
@@ -81,10 +84,10 @@ QList<DiagnosticStep> initialDiagnosticSteps()
 QList<DiagnosticStep> networkProbeSteps()
 {
     return {
-        {QStringLiteral("ping"), QStringLiteral("Ping printer")},
-        {QStringLiteral("port_9100"), QStringLiteral("Raw print port 9100")},
-        {QStringLiteral("web_ui"), QStringLiteral("Printer web page")},
-        {QStringLiteral("snmp_tools"), QStringLiteral("SNMP supplies and alerts")},
+        {steps::ping, QStringLiteral("Ping printer")},
+        {steps::port9100, QStringLiteral("Raw print port 9100")},
+        {steps::webUi, QStringLiteral("Printer web page")},
+        {steps::snmpTools, QStringLiteral("SNMP supplies and alerts")},
     };
 }
 
@@ -108,10 +111,10 @@ Record makeDiagnosticsSummary(const QList<DiagnosticStep> &steps, const QDateTim
         {QStringLiteral("total"), qint64(steps.size())},
         {QStringLiteral("done"), qint64(passedList.size())},
         {QStringLiteral("failed"), qint64(failedList.size())},
-        {QStringLiteral("failed_list"), failedList},
+        {keys::failedList, failedList},
         {QStringLiteral("passed_list"), passedList},
-        {QStringLiteral("duration_ms"), startedAt.msecsTo(completedAt)},
-        {QStringLiteral("completed_at"), isoLocalText(completedAt)},
+        {keys::durationMs, startedAt.msecsTo(completedAt)},
+        {keys::completedAt, isoLocalText(completedAt)},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/utf8_text.h"
 #include "printer_health/printer_decoding.h"
+#include "printer_health/record_keys.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -76,36 +77,36 @@ QCoro::Task<> NativeSpooler::pause(int ms)
 Record NativeSpooler::printerRecord(const spooler::PrinterInfo &info, bool withJobs)
 {
     Record record{
-        {QStringLiteral("printer_name"), fromUtf8(info.name)},
+        {keys::printerName, fromUtf8(info.name)},
         {QStringLiteral("status"), qint64(info.status)},
-        {QStringLiteral("status_text"), toVariantList(decodePrinterStatus(info.status))},
+        {keys::statusText, toVariantList(decodePrinterStatus(info.status))},
         {QStringLiteral("attributes"), qint64(info.attributes)},
-        {QStringLiteral("attributes_text"), toVariantList(decodePrinterAttributes(info.attributes))},
-        {QStringLiteral("driver_name"), fromUtf8(info.driverName)},
-        {QStringLiteral("port_name"), fromUtf8(info.portName)},
-        {QStringLiteral("share_name"), fromUtf8(info.shareName)},
+        {keys::attributesText, toVariantList(decodePrinterAttributes(info.attributes))},
+        {keys::driverName, fromUtf8(info.driverName)},
+        {keys::portName, fromUtf8(info.portName)},
+        {keys::shareName, fromUtf8(info.shareName)},
         {QStringLiteral("location"), fromUtf8(info.location)},
         {QStringLiteral("comment"), fromUtf8(info.comment)},
-        {QStringLiteral("print_processor"), fromUtf8(info.printProcessor)},
+        {keys::printProcessor, fromUtf8(info.printProcessor)},
         {QStringLiteral("datatype"), fromUtf8(info.datatype)},
         {QStringLiteral("jobs"), qint64(info.jobCount)},
-        {QStringLiteral("average_ppm"), qint64(info.averagePpm)},
+        {keys::averagePpm, qint64(info.averagePpm)},
     };
     if (withJobs) {
         QVariantList jobs;
         for (const spooler::JobInfo &job : info.jobs) {
             jobs << fromRecord(Record{
-                {QStringLiteral("job_id"), qint64(job.id)},
+                {keys::jobId, qint64(job.id)},
                 {QStringLiteral("owner"), fromUtf8(job.owner)},
                 {QStringLiteral("document"), fromUtf8(job.document)},
                 {QStringLiteral("status"), qint64(job.status)},
                 {QStringLiteral("total_pages"), qint64(job.totalPages)},
-                {QStringLiteral("processing_since"), qint64(job.processingSince)},
+                {keys::processingSince, qint64(job.processingSince)},
             });
             if (jobs.size() == spooler::kMaxJobs)
                 break;
         }
-        record.insert(QStringLiteral("jobs_list"), jobs);
+        record.insert(keys::jobsList, jobs);
     }
     return record;
 }
@@ -206,7 +207,7 @@ void noteSchedulerError(const std::optional<QString> &error, Record &metrics, QS
 {
     if (!error)
         return;
-    metrics.insert(QStringLiteral("scheduler_error"), *error);
+    metrics.insert(keys::schedulerError, *error);
     logs << QStringLiteral("Print system error: ") + *error;
 }
 
@@ -237,11 +238,11 @@ QCoro::Task<PrinterReport> NativeSpooler::runHealthCheck(ProgressCallback onProg
         target = co_await queryPrinter(*printerName, false, logs, schedulerError);
 
     Record metrics{
-        {QStringLiteral("installed_printers"), toVariantList(printers)},
-        {QStringLiteral("default_printer"), defaultPrinter ? QVariant(*defaultPrinter) : nullValue()},
+        {keys::installedPrinters, toVariantList(printers)},
+        {keys::defaultPrinter, defaultPrinter ? QVariant(*defaultPrinter) : nullValue()},
     };
     if (target)
-        metrics.insert(QStringLiteral("target_info"), fromRecord(*target));
+        metrics.insert(keys::targetInfo, fromRecord(*target));
     noteSchedulerError(schedulerError, metrics, logs);
 
     logs << QStringLiteral("Enumerated %1 printers").arg(printers.size());

@@ -12,6 +12,7 @@
 #include "printer_health/printer_ffi_interface.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "printer_health/record_keys.h"
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -518,7 +519,7 @@ void PrinterHealthPage::rebuildResults()
     auto *header = new QHBoxLayout;
     header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface),
                       1);
-    auto *badge = new SeverityBadge(verdict.severity(), verdict.verdict);
+    auto *badge = new SeverityBadge(verdict.severity(), verdict.text());
     badge->setObjectName(QStringLiteral("verdictBadge"));
     header->addWidget(badge);
     headerColumn->addLayout(header);
@@ -539,11 +540,11 @@ void PrinterHealthPage::rebuildResults()
                                   ui::colors::statusOrange));
     pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical),
                                   ui::colors::statusRed));
-    const double seconds = summary->value(QStringLiteral("duration_ms")).toDouble() / 1000.0;
+    const double seconds = summary->value(keys::durationMs).toDouble() / 1000.0;
     pillRow->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"),
                                   QString::number(seconds, 'f', 2) + QStringLiteral(" s"), std::nullopt));
-    pillRow->addWidget(metricPill(ui::icons::event, QStringLiteral("Completed"),
-                                  formatTimestamp(summary->value(QStringLiteral("completed_at")))));
+    pillRow->addWidget(
+        metricPill(ui::icons::event, QStringLiteral("Completed"), formatTimestamp(summary->value(keys::completedAt))));
     pillRow->addStretch(1);
     headerColumn->addWidget(pills);
     column->addWidget(headerCard);
@@ -552,10 +553,9 @@ void PrinterHealthPage::rebuildResults()
     if (!tappable)
         m_showInlineSummary = false;
     // The queue the run read, and what its state calls for.
-    const std::optional<Record> target = m_model->lastReport()
-        ? recordOf(m_model->lastReport()->metrics.value(QStringLiteral("target_info")))
-        : std::nullopt;
-    const QString queue = target ? target->value(QStringLiteral("printer_name")).toString() : QString();
+    const std::optional<Record> target =
+        m_model->lastReport() ? recordOf(m_model->lastReport()->metrics.value(keys::targetInfo)) : std::nullopt;
+    const QString queue = target ? target->value(keys::printerName).toString() : QString();
     const QueueActions offered =
         target ? queueActionsFor(*target, m_timings.now(), m_timings.stuckJobAfterSecs) : QueueActions{};
     QueueFixes fixes;

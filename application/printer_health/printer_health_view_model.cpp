@@ -5,6 +5,7 @@
 #include "base/logging.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_ffi_interface.h"
+#include "printer_health/record_keys.h"
 #include "printer_health/report_processing.h"
 
 #include <QPointer>
@@ -165,14 +166,14 @@ void PrinterHealthViewModel::applySpoolerFindings(const std::optional<QString> &
 {
     const Record &metrics = m_lastReport->metrics;
     setStepStatus(QStringLiteral("init"), StepStatus::done);
-    if (const std::optional<QString> failure = textOf(metrics.value(QStringLiteral("scheduler_error")))) {
+    if (const std::optional<QString> failure = textOf(metrics.value(keys::schedulerError))) {
         const QString notChecked = QStringLiteral("Not checked: the print system did not answer");
         setStepStatus(QStringLiteral("enum"), StepStatus::failed, *failure);
         for (const char *id : {"default", "openprinter", "jobs"})
             setStepStatus(QString::fromLatin1(id), StepStatus::failed, notChecked);
         return;
     }
-    const std::optional<Record> record = recordOf(metrics.value(QStringLiteral("target_info")));
+    const std::optional<Record> record = recordOf(metrics.value(keys::targetInfo));
     if (record) {
         setStepStatus(QStringLiteral("openprinter"), StepStatus::done, QStringLiteral("Queried ") + *target);
         const qint64 jobs = integerOf(record->value(QStringLiteral("jobs"))).value_or(0);
@@ -182,7 +183,7 @@ void PrinterHealthViewModel::applySpoolerFindings(const std::optional<QString> &
     }
     // No printer was read: say why, instead of passing steps that never ran.
     QString why = QStringLiteral("No printer selected");
-    const QVariant installed = metrics.value(QStringLiteral("installed_printers"));
+    const QVariant installed = metrics.value(keys::installedPrinters);
     if (target && listOf(installed) && !textListOf(installed).contains(*target)) {
         why = *target + QStringLiteral(" is not installed");
     } else if (target) {
@@ -199,7 +200,7 @@ void PrinterHealthViewModel::insertNetworkSteps()
 {
     // A printer with a network address, or one whose device names the network
     // without an address that reads, gets the network probes' rows.
-    const bool networked = !isNull(m_friendlyData->value(QStringLiteral("ip_address")))
+    const bool networked = !isNull(m_friendlyData->value(keys::ipAddress))
         || !isNull(m_friendlyData->value(QStringLiteral("webpage")))
         || m_friendlyData->value(QStringLiteral("device_link")).toString() == QLatin1String("network");
     if (!networked)
@@ -211,7 +212,7 @@ void PrinterHealthViewModel::insertNetworkSteps()
 
 void PrinterHealthViewModel::applyPrinterStatus()
 {
-    if (!m_friendlyData || !m_friendlyData->contains(QStringLiteral("raw_status_list")))
+    if (!m_friendlyData || !m_friendlyData->contains(keys::rawStatusList))
         return; // no printer was read
     insertStepAfter(QStringLiteral("openprinter"), printerStatusStep(*m_friendlyData));
 }
@@ -240,7 +241,7 @@ QCoro::Task<> PrinterHealthViewModel::runExtraChecks(std::shared_ptr<Prelaunched
     ProbeRun run;
     run.friendly = m_friendlyData;
     run.report = m_lastReport;
-    run.target = recordOf(m_lastReport->metrics.value(QStringLiteral("target_info")));
+    run.target = recordOf(m_lastReport->metrics.value(keys::targetInfo));
     run.communities = m_snmpCommunities;
     run.setStep = [self](const QString &id, const QString &status, std::optional<QString> detail) {
         if (self)
@@ -256,7 +257,7 @@ QCoro::Task<> PrinterHealthViewModel::runExtraChecks(std::shared_ptr<Prelaunched
     };
     Spooler &spooler = m_spooler;
     if (run.target) {
-        const QString name = run.target->value(QStringLiteral("printer_name")).toString();
+        const QString name = run.target->value(keys::printerName).toString();
         run.spoolerSupplies = [&spooler, name] { return spooler.printerSupplies(name); };
     }
     run.scheduler = [&spooler] { return spooler.schedulerState(); };
@@ -274,9 +275,9 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNet
         if (!record)
             co_return std::shared_ptr<NetworkProbes>();
         // The same reading of the address and web page the run makes later.
-        const Record friendly = quillmark::processReport(
-            PrinterReport({}, Record{{QStringLiteral("target_info"), fromRecord(*record)}}, {}));
-        std::optional<QString> address = textOf(friendly.value(QStringLiteral("ip_address")));
+        const Record friendly =
+            quillmark::processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {}));
+        std::optional<QString> address = textOf(friendly.value(keys::ipAddress));
         std::optional<QString> webpage = textOf(friendly.value(QStringLiteral("webpage")));
         if (address && address->trimmed().isEmpty())
             address.reset();

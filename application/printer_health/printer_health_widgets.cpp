@@ -9,6 +9,7 @@
 #include "printer_health/platform_texts.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/probe_parsing.h"
+#include "printer_health/record_keys.h"
 #include "ui/colors.h"
 #include "ui/flow_layout.h"
 #include "ui/fonts.h"
@@ -79,11 +80,11 @@ QLabel *nothingToOpenNotice()
 
 FixAction fixActionFor(const QString &stepId, bool hasWebPage)
 {
-    static const QStringList settings = {QStringLiteral("spooler"),     QStringLiteral("driver_present"),
+    static const QStringList settings = {QStringLiteral("spooler"),     steps::driverPresent,
                                          QStringLiteral("permissions"), QStringLiteral("openprinter"),
-                                         QStringLiteral("enum"),        QStringLiteral("printer_status")};
-    static const QStringList network = {QStringLiteral("ping"), QStringLiteral("port_9100"), QStringLiteral("web_ui"),
-                                        QStringLiteral("snmp_tools"), QStringLiteral("printer_attention")};
+                                         QStringLiteral("enum"),        steps::printerStatus};
+    static const QStringList network = {steps::ping, steps::port9100, steps::webUi, steps::snmpTools,
+                                        steps::printerAttention};
     if (settings.contains(stepId))
         return FixAction::OpenPrinterSettings;
     if (network.contains(stepId) && hasWebPage)
@@ -214,7 +215,7 @@ std::function<void()> PrinterHealthSummaryCard::queueFixFor(const QString &stepI
     // A stopped queue fails the printer's status and a refusing one asks for
     // attention; resuming it is the fix, and with the queue running, the jobs
     // stuck under it are.
-    if (stepId != QLatin1String("printer_status") && stepId != QLatin1String("printer_attention"))
+    if (stepId != steps::printerStatus && stepId != steps::printerAttention)
         return {};
     return m_queueFixes.resume ? m_queueFixes.resume : m_queueFixes.cancelJobs;
 }
@@ -254,39 +255,25 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     column->setSpacing(14);
 
     // The title, the severity and the verdict.
-    if (!isNull(details.value(QStringLiteral("default_printer"))))
-        m_title = details.value(QStringLiteral("default_printer")).toString();
+    if (!isNull(details.value(keys::defaultPrinter)))
+        m_title = details.value(keys::defaultPrinter).toString();
     else if (details.contains(QStringLiteral("manufacturer")))
         m_title = details.value(QStringLiteral("manufacturer")).toString()
             + (details.contains(QStringLiteral("model"))
                    ? QStringLiteral(" ") + details.value(QStringLiteral("model")).toString()
                    : QString());
-    else if (details.contains(QStringLiteral("friendly_label")))
-        m_title = details.value(QStringLiteral("friendly_label")).toString();
+    else if (details.contains(keys::friendlyLabel))
+        m_title = details.value(keys::friendlyLabel).toString();
     else
         m_title = report.summary;
-    QString severity = textOf(details.value(QStringLiteral("severity"))).value_or(QStringLiteral("unknown"));
-    if (summary) {
-        const QVariantList failed = summary->value(QStringLiteral("failed_list")).toList();
-        bool critical = false;
-        for (const QVariant &entry : failed)
-            critical = critical
-                || !nonCriticalStepIds().contains(
-                    recordOf(entry).value_or(Record{}).value(QStringLiteral("id")).toString());
-        severity = critical     ? QStringLiteral("error")
-            : !failed.isEmpty() ? QStringLiteral("warning")
-                                : QStringLiteral("ready");
-    }
-    if (severity == QLatin1String("ready"))
-        m_verdict = QStringLiteral("Health");
-    else if (severity == QLatin1String("warning"))
-        m_verdict = QStringLiteral("Good");
-    else if (severity == QLatin1String("error"))
-        m_verdict = QStringLiteral("Critical");
-    else if (!severity.isEmpty())
-        m_verdict = severity.left(1).toUpper() + severity.mid(1);
-    else
-        m_verdict = QStringLiteral("Unknown");
+    // With a run summary, its verdict; else the friendly status' own.
+    QString severity = textOf(details.value(keys::severity)).value_or(QStringLiteral("unknown"));
+    const std::optional<Verdict> verdict = summary ? countVerdict({}, summary).verdict : verdictOfSeverity(severity);
+    if (verdict)
+        severity = severityOf(*verdict);
+    m_verdict = verdict       ? verdictText(*verdict)
+        : !severity.isEmpty() ? severity.left(1).toUpper() + severity.mid(1)
+                              : QStringLiteral("Unknown");
 
     // The header: printer, title and verdict.
     auto *header = new QHBoxLayout;
@@ -307,19 +294,19 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     if (details.contains(QStringLiteral("supplies")))
         facts->addWidget(factPill(ui::icons::inventory, QStringLiteral("Supplies"),
                                   details.value(QStringLiteral("supplies")).toString()));
-    if (details.contains(QStringLiteral("last_checked")))
+    if (details.contains(keys::lastChecked))
         facts->addWidget(factPill(ui::icons::schedule, QStringLiteral("Last checked"),
-                                  formatTimestamp(details.value(QStringLiteral("last_checked")))));
+                                  formatTimestamp(details.value(keys::lastChecked))));
     facts->addStretch(1);
     column->addLayout(facts);
 
     // What to do, with the advice of the friendly status.
     QRgb adviceColour = ui::colors::statusGreen;
     QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
-    if (m_verdict == QLatin1String("Critical")) {
+    if (verdict == Verdict::Critical) {
         adviceColour = ui::colors::statusRed;
         sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
-    } else if (m_verdict == QLatin1String("Good")) {
+    } else if (verdict == Verdict::Good) {
         adviceColour = ui::colors::statusOrange;
         sentence =
             QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
@@ -340,7 +327,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     sentenceLabel->setWordWrap(true);
     adviceText->addWidget(sentenceLabel);
     // The advice that goes with the printer's own status.
-    const QString statusLabel = textOf(details.value(QStringLiteral("friendly_label"))).value_or(QString());
+    const QString statusLabel = textOf(details.value(keys::friendlyLabel)).value_or(QString());
     for (const QString &suggestion : textListOf(details.value(QStringLiteral("suggestions")))) {
         auto *line = iconLabel(ui::icons::lightbulb, 14, ui::ThemeRole::OnSurfaceMuted);
         auto *suggestionRow = new QHBoxLayout;
@@ -360,7 +347,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         column->addWidget(actions);
 
     // The supplies, one gauge each.
-    if (const auto levels = listOf(details.value(QStringLiteral("supply_levels")))) {
+    if (const auto levels = listOf(details.value(keys::supplyLevels))) {
         const int count = int(levels->size());
         const QStringList labels = extractSupplyLabels(details, report, count);
         column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
@@ -404,7 +391,7 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
 {
     Record facts = details;
     if (!facts.contains(QStringLiteral("driver")) && !facts.contains(QStringLiteral("port")))
-        facts = recordOf(report.metrics.value(QStringLiteral("target_info"))).value_or(Record{});
+        facts = recordOf(report.metrics.value(keys::targetInfo)).value_or(Record{});
     if (facts.isEmpty() && report.logs.isEmpty())
         return nullptr;
 
@@ -459,16 +446,15 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     column->addLayout(topRow);
 
     addLine(QStringLiteral("Transport: "), QStringLiteral("transport"));
-    addLine(QStringLiteral("IP address: "), QStringLiteral("ip_address"));
+    addLine(QStringLiteral("IP address: "), keys::ipAddress);
     addLine(QStringLiteral("Connection: "), QStringLiteral("connectivity"));
-    addLine(QStringLiteral("Last connected: "), QStringLiteral("last_connected"), true);
+    addLine(QStringLiteral("Last connected: "), keys::lastConnected, true);
     addLine(QStringLiteral("Unique identifier: "), QStringLiteral("unique_id"));
-    addLine(QStringLiteral("Driver: "),
-            facts.contains(QStringLiteral("driver_name")) ? QStringLiteral("driver_name") : QStringLiteral("driver"));
-    addLine(QStringLiteral("Print processor: "), QStringLiteral("print_processor"));
+    addLine(QStringLiteral("Driver: "), facts.contains(keys::driverName) ? keys::driverName : QStringLiteral("driver"));
+    addLine(QStringLiteral("Print processor: "), keys::printProcessor);
     addLine(QStringLiteral("Datatype: "), QStringLiteral("datatype"));
     addLine(QStringLiteral("Queued jobs: "), QStringLiteral("jobs"));
-    addLine(QStringLiteral("Average PPM: "), QStringLiteral("average_ppm"));
+    addLine(QStringLiteral("Average PPM: "), keys::averagePpm);
 
     if (!report.logs.isEmpty()) {
         column->addSpacing(8);

@@ -1,6 +1,7 @@
 #include "printer_health/queue_actions.h"
 
 #include "platform/spooler/spooler_bits.h"
+#include "printer_health/record_keys.h"
 
 namespace quillmark {
 
@@ -19,10 +20,10 @@ QueueActions queueActionsFor(const Record &printerRecord, const QDateTime &now, 
     // held against the job).
     const qint64 nowSecs = now.toSecsSinceEpoch();
     bool stuckJob = false;
-    for (const QVariant &entry : printerRecord.value(QStringLiteral("jobs_list")).toList()) {
+    for (const QVariant &entry : printerRecord.value(keys::jobsList).toList()) {
         const Record job = recordOf(entry).value_or(Record{});
         const quint32 jobStatus = quint32(job.value(QStringLiteral("status")).toLongLong());
-        const qint64 since = job.value(QStringLiteral("processing_since")).toLongLong();
+        const qint64 since = job.value(keys::processingSince).toLongLong();
         const bool processingLong = (jobStatus & JobStatus::Printing) && since > 0 && nowSecs - since > stuckAfterSecs;
         stuckJob = stuckJob || (jobStatus & JobStatus::BlockedDevq) || processingLong;
     }

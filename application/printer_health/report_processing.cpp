@@ -1,6 +1,7 @@
 #include "printer_health/report_processing.h"
 
 #include "platform/spooler/device_uri.h"
+#include "printer_health/record_keys.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -226,26 +227,26 @@ FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStri
 Record processReport(const PrinterReport &report)
 {
     Record details;
-    const std::optional<Record> target = recordOf(report.metrics.value(QStringLiteral("target_info")));
+    const std::optional<Record> target = recordOf(report.metrics.value(keys::targetInfo));
     if (!target) {
-        if (const auto installed = listOf(report.metrics.value(QStringLiteral("installed_printers")))) {
+        if (const auto installed = listOf(report.metrics.value(keys::installedPrinters))) {
             details.insert(QStringLiteral("installed_count"), qint64(installed->size()));
-            details.insert(QStringLiteral("installed_printers"), *installed);
+            details.insert(keys::installedPrinters, *installed);
         }
-        const QVariant defaultPrinter = report.metrics.value(QStringLiteral("default_printer"));
+        const QVariant defaultPrinter = report.metrics.value(keys::defaultPrinter);
         if (!isNull(defaultPrinter))
-            details.insert(QStringLiteral("default_printer"), defaultPrinter);
+            details.insert(keys::defaultPrinter, defaultPrinter);
         return details;
     }
 
     // the words and codes of the target.
-    const QStringList statusWords = textListOf(target->value(QStringLiteral("status_text")));
-    const QStringList attributeWords = textListOf(target->value(QStringLiteral("attributes_text")));
+    const QStringList statusWords = textListOf(target->value(keys::statusText));
+    const QStringList attributeWords = textListOf(target->value(keys::attributesText));
     const std::optional<qint64> statusCode = integerOf(target->value(QStringLiteral("status")));
     const FriendlyStatus friendly = mapStatusToFriendly(statusCode, statusWords);
     details.insert(QStringLiteral("attributes"), toVariantList(attributeWords));
     details.insert(QStringLiteral("raw_attributes_list"), toVariantList(attributeWords));
-    details.insert(QStringLiteral("raw_status_list"), toVariantList(statusWords));
+    details.insert(keys::rawStatusList, toVariantList(statusWords));
     const QVariant rawStatus = target->value(QStringLiteral("status"));
     details.insert(QStringLiteral("raw_status_code"), rawStatus.isValid() ? rawStatus : nullValue());
 
@@ -254,7 +255,7 @@ Record processReport(const PrinterReport &report)
     details.insert(QStringLiteral("connectivity"), connectivity);
     details.insert(QStringLiteral("supplies"), suppliesOf(statusWords));
     const QString lastChecked = isoLocalText(report.timestamp);
-    details.insert(QStringLiteral("last_checked"), lastChecked);
+    details.insert(keys::lastChecked, lastChecked);
 
     // facts copied from the target.
     static const std::pair<const char *, const char *> copied[] = {
@@ -275,7 +276,7 @@ Record processReport(const PrinterReport &report)
 
     // the address from the port name.
     std::optional<QString> address;
-    const QVariant portValue = target->value(QStringLiteral("port_name"));
+    const QVariant portValue = target->value(keys::portName);
     if (!isNull(portValue)) {
         const Address fromPort = addressFromPort(portValue.toString());
         address = fromPort.address;
@@ -299,7 +300,7 @@ Record processReport(const PrinterReport &report)
                 if (ipv4.hasMatch()) {
                     const QString found = ipv4.captured(0);
                     details.insert(QStringLiteral("discovered_ip"), found);
-                    details.insert(QStringLiteral("ip_address"), found);
+                    details.insert(keys::ipAddress, found);
                     if (!details.contains(QStringLiteral("webpage")))
                         details.insert(QStringLiteral("webpage"), webpageFor(found));
                     address = found;
@@ -310,15 +311,15 @@ Record processReport(const PrinterReport &report)
 
     // the address the probes use, and the web page at it.
     if (address) {
-        details.insert(QStringLiteral("ip_address"), *address);
+        details.insert(keys::ipAddress, *address);
         if (!details.contains(QStringLiteral("webpage")))
             details.insert(QStringLiteral("webpage"), webpageFor(*address));
     }
 
     // maker and model from the name.
-    QVariant nameValue = target->value(QStringLiteral("printer_name"));
+    QVariant nameValue = target->value(keys::printerName);
     if (isNull(nameValue))
-        nameValue = report.metrics.value(QStringLiteral("default_printer"));
+        nameValue = report.metrics.value(keys::defaultPrinter);
     if (!isNull(nameValue)) {
         const QString name = nameValue.toString();
         if (const auto maker = manufacturerOf(name))
@@ -337,7 +338,7 @@ Record processReport(const PrinterReport &report)
         addCategory(QStringLiteral("Scanner"));
         addCategory(QStringLiteral("Multi Function Printer"));
     }
-    const QVariant targetName = target->value(QStringLiteral("printer_name"));
+    const QVariant targetName = target->value(keys::printerName);
     if (!isNull(targetName) && targetName.toString().toLower().contains(QLatin1String("multi")))
         addCategory(QStringLiteral("Multi Function Printer"));
     details.insert(QStringLiteral("categories"), toVariantList(categories));
@@ -369,10 +370,10 @@ Record processReport(const PrinterReport &report)
         details.insert(QStringLiteral("unique_id"), *uniqueId);
 
     // The connection as last seen, and the friendly status.
-    details.insert(QStringLiteral("last_connected"),
+    details.insert(keys::lastConnected,
                    connectivity == QLatin1String("Online") ? QStringLiteral("Currently connected") : lastChecked);
-    details.insert(QStringLiteral("friendly_label"), friendly.label);
-    details.insert(QStringLiteral("severity"), friendly.severity);
+    details.insert(keys::friendlyLabel, friendly.label);
+    details.insert(keys::severity, friendly.severity);
     details.insert(QStringLiteral("suggestions"), toVariantList(friendly.suggestions));
     return details;
 }
@@ -393,7 +394,7 @@ PrinterReport mergeReports(const std::optional<PrinterReport> &health, const Pri
     for (const auto &[key, value] : diagnostics.metrics.entries())
         metrics.insert(key, value);
     if (targetName && diagnostics.metrics.contains(*targetName))
-        metrics.insert(QStringLiteral("target_info"), diagnostics.metrics.value(*targetName));
+        metrics.insert(keys::targetInfo, diagnostics.metrics.value(*targetName));
     logs += diagnostics.logs;
     if (!diagnostics.summary.isEmpty())
         summaries << diagnostics.summary;

@@ -1,6 +1,7 @@
 #include "printer_health/supply_labels.h"
 
 #include "printer_health/probe_parsing.h"
+#include "printer_health/record_keys.h"
 
 namespace quillmark {
 
@@ -26,13 +27,13 @@ QStringList parseColorNamesFromAttributes(const QStringList &words)
 QStringList extractSupplyLabels(const Record &details, const std::optional<PrinterReport> &report, int count)
 {
     QStringList labels;
-    if (const auto list = listOf(details.value(QStringLiteral("supply_labels"))))
+    if (const auto list = listOf(details.value(keys::supplyLabels)))
         for (const QVariant &item : *list)
             labels << item.toString();
     if (labels.size() < count && report) {
-        if (const auto target = recordOf(report->metrics.value(QStringLiteral("target_info"))))
-            if (listOf(target->value(QStringLiteral("attributes_text"))))
-                labels += parseColorNamesFromAttributes(textListOf(target->value(QStringLiteral("attributes_text"))));
+        if (const auto target = recordOf(report->metrics.value(keys::targetInfo)))
+            if (listOf(target->value(keys::attributesText)))
+                labels += parseColorNamesFromAttributes(textListOf(target->value(keys::attributesText)));
     }
     if (labels.size() < count && listOf(details.value(QStringLiteral("raw_attributes_list"))))
         labels += parseColorNamesFromAttributes(textListOf(details.value(QStringLiteral("raw_attributes_list"))));

@@ -443,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(!listing.detail.isEmpty());
         QCOMPARE(stepOf(steps, QStringLiteral("openprinter")).status, StepStatus::failed);
         const HealthVerdict verdict = countVerdict(steps, model.diagnosticsSummary());
-        QCOMPARE(verdict.verdict, QStringLiteral("Critical"));
+        QCOMPARE(verdict.text(), QStringLiteral("Critical"));
         QVERIFY(verdict.critical >= 1);
         QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }

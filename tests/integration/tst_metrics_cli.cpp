@@ -102,7 +102,7 @@ private Q_SLOTS:
         QueueMetrics queue{QStringLiteral("Front \"desk\"\\\nsecond line"),
                            true,
                            true,
-                           QStringLiteral("Good"),
+                           Verdict::Good,
                            QStringLiteral("Low \"toner\""),
                            2,
                            {}};

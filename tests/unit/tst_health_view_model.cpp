@@ -263,7 +263,7 @@ private Q_SLOTS:
         for (const DiagnosticStep &s : f.model.diagnosticsSteps())
             steps << s.id + QLatin1Char('=') + s.status + QLatin1Char(' ') + s.detail;
         QCOMPARE(steps.value(4), step);
-        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).verdict, verdict);
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).text(), verdict);
         QCOMPARE(f.model.diagnosticsSummary()->value("overall").toString(),
                  verdict == QLatin1String("Health") ? QStringLiteral("All checks passed")
                                                     : QStringLiteral("Issues found"));
@@ -278,6 +278,38 @@ private Q_SLOTS:
         QTest::newRow("not installed") << std::optional<QString>(QStringLiteral("Ghost"))
                                        << "failed Ghost is not installed";
     }
+    // Without steps, the verdict comes from the run summary the way the
+    // detail view reads it: each listed failure by its step id.
+    void aSummaryAloneGivesTheSameVerdict_data()
+    {
+        QTest::addColumn<QStringList>("failedIds");
+        QTest::addColumn<int>("failedCount");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<int>("warnings");
+        QTest::addColumn<int>("critical");
+        QTest::newRow("nothing failed") << QStringList{} << 0 << "Health" << 0 << 0;
+        QTest::newRow("a probe") << QStringList{"ping"} << 1 << "Good" << 1 << 0;
+        QTest::newRow("a probe and the service") << QStringList{"web_ui", "spooler"} << 2 << "Critical" << 1 << 1;
+        QTest::newRow("counts without a list") << QStringList{} << 2 << "Critical" << 0 << 2;
+    }
+    void aSummaryAloneGivesTheSameVerdict()
+    {
+        QFETCH(QStringList, failedIds);
+        QFETCH(int, failedCount);
+        QVariantList failed;
+        for (const QString &id : failedIds)
+            failed << fromRecord(Record{{QStringLiteral("id"), id}});
+        const Record summary{{QStringLiteral("total"), 12},
+                             {QStringLiteral("done"), 12 - failedCount},
+                             {QStringLiteral("failed"), failedCount},
+                             {QStringLiteral("failed_list"), failed}};
+        const HealthVerdict verdict = countVerdict({}, summary);
+        QTEST(verdict.text(), "verdict");
+        QTEST(verdict.warnings, "warnings");
+        QTEST(verdict.critical, "critical");
+        QCOMPARE(verdict.passed, 12 - failedCount);
+    }
+
     void withoutAPrinterToReadTheStepsSayWhy()
     {
         QFETCH(std::optional<QString>, target);
@@ -290,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(byId.value("openprinter"), openprinter);
         QCOMPARE(byId.value("jobs"), QStringLiteral("failed Not checked: no printer was read"));
         QVERIFY(!byId.contains("printer_status"));
-        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).verdict,
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).text(),
                  QStringLiteral("Critical"));
     }
 

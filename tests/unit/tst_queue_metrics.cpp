@@ -91,7 +91,7 @@ private Q_SLOTS:
         const QueueMetrics queue = queueMetricsOf("P", recordWith("P", status, words, 3), {});
         QVERIFY(queue.read);
         QCOMPARE(queue.up, up);
-        QCOMPARE(queue.verdict, verdict);
+        QCOMPARE(verdictText(queue.verdict), verdict);
         QCOMPARE(queue.status, friendly);
         QCOMPARE(queue.jobsQueued, 3);
     }

@@ -1,8 +1,7 @@
 #include "platform/cups/cups_requests.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
+#include <cups/cups.h>
 
 namespace quillmark::cups {
 
@@ -88,8 +87,8 @@ template struct Listing<JobAttributes>;
 QueueListing listQueues(CupsConnection &connection, std::size_t limit)
 {
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    requestAttributes(request, {"printer-name", "device-uri", "printer-state", "printer-state-message",
-                                "printer-is-accepting-jobs"});
+    requestAttributes(
+        request, {"printer-name", "device-uri", "printer-state", "printer-state-message", "printer-is-accepting-jobs"});
     QueueListing listing;
     listing.answer = connection.send(request);
     if (!listing.answer.ok())
@@ -167,8 +166,9 @@ JobListing unfinishedJobs(CupsConnection &connection, const std::string &printer
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 0);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", int(std::min<std::size_t>(limit, 1 << 30)));
-    requestAttributes(request, {"job-id", "job-name", "job-originating-user-name", "job-state", "job-state-reasons",
-                                "job-impressions", "time-at-processing"});
+    requestAttributes(request,
+                      {"job-id", "job-name", "job-originating-user-name", "job-state", "job-state-reasons",
+                       "job-impressions", "time-at-processing"});
     JobListing listing;
     listing.answer = connection.send(request);
     if (listing.answer.ok())

@@ -7,9 +7,8 @@
 
 #include "platform/cups/cups_connection.h"
 
-#include <cups/ipp.h>
-
 #include <cstddef>
+#include <cups/ipp.h>
 #include <string>
 #include <vector>
 

@@ -1,0 +1,57 @@
+#pragma once
+
+// The keys of the health subsystem's string-keyed records and the ids of the
+// steps of a run, each spelled once. The records' shapes are in models.h
+// (printer and job records, the run summary), report_processing.h (the
+// friendly details) and diagnostic_probes.h (what the probes add).
+
+#include <QString>
+
+namespace quillmark {
+
+namespace keys {
+// A report's metrics.
+inline const QString targetInfo = QStringLiteral("target_info");
+inline const QString defaultPrinter = QStringLiteral("default_printer");
+inline const QString installedPrinters = QStringLiteral("installed_printers");
+inline const QString schedulerError = QStringLiteral("scheduler_error");
+// A printer record.
+inline const QString printerName = QStringLiteral("printer_name");
+inline const QString statusText = QStringLiteral("status_text");
+inline const QString attributesText = QStringLiteral("attributes_text");
+inline const QString driverName = QStringLiteral("driver_name");
+inline const QString portName = QStringLiteral("port_name");
+inline const QString shareName = QStringLiteral("share_name");
+inline const QString printProcessor = QStringLiteral("print_processor");
+inline const QString averagePpm = QStringLiteral("average_ppm");
+inline const QString jobsList = QStringLiteral("jobs_list");
+// A job record.
+inline const QString jobId = QStringLiteral("job_id");
+inline const QString processingSince = QStringLiteral("processing_since");
+// The friendly details.
+inline const QString severity = QStringLiteral("severity");
+inline const QString friendlyLabel = QStringLiteral("friendly_label");
+inline const QString rawStatusList = QStringLiteral("raw_status_list");
+inline const QString ipAddress = QStringLiteral("ip_address");
+inline const QString supplyLevels = QStringLiteral("supply_levels");
+inline const QString supplyLabels = QStringLiteral("supply_labels");
+inline const QString supplySource = QStringLiteral("supply_source");
+inline const QString lastConnected = QStringLiteral("last_connected");
+inline const QString lastChecked = QStringLiteral("last_checked");
+// The run summary.
+inline const QString failedList = QStringLiteral("failed_list");
+inline const QString durationMs = QStringLiteral("duration_ms");
+inline const QString completedAt = QStringLiteral("completed_at");
+} // namespace keys
+
+namespace steps {
+inline const QString ping = QStringLiteral("ping");
+inline const QString port9100 = QStringLiteral("port_9100");
+inline const QString webUi = QStringLiteral("web_ui");
+inline const QString snmpTools = QStringLiteral("snmp_tools");
+inline const QString driverPresent = QStringLiteral("driver_present");
+inline const QString printerStatus = QStringLiteral("printer_status");
+inline const QString printerAttention = QStringLiteral("printer_attention");
+} // namespace steps
+
+} // namespace quillmark
