@@ -24,7 +24,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillmark {
 
@@ -83,7 +86,12 @@ MyHomePage::MyHomePage(ServiceRegistry &registry, AppTheme *theme, QWidget *pare
     body->addWidget(m_pageArea, 1);
     column->addLayout(body, 1);
 
-    buildPages(registry);
+    for (int index = 0; index < navigationTable().size(); ++index) {
+        auto *standIn = new QWidget;
+        _pages.append(standIn);
+        m_built.append(false);
+        m_pageArea->addWidget(standIn);
+    }
     setSelectedIndex(m_selectedIndex);
     m_menu->setCompact(isCompactSize(size()));
 }
@@ -111,56 +119,104 @@ static QCoro::Task<> checkHealthOf(QPointer<PrinterHealthPage> page, QString que
     }
 }
 
-void MyHomePage::buildPages(ServiceRegistry &registry)
+QWidget *MyHomePage::makePage(int index)
 {
     // Position 5 holds the FAQ page while menu position 5 is "Settings": only a
     // page setting the notifier to 5 shows it.
-    auto *quickSetup = new AutoInstallPage(_indexNotifier, registry);
-    auto *health = new PrinterHealthPage(registry);
-    connect(quickSetup, &AutoInstallPage::checkHealthRequested, this, [this, health](const QString &queue) {
-        setSelectedIndex(kHealthPageIndex);
-        QCoro::Task<> checking = checkHealthOf(health, queue);
-        Q_UNUSED(checking);
-    });
-    _pages = {
-        quickSetup,
-        new HardwareInfoPage(_indexNotifier, 1, registry),
-        health,
-        new PrintingPaper(registry.get<PrintingService>()),
-        new PrintingQueuePage(registry.get<PrintingService>()),
-        new FaqPage,
-    };
-    // The page shown first would be laid out as it goes in, at a size the
-    // window does not have yet, and again when the window appears: its layout
-    // waits until then.
-    for (QWidget *page : std::as_const(_pages)) {
-        if (page->layout())
-            page->layout()->setEnabled(false);
-        m_pageArea->addWidget(page);
+    switch (index) {
+    case 0: {
+        auto *quickSetup = new AutoInstallPage(_indexNotifier, m_registry);
+        connect(quickSetup, &AutoInstallPage::checkHealthRequested, this, [this](const QString &queue) {
+            QPointer<PrinterHealthPage> health = qobject_cast<PrinterHealthPage *>(page(kHealthPageIndex));
+            setSelectedIndex(kHealthPageIndex);
+            QCoro::Task<> checking = checkHealthOf(health, queue);
+            Q_UNUSED(checking);
+        });
+        return quickSetup;
+    }
+    case 1:
+        return new HardwareInfoPage(_indexNotifier, 1, m_registry);
+    case kHealthPageIndex:
+        return new PrinterHealthPage(m_registry);
+    case 3:
+        return new PrintingPaper(m_registry.get<PrintingService>());
+    case kQueueIndex:
+        return new PrintingQueuePage(m_registry.get<PrintingService>());
+    default:
+        return new FaqPage;
     }
 }
 
-void MyHomePage::layOutPages()
+QWidget *MyHomePage::page(int index)
 {
-    for (QWidget *page : std::as_const(_pages)) {
-        if (QLayout *layout = page->layout(); layout && !layout->isEnabled()) {
-            layout->setEnabled(true);
-            layout->activate();
-        }
+    if (index < 0 || index >= _pages.size())
+        return nullptr;
+    if (m_built[index])
+        return _pages[index];
+    QWidget *standIn = _pages[index];
+    QWidget *built = makePage(index);
+    // Built before the window is shown, a page waits for the window's size to
+    // lay itself out (else it would do so twice).
+    if (!m_firstFrameWatched && built->layout())
+        built->layout()->setEnabled(false);
+    const bool current = m_pageArea->currentWidget() == standIn;
+    m_pageArea->insertWidget(index, built);
+    if (current)
+        m_pageArea->setCurrentWidget(built);
+    m_pageArea->removeWidget(standIn);
+    standIn->deleteLater();
+    _pages[index] = built;
+    m_built[index] = true;
+    if (m_firstFramePainted)
+        startAfterFirstFrame(built);
+    return built;
+}
+
+const QList<QWidget *> &MyHomePage::pages()
+{
+    for (int index = 0; index < _pages.size(); ++index)
+        page(index);
+    return _pages;
+}
+
+void MyHomePage::startAfterFirstFrame(QWidget *page)
+{
+    if (auto *health = qobject_cast<PrinterHealthPage *>(page))
+        health->finishBuilding();
+    else if (auto *queue = qobject_cast<PrintingQueuePage *>(page))
+        queue->start();
+    else if (auto *paper = qobject_cast<PrintingPaper *>(page))
+        paper->start();
+}
+
+void MyHomePage::buildRemainingPages()
+{
+    if (!m_firstFramePainted) {
+        m_firstFramePainted = true;
+        for (int index = 0; index < _pages.size(); ++index)
+            if (m_built[index])
+                startAfterFirstFrame(_pages[index]);
     }
+    // One page a turn of the event loop, each after whatever else waits: the
+    // window stays responsive meanwhile.
+    const auto next = std::find(m_built.begin(), m_built.end(), false);
+    if (next == m_built.end())
+        return;
+    page(int(next - m_built.begin()));
+    QTimer::singleShot(0, this, &MyHomePage::buildRemainingPages);
 }
 
 void MyHomePage::openPrinterHealth(const QString &printer)
 {
-    if (auto *page = qobject_cast<PrinterHealthPage *>(_pages.value(kHealthIndex)))
-        page->model().preferPrinter(printer);
+    if (auto *health = qobject_cast<PrinterHealthPage *>(page(kHealthIndex)))
+        health->model().preferPrinter(printer);
     tapMenuEntry(kHealthIndex);
 }
 
 void MyHomePage::openPrintQueue(const QString &printer)
 {
-    if (auto *page = qobject_cast<PrintingQueuePage *>(_pages.value(kQueueIndex)))
-        page->preferPrinter(printer);
+    if (auto *queue = qobject_cast<PrintingQueuePage *>(page(kQueueIndex)))
+        queue->preferPrinter(printer);
     tapMenuEntry(kQueueIndex);
 }
 
@@ -176,7 +232,7 @@ bool MyHomePage::isCompact() const
 
 void MyHomePage::setSelectedIndex(int index)
 {
-    if (index < 0 || index >= _pages.size())
+    if (!page(index))
         return;
     m_selectedIndex = index;
     m_pageArea->setCurrentIndex(index);
@@ -216,19 +272,18 @@ void MyHomePage::showEvent(QShowEvent *event)
     if (m_firstFrameWatched)
         return;
     m_firstFrameWatched = true;
-    layOutPages(); // now at the size the window has
-    // Pages that build their widgets late do it once the window has its first
-    // frame, so the hidden pages do not delay it.
+    // The pages built so far, now at the size the window has.
+    for (int index = 0; index < _pages.size(); ++index) {
+        if (QLayout *layout = _pages[index]->layout(); m_built[index] && layout && !layout->isEnabled()) {
+            layout->setEnabled(true);
+            layout->activate();
+        }
+    }
+    // The other pages, and the work that waits for the first frame, once the
+    // window has it: nothing hidden delays it.
     auto *watcher = new FirstFrameWatcher(window());
-    connect(watcher, &FirstFrameWatcher::firstFramePainted, this, [this] {
-        for (QWidget *page : std::as_const(_pages))
-            if (auto *health = qobject_cast<PrinterHealthPage *>(page))
-                health->finishBuilding();
-            else if (auto *queue = qobject_cast<PrintingQueuePage *>(page))
-                queue->start();
-            else if (auto *paper = qobject_cast<PrintingPaper *>(page))
-                paper->start();
-    });
+    connect(watcher, &FirstFrameWatcher::firstFramePainted, this,
+            [this] { QTimer::singleShot(0, this, &MyHomePage::buildRemainingPages); });
 }
 
 void MyHomePage::resizeEvent(QResizeEvent *event)

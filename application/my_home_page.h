@@ -14,8 +14,11 @@ class ServiceRegistry;
 class TitleStrip;
 
 // The home window: its own title strip, the menu pane on the left and, on the
-// right, the page at the selected index. All six pages are built once, together,
-// and kept alive while the window lives, so each keeps its state while hidden.
+// right, the page at the selected index. The six pages are built once and
+// kept alive while the window lives, so each keeps its state while hidden:
+// the selected one with the window, the others right after the window's
+// first frame (their start-up work then runs, as it would have at once), or
+// earlier when something asks for one.
 class MyHomePage : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +33,10 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
     IndexNotifier *indexNotifier() const { return _indexNotifier; }
-    const QList<QWidget *> &pages() const { return _pages; }
+    // Every page, built now if it was not yet.
+    const QList<QWidget *> &pages();
+    // The page at `index`, built now if it was not yet; null out of range.
+    QWidget *page(int index);
     QWidget *currentPage() const;
     MenuPane *menuPane() const { return m_menu; }
     TitleStrip *titleStrip() const { return m_titleStrip; }
@@ -49,8 +55,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildPages(ServiceRegistry &registry);
-    void layOutPages();
+    QWidget *makePage(int index);
+    // The work a page does once the window has its first frame.
+    static void startAfterFirstFrame(QWidget *page);
+    void buildRemainingPages();
     void setSelectedIndex(int index);
     void _handleIndexChanged();
     void _showSettingsDialog();
@@ -59,11 +67,13 @@ private:
     AppTheme *m_theme;
     int m_selectedIndex = 0;
     IndexNotifier *_indexNotifier;
-    QList<QWidget *> _pages;
+    QList<QWidget *> _pages; // a page, or the empty stand-in of one not built yet
+    QList<bool> m_built;
     TitleStrip *m_titleStrip;
     MenuPane *m_menu;
     QStackedWidget *m_pageArea;
     bool m_firstFrameWatched = false;
+    bool m_firstFramePainted = false;
 };
 
 } // namespace quillmark

@@ -1,7 +1,7 @@
 #include "platform_plugins.h"
 
 #include "base/service_registry.h"
-#include "platform/bluetooth/qt_ble_scanner.h"
+#include "platform/bluetooth/ble_scanner_module.h"
 #include "platform/events/subscription_backend.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
@@ -85,7 +85,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
     // Every seam on every platform but the launcher, which needs the GUI
     // (registerDesktopPlugins): a look-up of an unregistered seam aborts.
     registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<QtProbeToolkit>(); });
-    registry.registerLazySingleton<BleScanner>([] { return std::make_unique<QtBleScanner>(); });
+    registry.registerLazySingleton<BleScanner>(makeBleScanner);
     registry.registerLazySingleton<Spooler>(makeSpooler);
     registry.registerLazySingleton<PrintingService>(makePrintingService);
     registry.registerLazySingleton<PrinterAdmin>(makePrinterAdmin);

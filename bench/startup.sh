@@ -28,7 +28,8 @@ unset QT_QPA_PLATFORM
 measure() {
   local start out frame rss
   start=$(date +%s%N)
-  out=$("$1" --startup-probe=1000)
+  # Bounded: a start that never paints is a failure to see, not a hang.
+  out=$(timeout 30 "$1" --startup-probe=1000) || { echo "no first frame within 30 s: $1" >&2; exit 1; }
   frame=$(sed -n 's/^first_frame_unix_ns=//p' <<<"$out")
   rss=$(sed -n 's/^rss_kb=//p' <<<"$out")
   echo "$(( (frame - start) / 1000 )) $rss"
@@ -52,7 +53,7 @@ for name in "${names[@]}"; do
   printf '%-12s %18.1f %14.1f\n' "$name" "$(echo "$f / 1000" | bc -l)" "$(echo "$r / 1024" | bc -l)"
   eval "median_$name=$f"
 done
-printf 'ratio quillmark / bare first frame: %.2f  (goal <= 1.5; RSS goal <= 60 MB)\n' \
+printf 'ratio quillmark / bare first frame: %.2f  (goal <= 1.5; RSS goal <= 45 MB)\n' \
   "$(echo "$median_quillmark / $median_bare" | bc -l)"
 if [[ -n $other ]]; then
   printf 'ratio other / bare first frame: %.2f  (other: %s)\n' "$(echo "$median_other / $median_bare" | bc -l)" "$other"

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfDocument>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -28,59 +27,21 @@ constexpr int kBarGap = 6;
 constexpr int kSwipeDistance = 40; // pixels of horizontal drag that turn a page
 constexpr int kWheelStep = 120;    // one notch of a wheel, or its worth of a touchpad
 
-QString pdfErrorText(QPdfDocument::Error error)
+OpenedPdf openDocument(const QString &path)
 {
-    switch (error) {
-    case QPdfDocument::Error::None:
-        return QString();
-    case QPdfDocument::Error::FileNotFound:
-        return QStringLiteral("the file was not found");
-    case QPdfDocument::Error::InvalidFileFormat:
-        return QStringLiteral("the file is not a valid PDF document");
-    case QPdfDocument::Error::IncorrectPassword:
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return QStringLiteral("the document is protected by a password");
-    case QPdfDocument::Error::DataNotYetAvailable:
-    case QPdfDocument::Error::Unknown:
-        break;
-    }
-    return QStringLiteral("the document could not be read");
-}
-
-// A document opened on a worker thread and handed to the UI thread, or why not.
-struct OpenedDocument {
-    std::shared_ptr<QPdfDocument> document;
-    QString error;
-};
-
-OpenedDocument openDocument(const QString &path)
-{
-    auto document = std::make_shared<QPdfDocument>();
-    const QPdfDocument::Error error = document->load(path);
-    if (error != QPdfDocument::Error::None)
-        return {nullptr, pdfErrorText(error)};
-    if (document->pageCount() < 1)
+    OpenedPdf opened = openPdf(path);
+    if (opened.document && opened.document->pageCount() < 1)
         return {nullptr, QStringLiteral("the document has no pages")};
-    // No thread owns it from now on: the renderings read it from workers, one
-    // at a time under the PDF library's own lock, and whichever holds it last
-    // (the preview, or a rendering that outlived it) deletes it.
-    document->moveToThread(nullptr);
-    return {std::move(document), QString()};
+    return opened;
 }
 
-QImage renderPage(const std::shared_ptr<QPdfDocument> &document, int page, QSize area)
+QImage renderPage(const std::shared_ptr<PdfDocument> &document, int page, QSize area)
 {
     const QSizeF points = document->pagePointSize(page);
     if (points.isEmpty() || area.isEmpty())
         return {};
     const QSize target = points.scaled(QSizeF(area), Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
-    QImage image = document->render(page, target);
-    // The page is paper: what the document leaves transparent shows white.
-    QImage paper(image.size(), QImage::Format_ARGB32_Premultiplied);
-    paper.fill(Qt::white);
-    QPainter painter(&paper);
-    painter.drawImage(0, 0, image);
-    return paper;
+    return document->render(page, target);
 }
 
 } // namespace
@@ -251,7 +212,7 @@ QCoro::Task<> PdfPreview::_reloadPdf()
     _pdfController.reset();
     redraw();
     try {
-        const OpenedDocument opened = co_await QtConcurrent::run(openDocument, m_path);
+        const OpenedPdf opened = co_await QtConcurrent::run(openDocument, m_path);
         if (!self)
             co_return;
         _isLoading = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Print/pdf_document.h"
+
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QWidget>
@@ -8,7 +10,6 @@
 #include <optional>
 
 class QLabel;
-class QPdfDocument;
 class QStackedLayout;
 
 namespace quillmark {
@@ -91,7 +92,7 @@ private:
     QWidget *buildControlBar();
 
     QString m_path;
-    std::shared_ptr<QPdfDocument> _pdfController;
+    std::shared_ptr<PdfDocument> _pdfController;
     int _pageCount = 0;
     int _currentPage = 1;
     bool _isLoading = true;

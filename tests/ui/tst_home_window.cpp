@@ -5,6 +5,7 @@
 #include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
+#include "faq/faq_page.h"
 #include "hardware_fakes.h"
 #include "health_fakes.h"
 #include "main.h"
@@ -118,6 +119,24 @@ private Q_SLOTS:
         QVERIFY(!m_registry.isCreated<ConnectivityService>());
     }
 
+    // Only the page the first frame shows is built before it; the others
+    // follow once the window has painted it, so their start-up work still
+    // runs at start.
+    void theHiddenPagesAreBuiltAfterTheFirstFrame()
+    {
+        MyHomePage window(m_registry, nullptr);
+        QVERIFY(window.findChild<AutoInstallPage *>());
+        QVERIFY(!window.findChild<PrinterHealthPage *>());
+        window.resize(1280, 720);
+        window.show();
+        QTRY_VERIFY(window.findChild<PrinterHealthPage *>());
+        QTRY_COMPARE(window.findChildren<FaqPage *>().size(), 1);
+        // Asked for, a page is there at once, even before the window is shown.
+        MyHomePage unshown(m_registry, nullptr);
+        QVERIFY(qobject_cast<PrinterHealthPage *>(unshown.page(2)));
+        QCOMPARE(unshown.pages().size(), 6);
+    }
+
     void typefacesAreTheBundledOnes()
     {
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
@@ -131,6 +150,7 @@ private Q_SLOTS:
     void everyWidgetUsesAlbertSans()
     {
         QStringList others;
+        home()->pages(); // every page built
         for (QWidget *widget : m_app->findChildren<QWidget *>()) {
             const QString family = QFontInfo(widget->font()).family();
             if (widget->font().family() == QLatin1String(ui::kIconFamily))

@@ -10,15 +10,6 @@
 
 namespace quillmark {
 
-QString printableAscii(const QString &name)
-{
-    QString kept;
-    for (QChar c : name)
-        if (c.unicode() >= 0x20 && c.unicode() <= 0x7E)
-            kept += c;
-    return kept.trimmed();
-}
-
 // Lives on the scanner's thread: every QtBluetooth call happens here.
 class BleAgentWorker : public QObject {
     Q_OBJECT
@@ -156,3 +147,8 @@ QCoro::Task<> QtBleScanner::stopScan()
 } // namespace quillmark
 
 #include "qt_ble_scanner.moc"
+
+quillmark::BleScanner *quillmark_create_ble_scanner()
+{
+    return new quillmark::QtBleScanner();
+}

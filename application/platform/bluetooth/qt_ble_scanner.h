@@ -9,7 +9,9 @@ namespace quillmark {
 
 class WorkerThread;
 
-// The Bluetooth LE scanner over QtBluetooth's device discovery (LE method).
+// The Bluetooth LE scanner over QtBluetooth's device discovery (LE method),
+// in a library of its own that the core loads on the first scan
+// (ble_scanner_module.h), so a start that scans nothing never loads QtBluetooth.
 // On Linux QtBluetooth asks BlueZ over D-Bus and waits for the answers, which
 // can take as long as D-Bus lets a call take when BlueZ stalls: the adapter
 // queries and the discovery agent live on a thread of their own, and every
@@ -31,3 +33,7 @@ private:
 };
 
 } // namespace quillmark
+
+// The entry point of the module this scanner is built into (libquillmark_bluetooth),
+// resolved at run time.
+extern "C" __attribute__((visibility("default"))) quillmark::BleScanner *quillmark_create_ble_scanner();
