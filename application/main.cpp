@@ -16,19 +16,18 @@ namespace quillmark {
 
 MyApp *appMain(ServiceRegistry &registry)
 {
-    // 1. The toolkit binding must exist before anything else touches the UI.
+    // The toolkit must exist before anything else touches the UI.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         qFatal("Quillmark: the application needs a QApplication before start-up");
     QApplication::setApplicationDisplayName(QStringLiteral("Quillmark"));
 
-    // 2. The catalog layer's lazy registrations; no service object exists after this.
+    // The catalog layer's lazy registrations; no service object exists after this.
     AppBindings().dependencies(registry);
 
-    // 3. The PDF engine, once for the process; its result is not examined here —
-    //    the printing service reports its own failures when it is used.
+    // The PDF engine, once for the process; its result is not examined here:
+    // the printing service reports its own failures when it is used.
     registry.get<PrintingService>().startPdfEngine();
 
-    // 4. The root.
     qCDebug(lcApp) << "mounting the application root";
     return new MyApp(registry);
 }

@@ -243,49 +243,59 @@ bool PrinterHealthSummaryCard::fix(const QString &stepId)
 
 // --- detail view ----------------------------------------------------------
 
-PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Record &details,
-                                         const std::optional<Record> &summary, UrlLauncher &launcher, QWidget *parent,
-                                         QWidget *actions)
-    : QWidget(parent), m_launcher(launcher)
-{
-    setObjectName(QStringLiteral("healthDetail"));
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(14);
+namespace {
 
-    // The title, the severity and the verdict.
+// The printer the detail view is about: the default printer's name, else its
+// maker and model, else its status, else the report's summary.
+QString detailTitle(const PrinterReport &report, const Record &details)
+{
     if (!isNull(details.value(keys::defaultPrinter)))
-        m_title = details.value(keys::defaultPrinter).toString();
-    else if (details.contains(QStringLiteral("manufacturer")))
-        m_title = details.value(QStringLiteral("manufacturer")).toString()
+        return details.value(keys::defaultPrinter).toString();
+    if (details.contains(QStringLiteral("manufacturer")))
+        return details.value(QStringLiteral("manufacturer")).toString()
             + (details.contains(QStringLiteral("model"))
                    ? QStringLiteral(" ") + details.value(QStringLiteral("model")).toString()
                    : QString());
-    else if (details.contains(keys::friendlyLabel))
-        m_title = details.value(keys::friendlyLabel).toString();
-    else
-        m_title = report.summary;
-    // With a run summary, its verdict; else the friendly status' own.
-    QString severity = textOf(details.value(keys::severity)).value_or(QStringLiteral("unknown"));
-    const std::optional<Verdict> verdict = summary ? countVerdict({}, summary).verdict : verdictOfSeverity(severity);
-    if (verdict)
-        severity = severityOf(*verdict);
-    m_verdict = verdict       ? verdictText(*verdict)
-        : !severity.isEmpty() ? severity.left(1).toUpper() + severity.mid(1)
-                              : QStringLiteral("Unknown");
+    if (details.contains(keys::friendlyLabel))
+        return details.value(keys::friendlyLabel).toString();
+    return report.summary;
+}
 
-    // The header: printer, title and verdict.
+// The verdict the view shows: with a run summary, the run's; else the friendly
+// status' own, when its severity has one.
+struct ShownVerdict {
+    std::optional<Verdict> verdict;
+    QString severity;
+    QString text;
+};
+
+ShownVerdict shownVerdict(const Record &details, const std::optional<Record> &summary)
+{
+    ShownVerdict shown;
+    shown.severity = textOf(details.value(keys::severity)).value_or(QStringLiteral("unknown"));
+    shown.verdict = summary ? countVerdict({}, summary).verdict : verdictOfSeverity(shown.severity);
+    if (shown.verdict)
+        shown.severity = severityOf(*shown.verdict);
+    shown.text = shown.verdict      ? verdictText(*shown.verdict)
+        : !shown.severity.isEmpty() ? shown.severity.left(1).toUpper() + shown.severity.mid(1)
+                                    : QStringLiteral("Unknown");
+    return shown;
+}
+
+QLayout *headerRow(const QString &titleText, const ShownVerdict &shown)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(iconLabel(ui::icons::print, 26, ui::ThemeRole::Emblem));
-    auto *title = makeLabel(m_title, 18, QFont::Bold, ui::ThemeRole::OnSurface);
+    auto *title = makeLabel(titleText, 18, QFont::Bold, ui::ThemeRole::OnSurface);
     title->setObjectName(QStringLiteral("detailTitle"));
     header->addWidget(title, 1);
-    header->addWidget(new SeverityBadge(severity, m_verdict));
-    column->addLayout(header);
+    header->addWidget(new SeverityBadge(shown.severity, shown.text));
+    return header;
+}
 
-    // The key facts.
+QLayout *keyFactsRow(const Record &details)
+{
     auto *facts = new QHBoxLayout;
     facts->setSpacing(10);
     if (details.contains(QStringLiteral("connectivity")))
@@ -298,35 +308,12 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         facts->addWidget(factPill(ui::icons::schedule, QStringLiteral("Last checked"),
                                   formatTimestamp(details.value(keys::lastChecked))));
     facts->addStretch(1);
-    column->addLayout(facts);
+    return facts;
+}
 
-    // What to do, with the advice of the friendly status.
-    QRgb adviceColour = ui::colors::statusGreen;
-    QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
-    if (verdict == Verdict::Critical) {
-        adviceColour = ui::colors::statusRed;
-        sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
-    } else if (verdict == Verdict::Good) {
-        adviceColour = ui::colors::statusOrange;
-        sentence =
-            QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
-    }
-    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
-    auto *advice = new ThemedPanel(ui::ThemeRole::Surface, 12, false);
-    advice->setObjectName(QStringLiteral("advicePanel"));
-    auto *adviceRow = new QHBoxLayout(advice);
-    adviceRow->setContentsMargins(12, 10, 12, 10);
-    adviceRow->setSpacing(12);
-    auto *dot = inStatusColour(iconLabel(severityIcon(severity), 24, ui::ThemeRole::OnSurface), adviceColour);
-    adviceRow->addWidget(dot, 0, Qt::AlignTop);
-    auto *adviceText = new QVBoxLayout;
-    adviceText->addWidget(
-        inStatusColour(makeLabel(m_verdict, 14, QFont::Bold, ui::ThemeRole::OnSurface), adviceColour));
-    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, ui::ThemeRole::OnSurface);
-    sentenceLabel->setObjectName(QStringLiteral("adviceSentence"));
-    sentenceLabel->setWordWrap(true);
-    adviceText->addWidget(sentenceLabel);
-    // The advice that goes with the printer's own status.
+// The suggestions that go with the printer's own status, one row each.
+void addSuggestions(QVBoxLayout *adviceText, const Record &details)
+{
     const QString statusLabel = textOf(details.value(keys::friendlyLabel)).value_or(QString());
     for (const QString &suggestion : textListOf(details.value(QStringLiteral("suggestions")))) {
         auto *line = iconLabel(ui::icons::lightbulb, 14, ui::ThemeRole::OnSurfaceMuted);
@@ -340,40 +327,94 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
         suggestionRow->addWidget(text, 1);
         adviceText->addLayout(suggestionRow);
     }
+}
+
+// What to do: the verdict's sentence in its colour, and the friendly status' advice.
+QWidget *advicePanel(const Record &details, const ShownVerdict &shown)
+{
+    QRgb adviceColour = ui::colors::statusGreen;
+    QString sentence = QStringLiteral("Your printer is in optimal condition and ready for reliable printing.");
+    if (shown.verdict == Verdict::Critical) {
+        adviceColour = ui::colors::statusRed;
+        sentence = QStringLiteral("Printing is currently unavailable due to critical issues.");
+    } else if (shown.verdict == Verdict::Good) {
+        adviceColour = ui::colors::statusOrange;
+        sentence =
+            QStringLiteral("Your printer is operational, but minor concerns may impact performance or print quality.");
+    }
+    auto *advice = new ThemedPanel(ui::ThemeRole::Surface, 12, false);
+    advice->setObjectName(QStringLiteral("advicePanel"));
+    auto *adviceRow = new QHBoxLayout(advice);
+    adviceRow->setContentsMargins(12, 10, 12, 10);
+    adviceRow->setSpacing(12);
+    auto *dot = inStatusColour(iconLabel(severityIcon(shown.severity), 24, ui::ThemeRole::OnSurface), adviceColour);
+    adviceRow->addWidget(dot, 0, Qt::AlignTop);
+    auto *adviceText = new QVBoxLayout;
+    adviceText->addWidget(
+        inStatusColour(makeLabel(shown.text, 14, QFont::Bold, ui::ThemeRole::OnSurface), adviceColour));
+    auto *sentenceLabel = makeLabel(sentence, 13, QFont::Normal, ui::ThemeRole::OnSurface);
+    sentenceLabel->setObjectName(QStringLiteral("adviceSentence"));
+    sentenceLabel->setWordWrap(true);
+    adviceText->addWidget(sentenceLabel);
+    addSuggestions(adviceText, details);
     adviceRow->addLayout(adviceText, 1);
-    column->addWidget(advice);
+    return advice;
+}
+
+// The supplies, one gauge each; an agent that lists hundreds of supplies gets
+// the first few shown, and the rest said.
+void addSupplies(QVBoxLayout *column, const PrinterReport &report, const Record &details)
+{
+    const auto levels = listOf(details.value(keys::supplyLevels));
+    if (!levels)
+        return;
+    const int count = int(levels->size());
+    const QStringList labels = extractSupplyLabels(details, report, count);
+    column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
+    auto *tiles = new ui::FlowBox(6); // the tiles wrap to the width
+    tiles->setObjectName(QStringLiteral("supplyTiles"));
+    for (int i = 0; i < qMin(count, kMostSupplyTiles); ++i) {
+        // Levels below 0 that mean something stay; the tile says them.
+        bool ok = false;
+        int level = levels->at(i).toString().toInt(&ok);
+        if (!ok)
+            level = 0;
+        else if (level < probe_parsing::kLevelSomeRemaining)
+            level = probe_parsing::kLevelUnknown;
+        const QString label =
+            labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
+        tiles->flow()->addWidget(new SupplyTile(label, level));
+    }
+    column->addWidget(tiles);
+    if (count > kMostSupplyTiles)
+        column->addWidget(makeLabel(QStringLiteral("… and %1 more supplies").arg(count - kMostSupplyTiles), 12,
+                                    QFont::Normal, ui::ThemeRole::OnSurfaceMuted));
+}
+
+} // namespace
+
+PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Record &details,
+                                         const std::optional<Record> &summary, UrlLauncher &launcher, QWidget *parent,
+                                         QWidget *actions)
+    : QWidget(parent), m_launcher(launcher)
+{
+    setObjectName(QStringLiteral("healthDetail"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(14);
+
+    m_title = detailTitle(report, details);
+    const ShownVerdict shown = shownVerdict(details, summary);
+    m_verdict = shown.text;
+    column->addLayout(headerRow(m_title, shown));
+    column->addLayout(keyFactsRow(details));
+    column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
+    column->addWidget(advicePanel(details, shown));
     // What can be done to the queue from here, right under the advice.
     if (actions)
         column->addWidget(actions);
-
-    // The supplies, one gauge each.
-    if (const auto levels = listOf(details.value(keys::supplyLevels))) {
-        const int count = int(levels->size());
-        const QStringList labels = extractSupplyLabels(details, report, count);
-        column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
-        // The tiles wrap to the width; an agent that lists hundreds of
-        // supplies gets the first few shown, and the rest said.
-        auto *tiles = new ui::FlowBox(6);
-        tiles->setObjectName(QStringLiteral("supplyTiles"));
-        for (int i = 0; i < qMin(count, kMostSupplyTiles); ++i) {
-            // Levels below 0 that mean something stay; the tile says them.
-            bool ok = false;
-            int level = levels->at(i).toString().toInt(&ok);
-            if (!ok)
-                level = 0;
-            else if (level < probe_parsing::kLevelSomeRemaining)
-                level = probe_parsing::kLevelUnknown;
-            const QString label =
-                labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
-            tiles->flow()->addWidget(new SupplyTile(label, level));
-        }
-        column->addWidget(tiles);
-        if (count > kMostSupplyTiles)
-            column->addWidget(makeLabel(QStringLiteral("… and %1 more supplies").arg(count - kMostSupplyTiles), 12,
-                                        QFont::Normal, ui::ThemeRole::OnSurfaceMuted));
-    }
-
-    // The advanced diagnostics.
+    addSupplies(column, report, details);
     if (QWidget *advanced = buildAdvancedDiagnostics(report, details))
         column->addWidget(advanced);
 

@@ -224,40 +224,35 @@ FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStri
             {}};
 }
 
-Record processReport(const PrinterReport &report)
+namespace {
+
+// A report without a target printer: what it knows of the installed ones.
+Record installedPrintersDetails(const Record &metrics)
 {
     Record details;
-    const std::optional<Record> target = recordOf(report.metrics.value(keys::targetInfo));
-    if (!target) {
-        if (const auto installed = listOf(report.metrics.value(keys::installedPrinters))) {
-            details.insert(QStringLiteral("installed_count"), qint64(installed->size()));
-            details.insert(keys::installedPrinters, *installed);
-        }
-        const QVariant defaultPrinter = report.metrics.value(keys::defaultPrinter);
-        if (!isNull(defaultPrinter))
-            details.insert(keys::defaultPrinter, defaultPrinter);
-        return details;
+    if (const auto installed = listOf(metrics.value(keys::installedPrinters))) {
+        details.insert(QStringLiteral("installed_count"), qint64(installed->size()));
+        details.insert(keys::installedPrinters, *installed);
     }
+    const QVariant defaultPrinter = metrics.value(keys::defaultPrinter);
+    if (!isNull(defaultPrinter))
+        details.insert(keys::defaultPrinter, defaultPrinter);
+    return details;
+}
 
-    // the words and codes of the target.
-    const QStringList statusWords = textListOf(target->value(keys::statusText));
-    const QStringList attributeWords = textListOf(target->value(keys::attributesText));
-    const std::optional<qint64> statusCode = integerOf(target->value(QStringLiteral("status")));
-    const FriendlyStatus friendly = mapStatusToFriendly(statusCode, statusWords);
+void addRawStatus(Record &details, const Record &target, const QStringList &statusWords,
+                  const QStringList &attributeWords)
+{
     details.insert(QStringLiteral("attributes"), toVariantList(attributeWords));
     details.insert(QStringLiteral("raw_attributes_list"), toVariantList(attributeWords));
     details.insert(keys::rawStatusList, toVariantList(statusWords));
-    const QVariant rawStatus = target->value(QStringLiteral("status"));
+    const QVariant rawStatus = target.value(QStringLiteral("status"));
     details.insert(QStringLiteral("raw_status_code"), rawStatus.isValid() ? rawStatus : nullValue());
+}
 
-    // connectivity, supplies, time.
-    const QString connectivity = connectivityOf(statusWords);
-    details.insert(QStringLiteral("connectivity"), connectivity);
-    details.insert(QStringLiteral("supplies"), suppliesOf(statusWords));
-    const QString lastChecked = isoLocalText(report.timestamp);
-    details.insert(keys::lastChecked, lastChecked);
-
-    // facts copied from the target.
+// The target's own facts, under the names the views read them by.
+void copyTargetFacts(Record &details, const Record &target)
+{
     static const std::pair<const char *, const char *> copied[] = {
         {"driver_name", "driver"},
         {"port_name", "port"},
@@ -269,66 +264,77 @@ Record processReport(const PrinterReport &report)
         {"average_ppm", "average_ppm"},
     };
     for (const auto &[from, to] : copied) {
-        const QVariant value = target->value(QString::fromLatin1(from));
+        const QVariant value = target.value(QString::fromLatin1(from));
         if (!isNull(value))
             details.insert(QString::fromLatin1(to), value);
     }
+}
 
-    // the address from the port name.
+// An address or a web page written in the location, for a printer whose port
+// names none; the address when one was found.
+std::optional<QString> addressFromLocation(Record &details, const QVariant &locationValue,
+                                           const std::optional<QString> &known)
+{
+    if (isNull(locationValue))
+        return known;
+    const QString location = locationValue.toString().trimmed();
+    if (location.isEmpty())
+        return known;
+    const QUrl uri(location, QUrl::StrictMode);
+    const QString scheme = uri.scheme().toLower();
+    if (uri.isValid() && !uri.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !details.contains(QStringLiteral("webpage")))
+        details.insert(QStringLiteral("webpage"), uri.toString());
+    if (known)
+        return known;
+    const QRegularExpressionMatch ipv4 = ipv4Pattern().match(location);
+    if (!ipv4.hasMatch())
+        return std::nullopt;
+    const QString found = ipv4.captured(0);
+    details.insert(QStringLiteral("discovered_ip"), found);
+    details.insert(keys::ipAddress, found);
+    if (!details.contains(QStringLiteral("webpage")))
+        details.insert(QStringLiteral("webpage"), webpageFor(found));
+    return found;
+}
+
+// The address the probes use, from the port name, else from the location,
+// and the web page at it.
+void addAddress(Record &details, const Record &target)
+{
     std::optional<QString> address;
-    const QVariant portValue = target->value(keys::portName);
+    const QVariant portValue = target.value(keys::portName);
     if (!isNull(portValue)) {
         const Address fromPort = addressFromPort(portValue.toString());
         address = fromPort.address;
         if (fromPort.webpage)
             details.insert(QStringLiteral("webpage"), *fromPort.webpage);
     }
-
-    // the address from the location.
-    const QVariant locationValue = target->value(QStringLiteral("location"));
-    if (!isNull(locationValue)) {
-        const QString location = locationValue.toString().trimmed();
-        if (!location.isEmpty()) {
-            const QUrl uri(location, QUrl::StrictMode);
-            const QString scheme = uri.scheme().toLower();
-            if (uri.isValid() && !uri.host().isEmpty()
-                && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-                && !details.contains(QStringLiteral("webpage")))
-                details.insert(QStringLiteral("webpage"), uri.toString());
-            if (!address) {
-                const QRegularExpressionMatch ipv4 = ipv4Pattern().match(location);
-                if (ipv4.hasMatch()) {
-                    const QString found = ipv4.captured(0);
-                    details.insert(QStringLiteral("discovered_ip"), found);
-                    details.insert(keys::ipAddress, found);
-                    if (!details.contains(QStringLiteral("webpage")))
-                        details.insert(QStringLiteral("webpage"), webpageFor(found));
-                    address = found;
-                }
-            }
-        }
-    }
-
-    // the address the probes use, and the web page at it.
+    address = addressFromLocation(details, target.value(QStringLiteral("location")), address);
     if (address) {
         details.insert(keys::ipAddress, *address);
         if (!details.contains(QStringLiteral("webpage")))
             details.insert(QStringLiteral("webpage"), webpageFor(*address));
     }
+}
 
-    // maker and model from the name.
-    QVariant nameValue = target->value(keys::printerName);
+// Maker and model, read from the printer's name (else the default printer's).
+void addMakerAndModel(Record &details, const Record &target, const Record &metrics)
+{
+    QVariant nameValue = target.value(keys::printerName);
     if (isNull(nameValue))
-        nameValue = report.metrics.value(keys::defaultPrinter);
-    if (!isNull(nameValue)) {
-        const QString name = nameValue.toString();
-        if (const auto maker = manufacturerOf(name))
-            details.insert(QStringLiteral("manufacturer"), *maker);
-        if (const auto model = modelOf(name))
-            details.insert(QStringLiteral("model"), *model);
-    }
+        nameValue = metrics.value(keys::defaultPrinter);
+    if (isNull(nameValue))
+        return;
+    const QString name = nameValue.toString();
+    if (const auto maker = manufacturerOf(name))
+        details.insert(QStringLiteral("manufacturer"), *maker);
+    if (const auto model = modelOf(name))
+        details.insert(QStringLiteral("model"), *model);
+}
 
-    // categories.
+QStringList categoriesOf(const Record &target, const QStringList &attributeWords)
+{
     QStringList categories{QStringLiteral("Printer")};
     auto addCategory = [&categories](const QString &category) {
         if (!categories.contains(category))
@@ -338,35 +344,59 @@ Record processReport(const PrinterReport &report)
         addCategory(QStringLiteral("Scanner"));
         addCategory(QStringLiteral("Multi Function Printer"));
     }
-    const QVariant targetName = target->value(keys::printerName);
+    const QVariant targetName = target.value(keys::printerName);
     if (!isNull(targetName) && targetName.toString().toLower().contains(QLatin1String("multi")))
         addCategory(QStringLiteral("Multi Function Printer"));
-    details.insert(QStringLiteral("categories"), toVariantList(categories));
+    return categories;
+}
 
+// A unique identifier: a "urn:uuid" among the target's texts, else in the log.
+std::optional<QString> uniqueIdOf(const Record &target, const QStringList &logs)
+{
+    for (const auto &[key, value] : target.entries()) {
+        const std::optional<QString> text = textOf(value);
+        if (text && text->contains(QLatin1String("urn:uuid")))
+            return *text;
+    }
+    static const QRegularExpression urn(QStringLiteral("(urn:uuid:[0-9a-fA-F\\-]{36})"));
+    for (const QString &line : logs) {
+        const QRegularExpressionMatch match = urn.match(line);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Record processReport(const PrinterReport &report)
+{
+    const std::optional<Record> target = recordOf(report.metrics.value(keys::targetInfo));
+    if (!target)
+        return installedPrintersDetails(report.metrics);
+
+    Record details;
+    const QStringList statusWords = textListOf(target->value(keys::statusText));
+    const QStringList attributeWords = textListOf(target->value(keys::attributesText));
+    const FriendlyStatus friendly =
+        mapStatusToFriendly(integerOf(target->value(QStringLiteral("status"))), statusWords);
+    addRawStatus(details, *target, statusWords, attributeWords);
+
+    const QString connectivity = connectivityOf(statusWords);
+    details.insert(QStringLiteral("connectivity"), connectivity);
+    details.insert(QStringLiteral("supplies"), suppliesOf(statusWords));
+    const QString lastChecked = isoLocalText(report.timestamp);
+    details.insert(keys::lastChecked, lastChecked);
+
+    copyTargetFacts(details, *target);
+    addAddress(details, *target);
+    addMakerAndModel(details, *target, report.metrics);
+    details.insert(QStringLiteral("categories"), toVariantList(categoriesOf(*target, attributeWords)));
     // How the printer is attached, read from its port.
+    const QVariant portValue = target->value(keys::portName);
     details.insert(QStringLiteral("transport"), transportOf(portValue));
     details.insert(QStringLiteral("device_link"), deviceLinkOf(portValue));
-
-    // a unique identifier, from the target's texts, else from the log lines.
-    std::optional<QString> uniqueId;
-    for (const auto &[key, value] : target->entries()) {
-        const std::optional<QString> text = textOf(value);
-        if (text && text->contains(QLatin1String("urn:uuid"))) {
-            uniqueId = *text;
-            break;
-        }
-    }
-    if (!uniqueId) {
-        static const QRegularExpression urn(QStringLiteral("(urn:uuid:[0-9a-fA-F\\-]{36})"));
-        for (const QString &line : report.logs) {
-            const QRegularExpressionMatch match = urn.match(line);
-            if (match.hasMatch()) {
-                uniqueId = match.captured(1);
-                break;
-            }
-        }
-    }
-    if (uniqueId)
+    if (const std::optional<QString> uniqueId = uniqueIdOf(*target, report.logs))
         details.insert(QStringLiteral("unique_id"), *uniqueId);
 
     // The connection as last seen, and the friendly status.

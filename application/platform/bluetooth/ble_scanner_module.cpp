@@ -42,7 +42,8 @@ private:
             return m_scanner.get();
         QLibrary module(QDir(libraryFolder()).filePath(QStringLiteral(QUILLMARK_BLUETOOTH_MODULE)));
         using Create = BleScanner *(*)();
-        const auto create = module.load() ? reinterpret_cast<Create>(module.resolve("quillmark_create_ble_scanner")) : nullptr;
+        const auto create =
+            module.load() ? reinterpret_cast<Create>(module.resolve("quillmark_create_ble_scanner")) : nullptr;
         if (!create) {
             m_problem = module.errorString();
             qCWarning(lcBluetooth) << "cannot load the Bluetooth module:" << m_problem;
