@@ -80,7 +80,7 @@ void AutoInstallPage::resetAutoScanForTests()
 }
 
 AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_indexNotifier(indexNotifier), m_copyConfirmMs(800), m_autoScanDelayMs(250)
+    : QWidget(parent), m_indexNotifier(indexNotifier)
 {
     m_ownedDiscovery =
         std::make_unique<PrinterDiscovery>(registry.get<ServiceBrowser>(), WindowsBluetooth::instance(registry));
@@ -91,9 +91,8 @@ AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &
 }
 
 AutoInstallPage::AutoInstallPage(IndexNotifier *indexNotifier, PrinterDiscovery &discovery, QWidget *parent,
-                                 int copyConfirmMs, int autoScanDelayMs, PrinterAdmin *admin)
-    : QWidget(parent), m_discovery(&discovery), m_indexNotifier(indexNotifier), m_copyConfirmMs(copyConfirmMs),
-      m_autoScanDelayMs(autoScanDelayMs), m_admin(admin)
+                                 QuickSetupTimings timings, PrinterAdmin *admin)
+    : QWidget(parent), m_discovery(&discovery), m_indexNotifier(indexNotifier), m_timings(timings), m_admin(admin)
 {
     build();
 }
@@ -395,7 +394,7 @@ void AutoInstallPage::_copyPrinterNameToClipboard(const QString &text)
     confirmation->move(mapToGlobal(rect().center()) - confirmation->rect().center());
     confirmation->show();
     QPointer<QFrame> closing(confirmation);
-    QTimer::singleShot(m_copyConfirmMs, confirmation, [closing] {
+    QTimer::singleShot(m_timings.copyConfirmMs, confirmation, [closing] {
         if (closing)
             closing->close();
     });
@@ -414,7 +413,7 @@ void AutoInstallPage::showEvent(QShowEvent *event)
         if (autoScanScheduled)
             return;
         autoScanScheduled = true;
-        QTimer::singleShot(m_autoScanDelayMs, this, [this] {
+        QTimer::singleShot(m_timings.autoScanDelayMs, this, [this] {
             if (!m_discovery->isScanning())
                 startScan();
         });

@@ -25,6 +25,12 @@ namespace ui {
 class GradientButton;
 }
 
+// The page's durations; tests shorten them.
+struct QuickSetupTimings {
+    int copyConfirmMs = 800;   // how long the copy confirmation stays
+    int autoScanDelayMs = 250; // the wait after the first frame before the scan that starts by itself
+};
+
 // The Quick Setup page: scans the network (DNS-SD) and Bluetooth LE for
 // printers, once by itself shortly after it is first shown and then on
 // "Find Printers", "Retry" or Ctrl+R, and lists what it finds. A driverless
@@ -34,11 +40,10 @@ class AutoInstallPage : public QWidget {
     Q_OBJECT
 public:
     AutoInstallPage(IndexNotifier *indexNotifier, ServiceRegistry &registry, QWidget *parent = nullptr);
-    // Over a given discovery (owned by the caller); `copyConfirmMs` is how long
-    // the copy confirmation stays; `autoScanDelayMs` the wait before the first scan.
-    // `admin`, when given, sets printers up (else cards offer no "Add").
+    // Over a given discovery (owned by the caller). `admin`, when given, sets
+    // printers up (else cards offer no "Add").
     AutoInstallPage(IndexNotifier *indexNotifier, PrinterDiscovery &discovery, QWidget *parent = nullptr,
-                    int copyConfirmMs = 800, int autoScanDelayMs = 250, PrinterAdmin *admin = nullptr);
+                    QuickSetupTimings timings = {}, PrinterAdmin *admin = nullptr);
     ~AutoInstallPage() override;
 
     PrinterDiscovery &discovery() const { return *m_discovery; }
@@ -87,8 +92,7 @@ private:
     std::unique_ptr<PrinterDiscovery> m_ownedDiscovery;
     PrinterDiscovery *m_discovery;
     IndexNotifier *m_indexNotifier;
-    int m_copyConfirmMs;
-    int m_autoScanDelayMs;
+    QuickSetupTimings m_timings;
     bool m_firstShown = false;
     PrinterAdmin *m_admin = nullptr;
     QHash<QString, CardSetup> m_setupStates; // by PrinterList::setupKey()

@@ -24,7 +24,7 @@ public:
     static WindowsBluetooth &instance(ServiceRegistry &registry);
 
     // For the instance above and for tests: a scanner of its own.
-    explicit WindowsBluetooth(BleScanner &scanner, std::chrono::milliseconds scanDuration = std::chrono::seconds(10),
+    explicit WindowsBluetooth(BleScanner &scanner, std::chrono::milliseconds scanDuration = bluetooth_timings::scan,
                               QObject *parent = nullptr);
 
     bool isScanning() const { return m_isScanning; }

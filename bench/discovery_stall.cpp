@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     WindowsBluetooth bluetooth(scanner);
     PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{60s, 0ms});
     IndexNotifier index(0);
-    AutoInstallPage page(&index, discovery, nullptr, 800, 0);
+    AutoInstallPage page(&index, discovery, nullptr, QuickSetupTimings{800, 0});
     page.resize(1030, 672); // the page area of a 1280 x 720 window
     page.show();
     QElapsedTimer waited;

@@ -102,7 +102,7 @@ int scan(int seconds)
     WindowsBluetooth bluetooth(scanner);
     PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{std::chrono::seconds(seconds), 0ms});
     IndexNotifier index(0);
-    AutoInstallPage page(&index, discovery, nullptr, 800, 0);
+    AutoInstallPage page(&index, discovery, nullptr, QuickSetupTimings{800, 0});
     page.resize(1030, 672);
     page.show();
     Measure measure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/discovered_printer.h"
+#include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
 #include "platform/printing/printer_admin.h"
 
@@ -18,8 +19,8 @@ struct BleScanResult;
 
 // The durations of a scan; tests shorten them.
 struct DiscoveryTimings {
-    std::chrono::milliseconds networkWait{15000};    // the network half lasts this long
-    std::chrono::milliseconds bluetoothAfter{10000}; // the Bluetooth half waits this long after its scan
+    std::chrono::milliseconds networkWait{15000};                               // the network half lasts this long
+    std::chrono::milliseconds bluetoothAfter = bluetooth_timings::resultsAfter; // the Bluetooth half waits this long
 };
 
 // One Quick Setup scan and its result: DNS-SD browses of "_ipp._tcp" and

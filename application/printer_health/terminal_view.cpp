@@ -14,17 +14,6 @@
 
 namespace quillmark {
 
-namespace {
-
-int highlightDurationMs = 1400;
-
-} // namespace
-
-void TerminalView::setHighlightDurationMs(int ms)
-{
-    highlightDurationMs = ms;
-}
-
 QColor TerminalView::lineColour(const QString &line)
 {
     const QString lower = line.toLower();
@@ -104,7 +93,7 @@ void TerminalView::setLines(const QStringList &lines)
         for (qsizetype i = kept; i < lines.size(); ++i)
             m_highlighted << int(i);
         if (!m_highlighted.isEmpty())
-            m_clearHighlight.start(highlightDurationMs); // a new update restarts the delay
+            m_clearHighlight.start(m_highlightDurationMs); // a new update restarts the delay
     }
     m_lines = lines;
     render();

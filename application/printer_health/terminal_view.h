@@ -25,7 +25,8 @@ public:
     QList<int> highlightedRows() const;
     // Line colour by content: errors salmon, warnings amber, the rest green.
     static QColor lineColour(const QString &line);
-    static void setHighlightDurationMs(int ms);
+    // How long new lines stay highlighted.
+    void setHighlightDurationMs(int ms) { m_highlightDurationMs = ms; }
 
 private:
     void render();
@@ -35,6 +36,7 @@ private:
     bool m_updated = false;
     QListWidget *m_list;
     QTimer m_clearHighlight;
+    int m_highlightDurationMs = 1400;
 };
 
 } // namespace quillmark

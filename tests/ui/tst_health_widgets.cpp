@@ -18,11 +18,7 @@ using namespace quillmark;
 class TestHealthWidgets : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        ui::applyTheme(ThemeMode::Light);
-        TerminalView::setHighlightDurationMs(50);
-    }
+    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
 
     void colourNamesFromAttributeWords()
     {
@@ -163,6 +159,7 @@ private Q_SLOTS:
         QCOMPARE(TerminalView::lineColour(QStringLiteral("Queried X")), QColor::fromRgba(0xFF9EFF9E));
         // Only what is new since the last update flashes, not what the view opened with.
         TerminalView view({QStringLiteral("a")}, 160, std::nullopt);
+        view.setHighlightDurationMs(50);
         QVERIFY(view.highlightedRows().isEmpty());
         view.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         QCOMPARE(view.highlightedRows(), (QList<int>{1, 2}));

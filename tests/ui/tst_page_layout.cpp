@@ -136,7 +136,7 @@ private Q_SLOTS:
         PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{60ms, 0ms});
         IndexNotifier index(0);
         AutoInstallPage::resetAutoScanForTests();
-        AutoInstallPage page(&index, discovery, nullptr, 50, 0);
+        AutoInstallPage page(&index, discovery, nullptr, QuickSetupTimings{50, 0});
         page.resize(window - QSize(250, 48)); // the page area of that window
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -40,7 +40,8 @@ struct Fixture {
     test::FakePrinterAdmin admin;
     AutoInstallPage page;
 
-    explicit Fixture(int copyConfirmMs = 50) : page(&index, discovery, nullptr, copyConfirmMs, 10, &admin)
+    explicit Fixture(int copyConfirmMs = 50)
+        : page(&index, discovery, nullptr, QuickSetupTimings{copyConfirmMs, 10}, &admin)
     {
         page.resize(1030, 720);
         QPalette navy = page.palette();

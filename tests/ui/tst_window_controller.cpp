@@ -32,11 +32,7 @@ private:
     const QRect m_start{40, 40, 900, 600};
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        WindowController::setMaximizeGraceMs(0);
-    }
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
 
     void init()
     {
@@ -47,6 +43,7 @@ private Q_SLOTS:
         layout->addWidget(m_strip);
         layout->addStretch(1);
         new EdgeResizer(m_window);
+        WindowController::of(m_window)->setMaximizeGraceMs(0);
         m_window->setGeometry(m_start);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));

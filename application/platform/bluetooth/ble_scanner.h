@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace quillmark {
@@ -16,6 +17,13 @@ struct BleScanResult {
 };
 
 enum class BleAdapterState { PoweredOn, PoweredOff, Unavailable };
+
+// How long the Bluetooth half of a Quick Setup scan takes; tests pass shorter ones.
+namespace bluetooth_timings {
+inline constexpr std::chrono::milliseconds scan{10000};         // one LE scan runs this long
+inline constexpr std::chrono::milliseconds resultsAfter{10000}; // the scan's half waits this long for results
+inline constexpr std::chrono::milliseconds answerLimit{5000};   // the most the adapter may take to answer a query
+} // namespace bluetooth_timings
 
 // The platform's Bluetooth LE scanner.
 class BleScanner : public QObject {

@@ -19,7 +19,8 @@ class WorkerThread;
 class QtBleScanner : public BleScanner {
     Q_OBJECT
 public:
-    explicit QtBleScanner(std::chrono::milliseconds answerLimit = std::chrono::seconds(5), QObject *parent = nullptr);
+    explicit QtBleScanner(std::chrono::milliseconds answerLimit = bluetooth_timings::answerLimit,
+                          QObject *parent = nullptr);
     ~QtBleScanner() override;
     QCoro::Task<BleAdapterState> adapterState() override;
     QCoro::Task<> startScan() override;

@@ -11,15 +11,6 @@
 
 namespace quillmark {
 
-namespace {
-int maximizeGraceMs = 150;
-}
-
-void WindowController::setMaximizeGraceMs(int ms)
-{
-    maximizeGraceMs = ms;
-}
-
 WindowController *WindowController::of(QWidget *widget)
 {
     QWidget *top = widget->window();
@@ -129,7 +120,7 @@ void WindowController::toggleMaximizeRestore()
     m_window->showMaximized();
     // A window manager answers at once by resizing the window. Without one the
     // state flips but the geometry stays: then fill the available area ourselves.
-    QTimer::singleShot(maximizeGraceMs, this, [this] {
+    QTimer::singleShot(m_maximizeGraceMs, this, [this] {
         if (m_window && m_window->isMaximized() && m_window->geometry() == m_restoreGeometry)
             maximizeManually();
     });

@@ -40,7 +40,7 @@ public:
     void close();
 
     // How long to give a window manager to maximise before doing it ourselves.
-    static void setMaximizeGraceMs(int ms);
+    void setMaximizeGraceMs(int ms) { m_maximizeGraceMs = ms; }
 
 Q_SIGNALS:
     void maximizedChanged(bool maximized);
@@ -51,6 +51,7 @@ private:
     void restoreUnder(QPoint globalPress);
 
     QPointer<QWidget> m_window;
+    int m_maximizeGraceMs = 150;
     Gesture m_gesture = Gesture::None;
     Qt::Edges m_edges;
     QPoint m_pressGlobal;
