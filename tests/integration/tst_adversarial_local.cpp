@@ -33,6 +33,8 @@
 #include "private_scheduler.h"
 #include "windows_bluetooth.h"
 
+#include "test_main.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -449,5 +451,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAdversarialLocal)
+QUILLMARK_TEST_MAIN(TestAdversarialLocal)
 #include "tst_adversarial_local.moc"

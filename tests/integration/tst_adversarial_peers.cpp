@@ -15,6 +15,8 @@
 #include "printer_health/probe_parsing.h"
 #include "test_support.h"
 
+#include "test_main.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,5 +204,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAdversarialPeers)
+QUILLMARK_TEST_MAIN(TestAdversarialPeers)
 #include "tst_adversarial_peers.moc"

@@ -8,6 +8,8 @@
 #include "service_announcer.h"
 #include "windows_bluetooth.h"
 
+#include "test_main.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -261,5 +263,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAvahiDiscovery)
+QUILLMARK_GUILESS_TEST_MAIN(TestAvahiDiscovery)
 #include "tst_avahi_discovery.moc"

@@ -7,6 +7,8 @@
 #include "base/worker_thread.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
 
+#include "test_main.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -119,5 +121,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBluetoothScanner)
+QUILLMARK_GUILESS_TEST_MAIN(TestBluetoothScanner)
 #include "tst_bluetooth_scanner.moc"

@@ -1,5 +1,7 @@
 // quillmark-cli run as a user runs it: exit codes, help, version, JSON output.
 
+#include "test_main.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -127,5 +129,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+QUILLMARK_GUILESS_TEST_MAIN(TestCli)
 #include "tst_cli.moc"

@@ -15,6 +15,8 @@
 #include "test_support.h"
 #include "ui/snack_bar.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -400,5 +402,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCupsPrinting)
+QUILLMARK_TEST_MAIN(TestCupsPrinting)
 #include "tst_cups_printing.moc"

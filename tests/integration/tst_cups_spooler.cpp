@@ -6,6 +6,8 @@
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
 
+#include "test_main.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -315,5 +317,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCupsSpooler)
+QUILLMARK_GUILESS_TEST_MAIN(TestCupsSpooler)
 #include "tst_cups_spooler.moc"

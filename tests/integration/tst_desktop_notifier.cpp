@@ -4,6 +4,8 @@
 
 #include "monitoring/desktop_notifier.h"
 
+#include "test_main.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
@@ -143,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopNotifier)
+QUILLMARK_GUILESS_TEST_MAIN(TestDesktopNotifier)
 #include "tst_desktop_notifier.moc"

@@ -14,6 +14,8 @@
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
 
+#include "test_main.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -132,5 +134,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHealthPageScreens)
+QUILLMARK_TEST_MAIN(TestHealthPageScreens)
 #include "tst_health_page_screens.moc"

@@ -8,6 +8,8 @@
 #include "printer_health/printer_health_view_model.h"
 #include "test_support.h"
 
+#include "test_main.h"
+
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QStandardPaths>
@@ -181,5 +183,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHealthProbes)
+QUILLMARK_GUILESS_TEST_MAIN(TestHealthProbes)
 #include "tst_health_probes.moc"

@@ -1,5 +1,7 @@
 // The Quillmark program itself: its exit codes and its first frame.
 
+#include "test_main.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -107,5 +109,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostProgram)
+QUILLMARK_GUILESS_TEST_MAIN(TestHostProgram)
 #include "tst_host_program.moc"

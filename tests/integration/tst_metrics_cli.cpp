@@ -4,6 +4,8 @@
 
 #include "monitoring/queue_metrics.h"
 
+#include "test_main.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMetricsCli)
+QUILLMARK_GUILESS_TEST_MAIN(TestMetricsCli)
 #include "tst_metrics_cli.moc"

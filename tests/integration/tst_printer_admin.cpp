@@ -19,6 +19,8 @@
 #include "private_scheduler.h"
 #include "simulated_printer.h"
 
+#include "test_main.h"
+
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -379,5 +381,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstPrinterAdmin) // widgets: the health page's case
+QUILLMARK_TEST_MAIN(TstPrinterAdmin) // widgets: the health page's case
 #include "tst_printer_admin.moc"

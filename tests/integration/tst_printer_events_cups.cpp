@@ -8,6 +8,8 @@
 #include "platform/cups/cups_subscription_backend.h"
 #include "private_scheduler.h"
 
+#include "test_main.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -162,5 +164,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrinterEventsCups)
+QUILLMARK_GUILESS_TEST_MAIN(TestPrinterEventsCups)
 #include "tst_printer_events_cups.moc"

@@ -17,6 +17,8 @@
 #include "ui/app_theme.h"
 #include "ui/neu_toggle.h"
 
+#include "test_main.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -427,5 +429,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrintingPaper)
+QUILLMARK_TEST_MAIN(TestPrintingPaper)
 #include "tst_printing_paper.moc"

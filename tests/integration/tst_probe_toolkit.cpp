@@ -4,6 +4,8 @@
 #include "platform/probes/qt_probe_toolkit.h"
 #include "test_support.h"
 
+#include "test_main.h"
+
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -131,5 +133,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProbeToolkit)
+QUILLMARK_GUILESS_TEST_MAIN(TestProbeToolkit)
 #include "tst_probe_toolkit.moc"

@@ -7,6 +7,8 @@
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
 
+#include "test_main.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUnresponsiveScheduler)
+QUILLMARK_GUILESS_TEST_MAIN(TestUnresponsiveScheduler)
 #include "tst_unresponsive_scheduler.moc"

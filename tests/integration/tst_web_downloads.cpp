@@ -7,6 +7,8 @@
 #include "support_web/web_downloads.h"
 #include "test_support.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -267,5 +269,5 @@ private:
     QNetworkAccessManager m_network;
 };
 
-QTEST_MAIN(TestWebDownloads)
+QUILLMARK_TEST_MAIN(TestWebDownloads)
 #include "tst_web_downloads.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_main.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -85,6 +87,7 @@ private:
             qCritical("%s", qPrintable(error));                                                                        \
             return 1;                                                                                                  \
         }                                                                                                              \
+        quillmark::test::prepareTestEnvironment();                                                                     \
         prepare;                                                                                                       \
         int code = 0;                                                                                                  \
         {                                                                                                              \

@@ -4,6 +4,8 @@
 
 #include "ui/dialog_result.h"
 
+#include "test_main.h"
+
 #include <QDialog>
 #include <QTest>
 
@@ -50,5 +52,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDialogResult)
+QUILLMARK_TEST_MAIN(TestDialogResult)
 #include "tst_dialog_result.moc"

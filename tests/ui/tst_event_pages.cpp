@@ -15,6 +15,8 @@
 #include "printing_fakes.h"
 #include "test_support.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -85,5 +87,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEventPages)
+QUILLMARK_TEST_MAIN(TestEventPages)
 #include "tst_event_pages.moc"

@@ -11,6 +11,8 @@
 #include "ui/colors.h"
 #include "widget/SupportPanel.h"
 
+#include "test_main.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -248,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFaqPage)
+QUILLMARK_TEST_MAIN(TestFaqPage)
 #include "tst_faq_page.moc"

@@ -17,6 +17,8 @@
 #include "ui/labels.h"
 #include "widget/SupportPanel.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -304,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHardwareInfoPage)
+QUILLMARK_TEST_MAIN(TestHardwareInfoPage)
 #include "tst_hardware_info_page.moc"

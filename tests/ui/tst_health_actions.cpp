@@ -14,6 +14,8 @@
 #include "test_support.h"
 #include "ui/app_theme.h"
 
+#include "test_main.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -240,5 +242,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHealthActions)
+QUILLMARK_TEST_MAIN(TestHealthActions)
 #include "tst_health_actions.moc"

@@ -8,6 +8,8 @@
 #include "test_support.h"
 #include "ui/app_theme.h"
 
+#include "test_main.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
@@ -286,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHealthWidgets)
+QUILLMARK_TEST_MAIN(TestHealthWidgets)
 #include "tst_health_widgets.moc"

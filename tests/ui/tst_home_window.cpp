@@ -24,6 +24,8 @@
 #include "widget/menu_pane.h"
 #include "widget/nav_button.h"
 
+#include "test_main.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
@@ -462,5 +464,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomeWindow)
+QUILLMARK_TEST_MAIN(TestHomeWindow)
 #include "tst_home_window.moc"

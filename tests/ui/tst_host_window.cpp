@@ -4,6 +4,8 @@
 #include "host_window.h"
 #include "ui/colors.h"
 
+#include "test_main.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -35,5 +37,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHostWindow)
+QUILLMARK_TEST_MAIN(TestHostWindow)
 #include "tst_host_window.moc"

@@ -4,6 +4,8 @@
 #include "ui/app_theme.h"
 #include "ui/labels.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -139,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLabels)
+QUILLMARK_TEST_MAIN(TestLabels)
 #include "tst_labels.moc"

@@ -4,6 +4,8 @@
 #include "test_support.h"
 #include "ui/neu_toggle.h"
 
+#include "test_main.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
@@ -102,5 +104,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNeuKit)
+QUILLMARK_TEST_MAIN(TestNeuKit)
 #include "tst_neu_kit.moc"

@@ -19,6 +19,8 @@
 #include "widget/printer_list.h"
 #include "windows_bluetooth.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -161,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPageLayout)
+QUILLMARK_TEST_MAIN(TestPageLayout)
 #include "tst_page_layout.moc"

@@ -7,6 +7,8 @@
 #include "test_support.h"
 #include "ui/fonts.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -128,5 +130,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPdfPreview)
+QUILLMARK_TEST_MAIN(TestPdfPreview)
 #include "tst_pdf_preview.moc"

@@ -7,6 +7,8 @@
 #include "test_support.h"
 #include "ui/app_theme.h"
 
+#include "test_main.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
@@ -292,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrintStatusDialog)
+QUILLMARK_TEST_MAIN(TestPrintStatusDialog)
 #include "tst_print_status_dialog.moc"

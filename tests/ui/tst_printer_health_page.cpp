@@ -12,6 +12,8 @@
 #include "ui/gradient_button.h"
 #include "widget/SupportPanel.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -260,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrinterHealthPage)
+QUILLMARK_TEST_MAIN(TestPrinterHealthPage)
 #include "tst_printer_health_page.moc"

@@ -11,6 +11,8 @@
 #include "ui/app_theme.h"
 #include "ui/snack_bar.h"
 
+#include "test_main.h"
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -240,5 +242,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrintingQueuePage)
+QUILLMARK_TEST_MAIN(TestPrintingQueuePage)
 #include "tst_printing_queue_page.moc"

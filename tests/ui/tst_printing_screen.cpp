@@ -13,6 +13,8 @@
 #include "test_support.h"
 #include "ui/fonts.h"
 
+#include "test_main.h"
+
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,5 +230,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrintingScreen)
+QUILLMARK_TEST_MAIN(TestPrintingScreen)
 #include "tst_printing_screen.moc"

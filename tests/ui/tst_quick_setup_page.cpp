@@ -17,6 +17,8 @@
 #include "widget/printer_list.h"
 #include "windows_bluetooth.h"
 
+#include "test_main.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -404,5 +406,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQuickSetupPage)
+QUILLMARK_TEST_MAIN(TestQuickSetupPage)
 #include "tst_quick_setup_page.moc"

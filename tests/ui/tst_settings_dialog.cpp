@@ -13,6 +13,8 @@
 #include "ui/app_theme.h"
 #include "widget/SupportPanel.h"
 
+#include "test_main.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -315,5 +317,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettingsDialog)
+QUILLMARK_TEST_MAIN(TestSettingsDialog)
 #include "tst_settings_dialog.moc"

@@ -12,6 +12,8 @@
 #include "widget/WindowButtons.h"
 #include "widget/tips_dialog.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -170,5 +172,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTipsDialog)
+QUILLMARK_TEST_MAIN(TestTipsDialog)
 #include "tst_tips_dialog.moc"

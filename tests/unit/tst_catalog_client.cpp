@@ -10,6 +10,8 @@
 #include "catalog_fakes.h"
 #include "local_http_server.h"
 
+#include "test_main.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -363,5 +365,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogClient)
+QUILLMARK_GUILESS_TEST_MAIN(TestCatalogClient)
 #include "tst_catalog_client.moc"

@@ -6,6 +6,8 @@
 #include "base/blocking_wait.h"
 #include "catalog_fakes.h"
 
+#include "test_main.h"
+
 #include <QNetworkInformation>
 #include <QTest>
 
@@ -184,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogConnectivity)
+QUILLMARK_GUILESS_TEST_MAIN(TestCatalogConnectivity)
 #include "tst_catalog_connectivity.moc"

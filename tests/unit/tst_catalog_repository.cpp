@@ -16,6 +16,8 @@
 #include "catalog_fakes.h"
 #include "local_http_server.h"
 
+#include "test_main.h"
+
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -424,5 +426,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogRepository)
+QUILLMARK_GUILESS_TEST_MAIN(TestCatalogRepository)
 #include "tst_catalog_repository.moc"

@@ -4,6 +4,8 @@
 
 #include "cli.h"
 
+#include "test_main.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -84,5 +86,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliHelp)
+QUILLMARK_GUILESS_TEST_MAIN(TestCliHelp)
 #include "tst_cli_help.moc"

@@ -1,5 +1,7 @@
 #include "base/deployment_settings.h"
 
+#include "test_main.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,5 +87,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeploymentSettings)
+QUILLMARK_GUILESS_TEST_MAIN(TestDeploymentSettings)
 #include "tst_deployment_settings.moc"

@@ -5,6 +5,8 @@
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/probe_parsing.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -446,5 +448,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiagnosticProbes)
+QUILLMARK_GUILESS_TEST_MAIN(TestDiagnosticProbes)
 #include "tst_diagnostic_probes.moc"

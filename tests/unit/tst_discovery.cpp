@@ -8,6 +8,8 @@
 #include "discovery_fakes.h"
 #include "windows_bluetooth.h"
 
+#include "test_main.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -406,5 +408,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiscovery)
+QUILLMARK_GUILESS_TEST_MAIN(TestDiscovery)
 #include "tst_discovery.moc"

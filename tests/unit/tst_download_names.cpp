@@ -1,5 +1,7 @@
 #include "support_web/download_names.h"
 
+#include "test_main.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,5 +85,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadNames)
+QUILLMARK_GUILESS_TEST_MAIN(TestDownloadNames)
 #include "tst_download_names.moc"

@@ -4,6 +4,8 @@
 
 #include "faq/faq_entries.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -103,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFaqContent)
+QUILLMARK_GUILESS_TEST_MAIN(TestFaqContent)
 #include "tst_faq_content.moc"

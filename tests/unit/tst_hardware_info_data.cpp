@@ -8,6 +8,8 @@
 #include "health_fakes.h"
 #include "platform/sysinfo/powershell_snapshot_source.h"
 
+#include "test_main.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -374,6 +376,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    quillmark::test::prepareTestEnvironment();
     QCoreApplication app(argc, argv);
     TestHardwareInfoData data;
     TestPowerShellSource powerShell;

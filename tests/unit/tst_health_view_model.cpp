@@ -5,6 +5,8 @@
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
 
+#include "test_main.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -381,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHealthViewModel)
+QUILLMARK_GUILESS_TEST_MAIN(TestHealthViewModel)
 #include "tst_health_view_model.moc"

@@ -4,6 +4,8 @@
 #include "hardware_info/line_chart_geometry.h"
 #include "hardware_info/line_chart_painter.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -115,5 +117,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLineChartGeometry)
+QUILLMARK_TEST_MAIN(TestLineChartGeometry)
 #include "tst_line_chart_geometry.moc"

@@ -6,6 +6,8 @@
 #include "platform/sysinfo/linux_proc_parsing.h"
 #include "platform/sysinfo/linux_system_collector.h"
 
+#include "test_main.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -352,5 +354,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinuxCollector)
+QUILLMARK_GUILESS_TEST_MAIN(TestLinuxCollector)
 #include "tst_linux_collector.moc"

@@ -3,6 +3,8 @@
 
 #include "monitoring/listener_session.h"
 
+#include "test_main.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -77,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListenerSession)
+QUILLMARK_GUILESS_TEST_MAIN(TestListenerSession)
 #include "tst_listener_session.moc"

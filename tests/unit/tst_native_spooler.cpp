@@ -3,6 +3,8 @@
 
 #include "printer_health/printer_ffi_native.h"
 
+#include "test_main.h"
+
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTest>
@@ -273,5 +275,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNativeSpooler)
+QUILLMARK_GUILESS_TEST_MAIN(TestNativeSpooler)
 #include "tst_native_spooler.moc"

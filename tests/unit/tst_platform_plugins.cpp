@@ -18,6 +18,8 @@
 #include "printer_health/printer_ffi_interface.h"
 #include "windows_bluetooth.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -66,5 +68,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatformPlugins)
+QUILLMARK_GUILESS_TEST_MAIN(TestPlatformPlugins)
 #include "tst_platform_plugins.moc"

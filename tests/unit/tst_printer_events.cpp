@@ -7,6 +7,8 @@
 #include "monitoring/printer_event_source.h"
 #include "monitoring/printer_events.h"
 
+#include "test_main.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -152,5 +154,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrinterEvents)
+QUILLMARK_GUILESS_TEST_MAIN(TestPrinterEvents)
 #include "tst_printer_events.moc"

@@ -1,6 +1,8 @@
 #include "base/record.h"
 #include "printer_health/models.h"
 
+#include "test_main.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -127,5 +129,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrinterModels)
+QUILLMARK_GUILESS_TEST_MAIN(TestPrinterModels)
 #include "tst_printer_models.moc"

@@ -5,6 +5,8 @@
 #include "platform/cups/scheduler_text.h"
 #include "platform/printing/queue_setup.h"
 
+#include "test_main.h"
+
 #include <QtTest>
 
 using namespace quillmark;
@@ -268,5 +270,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPrinterSetup)
+QUILLMARK_GUILESS_TEST_MAIN(TstPrinterSetup)
 #include "tst_printer_setup.moc"

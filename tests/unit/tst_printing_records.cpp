@@ -7,6 +7,8 @@
 #include "platform/printing/print_records.h"
 #include "platform/spooler/spooler_bits.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -345,5 +347,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrintingRecords)
+QUILLMARK_GUILESS_TEST_MAIN(TestPrintingRecords)
 #include "tst_printing_records.moc"

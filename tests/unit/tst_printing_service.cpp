@@ -5,6 +5,8 @@
 #include "platform/printing/native_printing_service.h"
 #include "platform/spooler/spooler_bits.h"
 
+#include "test_main.h"
+
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
@@ -384,5 +386,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrintingService)
+QUILLMARK_GUILESS_TEST_MAIN(TestPrintingService)
 #include "tst_printing_service.moc"

@@ -2,6 +2,8 @@
 
 #include "printer_health/probe_parsing.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark::probe_parsing;
@@ -297,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProbeParsing)
+QUILLMARK_GUILESS_TEST_MAIN(TestProbeParsing)
 #include "tst_probe_parsing.moc"

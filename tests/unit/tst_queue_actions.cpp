@@ -5,6 +5,8 @@
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/queue_actions.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -84,5 +86,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQueueActions)
+QUILLMARK_TEST_MAIN(TestQueueActions)
 #include "tst_queue_actions.moc"

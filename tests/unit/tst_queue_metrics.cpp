@@ -6,6 +6,8 @@
 #include "monitoring/queue_metrics.h"
 #include "platform/spooler/spooler_bits.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -143,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQueueMetrics)
+QUILLMARK_GUILESS_TEST_MAIN(TestQueueMetrics)
 #include "tst_queue_metrics.moc"

@@ -1,5 +1,7 @@
 #include "printer_health/report_processing.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using namespace quillmark;
@@ -413,5 +415,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportProcessing)
+QUILLMARK_GUILESS_TEST_MAIN(TestReportProcessing)
 #include "tst_report_processing.moc"

@@ -1,5 +1,7 @@
 #include "base/service_registry.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 using quillmark::ServiceRegistry;
@@ -114,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServiceRegistry)
+QUILLMARK_GUILESS_TEST_MAIN(TestServiceRegistry)
 #include "tst_service_registry.moc"

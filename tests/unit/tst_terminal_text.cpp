@@ -3,6 +3,8 @@
 
 #include "cli_support.h"
 
+#include "test_main.h"
+
 #include <QTest>
 
 class TestTerminalText : public QObject {
@@ -35,5 +37,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTerminalText)
+QUILLMARK_GUILESS_TEST_MAIN(TestTerminalText)
 #include "tst_terminal_text.moc"

@@ -4,6 +4,8 @@
 
 #include "base/worker_thread.h"
 
+#include "test_main.h"
+
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -96,5 +98,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkerThread)
+QUILLMARK_GUILESS_TEST_MAIN(TestWorkerThread)
 #include "tst_worker_thread.moc"

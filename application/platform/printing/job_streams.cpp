@@ -9,12 +9,12 @@
 
 namespace quillmark {
 
-PolledJobStream::PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval, QObject *parent)
-    : PrintJobStream(parent), m_submit(std::move(submit)), m_poll(std::move(poll))
+PolledJobStream::PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval,
+                                 const PollTimers &timers, QObject *parent)
+    : PrintJobStream(parent), m_submit(std::move(submit)), m_poll(std::move(poll)), m_interval(interval),
+      m_pause(timers())
 {
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(interval);
-    connect(&m_pause, &QTimer::timeout, this, [this] { pollJob(); });
+    connect(m_pause.get(), &PollTimer::timeout, this, [this] { pollJob(); });
 }
 
 void PolledJobStream::listen()
@@ -28,7 +28,7 @@ void PolledJobStream::listen()
 void PolledJobStream::cancel()
 {
     m_stopped = true;
-    m_pause.stop();
+    m_pause->stop();
 }
 
 bool PolledJobStream::send(const PrintJob &job)
@@ -102,15 +102,14 @@ void PolledJobStream::follow(const std::optional<PrintJob> &job)
     if (isTerminalJobStatus(job->status()))
         close();
     else
-        m_pause.start();
+        m_pause->start(m_interval);
 }
 
-PolledJobList::PolledJobList(Fetch fetch, std::chrono::milliseconds interval, QObject *parent)
-    : JobListStream(parent), m_fetch(std::move(fetch))
+PolledJobList::PolledJobList(Fetch fetch, std::chrono::milliseconds interval, const PollTimers &timers,
+                             QObject *parent)
+    : JobListStream(parent), m_fetch(std::move(fetch)), m_interval(interval), m_pause(timers())
 {
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(interval);
-    connect(&m_pause, &QTimer::timeout, this, [this] { fetchJobs(); });
+    connect(m_pause.get(), &PollTimer::timeout, this, [this] { fetchJobs(); });
 }
 
 void PolledJobList::listen()
@@ -125,7 +124,7 @@ void PolledJobList::listen()
 void PolledJobList::pause()
 {
     m_paused = true;
-    m_pause.stop();
+    m_pause->stop();
 }
 
 void PolledJobList::resume()
@@ -141,7 +140,7 @@ void PolledJobList::resume()
 void PolledJobList::cancel()
 {
     m_stopped = true;
-    m_pause.stop();
+    m_pause->stop();
 }
 
 QCoro::Task<> PolledJobList::fetchJobs()
@@ -165,7 +164,7 @@ QCoro::Task<> PolledJobList::fetchJobs()
     else
         Q_EMIT failed(error);
     if (self && !m_stopped && !m_paused)
-        m_pause.start();
+        m_pause->start(m_interval);
 }
 
 } // namespace quillmark

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "base/poll_timer.h"
 #include "base/serial_worker.h"
 #include "platform/printing/printing_service.h"
-
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -18,7 +17,8 @@ public:
     using Submit = std::function<QFuture<Outcome<int>>()>;
     using Poll = std::function<QFuture<Outcome<std::optional<PrintJob>>>(int jobId)>;
 
-    PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval, QObject *parent = nullptr);
+    PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval,
+                    const PollTimers &timers = realPollTimers(), QObject *parent = nullptr);
     void listen() override;
     void cancel() override;
 
@@ -34,7 +34,8 @@ private:
 
     Submit m_submit;
     Poll m_poll;
-    QTimer m_pause;
+    std::chrono::milliseconds m_interval;
+    std::unique_ptr<PollTimer> m_pause;
     bool m_listening = false;
     bool m_stopped = false;
     int m_jobId = 0;
@@ -48,7 +49,8 @@ class PolledJobList : public JobListStream {
 public:
     using Fetch = std::function<QFuture<Outcome<QList<PrintJob>>>()>;
 
-    PolledJobList(Fetch fetch, std::chrono::milliseconds interval, QObject *parent = nullptr);
+    PolledJobList(Fetch fetch, std::chrono::milliseconds interval, const PollTimers &timers = realPollTimers(),
+                  QObject *parent = nullptr);
     void listen() override;
     void pause() override;
     void resume() override;
@@ -58,7 +60,8 @@ private:
     QCoro::Task<> fetchJobs();
 
     Fetch m_fetch;
-    QTimer m_pause;
+    std::chrono::milliseconds m_interval;
+    std::unique_ptr<PollTimer> m_pause;
     bool m_listening = false;
     bool m_paused = false;
     bool m_stopped = false;

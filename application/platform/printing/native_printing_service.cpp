@@ -107,7 +107,7 @@ std::unique_ptr<PrintJobStream> NativePrintingService::printPdfAndTrack(PrintReq
             return job ? std::optional(toJob(*job)) : std::nullopt;
         });
     };
-    return std::make_unique<PolledJobStream>(submit, poll, m_timings.pollInterval);
+    return std::make_unique<PolledJobStream>(submit, poll, m_timings.pollInterval, m_timings.pollTimers);
 }
 
 std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &printer)
@@ -121,7 +121,7 @@ std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &
             return jobs;
         });
     };
-    return std::make_unique<PolledJobList>(fetch, m_timings.pollInterval);
+    return std::make_unique<PolledJobList>(fetch, m_timings.pollInterval, m_timings.pollTimers);
 }
 
 QCoro::Task<bool> NativePrintingService::cancelJob(QString printer, int jobId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/poll_timer.h"
 #include "base/serial_worker.h"
 #include "platform/printing/print_backend.h"
 #include "platform/printing/printing_service.h"
@@ -13,6 +14,7 @@ namespace quillmark {
 struct PrintingTimings {
     std::chrono::milliseconds pollInterval{2000}; // job tracking and job lists
     int closeWaitMs = 2000;                       // how long closing waits for a call under way to give up
+    PollTimers pollTimers = realPollTimers();     // the streams' pauses between polls
 };
 
 // The printing service over a print system backend (CUPS, winspool). The
