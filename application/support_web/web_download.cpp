@@ -42,6 +42,11 @@ QString exceptionText(const QString &reason)
     return QStringLiteral("Exception: ") + reason;
 }
 
+int statusCode(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
 } // namespace
 
 QString downloadFailureMessage(bool socketLevel, const QString &errorText)
@@ -56,9 +61,60 @@ WebDownload::WebDownload(QNetworkAccessManager &network, QString folder, WebDown
 {
 }
 
+struct WebDownload::Transfer {
+    QNetworkReply *reply = nullptr;
+    QString fileName;
+    QFile file;
+    qint64 announced = -1;
+    QString refusal; // why the transfer was stopped from this side
+    Result result;
+
+    void stop(const QString &why)
+    {
+        refusal = why;
+        reply->abort();
+    }
+    // Also after a failure: what was written stays, closed.
+    void closeFile()
+    {
+        if (file.isOpen()) {
+            file.flush();
+            file.close();
+        }
+    }
+};
+
+struct WebDownload::Failure {
+    QString reason; // empty: the download succeeded
+    bool socketLevel = false;
+};
+
 QCoro::Task<WebDownload::Result> WebDownload::run(QUrl address, QString fileName)
 {
     const QPointer<WebDownload> self(this);
+    Transfer transfer;
+    transfer.fileName = std::move(fileName);
+    transfer.reply = startRequest(address);
+    // Deleted later, never at once: this coroutine resumes inside the reply's
+    // own finished() signal.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> replyOwner(
+        transfer.reply, [](QNetworkReply *r) { r->deleteLater(); });
+    followReply(transfer);
+
+    if (!transfer.reply->isFinished())
+        co_await qCoro(transfer.reply, &QNetworkReply::finished);
+    if (!self)
+        co_return transfer.result;
+    QObject::disconnect(transfer.reply, nullptr, this, nullptr);
+    takeRemainder(transfer);
+
+    const Failure failure = failureOf(transfer);
+    transfer.closeFile();
+    co_return finish(address, transfer, failure);
+}
+
+QNetworkReply *WebDownload::startRequest(const QUrl &address)
+{
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(int(m_limits.silence.count()));
@@ -66,113 +122,123 @@ QCoro::Task<WebDownload::Result> WebDownload::run(QUrl address, QString fileName
     // What is not read yet stays in the transport: an error page that goes on
     // and on then stalls, and the silence limit ends it.
     reply->setReadBufferSize(1024 * 1024);
-    // Deleted later, never at once: this coroutine resumes inside the reply's
-    // own finished() signal.
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> replyOwner(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    return reply;
+}
 
-    Result result;
-    QFile file;
-    qint64 announced = -1;
-    QString refusal; // why the transfer was stopped from this side
+void WebDownload::followReply(Transfer &transfer)
+{
+    connect(transfer.reply, &QNetworkReply::metaDataChanged, this,
+            [this, &transfer] { noteAnnouncedLength(transfer); });
+    connect(transfer.reply, &QNetworkReply::readyRead, this, [this, &transfer] { takeData(transfer); });
+}
 
-    const auto statusCode = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-    // The file is made once the server has said yes, so an error page never
-    // lands in the Downloads folder.
-    const auto openTarget = [&]() -> bool {
-        if (file.isOpen())
-            return true;
-        if (!QDir().mkpath(m_folder)) {
-            refusal = QStringLiteral("cannot create the folder ") + m_folder;
-            return false;
-        }
-        // A file that appears between the look and the open is not
-        // replaced either: NewOnly fails and the next free name is tried.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const QString path = freeDownloadPath(m_folder, fileName);
-            if (path.isEmpty())
-                break;
-            file.setFileName(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                result.path = path;
-                return true;
-            }
-        }
-        refusal = QStringLiteral("cannot create ") + QDir(m_folder).filePath(fileName) + QStringLiteral(": ")
-            + file.errorString();
+void WebDownload::noteAnnouncedLength(Transfer &transfer)
+{
+    const QVariant length = transfer.reply->header(QNetworkRequest::ContentLengthHeader);
+    if (statusCode(*transfer.reply) <= 399 && length.isValid() && length.toLongLong() > 0 && transfer.announced <= 0) {
+        transfer.announced = length.toLongLong();
+        Q_EMIT progressChanged(0.0, false);
+    }
+}
+
+void WebDownload::takeData(Transfer &transfer)
+{
+    if (!transfer.refusal.isEmpty())
+        return;
+    if (statusCode(*transfer.reply) > 399)
+        return; // the error page is not the file: left unread (the read buffer bounds it)
+    if (!openTarget(transfer)) {
+        transfer.reply->abort();
+        return;
+    }
+    const QByteArray chunk = transfer.reply->readAll();
+    if (m_received + chunk.size() > m_limits.maxBytes) {
+        transfer.stop(QStringLiteral("the file is larger than %1 MB").arg(m_limits.maxBytes / (1024 * 1024)));
+        return;
+    }
+    if (transfer.file.write(chunk) != chunk.size()) {
+        transfer.stop(QStringLiteral("cannot write ") + transfer.file.fileName() + QStringLiteral(": ")
+                      + transfer.file.errorString());
+        return;
+    }
+    m_received += chunk.size();
+    announceProgress(transfer);
+}
+
+// The file is made once the server has said yes, so an error page never lands
+// in the Downloads folder.
+bool WebDownload::openTarget(Transfer &transfer)
+{
+    if (transfer.file.isOpen())
+        return true;
+    if (!QDir().mkpath(m_folder)) {
+        transfer.refusal = QStringLiteral("cannot create the folder ") + m_folder;
         return false;
-    };
-    const auto stop = [&](const QString &why) {
-        refusal = why;
-        reply->abort();
-    };
-    const auto onData = [&] {
-        if (!refusal.isEmpty())
-            return;
-        const int status = statusCode();
-        if (status > 399)
-            return; // the error page is not the file: left unread (the read buffer bounds it)
-        if (!openTarget()) {
-            reply->abort();
-            return;
+    }
+    // A file that appears between the look and the open is not replaced
+    // either: NewOnly fails and the next free name is tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString path = freeDownloadPath(m_folder, transfer.fileName);
+        if (path.isEmpty())
+            break;
+        transfer.file.setFileName(path);
+        if (transfer.file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            transfer.result.path = path;
+            return true;
         }
-        const QByteArray chunk = reply->readAll();
-        if (m_received + chunk.size() > m_limits.maxBytes) {
-            stop(QStringLiteral("the file is larger than %1 MB").arg(m_limits.maxBytes / (1024 * 1024)));
-            return;
-        }
-        if (file.write(chunk) != chunk.size()) {
-            stop(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
-            return;
-        }
-        m_received += chunk.size();
-        if (announced > 0) {
-            const double fraction = std::min(1.0, double(m_received) / double(announced));
-            Q_EMIT progressChanged(fraction, false);
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (statusCode() <= 399 && length.isValid() && length.toLongLong() > 0 && announced <= 0) {
-            announced = length.toLongLong();
-            Q_EMIT progressChanged(0.0, false);
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, this, onData);
+    }
+    transfer.refusal = QStringLiteral("cannot create ") + QDir(m_folder).filePath(transfer.fileName)
+        + QStringLiteral(": ") + transfer.file.errorString();
+    return false;
+}
 
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
-    if (!self)
-        co_return result;
-    QObject::disconnect(reply, nullptr, this, nullptr);
-    if (refusal.isEmpty() && reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0)
-        onData();
+void WebDownload::announceProgress(const Transfer &transfer)
+{
+    if (transfer.announced <= 0)
+        return;
+    const double fraction = std::min(1.0, double(m_received) / double(transfer.announced));
+    Q_EMIT progressChanged(fraction, false);
+}
 
-    const int status = statusCode();
-    bool socketLevel = false;
-    QString failure = refusal;
-    if (failure.isEmpty() && status > 399) {
-        failure = QStringLiteral("Server returned %1").arg(status);
-    } else if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) {
-        socketLevel = isSocketLevel(reply->error());
-        failure = reply->error() == QNetworkReply::OperationCanceledError
+// Bytes still buffered when the reply finishes belong to the file as well.
+void WebDownload::takeRemainder(Transfer &transfer)
+{
+    if (transfer.refusal.isEmpty() && transfer.reply->error() == QNetworkReply::NoError
+        && transfer.reply->bytesAvailable() > 0)
+        takeData(transfer);
+}
+
+WebDownload::Failure WebDownload::failureOf(Transfer &transfer)
+{
+    if (!transfer.refusal.isEmpty())
+        return {transfer.refusal};
+    const int status = statusCode(*transfer.reply);
+    if (status > 399)
+        return {QStringLiteral("Server returned %1").arg(status)};
+    const QNetworkReply::NetworkError error = transfer.reply->error();
+    if (error != QNetworkReply::NoError) {
+        // Nothing on this side aborts without a refusal, so a cancelled
+        // transfer is the silence limit's doing.
+        const QString reason = error == QNetworkReply::OperationCanceledError
             ? QStringLiteral("the server sent nothing for %1 s").arg(m_limits.silence.count() / 1000)
-            : reply->errorString();
-    } else if (failure.isEmpty() && !openTarget()) {
-        failure = refusal; // an empty body still makes its (empty) file
+            : transfer.reply->errorString();
+        return {reason, isSocketLevel(error)};
     }
-    if (file.isOpen()) {
-        file.flush();
-        file.close();
+    if (!openTarget(transfer))
+        return {transfer.refusal}; // an empty body still makes its (empty) file
+    return {};
+}
+
+WebDownload::Result WebDownload::finish(const QUrl &address, Transfer &transfer, const Failure &failure)
+{
+    if (!failure.reason.isEmpty()) {
+        qCInfo(lcWebView).noquote() << "download of" << address.toDisplayString() << "failed:" << failure.reason;
+        transfer.result.message = downloadFailureMessage(failure.socketLevel, exceptionText(failure.reason));
+        return transfer.result;
     }
-    if (!failure.isEmpty()) {
-        qCInfo(lcWebView).noquote() << "download of" << address.toDisplayString() << "failed:" << failure;
-        result.message = downloadFailureMessage(socketLevel, exceptionText(failure));
-        co_return result;
-    }
-    qCInfo(lcWebView).noquote() << "downloaded" << m_received << "bytes to" << result.path;
-    result.ok = true;
-    co_return result;
+    qCInfo(lcWebView).noquote() << "downloaded" << m_received << "bytes to" << transfer.result.path;
+    transfer.result.ok = true;
+    return transfer.result;
 }
 
 } // namespace quillmark::support_web

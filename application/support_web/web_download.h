@@ -8,6 +8,7 @@
 #include <chrono>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace quillmark::support_web {
 
@@ -45,6 +46,21 @@ Q_SIGNALS:
     void progressChanged(double fraction, bool indeterminate);
 
 private:
+    // What one run keeps while the reply's signals come in.
+    struct Transfer;
+    // Why a finished run failed; its reason is empty when it did not.
+    struct Failure;
+
+    QNetworkReply *startRequest(const QUrl &address);
+    void followReply(Transfer &transfer);
+    void noteAnnouncedLength(Transfer &transfer);
+    void takeData(Transfer &transfer);
+    bool openTarget(Transfer &transfer);
+    void announceProgress(const Transfer &transfer);
+    void takeRemainder(Transfer &transfer);
+    Failure failureOf(Transfer &transfer);
+    Result finish(const QUrl &address, Transfer &transfer, const Failure &failure);
+
     QNetworkAccessManager &m_network;
     QString m_folder;
     WebDownloadLimits m_limits;
