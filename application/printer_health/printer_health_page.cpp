@@ -201,6 +201,30 @@ ui::TextColour statusColour(const QString &status)
     return ui::ThemeRole::OnSurfaceMuted;
 }
 
+// The queue the last run read (no name when it read none), and what its state
+// calls for.
+struct RunQueue {
+    QString name;
+    QueueActions offered;
+};
+
+RunQueue queueOfLastRun(const PrinterHealthViewModel &model, const HealthPageTimings &timings)
+{
+    const std::optional<Record> target =
+        model.lastReport() ? recordOf(model.lastReport()->metrics.value(keys::targetInfo)) : std::nullopt;
+    if (!target)
+        return {};
+    return {target->value(keys::printerName).toString(),
+            queueActionsFor(*target, timings.now(), timings.stuckJobAfterSecs)};
+}
+
+// Warnings or critical failures: what the summary card names and a tap on the
+// pills opens it for.
+bool hasFailures(const HealthVerdict &verdict)
+{
+    return verdict.warnings + verdict.critical >= 1;
+}
+
 // The scrolling column's content. It hides its layout's height-for-width from
 // the scroll area, which would otherwise size the column by preferred heights
 // of wrapped texts and squeeze rows below their minimum.
@@ -483,112 +507,151 @@ void PrinterHealthPage::rebuildError()
 
 void PrinterHealthPage::rebuildResults()
 {
-    const std::optional<Record> &summary = m_model->diagnosticsSummary();
-    const bool show = !m_model->isRunning() && summary.has_value();
+    const bool show = !m_model->isRunning() && m_model->diagnosticsSummary().has_value();
     const qint64 stamp = show ? m_model->completedAt().toMSecsSinceEpoch() : -1;
     if (stamp == m_resultsStamp && (!show || m_resultsPanel))
         return; // the same results are on screen
-    // New results that hold a critical failure open with the failures named.
-    if (stamp != m_resultsStamp && stamp >= 0 && m_resultsStamp != -2)
-        m_showInlineSummary = countVerdict(m_model->diagnosticsSteps(), summary).critical > 0;
+    const bool newRun = isNewRun(stamp);
     m_resultsStamp = stamp;
-    if (m_resultsPanel) {
-        m_resultsPanel->hide();
-        m_resultsPanel->deleteLater(); // may be inside one of its own handlers
-        m_resultsPanel = nullptr;
-        m_pills = nullptr;
-        m_summaryCard = nullptr;
-        m_detail = nullptr;
-    }
+    discardResults();
     if (!show) {
         m_showInlineSummary = false;
         return;
     }
+    const HealthVerdict verdict = countVerdict(m_model->diagnosticsSteps(), m_model->diagnosticsSummary());
+    chooseInlineSummary(newRun, verdict);
+    m_resultsPanel = buildResultsPanel(verdict);
+    m_column->insertWidget(m_column->count() - 1, m_resultsPanel); // above the column's closing stretch
+}
 
+bool PrinterHealthPage::isNewRun(qint64 stamp) const
+{
+    // -2 marks the rebuild a tap on the pills asks for: the same run, with the
+    // card as the user has just set it.
+    return stamp != m_resultsStamp && stamp >= 0 && m_resultsStamp != -2;
+}
+
+void PrinterHealthPage::discardResults()
+{
+    if (!m_resultsPanel)
+        return;
+    m_resultsPanel->hide();
+    m_resultsPanel->deleteLater(); // may be inside one of its own handlers
+    m_resultsPanel = nullptr;
+    m_pills = nullptr;
+    m_summaryCard = nullptr;
+    m_detail = nullptr;
+}
+
+void PrinterHealthPage::chooseInlineSummary(bool newRun, const HealthVerdict &verdict)
+{
+    // New results that hold a critical failure open with the failures named.
+    if (newRun)
+        m_showInlineSummary = verdict.critical > 0;
+    // Without a failure there is nothing for the card to name.
+    if (!hasFailures(verdict))
+        m_showInlineSummary = false;
+}
+
+QWidget *PrinterHealthPage::buildResultsPanel(const HealthVerdict &verdict)
+{
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("resultsPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-
-    const HealthVerdict verdict = countVerdict(m_model->diagnosticsSteps(), summary);
-    auto *headerCard = new ui::Card(ui::ThemeRole::Surface);
-    auto *headerColumn = new QVBoxLayout(headerCard);
-    headerColumn->setContentsMargins(20, 14, 20, 16);
-    headerColumn->setSpacing(12);
-    auto *header = new QHBoxLayout;
-    header->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface),
-                      1);
-    auto *badge = new SeverityBadge(verdict.severity(), verdict.text());
-    badge->setObjectName(QStringLiteral("verdictBadge"));
-    header->addWidget(badge);
-    headerColumn->addLayout(header);
-
-    auto *pills = new PillRow;
-    pills->setObjectName(QStringLiteral("metricPills"));
-    const bool tappable = verdict.warnings + verdict.critical >= 1;
-    if (tappable)
-        pills->setCursor(Qt::PointingHandCursor);
-    pills->onTap = [this] { tapMetricPills(); };
-    auto *pillRow = new QHBoxLayout(pills);
-    pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(10);
-    pillRow->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total)));
-    pillRow->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed),
-                                  ui::colors::statusGreen));
-    pillRow->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings),
-                                  ui::colors::statusOrange));
-    pillRow->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical),
-                                  ui::colors::statusRed));
-    const double seconds = summary->value(keys::durationMs).toDouble() / 1000.0;
-    pillRow->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"),
-                                  QString::number(seconds, 'f', 2) + QStringLiteral(" s"), std::nullopt));
-    pillRow->addWidget(
-        metricPill(ui::icons::event, QStringLiteral("Completed"), formatTimestamp(summary->value(keys::completedAt))));
-    pillRow->addStretch(1);
-    headerColumn->addWidget(pills);
-    column->addWidget(headerCard);
-    m_pills = pills;
-
-    if (!tappable)
-        m_showInlineSummary = false;
-    // The queue the run read, and what its state calls for.
-    const std::optional<Record> target =
-        m_model->lastReport() ? recordOf(m_model->lastReport()->metrics.value(keys::targetInfo)) : std::nullopt;
-    const QString queue = target ? target->value(keys::printerName).toString() : QString();
-    const QueueActions offered =
-        target ? queueActionsFor(*target, m_timings.now(), m_timings.stuckJobAfterSecs) : QueueActions{};
-    QueueFixes fixes;
-    if (m_actions && !queue.isEmpty()) {
-        QPointer<PrinterHealthPage> self(this);
-        if (offered.resume)
-            fixes.resume = [self, queue] {
-                if (self) {
-                    QCoro::Task<> resuming = self->m_actions->resume(queue);
-                    Q_UNUSED(resuming); // runs on; the detail view shows the answer
-                }
-            };
-        if (offered.cancelJobs)
-            fixes.cancelJobs = [self, queue] {
-                if (self) {
-                    QCoro::Task<> cancelling = self->m_actions->cancelStuckJobs(queue, self->window());
-                    Q_UNUSED(cancelling);
-                }
-            };
-    }
+    column->addWidget(buildResultsHeader(verdict));
+    const RunQueue queue = queueOfLastRun(*m_model, m_timings);
     if (m_showInlineSummary) {
-        m_summaryCard = new PrinterHealthSummaryCard(*m_model, *m_launcher, nullptr, fixes);
+        m_summaryCard =
+            new PrinterHealthSummaryCard(*m_model, *m_launcher, nullptr, queueFixes(queue.name, queue.offered));
         column->addWidget(m_summaryCard);
     }
     if (m_model->lastReport()) {
-        QWidget *actions =
-            m_actions && !queue.isEmpty() ? buildPrinterActionsPanel(*m_actions, queue, offered) : nullptr;
-        m_detail = new PrinterHealthDetail(*m_model->lastReport(), m_model->friendlyDetails(), summary, *m_launcher,
-                                           nullptr, actions);
+        m_detail = buildDetailView(queue.name, queue.offered);
         column->addWidget(m_detail);
     }
-    m_resultsPanel = panel;
-    m_column->insertWidget(m_column->count() - 1, panel);
+    return panel;
+}
+
+QWidget *PrinterHealthPage::buildResultsHeader(const HealthVerdict &verdict)
+{
+    auto *card = new ui::Card(ui::ThemeRole::Surface);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 14, 20, 16);
+    column->setSpacing(12);
+    auto *title = new QHBoxLayout;
+    title->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface),
+                     1);
+    auto *badge = new SeverityBadge(verdict.severity(), verdict.text());
+    badge->setObjectName(QStringLiteral("verdictBadge"));
+    title->addWidget(badge);
+    column->addLayout(title);
+    m_pills = buildMetricPills(verdict);
+    column->addWidget(m_pills);
+    return card;
+}
+
+QWidget *PrinterHealthPage::buildMetricPills(const HealthVerdict &verdict)
+{
+    const Record &summary = *m_model->diagnosticsSummary();
+    auto *pills = new PillRow;
+    pills->setObjectName(QStringLiteral("metricPills"));
+    if (hasFailures(verdict))
+        pills->setCursor(Qt::PointingHandCursor);
+    pills->onTap = [this] { tapMetricPills(); };
+    auto *row = new QHBoxLayout(pills);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total)));
+    row->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed),
+                              ui::colors::statusGreen));
+    row->addWidget(metricPill(ui::icons::warning, QStringLiteral("Warning"), QString::number(verdict.warnings),
+                              ui::colors::statusOrange));
+    row->addWidget(metricPill(ui::icons::error, QStringLiteral("Critical"), QString::number(verdict.critical),
+                              ui::colors::statusRed));
+    const double seconds = summary.value(keys::durationMs).toDouble() / 1000.0;
+    row->addWidget(metricPill(ui::icons::timer, QStringLiteral("Duration"),
+                              QString::number(seconds, 'f', 2) + QStringLiteral(" s"), std::nullopt));
+    row->addWidget(
+        metricPill(ui::icons::event, QStringLiteral("Completed"), formatTimestamp(summary.value(keys::completedAt))));
+    row->addStretch(1);
+    return pills;
+}
+
+bool PrinterHealthPage::canActOn(const QString &queue) const
+{
+    return m_actions && !queue.isEmpty();
+}
+
+QueueFixes PrinterHealthPage::queueFixes(const QString &queue, const QueueActions &offered)
+{
+    QueueFixes fixes;
+    if (!canActOn(queue))
+        return fixes;
+    QPointer<PrinterHealthPage> self(this);
+    if (offered.resume)
+        fixes.resume = [self, queue] {
+            if (self) {
+                QCoro::Task<> resuming = self->m_actions->resume(queue);
+                Q_UNUSED(resuming); // runs on; the detail view shows the answer
+            }
+        };
+    if (offered.cancelJobs)
+        fixes.cancelJobs = [self, queue] {
+            if (self) {
+                QCoro::Task<> cancelling = self->m_actions->cancelStuckJobs(queue, self->window());
+                Q_UNUSED(cancelling);
+            }
+        };
+    return fixes;
+}
+
+PrinterHealthDetail *PrinterHealthPage::buildDetailView(const QString &queue, const QueueActions &offered)
+{
+    QWidget *actions = canActOn(queue) ? buildPrinterActionsPanel(*m_actions, queue, offered) : nullptr;
+    return new PrinterHealthDetail(*m_model->lastReport(), m_model->friendlyDetails(), m_model->diagnosticsSummary(),
+                                   *m_launcher, nullptr, actions);
 }
 
 void PrinterHealthPage::tapMetricPills()

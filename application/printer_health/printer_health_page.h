@@ -25,6 +25,9 @@ class SupportPanel;
 class UrlLauncher;
 class PrinterHealthSummaryCard;
 class PrinterHealthDetail;
+struct HealthVerdict;
+struct QueueActions;
+struct QueueFixes;
 namespace ui {
 class GradientButton;
 class ToggleSwitch;
@@ -101,6 +104,16 @@ private:
     void rebuildProgress();
     void rebuildError();
     void rebuildResults();
+    bool isNewRun(qint64 stamp) const;
+    void discardResults();
+    void chooseInlineSummary(bool newRun, const HealthVerdict &verdict);
+    QWidget *buildResultsPanel(const HealthVerdict &verdict);
+    QWidget *buildResultsHeader(const HealthVerdict &verdict);
+    QWidget *buildMetricPills(const HealthVerdict &verdict);
+    // Whether the page may act on the queue the last run read.
+    bool canActOn(const QString &queue) const;
+    QueueFixes queueFixes(const QString &queue, const QueueActions &offered);
+    PrinterHealthDetail *buildDetailView(const QString &queue, const QueueActions &offered);
     void startRun();
     void showDialog(const QString &text);
 
