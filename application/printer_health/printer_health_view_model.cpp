@@ -235,35 +235,41 @@ QCoro::Task<> PrinterHealthViewModel::PrelaunchedProbes::drain()
 
 QCoro::Task<> PrinterHealthViewModel::runExtraChecks(std::shared_ptr<PrelaunchedProbes> prelaunched)
 {
-    // The run's channels hold this object by a guard: once it is gone, the
-    // probes finish into the run's own data and report to nobody.
-    const QPointer<PrinterHealthViewModel> self(this);
-    ProbeRun run;
-    run.friendly = m_friendlyData;
-    run.report = m_lastReport;
-    run.target = recordOf(m_lastReport->metrics.value(keys::targetInfo));
-    run.communities = m_snmpCommunities;
-    run.setStep = [self](const QString &id, const QString &status, std::optional<QString> detail) {
-        if (self)
-            self->setStepStatus(id, status, std::move(detail));
-    };
-    run.notify = [self] {
-        if (self)
-            self->notify();
-    };
-    run.progress = [self](const QString &message, double fraction) {
-        if (self)
-            self->setProgress(message, kProbesStart + fraction * (1.0 - kProbesStart));
-    };
-    Spooler &spooler = m_spooler;
-    if (run.target) {
-        const QString name = run.target->value(keys::printerName).toString();
-        run.spoolerSupplies = [&spooler, name] { return spooler.printerSupplies(name); };
+    // The probes; each ends on its own, and anything else is logged rather than
+    // ending the run.
+    try {
+        // The run's channels hold this object by a guard: once it is gone, the
+        // probes finish into the run's own data and report to nobody.
+        const QPointer<PrinterHealthViewModel> self(this);
+        ProbeRun run;
+        run.friendly = m_friendlyData;
+        run.report = m_lastReport;
+        run.target = recordOf(m_lastReport->metrics.value(keys::targetInfo));
+        run.communities = m_snmpCommunities;
+        run.setStep = [self](const QString &id, const QString &status, std::optional<QString> detail) {
+            if (self)
+                self->setStepStatus(id, status, std::move(detail));
+        };
+        run.notify = [self] {
+            if (self)
+                self->notify();
+        };
+        run.progress = [self](const QString &message, double fraction) {
+            if (self)
+                self->setProgress(message, kProbesStart + fraction * (1.0 - kProbesStart));
+        };
+        Spooler &spooler = m_spooler;
+        if (run.target) {
+            const QString name = run.target->value(keys::printerName).toString();
+            run.spoolerSupplies = [&spooler, name] { return spooler.printerSupplies(name); };
+        }
+        run.scheduler = [&spooler] { return spooler.schedulerState(); };
+        run.prelaunched = [prelaunched] { return prelaunched->take(); };
+        QCoro::Task<> probes = m_probes.runExtraChecks(std::move(run));
+        co_await probes;
+    } catch (...) {
+        qCWarning(lcHealth).noquote() << "[PrinterHealth] extra checks failed:" << errorText(std::current_exception());
     }
-    run.scheduler = [&spooler] { return spooler.schedulerState(); };
-    run.prelaunched = [prelaunched] { return prelaunched->take(); };
-    QCoro::Task<> probes = m_probes.runExtraChecks(std::move(run));
-    co_await probes;
 }
 
 QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNetworkProbes(
@@ -299,95 +305,16 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     if (m_isRunning)
         co_return;
     m_isRunning = true;
-    m_errorMessage.reset();
-    initDiagnosticsSteps();
-    m_startedAt = QDateTime::currentDateTime();
-    m_completedAt = QDateTime();
-    m_diagnosticsSummary.reset();
-    setStepStatus(QStringLiteral("init"), StepStatus::running);
-    setProgress(QStringLiteral("Starting full check"), 0.0);
+    beginRun();
 
     // This object may go while the run waits: after every wait the run goes
     // on only while it is there, and everything else it needs is its own.
     const QPointer<PrinterHealthViewModel> self(this);
     const std::optional<QString> target = printerName ? printerName : m_selectedPrinter;
-    auto prelaunched = std::make_shared<PrelaunchedProbes>();
-    if (target)
-        prelaunched->task.emplace(
-            prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
+    const std::shared_ptr<PrelaunchedProbes> prelaunched = launchProbesAhead(target);
 
-    // The health check; a failure leaves the diagnostics alone.
-    // (Callbacks and tasks are named before they are awaited: g++ 12 mishandles
-    // temporaries inside a co_await expression.)
-    const Spooler::ProgressCallback onHealthProgress = [self](const PrinterProgress &notice) {
-        if (!self)
-            return;
-        // Half-way through the run, a bare "Completed" would read as the end.
-        const QString shown =
-            notice.message == QLatin1String("Completed") ? QStringLiteral("Health check completed") : notice.message;
-        self->setProgress(shown, notice.fraction * kDiagnosticsStart);
-        self->updateStepsFromProgress(notice);
-    };
-    const Spooler::ProgressCallback onDiagnosticsProgress = [self](const PrinterProgress &notice) {
-        if (!self)
-            return;
-        self->setProgress(notice.message, kDiagnosticsStart + notice.fraction * (kProbesStart - kDiagnosticsStart));
-        self->updateStepsFromProgress(notice);
-    };
-    Spooler &spooler = m_spooler;
-    std::optional<PrinterReport> health;
-    try {
-        QCoro::Task<PrinterReport> healthCheck = spooler.runHealthCheck(onHealthProgress, target);
-        health = co_await healthCheck;
-    } catch (...) {
-        qCWarning(lcHealth).noquote() << "[PrinterHealth] health check failed:" << errorText(std::current_exception());
-    }
-
-    bool gone = !self;
-    try {
-        std::optional<PrinterReport> diagnostics;
-        if (!gone) {
-            QCoro::Task<PrinterReport> diagnosticsCheck = spooler.runDiagnostics(onDiagnosticsProgress, target);
-            diagnostics = co_await diagnosticsCheck;
-            gone = !self;
-        }
-        if (!gone) {
-            m_lastReport = std::make_shared<PrinterReport>(mergeReports(health, *diagnostics, printerName));
-            processReport();
-            applySpoolerFindings(target);
-            insertNetworkSteps();
-            notify();
-
-            // The probes; each ends on its own, and anything else is logged.
-            try {
-                QCoro::Task<> probes = runExtraChecks(prelaunched);
-                co_await probes;
-            } catch (...) {
-                qCWarning(lcHealth).noquote()
-                    << "[PrinterHealth] extra checks failed:" << errorText(std::current_exception());
-            }
-            gone = !self;
-        }
-        if (!gone) {
-            applyPrinterStatus();
-            // A step nothing reported on was not checked; it did not pass.
-            for (DiagnosticStep &step : m_steps) {
-                if (step.status == StepStatus::pending || step.status == StepStatus::running) {
-                    step.status = StepStatus::failed;
-                    step.detail = QStringLiteral("Not checked: the run ended before this step");
-                }
-            }
-            notify();
-            setProgress(QStringLiteral("Completed"), 1.0);
-            m_completedAt = QDateTime::currentDateTime();
-            m_diagnosticsSummary = makeDiagnosticsSummary(m_steps, m_startedAt, m_completedAt);
-        }
-    } catch (...) {
-        if (self) {
-            m_errorMessage = errorText(std::current_exception());
-            qCWarning(lcHealth).noquote() << "[PrinterHealth] runCombinedCheck error:" << *m_errorMessage;
-        }
-    }
+    QCoro::Task<> checks = runSpoolerChecksAndProbes(printerName, target, prelaunched);
+    co_await checks;
 
     if (self) {
         m_isRunning = false;
@@ -396,6 +323,129 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     // Probes started ahead of a run that stopped before using them end here.
     QCoro::Task<> draining = prelaunched->drain();
     co_await draining;
+}
+
+void PrinterHealthViewModel::beginRun()
+{
+    m_errorMessage.reset();
+    initDiagnosticsSteps();
+    m_startedAt = QDateTime::currentDateTime();
+    m_completedAt = QDateTime();
+    m_diagnosticsSummary.reset();
+    setStepStatus(QStringLiteral("init"), StepStatus::running);
+    setProgress(QStringLiteral("Starting full check"), 0.0);
+}
+
+std::shared_ptr<PrinterHealthViewModel::PrelaunchedProbes> PrinterHealthViewModel::launchProbesAhead(
+    const std::optional<QString> &target)
+{
+    auto prelaunched = std::make_shared<PrelaunchedProbes>();
+    if (target)
+        prelaunched->task.emplace(
+            prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
+    return prelaunched;
+}
+
+QCoro::Task<> PrinterHealthViewModel::runSpoolerChecksAndProbes(std::optional<QString> printerName,
+                                                                std::optional<QString> target,
+                                                                std::shared_ptr<PrelaunchedProbes> prelaunched)
+{
+    // Each wait may outlast this object; the run goes on only while it is there.
+    const QPointer<PrinterHealthViewModel> self(this);
+    QCoro::Task<std::optional<PrinterReport>> healthCheck = runSpoolerHealthCheck(target);
+    const std::optional<PrinterReport> health = co_await healthCheck;
+    if (!self)
+        co_return;
+    // From the diagnostics on, a failure ends the run and is its error.
+    try {
+        QCoro::Task<PrinterReport> diagnosing = runSpoolerDiagnostics(target);
+        const PrinterReport diagnostics = co_await diagnosing;
+        if (!self)
+            co_return;
+        mergeSpoolerReports(health, diagnostics, printerName, target);
+
+        QCoro::Task<> probes = runExtraChecks(prelaunched);
+        co_await probes;
+        if (!self)
+            co_return;
+        finishChecklist();
+    } catch (...) {
+        if (self) {
+            m_errorMessage = errorText(std::current_exception());
+            qCWarning(lcHealth).noquote() << "[PrinterHealth] runCombinedCheck error:" << *m_errorMessage;
+        }
+    }
+}
+
+QCoro::Task<std::optional<PrinterReport>> PrinterHealthViewModel::runSpoolerHealthCheck(std::optional<QString> target)
+{
+    const QPointer<PrinterHealthViewModel> self(this);
+    // (Callbacks and tasks are named before they are awaited: g++ 12 mishandles
+    // temporaries inside a co_await expression.)
+    const Spooler::ProgressCallback onProgress = [self](const PrinterProgress &notice) {
+        if (!self)
+            return;
+        // Half-way through the run, a bare "Completed" would read as the end.
+        const QString shown =
+            notice.message == QLatin1String("Completed") ? QStringLiteral("Health check completed") : notice.message;
+        self->setProgress(shown, notice.fraction * kDiagnosticsStart);
+        self->updateStepsFromProgress(notice);
+    };
+    // A failed health check is logged and leaves the diagnostics to go on alone.
+    std::optional<PrinterReport> health;
+    try {
+        QCoro::Task<PrinterReport> healthCheck = m_spooler.runHealthCheck(onProgress, target);
+        health = co_await healthCheck;
+    } catch (...) {
+        qCWarning(lcHealth).noquote() << "[PrinterHealth] health check failed:" << errorText(std::current_exception());
+    }
+    co_return health;
+}
+
+QCoro::Task<PrinterReport> PrinterHealthViewModel::runSpoolerDiagnostics(std::optional<QString> target)
+{
+    const QPointer<PrinterHealthViewModel> self(this);
+    const Spooler::ProgressCallback onProgress = [self](const PrinterProgress &notice) {
+        if (!self)
+            return;
+        self->setProgress(notice.message, kDiagnosticsStart + notice.fraction * (kProbesStart - kDiagnosticsStart));
+        self->updateStepsFromProgress(notice);
+    };
+    QCoro::Task<PrinterReport> diagnostics = m_spooler.runDiagnostics(onProgress, target);
+    co_return co_await diagnostics;
+}
+
+void PrinterHealthViewModel::mergeSpoolerReports(const std::optional<PrinterReport> &health,
+                                                 const PrinterReport &diagnostics,
+                                                 const std::optional<QString> &printerName,
+                                                 const std::optional<QString> &target)
+{
+    m_lastReport = std::make_shared<PrinterReport>(mergeReports(health, diagnostics, printerName));
+    processReport();
+    applySpoolerFindings(target);
+    insertNetworkSteps();
+    notify();
+}
+
+void PrinterHealthViewModel::finishChecklist()
+{
+    applyPrinterStatus();
+    failUnreportedSteps();
+    notify();
+    setProgress(QStringLiteral("Completed"), 1.0);
+    m_completedAt = QDateTime::currentDateTime();
+    m_diagnosticsSummary = makeDiagnosticsSummary(m_steps, m_startedAt, m_completedAt);
+}
+
+void PrinterHealthViewModel::failUnreportedSteps()
+{
+    // A step nothing reported on was not checked; it did not pass.
+    for (DiagnosticStep &step : m_steps) {
+        if (step.status == StepStatus::pending || step.status == StepStatus::running) {
+            step.status = StepStatus::failed;
+            step.detail = QStringLiteral("Not checked: the run ended before this step");
+        }
+    }
 }
 
 } // namespace quillmark

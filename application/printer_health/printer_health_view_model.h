@@ -74,7 +74,29 @@ private:
         // Awaits them when nobody took them, so none is left running unowned.
         QCoro::Task<> drain();
     };
+    // Clears what the last run left and shows this one started.
+    void beginRun();
+    // The network probes of the target, started now so that they run while
+    // the spooler checks do; none without a target.
+    std::shared_ptr<PrelaunchedProbes> launchProbesAhead(const std::optional<QString> &target);
+    // The run after its start: the spooler's two checks, their merge, the
+    // probes and the checklist's end. Any failure but the health check's
+    // becomes the run's error.
+    QCoro::Task<> runSpoolerChecksAndProbes(std::optional<QString> printerName, std::optional<QString> target,
+                                            std::shared_ptr<PrelaunchedProbes> prelaunched);
+    // The spooler's health check, over the first half of the progress bar;
+    // nothing when it failed.
+    QCoro::Task<std::optional<PrinterReport>> runSpoolerHealthCheck(std::optional<QString> target);
+    // The spooler's diagnostics, up to where the probes take the progress bar.
+    QCoro::Task<PrinterReport> runSpoolerDiagnostics(std::optional<QString> target);
+    // The merged report, its friendly reading and the steps they settle.
+    void mergeSpoolerReports(const std::optional<PrinterReport> &health, const PrinterReport &diagnostics,
+                             const std::optional<QString> &printerName, const std::optional<QString> &target);
     QCoro::Task<> runExtraChecks(std::shared_ptr<PrelaunchedProbes> prelaunched);
+    // The checklist's last word once the probes are done: the printer's own
+    // status, the steps nobody reported on, and the summary.
+    void finishChecklist();
+    void failUnreportedSteps();
     // Starts the network probes for the target's address while the spooler
     // checks run; the probes take their results later, in order.
     static QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunchNetworkProbes(Spooler &spooler, ProbeToolkit &toolkit,
