@@ -31,9 +31,8 @@
 #include "printer_health/printer_health_view_model.h"
 #include "private_responder.h"
 #include "private_scheduler.h"
-#include "windows_bluetooth.h"
-
 #include "test_main.h"
+#include "windows_bluetooth.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -13,9 +13,8 @@
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/probe_parsing.h"
-#include "test_support.h"
-
 #include "test_main.h"
+#include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -6,9 +6,8 @@
 #include "discovery_fakes.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "service_announcer.h"
-#include "windows_bluetooth.h"
-
 #include "test_main.h"
+#include "windows_bluetooth.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -6,7 +6,6 @@
 
 #include "base/worker_thread.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
-
 #include "test_main.h"
 
 #include <QDBusConnection>

@@ -12,10 +12,9 @@
 #include "platform/cups/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
 #include "simulated_printer.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/snack_bar.h"
-
-#include "test_main.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,6 @@
 #include "platform/cups/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
-
 #include "test_main.h"
 
 #include <QCoro/QCoroTask>

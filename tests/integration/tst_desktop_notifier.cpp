@@ -3,7 +3,6 @@
 // action back; with no server on the bus, one log line and no error.
 
 #include "monitoring/desktop_notifier.h"
-
 #include "test_main.h"
 
 #include <QDBusConnection>

@@ -6,9 +6,8 @@
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
-#include "test_support.h"
-
 #include "test_main.h"
+#include "test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

@@ -3,7 +3,6 @@
 // and the format's escaping of names with quotes, backslashes and newlines.
 
 #include "monitoring/queue_metrics.h"
-
 #include "test_main.h"
 
 #include <QProcess>

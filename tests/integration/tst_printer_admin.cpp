@@ -18,7 +18,6 @@
 #include "private_responder.h"
 #include "private_scheduler.h"
 #include "simulated_printer.h"
-
 #include "test_main.h"
 
 #include <QAbstractButton>

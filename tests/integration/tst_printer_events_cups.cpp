@@ -7,7 +7,6 @@
 #include "monitoring/printer_event_source.h"
 #include "platform/cups/cups_subscription_backend.h"
 #include "private_scheduler.h"
-
 #include "test_main.h"
 
 #include <QJsonDocument>

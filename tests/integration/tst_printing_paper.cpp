@@ -13,11 +13,10 @@
 #include "platform/printing/native_printing_service.h"
 #include "print_paper_driver.h"
 #include "simulated_printer.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/neu_toggle.h"
-
-#include "test_main.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -2,9 +2,8 @@
 // loopback (scripts/test-services): every wait ends, and ends in time.
 
 #include "platform/probes/qt_probe_toolkit.h"
-#include "test_support.h"
-
 #include "test_main.h"
+#include "test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>

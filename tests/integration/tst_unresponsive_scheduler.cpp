@@ -6,7 +6,6 @@
 #include "platform/cups/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
-
 #include "test_main.h"
 
 #include <QJsonArray>

@@ -5,9 +5,8 @@
 #include "support_web/accent_dialog.h"
 #include "support_web/web_download.h"
 #include "support_web/web_downloads.h"
-#include "test_support.h"
-
 #include "test_main.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -2,9 +2,8 @@
 // destroyed first (its window closed under it); either way the awaiting
 // coroutine goes on.
 
-#include "ui/dialog_result.h"
-
 #include "test_main.h"
+#include "ui/dialog_result.h"
 
 #include <QDialog>
 #include <QTest>

@@ -13,9 +13,8 @@
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printing_fakes.h"
-#include "test_support.h"
-
 #include "test_main.h"
+#include "test_support.h"
 
 #include <QTest>
 

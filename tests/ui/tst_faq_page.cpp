@@ -6,12 +6,11 @@
 
 #include "faq/faq_card.h"
 #include "faq/faq_page.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "widget/SupportPanel.h"
-
-#include "test_main.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -11,13 +11,12 @@
 #ifndef Q_OS_WIN
 #include "platform/sysinfo/linux_snapshot_source.h"
 #endif
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/labels.h"
 #include "widget/SupportPanel.h"
-
-#include "test_main.h"
 
 #include <QApplication>
 #include <QLabel>

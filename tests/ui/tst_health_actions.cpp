@@ -11,10 +11,9 @@
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-
-#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -5,10 +5,9 @@
 #include "printer_health/format_utils.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-
-#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

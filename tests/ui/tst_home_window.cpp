@@ -15,6 +15,7 @@
 #include "printer_health/printer_health_view_model.h"
 #include "printing_fakes.h"
 #include "settings_dialog.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
@@ -23,8 +24,6 @@
 #include "widget/SupportPanel.h"
 #include "widget/menu_pane.h"
 #include "widget/nav_button.h"
-
-#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,9 +2,8 @@
 // invisible until its first frame has been painted.
 
 #include "host_window.h"
-#include "ui/colors.h"
-
 #include "test_main.h"
+#include "ui/colors.h"
 
 #include <QLabel>
 #include <QTest>

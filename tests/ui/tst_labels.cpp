@@ -1,10 +1,9 @@
 // The shared label helpers: outside text stays text, markup only when asked
 // for, tooltips as written, and titles cut at the width they get.
 
+#include "test_main.h"
 #include "ui/app_theme.h"
 #include "ui/labels.h"
-
-#include "test_main.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

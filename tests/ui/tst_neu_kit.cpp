@@ -1,10 +1,9 @@
 // The controls of the printing views: buttons, selects and the toggle.
 
 #include "Print/PrintingWidget.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/neu_toggle.h"
-
-#include "test_main.h"
 
 #include <QAccessible>
 #include <QApplication>

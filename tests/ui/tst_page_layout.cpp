@@ -13,13 +13,12 @@
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
 #include "printing_fakes.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "widget/SupportPanel.h"
 #include "widget/printer_list.h"
 #include "windows_bluetooth.h"
-
-#include "test_main.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -4,10 +4,9 @@
 #include "Print/PrintingWidget.h"
 #include "Print/pdf_preview.h"
 #include "pdf_files.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/fonts.h"
-
-#include "test_main.h"
 
 #include <QApplication>
 #include <QFile>

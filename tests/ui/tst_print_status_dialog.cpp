@@ -4,10 +4,9 @@
 #include "Print/print_status_dialog.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
-
-#include "test_main.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

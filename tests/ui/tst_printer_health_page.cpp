@@ -6,13 +6,12 @@
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
 #include "widget/SupportPanel.h"
-
-#include "test_main.h"
 
 #include <QApplication>
 #include <QComboBox>

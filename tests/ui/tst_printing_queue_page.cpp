@@ -7,11 +7,10 @@
 #include "Print/PrintingWidget.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/snack_bar.h"
-
-#include "test_main.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -10,10 +10,9 @@
 #include "pdf_files.h"
 #include "print_paper_driver.h"
 #include "printing_fakes.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/fonts.h"
-
-#include "test_main.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -7,6 +7,7 @@
 #include "admin_fakes.h"
 #include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
@@ -16,8 +17,6 @@
 #include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
 #include "windows_bluetooth.h"
-
-#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,11 +9,10 @@
 #include "health_fakes.h"
 #include "settings_dialog.h"
 #include "settings_screens.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "widget/SupportPanel.h"
-
-#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>

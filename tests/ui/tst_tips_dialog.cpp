@@ -3,6 +3,7 @@
 
 #include "base/deployment_settings.h"
 #include "support_web/marquee.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
@@ -11,8 +12,6 @@
 #include "widget/JourneyItem.h"
 #include "widget/WindowButtons.h"
 #include "widget/tips_dialog.h"
-
-#include "test_main.h"
 
 #include <QApplication>
 #include <QLabel>

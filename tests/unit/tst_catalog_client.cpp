@@ -9,7 +9,6 @@
 #include "base/blocking_wait.h"
 #include "catalog_fakes.h"
 #include "local_http_server.h"
-
 #include "test_main.h"
 
 #include <QJsonArray>

@@ -5,7 +5,6 @@
 #include "app/data/network/connectivity_service.h"
 #include "base/blocking_wait.h"
 #include "catalog_fakes.h"
-
 #include "test_main.h"
 
 #include <QNetworkInformation>

@@ -15,7 +15,6 @@
 #include "base/service_registry.h"
 #include "catalog_fakes.h"
 #include "local_http_server.h"
-
 #include "test_main.h"
 
 #include <QJsonDocument>

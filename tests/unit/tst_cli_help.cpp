@@ -3,7 +3,6 @@
 // a terminal; the overview lines its commands up.
 
 #include "cli.h"
-
 #include "test_main.h"
 
 #include <QRegularExpression>

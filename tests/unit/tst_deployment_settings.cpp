@@ -1,5 +1,4 @@
 #include "base/deployment_settings.h"
-
 #include "test_main.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,6 @@
 #include "health_fakes.h"
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/probe_parsing.h"
-
 #include "test_main.h"
 
 #include <QTest>

@@ -6,9 +6,8 @@
 #include "discovery/discovery_texts.h"
 #include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
-#include "windows_bluetooth.h"
-
 #include "test_main.h"
+#include "windows_bluetooth.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,4 @@
 #include "support_web/download_names.h"
-
 #include "test_main.h"
 
 #include <QFile>

@@ -3,7 +3,6 @@
 // compact rule.
 
 #include "faq/faq_entries.h"
-
 #include "test_main.h"
 
 #include <QTest>

@@ -7,7 +7,6 @@
 #include "hardware_info/hardware_info_page_state.h"
 #include "health_fakes.h"
 #include "platform/sysinfo/powershell_snapshot_source.h"
-
 #include "test_main.h"
 
 #include <QJsonDocument>

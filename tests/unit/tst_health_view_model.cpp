@@ -4,7 +4,6 @@
 #include "health_fakes.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
-
 #include "test_main.h"
 
 #include <QSignalSpy>

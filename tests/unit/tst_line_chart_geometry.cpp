@@ -3,7 +3,6 @@
 
 #include "hardware_info/line_chart_geometry.h"
 #include "hardware_info/line_chart_painter.h"
-
 #include "test_main.h"
 
 #include <QTest>

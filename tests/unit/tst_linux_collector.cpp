@@ -5,7 +5,6 @@
 #include "hardware_info/hardware_info_data.h"
 #include "platform/sysinfo/linux_proc_parsing.h"
 #include "platform/sysinfo/linux_system_collector.h"
-
 #include "test_main.h"
 
 #include <QDir>

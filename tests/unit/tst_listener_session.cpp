@@ -2,7 +2,6 @@
 // at login (the choice in the preferences and the autostart entry it writes).
 
 #include "monitoring/listener_session.h"
-
 #include "test_main.h"
 
 #include <QFile>

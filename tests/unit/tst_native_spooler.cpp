@@ -2,7 +2,6 @@
 // log lines as the health run relies on them.
 
 #include "printer_health/printer_ffi_native.h"
-
 #include "test_main.h"
 
 #include <QCoro/QCoroTask>

@@ -16,9 +16,8 @@
 #include "platform/sysinfo/snapshot_source.h"
 #include "platform_plugins.h"
 #include "printer_health/printer_ffi_interface.h"
-#include "windows_bluetooth.h"
-
 #include "test_main.h"
+#include "windows_bluetooth.h"
 
 #include <QTest>
 

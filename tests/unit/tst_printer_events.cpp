@@ -6,7 +6,6 @@
 #include "event_fakes.h"
 #include "monitoring/printer_event_source.h"
 #include "monitoring/printer_events.h"
-
 #include "test_main.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,5 @@
 #include "base/record.h"
 #include "printer_health/models.h"
-
 #include "test_main.h"
 
 #include <QJsonDocument>

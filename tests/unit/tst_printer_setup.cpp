@@ -4,7 +4,6 @@
 #include "discovery/discovered_printer.h"
 #include "platform/cups/scheduler_text.h"
 #include "platform/printing/queue_setup.h"
-
 #include "test_main.h"
 
 #include <QtTest>

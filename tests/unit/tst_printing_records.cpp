@@ -6,7 +6,6 @@
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
 #include "platform/spooler/spooler_bits.h"
-
 #include "test_main.h"
 
 #include <QTest>

@@ -4,7 +4,6 @@
 #include "base/blocking_wait.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/spooler/spooler_bits.h"
-
 #include "test_main.h"
 
 #include <QCoro/QCoroTask>

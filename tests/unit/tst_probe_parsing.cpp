@@ -1,7 +1,6 @@
 // What the probe programs print on Windows and Linux, and how it is read.
 
 #include "printer_health/probe_parsing.h"
-
 #include "test_main.h"
 
 #include <QTest>

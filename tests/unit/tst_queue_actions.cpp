@@ -4,7 +4,6 @@
 
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/queue_actions.h"
-
 #include "test_main.h"
 
 #include <QTest>

@@ -5,7 +5,6 @@
 #include "health_fakes.h"
 #include "monitoring/queue_metrics.h"
 #include "platform/spooler/spooler_bits.h"
-
 #include "test_main.h"
 
 #include <QTest>

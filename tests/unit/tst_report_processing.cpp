@@ -1,5 +1,4 @@
 #include "printer_health/report_processing.h"
-
 #include "test_main.h"
 
 #include <QTest>

@@ -1,5 +1,4 @@
 #include "base/service_registry.h"
-
 #include "test_main.h"
 
 #include <QTest>

@@ -2,7 +2,6 @@
 // characters show as escapes instead of acting on the terminal.
 
 #include "cli_support.h"
-
 #include "test_main.h"
 
 #include <QTest>

@@ -3,7 +3,6 @@
 // bound nor destroys a thread that still runs.
 
 #include "base/worker_thread.h"
-
 #include "test_main.h"
 
 #include <QSemaphore>

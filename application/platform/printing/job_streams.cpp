@@ -9,8 +9,8 @@
 
 namespace quillmark {
 
-PolledJobStream::PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval,
-                                 const PollTimers &timers, QObject *parent)
+PolledJobStream::PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval, const PollTimers &timers,
+                                 QObject *parent)
     : PrintJobStream(parent), m_submit(std::move(submit)), m_poll(std::move(poll)), m_interval(interval),
       m_pause(timers())
 {
@@ -105,8 +105,7 @@ void PolledJobStream::follow(const std::optional<PrintJob> &job)
         m_pause->start(m_interval);
 }
 
-PolledJobList::PolledJobList(Fetch fetch, std::chrono::milliseconds interval, const PollTimers &timers,
-                             QObject *parent)
+PolledJobList::PolledJobList(Fetch fetch, std::chrono::milliseconds interval, const PollTimers &timers, QObject *parent)
     : JobListStream(parent), m_fetch(std::move(fetch)), m_interval(interval), m_pause(timers())
 {
     connect(m_pause.get(), &PollTimer::timeout, this, [this] { fetchJobs(); });
