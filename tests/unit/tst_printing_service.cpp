@@ -2,6 +2,7 @@
 // thread, its errors, and the tracking and job listing streams.
 
 #include "base/blocking_wait.h"
+#include "fake_clock.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/spooler/spooler_bits.h"
 #include "test_main.h"
@@ -16,6 +17,7 @@
 
 using namespace quillmark;
 using namespace quillmark::printing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -127,6 +129,19 @@ QList<QString> statusTexts(const QSignalSpy &spy)
 class TestPrintingService : public QObject {
     Q_OBJECT
 private:
+    test::FakeClock m_clock;
+
+    // Waits (moving the fake clock) until `done` holds.
+    bool settle(const std::function<bool()> &done) { return m_clock.advanceUntil(done, kPoll); }
+    // Returns once every call queued on the service's worker before it has
+    // run: its calls run one at a time, in order.
+    void drainWorker()
+    {
+        try {
+            blockingWait(m_service->listPrinters());
+        } catch (const PrintingError &) {
+        }
+    }
     ScriptedBackend *m_backend = nullptr; // owned by the service's worker
     std::unique_ptr<NativePrintingService> m_service;
 
@@ -149,7 +164,7 @@ private Q_SLOTS:
             [made = std::make_shared<std::unique_ptr<PrintBackend>>(std::move(backend))]() mutable {
                 return std::move(*made);
             },
-            PrintingTimings{kPoll, 2000});
+            PrintingTimings{kPoll, 2000, m_clock.timers()});
     }
     void cleanup() { m_service.reset(); }
 
@@ -214,16 +229,17 @@ private Q_SLOTS:
     {
         m_backend->jobAnswers = {entry(0)};
         std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
-        QTest::qWait(30);
+        m_clock.advance(1h);
+        drainWorker();
         QVERIFY(m_backend->submissions.empty());
         QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
         stream->listen();
-        QTRY_COMPARE(jobs.size(), 1);
+        QVERIFY(settle([&] { return jobs.size() == 1; }));
         QCOMPARE(m_backend->submissions.size(), std::size_t(1));
         // A tracked job without a document name takes the file's name.
         QCOMPARE(m_backend->submissions.front().title, std::string("Quarterly report.pdf"));
         stream->listen(); // a second listen submits nothing more
-        QTest::qWait(20);
+        drainWorker();
         QCOMPARE(m_backend->submissions.size(), std::size_t(1));
     }
 
@@ -260,10 +276,11 @@ private Q_SLOTS:
         QSignalSpy closed(stream.get(), &PrintJobStream::closed);
         QSignalSpy failed(stream.get(), &PrintJobStream::failed);
         stream->listen();
-        QTRY_COMPARE(closed.size(), 1);
+        QVERIFY(settle([&] { return closed.size() == 1; }));
         QCOMPARE(statusTexts(jobs), sent);
         QVERIFY(failed.isEmpty());
-        QTest::qWait(40);
+        m_clock.advance(1h);
+        drainWorker();
         QCOMPARE(m_backend->pollCount(), polls);
     }
 
@@ -274,7 +291,7 @@ private Q_SLOTS:
         QSignalSpy failed(stream.get(), &PrintJobStream::failed);
         QSignalSpy closed(stream.get(), &PrintJobStream::closed);
         stream->listen();
-        QTRY_COMPARE(closed.size(), 1);
+        QVERIFY(settle([&] { return closed.size() == 1; }));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("The print scheduler did not report job 12"));
 
@@ -284,7 +301,7 @@ private Q_SLOTS:
         QSignalSpy refusedClosed(refused.get(), &PrintJobStream::closed);
         const int pollsBefore = m_backend->pollCount();
         refused->listen();
-        QTRY_COMPARE(refusedClosed.size(), 1);
+        QVERIFY(settle([&] { return refusedClosed.size() == 1; }));
         QCOMPARE(refusedFailed.first().first().toString(),
                  QStringLiteral("Destination \"Office\" is not accepting jobs."));
         QCOMPARE(m_backend->pollCount(), pollsBefore);
@@ -296,14 +313,15 @@ private Q_SLOTS:
         std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
         QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
         stream->listen();
-        QTRY_COMPARE(jobs.size(), 1);
-        QTRY_VERIFY(m_backend->pollCount() >= 3);
+        QVERIFY(settle([&] { return jobs.size() == 1 && m_backend->pollCount() >= 3; }));
         stream->cancel();
-        QTest::qWait(20); // a poll under way may still come back
+        drainWorker(); // a poll under way may still come back
         const int polls = m_backend->pollCount();
-        QTest::qWait(50);
+        m_clock.advance(1h);
+        drainWorker();
         QCOMPARE(m_backend->pollCount(), polls);
         QCOMPARE(jobs.size(), 1);
+        QCOMPARE(m_clock.running(), 0);
     }
 
     void aStreamDeletedWhileItsPollIsOutEndsQuietly()
@@ -312,7 +330,9 @@ private Q_SLOTS:
         std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
         stream->listen();
         stream.reset(); // the submission is still on the worker
-        QTest::qWait(30);
+        drainWorker();
+        m_clock.advance(1h);
+        drainWorker();
         QCOMPARE(m_backend->submissions.size(), std::size_t(1));
         QCOMPARE(m_backend->pollCount(), 0);
     }
@@ -325,7 +345,7 @@ private Q_SLOTS:
         QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
         QSignalSpy failed(stream.get(), &JobListStream::failed);
         stream->listen();
-        QTRY_VERIFY(lists.size() >= 3);
+        QVERIFY(settle([&] { return lists.size() >= 3; }));
         QCOMPARE(lists.at(0).first().value<QList<PrintJob>>(), QList<PrintJob>());
         QCOMPARE(lists.at(1).first().value<QList<PrintJob>>(), (QList<PrintJob>{{12, "report.pdf", 0}}));
         // A failed poll is reported, and polling goes on.
@@ -341,19 +361,21 @@ private Q_SLOTS:
         std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
         QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
         stream->listen();
-        QTRY_VERIFY(lists.size() >= 2);
+        QVERIFY(settle([&] { return lists.size() >= 2; }));
         stream->pause();
-        QTest::qWait(20);
+        drainWorker();
         const int paused = m_backend->listCount();
-        QTest::qWait(40);
+        m_clock.advance(1h);
+        drainWorker();
         QCOMPARE(m_backend->listCount(), paused);
         stream->resume();
-        QTRY_VERIFY(m_backend->listCount() > paused + 1);
+        QVERIFY(settle([&] { return m_backend->listCount() > paused + 1; }));
         stream->cancel();
-        QTest::qWait(20);
+        drainWorker();
         const int cancelled = m_backend->listCount();
         const qsizetype listed = lists.size();
-        QTest::qWait(40);
+        m_clock.advance(1h);
+        drainWorker();
         QCOMPARE(m_backend->listCount(), cancelled);
         QCOMPARE(lists.size(), listed);
     }
@@ -364,10 +386,10 @@ private Q_SLOTS:
         std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
         QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
         stream->listen();
-        QTRY_VERIFY(!lists.isEmpty());
+        QVERIFY(settle([&] { return !lists.isEmpty(); }));
         m_service.reset();
         const qsizetype before = lists.size();
-        QTRY_VERIFY(lists.size() >= before + 2);
+        QVERIFY(settle([&] { return lists.size() >= before + 2; }));
         stream->cancel();
     }
 
