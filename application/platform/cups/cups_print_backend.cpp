@@ -137,20 +137,6 @@ CupsPrintBackend::CupsPrintBackend(CupsConnection::Timeouts timeouts) : m_connec
 {
 }
 
-std::optional<std::string> CupsPrintBackend::defaultQueue()
-{
-    // The user's default: lpoptions and LPDEST/PRINTER first, then the scheduler's.
-    http_t *http = m_connection.begin();
-    cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr);
-    if (!dest) {
-        m_connection.checkAnswered(http);
-        return std::nullopt;
-    }
-    std::string name = dest->name ? dest->name : "";
-    cupsFreeDests(1, dest);
-    return name.empty() ? std::nullopt : std::optional(name);
-}
-
 std::vector<QueueEntry> CupsPrintBackend::queues()
 {
     const QueueListing listing = listQueues(m_connection, kMaxEntries);
@@ -159,7 +145,7 @@ std::vector<QueueEntry> CupsPrintBackend::queues()
     std::vector<QueueEntry> queues;
     for (const QueueAttributes &queue : listing.entries)
         queues.push_back({queue.name, false});
-    if (const std::optional<std::string> preferred = defaultQueue())
+    if (const std::optional<std::string> preferred = defaultDestination(m_connection))
         for (QueueEntry &queue : queues)
             queue.isDefault = queue.name == *preferred;
     return queues;

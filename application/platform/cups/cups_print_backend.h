@@ -24,8 +24,6 @@ public:
     void saveQueueDefaults(const std::string &printer, const std::vector<printing::Attribute> &values) override;
 
 private:
-    std::optional<std::string> defaultQueue();
-
     CupsConnection m_connection;
 };
 

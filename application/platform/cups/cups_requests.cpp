@@ -84,6 +84,19 @@ bool Listing<Entry>::refused() const
 template struct Listing<QueueAttributes>;
 template struct Listing<JobAttributes>;
 
+std::optional<std::string> defaultDestination(CupsConnection &connection)
+{
+    http_t *http = connection.begin();
+    cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (!dest) {
+        connection.checkAnswered(http);
+        return std::nullopt;
+    }
+    std::string name = dest->name ? dest->name : "";
+    cupsFreeDests(1, dest);
+    return name.empty() ? std::nullopt : std::optional(name);
+}
+
 QueueListing listQueues(CupsConnection &connection, std::size_t limit)
 {
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cups/ipp.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct Listing {
 using QueueListing = Listing<QueueAttributes>;
 using JobListing = Listing<JobAttributes>;
 
+// The user's default queue: lpoptions and LPDEST/PRINTER first, then the
+// scheduler's; none when there is none. Throws std::runtime_error when the
+// scheduler does not answer.
+std::optional<std::string> defaultDestination(CupsConnection &connection);
 // The scheduler's queues, at most `limit`. Throws std::runtime_error when the
 // scheduler does not answer (CupsConnection).
 QueueListing listQueues(CupsConnection &connection, std::size_t limit);

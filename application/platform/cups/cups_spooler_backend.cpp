@@ -74,20 +74,9 @@ std::vector<std::string> CupsSpoolerBackend::enumeratePrinters()
 
 std::optional<std::string> CupsSpoolerBackend::defaultPrinter()
 {
-    // The user's default: lpoptions and LPDEST/PRINTER first, then the scheduler's.
     m_lastError.reset();
     try {
-        http_t *http = m_connection.begin();
-        cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr);
-        if (!dest) {
-            m_connection.checkAnswered(http);
-            return std::nullopt;
-        }
-        std::string name = dest->name ? dest->name : "";
-        cupsFreeDests(1, dest);
-        if (name.empty())
-            return std::nullopt;
-        return name;
+        return defaultDestination(m_connection);
     } catch (const std::runtime_error &error) {
         m_lastError = error.what();
         return std::nullopt;
