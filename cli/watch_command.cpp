@@ -88,8 +88,9 @@ void openQuillmark(const QString &action, const QString &printer, Output &io)
     const QString program = quillmarkProgram();
     const QString option =
         action == DesktopNotifier::kOpenQueue ? QStringLiteral("--open-queue") : QStringLiteral("--check-printer");
-    // The printer's name is one argument of its own: never read by a shell.
-    if (program.isEmpty() || !QProcess::startDetached(program, {option, printer})) {
+    // The printer's name is the option's own value, in the same argument: never
+    // read by a shell, and never taken for an option of its own ("-reverse").
+    if (program.isEmpty() || !QProcess::startDetached(program, {option + QLatin1Char('=') + printer})) {
         io.err << kProgram << " watch: cannot start Quillmark\n";
         io.err.flush();
     }

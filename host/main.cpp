@@ -24,6 +24,7 @@
 #endif
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,21 @@ struct StartOptions {
     int settleMs = -1;                   // --startup-probe: report the start-up stages, then quit
     std::optional<QString> checkPrinter; // --check-printer: open on the Printer Health page for it
     std::optional<QString> openQueue;    // --open-queue: open on the Print Queue page for it
+    // What the toolkit is given: the program's name and the toolkit options
+    // the parser found, never the values of the program's own options (a
+    // printer named "-reverse" must not mirror the window).
+    QByteArrayList toolkitArguments;
+    std::vector<char *> toolkitArgv;
+    int toolkitArgc = 0;
+
+    void passToToolkit(const QByteArray &argument) { toolkitArguments.append(argument); }
+    void finishToolkitArguments()
+    {
+        for (QByteArray &argument : toolkitArguments)
+            toolkitArgv.push_back(argument.data());
+        toolkitArgc = static_cast<int>(toolkitArgv.size());
+        toolkitArgv.push_back(nullptr);
+    }
 };
 
 std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options)
@@ -119,16 +135,18 @@ std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options
                                        QStringLiteral("Open on the Print Queue page following PRINTER's jobs."),
                                        QStringLiteral("PRINTER"));
     parser.addOptions({help, version, probe, checkPrinter, openQueue});
-    for (const char *name : kToolkitValueOptions) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    auto toolkitOption = [&parser](const char *name, const QString &valueName) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), valueName);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
-    }
-    for (const char *name : kToolkitFlags) {
-        QCommandLineOption option(QString::fromLatin1(name));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
+        return option;
+    };
+    QList<QCommandLineOption> toolkitValueOptions;
+    QList<QCommandLineOption> toolkitFlags;
+    for (const char *name : kToolkitValueOptions)
+        toolkitValueOptions.append(toolkitOption(name, QStringLiteral("value")));
+    for (const char *name : kToolkitFlags)
+        toolkitFlags.append(toolkitOption(name, QString()));
     // --startup-probe alone means its default wait.
     for (QString &argument : arguments)
         if (argument == QLatin1String("--startup-probe"))
@@ -154,6 +172,17 @@ std::optional<int> readCommandLine(int argc, char *argv[], StartOptions &options
                      qPrintable(parser.positionalArguments().first()));
         return 2;
     }
+    options.passToToolkit(QByteArray(argc > 0 ? argv[0] : "Quillmark"));
+    for (const QCommandLineOption &option : std::as_const(toolkitValueOptions)) {
+        for (const QString &value : parser.values(option)) {
+            options.passToToolkit('-' + option.names().first().toLocal8Bit());
+            options.passToToolkit(value.toLocal8Bit());
+        }
+    }
+    for (const QCommandLineOption &option : std::as_const(toolkitFlags))
+        if (parser.isSet(option))
+            options.passToToolkit('-' + option.names().first().toLocal8Bit());
+    options.finishToolkitArguments();
     if (parser.isSet(checkPrinter))
         options.checkPrinter = parser.value(checkPrinter);
     if (parser.isSet(openQueue))
@@ -195,7 +224,7 @@ int main(int argc, char *argv[])
         quillmark::preloadStartupPictures();
     });
     defaultMessageHandler = qInstallMessageHandler(holdStartupMessage);
-    QApplication app(argc, argv);
+    QApplication app(options.toolkitArgc, options.toolkitArgv.data());
     releaseStartupMessages();
     warmUp.join();
     QApplication::setApplicationName(QStringLiteral("Quillmark"));

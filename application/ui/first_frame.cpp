@@ -54,6 +54,7 @@ void runStartupProbe(QWidget *window, int settleMs)
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
         std::printf("first_frame_unix_ns=%lld\n", static_cast<long long>(nowNs));
+        std::printf("layout_direction=%s\n", QGuiApplication::isRightToLeft() ? "rtl" : "ltr");
         std::fflush(stdout);
         QTimer::singleShot(settleMs, watcher, [] {
             std::printf("rss_kb=%lld\n", static_cast<long long>(residentSetKilobytes()));

@@ -107,6 +107,33 @@ private Q_SLOTS:
         QVERIFY2(out.contains("first_frame_unix_ns="), out.constData());
         QVERIFY2(out.contains("rss_kb="), out.constData());
     }
+
+    // A printer's name is the value of the program's option, never an option of
+    // the toolkit's, however it is passed; the toolkit's own still work.
+    void givesTheToolkitOnlyItsOwnOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("direction");
+        QTest::newRow("printer named -reverse, own argument")
+            << QStringList{QStringLiteral("--check-printer"), QStringLiteral("-reverse")} << QByteArray("ltr");
+        QTest::newRow("printer named -reverse, joined")
+            << QStringList{QStringLiteral("--open-queue=-reverse")} << QByteArray("ltr");
+        QTest::newRow("the toolkit's -reverse") << QStringList{QStringLiteral("-reverse")} << QByteArray("rtl");
+        QTest::newRow("both") << QStringList{QStringLiteral("-reverse"), QStringLiteral("--check-printer=-style")}
+                              << QByteArray("rtl");
+    }
+    void givesTheToolkitOnlyItsOwnOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, direction);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        std::unique_ptr<QProcess> process(start(env, arguments + QStringList{QStringLiteral("--startup-probe=0")}));
+        QVERIFY(process->waitForFinished(60000));
+        const QByteArray out = process->readAllStandardOutput();
+        QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        QVERIFY2(out.contains("layout_direction=" + direction + '\n'), out.constData());
+    }
 };
 
 QUILLMARK_GUILESS_TEST_MAIN(TestHostProgram)
