@@ -2,29 +2,80 @@
 #include "monitoring/queue_metrics.h"
 #include "printer_health/printer_ffi_interface.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <unistd.h>
+#else
+#include <filesystem>
+#include <system_error>
+#endif
 
 namespace quillmark::cli {
 
 namespace {
 
 // Writes the whole text or nothing: the textfile collector may read the file
-// at any moment, so it must never see half of it.
+// at any moment, so it must never see half of it. The text goes to a new file
+// beside the old one, which replaces it by a rename only once every byte is on
+// disk: a full disk leaves the last good file. A rename replaces a symbolic
+// link itself, never what it points to; one seen at the path is refused, so
+// that a program run as root never writes where someone else's link leads.
 bool writeWhole(const QString &path, const QByteArray &bytes, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QFileInfo target(path);
+    if (target.isSymLink()) {
+        error = QStringLiteral("it is a symbolic link");
+        return false;
+    }
+    if (target.exists() && !target.isFile()) {
+        error = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    // Readable by the exporter, which runs as its own user; an existing file
+    // keeps the mode it was given.
+    const QFileDevice::Permissions mode = target.exists()
+        ? target.permissions()
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+    // A hidden name the collector skips (it reads only *.prom).
+    QTemporaryFile file(
+        target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!file.open()) {
         error = file.errorString();
         return false;
     }
-    // Readable by the exporter, which runs as its own user.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
-    file.write(bytes);
-    if (!file.commit()) {
-        error = file.errorString();
+    const bool written = file.write(bytes) == bytes.size() && file.flush()
+#ifdef Q_OS_UNIX
+        && ::fsync(file.handle()) == 0
+#endif
+        ;
+    if (!written) {
+        error =
+            file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    file.setPermissions(mode);
+    file.close();
+#ifdef Q_OS_UNIX
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#else
+    std::error_code renamed;
+    std::filesystem::rename(file.fileName().toStdWString(), path.toStdWString(), renamed);
+    if (renamed) {
+        error = QString::fromStdString(renamed.message());
+        return false;
+    }
+#endif
+    file.setAutoRemove(false);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "monitoring/queue_metrics.h"
 #include "test_main.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,12 @@ QString promtoolProblems(const QByteArray &text)
     if (checked.exitCode == 0 && checked.err.trimmed().isEmpty() && checked.out.trimmed().isEmpty())
         return {};
     return QString::fromUtf8(checked.out + checked.err) + QStringLiteral(" (exit %1)").arg(checked.exitCode);
+}
+
+// The file's mode bits, without what they mean for the user running the test.
+QFile::Permissions modeOf(const QString &path)
+{
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 } // namespace
@@ -137,6 +145,60 @@ private Q_SLOTS:
         QCOMPARE(metrics(qEnvironmentVariable("CUPS_SERVER"), {QStringLiteral("--output"), dir.filePath("no/such/dir")})
                      .exitCode,
                  1);
+    }
+
+    // Run as root by a timer, the writer must never write where someone
+    // else's link leads, nor change who may read an existing file.
+    void neverWritesThroughALinkAndKeepsTheMode()
+    {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        QFile precious(victim);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("precious\n");
+        precious.close();
+        QVERIFY(precious.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const QString link = dir.filePath(QStringLiteral("quillmark.prom"));
+        QVERIFY(QFile::link(victim, link));
+
+        const Run throughLink = metrics(qEnvironmentVariable("CUPS_SERVER"), {QStringLiteral("--output"), link});
+        QCOMPARE(throughLink.exitCode, 1);
+        QVERIFY2(throughLink.err.contains("symbolic link"), throughLink.err.constData());
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("precious\n"));
+        QCOMPARE(modeOf(victim), QFile::ReadOwner | QFile::WriteOwner);
+
+        QVERIFY(QFile::remove(link));
+        const QString existing = dir.filePath(QStringLiteral("group.prom"));
+        QFile groupOnly(existing);
+        QVERIFY(groupOnly.open(QIODevice::WriteOnly));
+        groupOnly.close();
+        const QFile::Permissions ownerAndGroup = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(groupOnly.setPermissions(ownerAndGroup));
+        QCOMPARE(metrics(qEnvironmentVariable("CUPS_SERVER"), {QStringLiteral("--output"), existing}).exitCode, 0);
+        QCOMPARE(modeOf(existing), ownerAndGroup);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
+    }
+
+    // On a full file system (a tiny one of its own, in a private mount
+    // namespace) the last good file stays, and the run fails with the reason.
+    void aFullDiskKeepsTheLastGoodFile()
+    {
+        QTemporaryDir dir;
+        const QString script = QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99\n"
+                                              "printf 'quillmark_scheduler_up 1\\n' > \"$1/quillmark.prom\"\n"
+                                              "dd if=/dev/zero of=\"$1/fill\" bs=4k 2>/dev/null\n"
+                                              "CUPS_SERVER=\"$3\" \"$2\" metrics --output \"$1/quillmark.prom\"\n"
+                                              "echo \"exit=$?\"\n"
+                                              "cat \"$1/quillmark.prom\"\n"
+                                              "ls -A \"$1\"\n");
+        const Run full =
+            run(QStringLiteral("unshare"),
+                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                 dir.path(), qEnvironmentVariable("QUILLMARK_CLI"), qEnvironmentVariable("CUPS_SERVER")});
+        QCOMPARE(full.exitCode, 0);
+        QVERIFY2(full.err.contains("No space left on device"), full.err.constData());
+        QCOMPARE(full.out, QByteArray("exit=1\nquillmark_scheduler_up 1\nfill\nquillmark.prom\n"));
     }
 };
 
