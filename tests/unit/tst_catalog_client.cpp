@@ -246,6 +246,47 @@ private Q_SLOTS:
         QVERIFY(log.matching(kKey).isEmpty());
     }
 
+    // A service may echo the key in any encoding its body uses; an error body
+    // is cut for its message only after the key is hidden.
+    void keyIsHiddenInEveryFormAnEchoTakes_data()
+    {
+        QTest::addColumn<QString>("echoed");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("as sent") << QStringLiteral("key=k3y/A+b c&x") << QStringLiteral("key=[redacted]&x");
+        QTest::newRow("JSON, slash escaped")
+            << QStringLiteral(R"({"k":"k3y\/A+b c"})") << QStringLiteral(R"({"k":"[redacted]"})");
+        QTest::newRow("JSON, \\u escapes")
+            << QStringLiteral(R"("\u006B3y\u002fA\u002Bb\u0020c")") << QStringLiteral(R"("[redacted]")");
+        QTest::newRow("percent-encoded") << QStringLiteral("?k=k3y%2FA%2bb+c") << QStringLiteral("?k=[redacted]");
+        QTest::newRow("HTML references") << QStringLiteral("<b>k3y&#47;A&#x2B;b&#32;c</b>")
+                                         << QStringLiteral("<b>[redacted]</b>");
+        QTest::newRow("twice") << QStringLiteral("k3y/A+b c k3y\\/A+b c") << QStringLiteral("[redacted] [redacted]");
+        QTest::newRow("part of it only") << QStringLiteral("k3y/A+b") << QStringLiteral("k3y/A+b");
+        QTest::newRow("regex characters are literal") << QStringLiteral("k3y/AAb c") << QStringLiteral("k3y/AAb c");
+    }
+    void keyIsHiddenInEveryFormAnEchoTakes()
+    {
+        QFETCH(QString, echoed);
+        QFETCH(QString, masked);
+        QCOMPARE(SecretMask(QStringLiteral("k3y/A+b c")).apply(echoed), masked);
+    }
+
+    void errorMessageIsCutOnlyAfterTheKeyIsHidden()
+    {
+        CatalogLogCapture log;
+        LocalHttpServer server;
+        const QString key = QStringLiteral("k3y/Secret-0123456789");
+        // The key straddles the message's 200-character cut, JSON-escaped.
+        const QByteArray body = QByteArray(190, 'a') + " k3y\\/Secret-0123456789 " + QByteArray(50, 'b');
+        server.route("/api/countries", Reply{403, "text/plain", body});
+        ApiClient client(server.baseUrl(), key);
+        const Outcome refused = getJson(client, QStringLiteral("/api/countries"));
+        QVERIFY2(refused.error.contains(QString(190, QLatin1Char('a')) + QStringLiteral(" [redacted")),
+                 qPrintable(refused.error));
+        for (const QString &start : {QStringLiteral("k3y"), QStringLiteral("k3y\\/S")})
+            QVERIFY2(!refused.error.contains(start) && log.matching(start).isEmpty(), qPrintable(start));
+    }
+
     void keyFollowsRedirectsOnlyWithinTheService()
     {
         LocalHttpServer service;

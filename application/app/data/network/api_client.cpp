@@ -137,7 +137,9 @@ QCoro::Task<QJsonObject> ApiClient::getJson(QString path)
         LogTag::Http);
     if (response.status >= 200 && response.status <= 299)
         co_return parseResponseObject(body);
-    throw ApiException(mask.apply(apiErrorMessage(response.status, body)));
+    // Masked before the message is cut from it, and after, for a message
+    // the JSON decoding turned back into the secret.
+    throw ApiException(mask.apply(apiErrorMessage(response.status, mask.apply(body))));
 }
 
 } // namespace quillmark

@@ -115,10 +115,56 @@ QString apiErrorMessage(int status, const QString &body)
     return trimmed.left(cut) + QChar(0x2026);
 }
 
+namespace {
+
+// Hexadecimal digits in either case.
+QString hexPattern(uint value, int digits)
+{
+    return QStringLiteral("(?i:%1)").arg(value, digits, 16, QLatin1Char('0'));
+}
+
+// The forms one character of the secret may take in a body.
+QString characterPattern(char32_t codePoint)
+{
+    const QString character = QString::fromUcs4(&codePoint, 1);
+    QStringList forms{QRegularExpression::escape(character)};
+    // JSON escapes any character with \uXXXX (a surrogate pair beyond the
+    // basic plane) and may put a backslash before "/", "\" and '"'.
+    QString jsonEscape;
+    for (const QChar unit : character)
+        jsonEscape += QStringLiteral("\\\\u") + hexPattern(unit.unicode(), 4);
+    forms << jsonEscape;
+    if (codePoint == U'/' || codePoint == U'\\' || codePoint == U'"')
+        forms << QStringLiteral("\\\\") + QRegularExpression::escape(character);
+    // A URL carries each UTF-8 byte as %XX, and a form a space as "+".
+    QString percent;
+    for (const char byte : character.toUtf8())
+        percent += QLatin1Char('%') + hexPattern(static_cast<unsigned char>(byte), 2);
+    forms << percent;
+    if (codePoint == U' ')
+        forms << QStringLiteral("\\+");
+    // HTML's numeric character references.
+    forms << QStringLiteral("&#0*%1;").arg(static_cast<uint>(codePoint))
+          << QStringLiteral("&#[xX]0*") + hexPattern(codePoint, 1) + QLatin1Char(';');
+    return QStringLiteral("(?:") + forms.join(QLatin1Char('|')) + QLatin1Char(')');
+}
+
+} // namespace
+
+SecretMask::SecretMask(const QString &secret)
+{
+    if (secret.isEmpty())
+        return;
+    QString pattern;
+    for (const char32_t codePoint : secret.toUcs4())
+        pattern += characterPattern(codePoint);
+    m_pattern = QRegularExpression(pattern);
+}
+
 QString SecretMask::apply(QString text) const
 {
-    if (!m_secret.isEmpty())
-        text.replace(m_secret, QStringLiteral("[redacted]"));
+    if (!m_pattern.pattern().isEmpty())
+        text.replace(m_pattern, QStringLiteral("[redacted]"));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
 #include <stdexcept>
@@ -27,14 +28,18 @@ QString decodeResponseBody(const QByteArray &body, const QByteArray &contentType
 QString apiErrorMessage(int status, const QString &body);
 
 // Hides a secret wherever a text repeats it (a service may echo the key it
-// was sent): such a text may then be logged or carried in a message.
+// was sent): such a text may then be logged or carried in a message. The
+// secret is found in whatever form a body can carry it, each of its
+// characters as itself or escaped: JSON ("\/", "\u002F"), URL ("%2F", "+"
+// for a space) or HTML ("&#47;", "&#x2F;"). Apply it before a text is cut,
+// so that no part of the secret survives at the cut.
 class SecretMask {
 public:
-    explicit SecretMask(QString secret) : m_secret(std::move(secret)) {}
+    explicit SecretMask(const QString &secret);
     QString apply(QString text) const;
 
 private:
-    QString m_secret;
+    QRegularExpression m_pattern; // invalid when there is no secret
 };
 
 // At most `maxChars` of a text for a log line, with a note of the full length
