@@ -248,14 +248,16 @@ int runCancelJobs(const QStringList &arguments, Output &io)
         io.err << kProgram << ' ' << command << ": --json cannot ask; add --yes\n";
         return UsageError;
     }
+    // The jobs listed now are the ones cancelled: one that comes while the
+    // user answers is not among those agreed to.
+    const AdminOutcome pending = blockingWait(admin().pendingJobs(queue));
+    if (!pending.ok())
+        return report(command, pending, Record{}, asJson, io);
+    if (pending.count == 0 && !asJson) {
+        io.out << "No unfinished jobs on " << terminalText(queue) << ".\n";
+        return Ok;
+    }
     if (!parser.isSet(yes)) {
-        const AdminOutcome pending = blockingWait(admin().pendingJobs(queue));
-        if (!pending.ok())
-            return report(command, pending, Record{}, false, io);
-        if (pending.count == 0) {
-            io.out << "No unfinished jobs on " << terminalText(queue) << ".\n";
-            return Ok;
-        }
         const QString question = pending.count == 1
             ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(terminalText(queue))
             : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(terminalText(queue));
@@ -264,7 +266,7 @@ int runCancelJobs(const QStringList &arguments, Output &io)
             return Failure;
         }
     }
-    const AdminOutcome outcome = blockingWait(admin().cancelJobs(queue));
+    const AdminOutcome outcome = blockingWait(admin().cancelJobs(queue, pending.jobIds));
     return report(command, outcome, Record{{QStringLiteral("cancelled"), qint64(outcome.count)}}, asJson, io);
 }
 

@@ -110,7 +110,7 @@ QCoro::Task<> PrinterActions::cancelStuckJobs(QString queue, QWidget *dialogPare
             co_return;
         }
         setState(true, QStringLiteral("Cancelling the jobs on %1...").arg(queue));
-        const AdminOutcome outcome = co_await m_admin.cancelJobs(queue);
+        const AdminOutcome outcome = co_await m_admin.cancelJobs(queue, pending.jobIds);
         if (!self)
             co_return;
         QCoro::Task<> finishing = finishWith(queue, outcome);

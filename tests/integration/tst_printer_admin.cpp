@@ -28,6 +28,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <functional>
+
 using namespace quillmark;
 
 namespace {
@@ -40,8 +42,10 @@ struct Run {
 };
 
 // quillmark-cli against the set-up scheduler (or `cupsServer`) and the set-up
-// mDNS responder, as a user runs it.
-Run cli(const QStringList &arguments, const QString &cupsServer = QString(), const QByteArray &input = QByteArray())
+// mDNS responder, as a user runs it. With `whileAsking`, the input is typed
+// only after the program has asked its question, and that is done meanwhile.
+Run cli(const QStringList &arguments, const QString &cupsServer = QString(), const QByteArray &input = QByteArray(),
+        const std::function<void()> &whileAsking = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -50,13 +54,19 @@ Run cli(const QStringList &arguments, const QString &cupsServer = QString(), con
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("QUILLMARK_TEST_SETUP_DBUS"));
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
+    QByteArray asked;
+    if (whileAsking) {
+        while (!asked.contains('?') && process.waitForReadyRead(60000))
+            asked += process.readAllStandardOutput();
+        whileAsking();
+    }
     process.write(input);
     process.closeWriteChannel();
     Run run;
     if (!process.waitForFinished(60000))
         return run;
     run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.out = QString::fromUtf8(asked + process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     run.json = QJsonDocument::fromJson(run.out.toUtf8()).object();
     return run;
@@ -373,9 +383,24 @@ private Q_SLOTS:
                  qPrintable(declined.out));
         QCOMPARE(pending(), 2);
 
-        const Run confirmed = cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q")}, QString(), "y\n");
+        // Jobs that come while the user reads the question are not among
+        // those agreed to: they stay.
+        auto submitMore = [] {
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(setupCups({QStringLiteral("lp"), QStringLiteral("-d"), QStringLiteral("Stuck_Q"),
+                                   QStringLiteral("/usr/share/cups/data/testprint")}));
+        };
+        const Run confirmed =
+            cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q")}, QString(), "y\n", submitMore);
         QCOMPARE(confirmed.exitCode, 0);
+        QVERIFY2(confirmed.out.contains(QLatin1String("Cancel the 2 unfinished jobs on Stuck_Q?")),
+                 qPrintable(confirmed.out));
         QVERIFY2(confirmed.out.contains(QLatin1String("2 jobs were cancelled.")), qPrintable(confirmed.out));
+        QCOMPARE(pending(), 3);
+
+        const Run all = cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q"), QStringLiteral("--yes")});
+        QCOMPARE(all.exitCode, 0);
+        QVERIFY2(all.out.contains(QLatin1String("3 jobs were cancelled.")), qPrintable(all.out));
         QCOMPARE(pending(), 0);
     }
 };

@@ -48,10 +48,11 @@ public:
     }
     AdminOutcome nextResume{AdminOutcome::Status::Done, QStringLiteral("Resumed.")};
     std::function<void(const QString &)> onResume; // what the scheduler's side does
-    int pending = 0;
+    QList<int> pendingIds;                         // the queue's unfinished jobs
     AdminOutcome nextCancel{AdminOutcome::Status::Done};
     std::function<void(const QString &)> onCancel;
-    QStringList resumes, counts, cancels, testPages;
+    QStringList resumes, counts, testPages;
+    QList<std::pair<QString, QList<int>>> cancels;
     QList<QPointer<ScriptedJobStream>> testPageStreams;
 
     QCoro::Task<AdminOutcome> resumePrinter(QString queue) override
@@ -67,18 +68,19 @@ public:
     {
         counts << queue;
         AdminOutcome outcome = done(queue);
-        outcome.count = pending;
+        outcome.jobIds = pendingIds;
+        outcome.count = int(pendingIds.size());
         co_return outcome;
     }
-    QCoro::Task<AdminOutcome> cancelJobs(QString queue) override
+    QCoro::Task<AdminOutcome> cancelJobs(QString queue, QList<int> jobIds) override
     {
-        cancels << queue;
+        cancels.append({queue, jobIds});
         AdminOutcome outcome = nextCancel;
         outcome.queue = queue;
         if (outcome.ok()) {
-            outcome.count = pending;
-            outcome.message = QStringLiteral("%1 jobs were cancelled.").arg(pending);
-            pending = 0;
+            for (const int id : jobIds)
+                outcome.count += pendingIds.removeAll(id);
+            outcome.message = QStringLiteral("%1 jobs were cancelled.").arg(outcome.count);
             if (onCancel)
                 onCancel(queue);
         }

@@ -200,7 +200,7 @@ private Q_SLOTS:
     void cancellingNeedsTheUsersYes()
     {
         Fixture f(PrinterStatus::Paused, 2);
-        f.admin.pending = 2;
+        f.admin.pendingIds = {11, 12};
         f.admin.onCancel = [&f](const QString &) { f.setQueue(PrinterStatus::Paused, 0); };
 
         // Kept: nothing is cancelled.
@@ -214,14 +214,17 @@ private Q_SLOTS:
         QTRY_COMPARE(f.answer(), QStringLiteral("No jobs were cancelled."));
         QVERIFY(f.admin.cancels.isEmpty());
 
-        // Agreed: the jobs go, the answer says how many, and a new check runs.
+        // Agreed: the jobs asked about go (not one that came while the user
+        // read), the answer says how many, and a new check runs.
         const int runs = f.spooler.healthRuns;
         f.action(QStringLiteral("cancelStuckJobs"))->click();
         QTRY_VERIFY(f.confirmation());
+        f.admin.pendingIds << 13;
         f.confirmation()->findChild<QPushButton *>(QStringLiteral("confirmCancel"))->click();
         QTRY_VERIFY(f.settled());
         QTRY_COMPARE(f.answer(), QStringLiteral("2 jobs were cancelled."));
-        QCOMPARE(f.admin.cancels, QStringList{kQueue});
+        QCOMPARE(f.admin.cancels, (QList<std::pair<QString, QList<int>>>{{kQueue, {11, 12}}}));
+        QCOMPARE(f.admin.pendingIds, QList<int>{13});
         QCOMPARE(f.spooler.healthRuns, runs + 1);
         QVERIFY(!f.action(QStringLiteral("cancelStuckJobs")));
     }

@@ -202,25 +202,39 @@ void CupsAdminBackend::resume(const std::string &queue)
         refused("The print scheduler did not resume " + queue, resuming);
 }
 
-int CupsAdminBackend::pendingJobs(const std::string &queue)
+std::vector<int> CupsAdminBackend::pendingJobs(const std::string &queue)
 {
     const JobListing listing = unfinishedJobs(m_connection, queue, kMaxPendingJobs);
     if (listing.answer.status == IPP_STATUS_ERROR_NOT_FOUND && exists(queue))
-        return 0; // the queue is there and has no jobs
+        return {}; // the queue is there and has no jobs
     if (!listing.answer.ok())
         refused("The print scheduler did not list the jobs of " + queue, listing.answer);
-    return int(listing.entries.size());
+    std::vector<int> ids;
+    ids.reserve(listing.entries.size());
+    for (const JobAttributes &job : listing.entries)
+        ids.push_back(job.id);
+    return ids;
 }
 
-int CupsAdminBackend::cancelJobs(const std::string &queue)
+// One job at a time, by its number: the queue's whole list (Cancel-Jobs)
+// would take jobs that came after the user agreed.
+int CupsAdminBackend::cancelJobs(const std::string &queue, const std::vector<int> &jobIds)
 {
-    const int before = pendingJobs(queue);
-    if (before == 0)
-        return 0;
-    CupsConnection::Answer answer = m_connection.send(printerRequest(IPP_OP_CANCEL_JOBS, queue));
-    if (!answer.ok())
-        refused("The print scheduler did not cancel the jobs of " + queue, answer);
-    return std::max(0, before - pendingJobs(queue));
+    int cancelled = 0;
+    for (const int id : jobIds) {
+        if (m_abandoned)
+            throw AdminError(AdminError::Kind::Failed, "the program is closing");
+        const CupsConnection::Answer answer = m_connection.send(jobRequest(IPP_OP_CANCEL_JOB, queue, id));
+        if (answer.ok())
+            ++cancelled;
+        // Ended meanwhile (not possible) or gone (not found): not one of ours to count.
+        else if (answer.status != IPP_STATUS_ERROR_NOT_POSSIBLE && answer.status != IPP_STATUS_ERROR_NOT_FOUND)
+            refused(cancelled == 0 ? "The print scheduler did not cancel the jobs of " + queue
+                                   : "The print scheduler cancelled " + std::to_string(cancelled) + " of the "
+                            + std::to_string(jobIds.size()) + " jobs of " + queue + ", then refused",
+                    answer);
+    }
+    return cancelled;
 }
 
 int CupsAdminBackend::printTestPage(const std::string &queue)

@@ -32,8 +32,8 @@ public:
     std::vector<printing::InstalledQueue> queues() override;
     void addQueue(const printing::NewQueue &queue) override;
     void resume(const std::string &queue) override;
-    int pendingJobs(const std::string &queue) override;
-    int cancelJobs(const std::string &queue) override;
+    std::vector<int> pendingJobs(const std::string &queue) override;
+    int cancelJobs(const std::string &queue, const std::vector<int> &jobIds) override;
     int printTestPage(const std::string &queue) override;
     std::optional<printing::JobEntry> job(const std::string &queue, int jobId) override
     {

@@ -72,10 +72,11 @@ public:
     virtual void addQueue(const NewQueue &queue) = 0;
     // Accepting jobs again and resumed.
     virtual void resume(const std::string &queue) = 0;
-    // The number of jobs not yet finished.
-    virtual int pendingJobs(const std::string &queue) = 0;
-    // Cancels every unfinished job; returns how many went.
-    virtual int cancelJobs(const std::string &queue) = 0;
+    // The numbers of the jobs not yet finished.
+    virtual std::vector<int> pendingJobs(const std::string &queue) = 0;
+    // Cancels these jobs of the queue; returns how many of them went (a job
+    // that ended meanwhile, or is gone, is not counted).
+    virtual int cancelJobs(const std::string &queue, const std::vector<int> &jobIds) = 0;
     // Prints the print system's own test page; returns the job's number.
     virtual int printTestPage(const std::string &queue) = 0;
     // A job as it is now (to follow the test page); none when it is gone.
@@ -91,8 +92,8 @@ public:
     std::vector<InstalledQueue> queues() override { fail(); }
     void addQueue(const NewQueue &) override { fail(); }
     void resume(const std::string &) override { fail(); }
-    int pendingJobs(const std::string &) override { fail(); }
-    int cancelJobs(const std::string &) override { fail(); }
+    std::vector<int> pendingJobs(const std::string &) override { fail(); }
+    int cancelJobs(const std::string &, const std::vector<int> &) override { fail(); }
     int printTestPage(const std::string &) override { fail(); }
     std::optional<JobEntry> job(const std::string &, int) override { fail(); }
     DeviceFacts askDevice(const std::string &, const std::string &) override { fail(); }

@@ -163,17 +163,19 @@ QCoro::Task<AdminOutcome> NativePrinterAdmin::pendingJobs(QString queue)
 {
     auto counting = m_worker->run(guarded(queue, [queue](AdminBackend &backend) {
         AdminOutcome outcome{AdminOutcome::Status::Done, QString(), queue};
-        outcome.count = backend.pendingJobs(utf8(queue));
+        for (const int id : backend.pendingJobs(utf8(queue)))
+            outcome.jobIds.append(id);
+        outcome.count = int(outcome.jobIds.size());
         return outcome;
     }));
     co_return co_await awaitOutcome(std::move(counting), queue);
 }
 
-QCoro::Task<AdminOutcome> NativePrinterAdmin::cancelJobs(QString queue)
+QCoro::Task<AdminOutcome> NativePrinterAdmin::cancelJobs(QString queue, QList<int> jobIds)
 {
-    auto cancelling = m_worker->run(guarded(queue, [queue](AdminBackend &backend) {
+    auto cancelling = m_worker->run(guarded(queue, [queue, jobIds](AdminBackend &backend) {
         AdminOutcome outcome{AdminOutcome::Status::Done, QString(), queue};
-        outcome.count = backend.cancelJobs(utf8(queue));
+        outcome.count = backend.cancelJobs(utf8(queue), std::vector<int>(jobIds.begin(), jobIds.end()));
         outcome.message = outcome.count == 1 ? QStringLiteral("1 job was cancelled.")
                                              : QStringLiteral("%1 jobs were cancelled.").arg(outcome.count);
         return outcome;

@@ -23,7 +23,7 @@ public:
     QCoro::Task<AdminOutcome> addPrinter(PrinterSetup setup) override;
     QCoro::Task<AdminOutcome> resumePrinter(QString queue) override;
     QCoro::Task<AdminOutcome> pendingJobs(QString queue) override;
-    QCoro::Task<AdminOutcome> cancelJobs(QString queue) override;
+    QCoro::Task<AdminOutcome> cancelJobs(QString queue, QList<int> jobIds) override;
     QCoro::Task<AdminOutcome> printTestPage(QString queue) override;
     std::unique_ptr<PrintJobStream> printTestPageAndTrack(QString queue) override;
     QCoro::Task<DeviceCheck> checkDevice(QString uri) override;

@@ -22,6 +22,7 @@ struct AdminOutcome {
     QString queue;        // the queue acted on (added: its name)
     bool existed = false; // adding: the printer had a queue already, none was made
     int count = 0;        // jobs waiting, or jobs cancelled
+    QList<int> jobIds;    // the jobs waiting, by number
     int jobId = 0;        // the test page's job
 
     bool ok() const { return status == Status::Done; }
@@ -59,10 +60,12 @@ public:
     virtual QCoro::Task<std::optional<QList<InstalledPrinter>>> installedPrinters(QString *failure = nullptr) = 0;
     virtual QCoro::Task<AdminOutcome> addPrinter(PrinterSetup setup) = 0;
     virtual QCoro::Task<AdminOutcome> resumePrinter(QString queue) = 0;
-    // count = the jobs not yet finished.
+    // count and jobIds = the jobs not yet finished.
     virtual QCoro::Task<AdminOutcome> pendingJobs(QString queue) = 0;
-    // count = the jobs cancelled.
-    virtual QCoro::Task<AdminOutcome> cancelJobs(QString queue) = 0;
+    // Cancels these jobs of the queue (those the user agreed to, never one
+    // that came after); count = how many of them were cancelled, not those
+    // that ended meanwhile.
+    virtual QCoro::Task<AdminOutcome> cancelJobs(QString queue, QList<int> jobIds) = 0;
     virtual QCoro::Task<AdminOutcome> printTestPage(QString queue) = 0;
     // The test page as a tracking stream (sent on listen(), then followed),
     // for the print status dialog.
