@@ -11,7 +11,6 @@ namespace quillmark::cli {
 
 namespace {
 
-constexpr int kMaxCopies = 999;
 constexpr std::chrono::milliseconds kFirstListBound{30000};
 
 PrintingService &printing()
@@ -46,10 +45,16 @@ int readPrintOptions(const QCommandLineParser &parser, const QCommandLineOption 
                      const QCommandLineOption &pages, const QCommandLineOption &option, PrintRequest &request,
                      Output &io)
 {
-    bool ok = false;
-    request.copies = parser.value(copies).toInt(&ok);
-    if (!ok || request.copies < 1 || request.copies > kMaxCopies) {
-        io.err << kProgram << " print: --copies takes a whole number from 1 to " << kMaxCopies << '\n';
+    // --option copies=N is held to the same rule: it has the last word.
+    QStringList copiesAsked{parser.value(copies)};
+    for (const QString &pair : parser.values(option))
+        if (pair.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("copies"), Qt::CaseInsensitive) == 0)
+            copiesAsked << pair.mid(pair.indexOf(QLatin1Char('=')) + 1);
+    try {
+        for (const QString &asked : std::as_const(copiesAsked))
+            request.copies = parseCopies(asked);
+    } catch (const CopiesError &error) {
+        io.err << kProgram << " print: " << terminalText(QString::fromUtf8(error.what())) << '\n';
         return UsageError;
     }
     if (parser.isSet(pages)) {

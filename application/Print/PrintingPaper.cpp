@@ -119,9 +119,8 @@ void PrintingScreen::connectCards()
         redraw();
     });
     connect(m_card, &StandardActionsCard::selectFileRequested, this, [this] { _selectPdfFile(); });
-    // The page range comes from the field itself (_parsePrintJobSettings).
-    connect(m_card, &StandardActionsCard::printRequested, this,
-            [this](int copies, const QString &) { _printPdf(copies); });
+    // Copies and page range come from the fields themselves (_parsePrintJobSettings).
+    connect(m_card, &StandardActionsCard::printRequested, this, [this] { _printPdf(); });
     connect(m_card, &StandardActionsCard::printAndTrackRequested, this, [this] { _printPdfAndTrack(); });
     connect(m_card, &StandardActionsCard::previewFailed, this, [this](const QString &message) { _showToast(message); });
 }
@@ -288,6 +287,12 @@ QCoro::Task<> PrintingScreen::_selectPdfFile()
 std::optional<PrintJobSettings> PrintingScreen::_parsePrintJobSettings()
 {
     PrintJobSettings settings;
+    try {
+        settings.copies = parseCopies(m_card->copiesInput()->text());
+    } catch (const CopiesError &error) {
+        _showToast(QStringLiteral("Invalid copies: ") + QString::fromUtf8(error.what()), true);
+        return std::nullopt;
+    }
     const QString range = m_card->pageRangeInput()->text().trimmed();
     if (!range.isEmpty()) {
         try {
@@ -327,7 +332,7 @@ QList<PrintOption> PrintingScreen::_buildPrintOptions(const QMap<QString, QStrin
     return options;
 }
 
-QCoro::Task<> PrintingScreen::_printPdf(int copies, QMap<QString, QString> cupsOptions)
+QCoro::Task<> PrintingScreen::_printPdf(QMap<QString, QString> cupsOptions)
 {
     QPointer<PrintingScreen> self(this);
     if (!_selectedPrinter) {
@@ -345,7 +350,7 @@ QCoro::Task<> PrintingScreen::_printPdf(int copies, QMap<QString, QString> cupsO
         PrintRequest request;
         request.printer = _selectedPrinter->name;
         request.filePath = *_selectedPdfPath;
-        request.copies = copies;
+        request.copies = settings->copies;
         request.documentName = fileNameFromPath(*_selectedPdfPath);
         request.options = _buildPrintOptions(cupsOptions);
         request.pageRange = settings->pageRange;
@@ -383,7 +388,7 @@ QCoro::Task<> PrintingScreen::_printPdfAndTrack()
     PrintRequest request;
     request.printer = _selectedPrinter->name;
     request.filePath = *_selectedPdfPath;
-    request.copies = parseCopies(m_card->copiesInput()->text());
+    request.copies = settings->copies;
     request.options = _buildPrintOptions();
     request.pageRange = settings->pageRange;
     request.scaling = settings->scaling;

@@ -33,6 +33,7 @@ struct PrintingPaperTimings {
 
 // What a print asks for beside its options: the pages and the scaling.
 struct PrintJobSettings {
+    int copies = 1;
     std::optional<PageRange> pageRange; // none: all pages
     PrintScaling scaling;
 };
@@ -82,7 +83,7 @@ public:
     QCoro::Task<> _selectPdfFile();
     std::optional<PrintJobSettings> _parsePrintJobSettings();
     QList<PrintOption> _buildPrintOptions(const QMap<QString, QString> &cupsOptions = {}) const;
-    QCoro::Task<> _printPdf(int copies, QMap<QString, QString> cupsOptions = {});
+    QCoro::Task<> _printPdf(QMap<QString, QString> cupsOptions = {});
     QCoro::Task<> _printPdfAndTrack();
     QCoro::Task<> _showWindowsCapabilities();
     QCoro::Task<> _openPrinterProperties();

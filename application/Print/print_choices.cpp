@@ -106,13 +106,6 @@ std::optional<double> parseScaleFactor(const QString &text)
     return factor;
 }
 
-int parseCopies(const QString &text)
-{
-    bool ok = false;
-    const int copies = text.trimmed().toInt(&ok);
-    return ok && copies >= 1 ? copies : 1;
-}
-
 QString fileNameFromPath(const QString &path)
 {
     // Our own separator, and on Windows the native one too.

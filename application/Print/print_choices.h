@@ -37,8 +37,6 @@ PrintScaling scalingFor(ScalingChoice choice, double factor = 1.0);
 // The number in the "Scale" field: a positive decimal number ("1.5", " 0.8 ",
 // "2"), or none for anything else.
 std::optional<double> parseScaleFactor(const QString &text);
-// The number in the "Copies" field: a whole number of at least 1, else 1.
-int parseCopies(const QString &text);
 // A file's name: what follows the path's last separator, or the whole path
 // when it has none.
 QString fileNameFromPath(const QString &path);

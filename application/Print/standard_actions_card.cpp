@@ -251,7 +251,7 @@ void StandardActionsCard::setSelectedFile(const std::optional<QString> &path)
     ui::setShown(m_previewSlot, path.has_value());
     m_fileName->setFullText(path ? fileNameFromPath(*path) : QString());
     if (path) {
-        m_print->setAction([this] { Q_EMIT printRequested(parseCopies(m_copies->text()), m_pageRange->text()); });
+        m_print->setAction([this] { Q_EMIT printRequested(m_copies->text(), m_pageRange->text()); });
     } else {
         m_print->setAction({});
     }

@@ -91,7 +91,7 @@ Q_SIGNALS:
     void collateChosen(bool collate);
     void clearFileRequested();
     void selectFileRequested();
-    void printRequested(int copies, const QString &pageRangeString);
+    void printRequested(const QString &copiesText, const QString &pageRangeString);
     void printAndTrackRequested();
     void previewFailed(const QString &message);
 

@@ -341,7 +341,13 @@ private Q_SLOTS:
         QCOMPARE(cli({"print", m_pdf, "--printer", "No_Such_Queue"}).exitCode, 3);
         QCOMPARE(cli({"jobs", "No_Such_Queue"}).exitCode, 3);
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--pages", "1-"}).exitCode, 2);
+        QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--pages", "3-1"}).exitCode, 2);
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--copies", "0"}).exitCode, 2);
+        // An option of the print system's own is held to the same bound.
+        const CliRun tooMany = cli({"print", m_pdf, "--printer", kQueue, "--option", "Copies=5000"});
+        QCOMPARE(tooMany.exitCode, 2);
+        QVERIFY2(tooMany.err.contains(QLatin1String("Copies must be a whole number from 1 to 999, not \"5000\".")),
+                 qPrintable(tooMany.err));
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--option", "=x"}).exitCode, 2);
         const CliRun failing =
             cli({"print", m_pdf, "--printer", kQueue, "--track", "--option", "job-name=fail-at-device"});

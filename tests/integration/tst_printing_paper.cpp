@@ -150,8 +150,7 @@ private Q_SLOTS:
         QVERIFY(!screen().emptyState()->isVisible());
     }
 
-    // A blank page range prints every page, "1-3, 5" those pages; copies that
-    // are no whole number print once.
+    // A blank page range prints every page, "1-3, 5" those pages.
     void pagesAndCopiesArriveAtThePrinter_data()
     {
         QTest::addColumn<QString>("range");
@@ -161,8 +160,6 @@ private Q_SLOTS:
                                                  << "1" << 5;
         QTest::newRow("1-3, 5") << "1-3, 5"
                                 << "1" << 4;
-        QTest::newRow("two copies in words: once") << "2"
-                                                   << "two" << 1;
         QTest::newRow("2 copies") << "2"
                                   << "2" << 2;
     }
@@ -191,19 +188,34 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<QString>("range");
         QTest::addColumn<QString>("scale"); // empty: Fit
+        QTest::addColumn<QString>("copies");
         QTest::addColumn<QString>("expected");
         QTest::newRow("abc as page range")
             << true << "abc"
             << ""
+            << "1"
             << "Invalid page range: Invalid page range format: \"abc\". Use a format like \"1-3,5,7-9\".";
         QTest::newRow("abc as scale") << true << ""
                                       << "abc"
+                                      << "1"
                                       << "Invalid scale: \"abc\". Enter a number greater than 0, like 1.0.";
         QTest::newRow("zero as scale") << true << ""
                                        << "0"
+                                       << "1"
                                        << "Invalid scale: \"0\". Enter a number greater than 0, like 1.0.";
+        QTest::newRow("page 0") << true << "0"
+                                << ""
+                                << "1"
+                                << "Invalid page range: Page numbers start at 1: \"0\".";
+        for (const char *copies : {"ten", "0", "1000", "2147483648"})
+            QTest::addRow("%s copies", copies)
+                << true << ""
+                << "" << copies
+                << QStringLiteral("Invalid copies: Copies must be a whole number from 1 to 999, not \"%1\".")
+                       .arg(QLatin1String(copies));
         QTest::newRow("no file") << false << ""
                                  << ""
+                                 << "1"
                                  << "Please select a PDF file first!";
     }
     void refusedBeforeAnythingIsPrinted()
@@ -211,12 +223,14 @@ private Q_SLOTS:
         QFETCH(bool, withFile);
         QFETCH(QString, range);
         QFETCH(QString, scale);
+        QFETCH(QString, copies);
         QFETCH(QString, expected);
         openOnTestQueue();
         const int before = schedulerJobs(kQueue);
         if (withFile)
             QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("refused"), 1)));
         setText(card()->pageRangeInput(), range);
+        setText(card()->copiesInput(), copies);
         if (!scale.isEmpty()) {
             card()->scalingControl()->segment(ScalingChoice::custom)->click();
             setText(card()->scaleInput(), scale);

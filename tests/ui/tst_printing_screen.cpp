@@ -88,7 +88,8 @@ private Q_SLOTS:
         const QString pdf = m_files.filePath(QStringLiteral("order.pdf"));
         QVERIFY(test::writeNumberedPdf(pdf, 1));
         QVERIFY(test::choosePdf(screen(), pdf));
-        screen()._printPdf(2, {{QStringLiteral("job-hold-until"), QStringLiteral("indefinite")}});
+        screen().actionsCard()->copiesInput()->setText(QStringLiteral("2"));
+        screen()._printPdf({{QStringLiteral("job-hold-until"), QStringLiteral("indefinite")}});
         QTRY_COMPARE(service().printed.size(), 1);
         const PrintRequest &request = service().printed.first();
         QCOMPARE(request.printer, QStringLiteral("Office"));

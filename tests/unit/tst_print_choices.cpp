@@ -57,26 +57,6 @@ private Q_SLOTS:
         QCOMPARE(parseScaleFactor(text).value_or(0.0), factor);
     }
 
-    void copies_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("copies");
-        QTest::newRow("number") << "3" << 3;
-        QTest::newRow("blanks around") << " 2 " << 2;
-        QTest::newRow("word") << "two" << 1;
-        QTest::newRow("decimal") << "2.5" << 1;
-        QTest::newRow("empty") << "" << 1;
-        QTest::newRow("zero") << "0" << 1;
-        QTest::newRow("negative") << "-4" << 1;
-        QTest::newRow("too large to count") << "99999999999" << 1;
-    }
-    void copies()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, copies);
-        QCOMPARE(parseCopies(text), copies);
-    }
-
     void fileNames_data()
     {
         QTest::addColumn<QString>("path");

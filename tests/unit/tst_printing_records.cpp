@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTest::newRow("one page") << "5" << Spans{{5, 5}} << "5";
         QTest::newRow("blanks around commas") << "1-3, 5" << Spans{{1, 3}, {5, 5}} << "1-3,5";
         QTest::newRow("padded") << "  1-3,5,7-9  " << Spans{{1, 3}, {5, 5}, {7, 9}} << "1-3,5,7-9";
-        QTest::newRow("reversed kept as typed") << "9-7" << Spans{{9, 7}} << "9-7";
+        QTest::newRow("one-page span") << "4-4" << Spans{{4, 4}} << "4";
     }
     void pageRanges()
     {
@@ -95,6 +95,42 @@ private Q_SLOTS:
         QTest::newRow("too large to count")
             << "99999999999"
             << "Invalid page range format: \"99999999999\". Use a format like \"1-3,5,7-9\".";
+        // The scheduler would refuse these only after the job was sent.
+        QTest::newRow("page 0") << "0"
+                                << "Page numbers start at 1: \"0\".";
+        QTest::newRow("span of page 0") << "2, 0-0"
+                                        << "Page numbers start at 1: \"0-0\".";
+        QTest::newRow("backwards") << "1, 3-1"
+                                   << "\"3-1\" runs backwards. Write the lower page first, like \"1-3\".";
+    }
+
+    // One rule for the page's field, --copies and an option "copies=".
+    void copies_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("copies"); // 0: refused
+        QTest::newRow("number") << "3" << 3;
+        QTest::newRow("blanks around") << " 2 " << 2;
+        QTest::newRow("the most") << "999" << 999;
+        QTest::newRow("one past the most") << "1000" << 0;
+        QTest::newRow("word") << "ten" << 0;
+        QTest::newRow("decimal") << "2.5" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-4" << 0;
+        QTest::newRow("past what an int holds") << "2147483648" << 0;
+    }
+    void copies()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, copies);
+        try {
+            QCOMPARE(parseCopies(text), copies);
+        } catch (const CopiesError &error) {
+            QVERIFY2(copies == 0, error.what());
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("Copies must be a whole number from 1 to 999, not \"%1\".").arg(text.trimmed()));
+        }
     }
     void pageRangeErrors()
     {

@@ -155,9 +155,29 @@ PageRange parsePageRange(const QString &text)
         span.last = ends.size() > 1 ? ends.last().toInt(&lastOk) : span.first;
         if (!firstOk || !lastOk)
             throw invalid();
+        if (span.first < 1)
+            throw PageRangeError(QStringLiteral("Page numbers start at 1: \"%1\".").arg(part.trimmed()).toStdString());
+        if (span.last < span.first)
+            throw PageRangeError(QStringLiteral("\"%1\" runs backwards. Write the lower page first, like \"%2-%3\".")
+                                     .arg(part.trimmed())
+                                     .arg(span.last)
+                                     .arg(span.first)
+                                     .toStdString());
         range.spans << span;
     }
     return range;
+}
+
+int parseCopies(const QString &text)
+{
+    bool ok = false;
+    const int copies = text.trimmed().toInt(&ok);
+    if (!ok || copies < 1 || copies > kMaxCopies)
+        throw CopiesError(QStringLiteral("Copies must be a whole number from 1 to %1, not \"%2\".")
+                              .arg(kMaxCopies)
+                              .arg(text.trimmed())
+                              .toStdString());
+    return copies;
 }
 
 QList<JobAttribute> jobAttributes(const PrintRequest &request)

@@ -33,9 +33,26 @@ struct PageRange {
     bool operator==(const PageRange &) const = default;
 };
 
-// Reads "1-3, 5,7-9". Throws PageRangeError for empty text and for text not of
-// that form (a page number too large to count is not of that form either).
+// Reads "1-3, 5,7-9". Throws PageRangeError for empty text, for text not of
+// that form (a page number too large to count is not of that form either), for
+// page 0 and for a span that runs backwards ("3-1"): the print system would
+// refuse the job only once it was sent.
 PageRange parsePageRange(const QString &text);
+
+// A number of copies that is no whole number from 1 to kMaxCopies; what() is
+// the message for the user.
+class CopiesError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The most copies one job may ask for, wherever the number comes from (the
+// page's field, the command line's --copies or an option "copies=").
+constexpr int kMaxCopies = 999;
+
+// Reads a number of copies ("3", " 2 "). Throws CopiesError for anything else:
+// a word, 0, a number past kMaxCopies; a wrong number is said, never printed.
+int parseCopies(const QString &text);
 
 enum class PrintAlignment { center, left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight };
 enum class PrintQuality { draft, low, normal, high };
