@@ -7,14 +7,19 @@
 #include "platform/sysinfo/linux_system_collector.h"
 #include "test_main.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace quillmark;
 using namespace quillmark::sysinfo;
@@ -293,6 +298,41 @@ private Q_SLOTS:
         QCOMPARE(text(snapshot, "BatteryStatus"), QStringLiteral("N/A"));
         QCOMPARE(text(snapshot, "CpuTempC"), QString());
         QCOMPARE(text(snapshot, "TopProcess"), QStringLiteral("<null>"));
+    }
+
+    // A FIFO where a file should be is never opened (that would wait for a
+    // writer without end), an endless line is no fact, and a long one is cut.
+    void oddFilesAreNeitherWaitedForNorShownWhole()
+    {
+        QTemporaryDir root;
+        writeTree(root.path(), laptopTree());
+        writeTree(root.path(),
+                  {{"proc/cpuinfo",
+                    "processor\t: 0\nmodel name\t: " + QByteArray(1024 * 1024, 'x') + "\nmodel name\t: Real CPU "
+                        + QByteArray(300, 'm') + '\n'}});
+        for (const char *fifo : {"etc/os-release", "proc/sys/kernel/hostname"}) {
+            const QByteArray path = QFile::encodeName(root.filePath(QString::fromLatin1(fifo)));
+            QVERIFY(QFile::remove(QString::fromLocal8Bit(path)));
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        }
+        // On its own thread, so that a reader that does wait fails this test
+        // instead of hanging it: the FIFOs are then opened to let it go.
+        std::optional<QJsonObject> snapshot;
+        std::thread collecting([&] { snapshot = LinuxSystemCollector(fixtureEnvironment(root.path())).collect(); });
+        QDeadlineTimer bound(30000);
+        while (!snapshot && !bound.hasExpired())
+            QTest::qWait(10);
+        if (!snapshot) {
+            for (const char *fifo : {"etc/os-release", "proc/sys/kernel/hostname"})
+                ::close(::open(QFile::encodeName(root.filePath(QString::fromLatin1(fifo))).constData(),
+                               O_WRONLY | O_NONBLOCK));
+        }
+        collecting.join();
+        QVERIFY2(bound.remainingTime() > 0, "the collector waited on a FIFO");
+        QVERIFY(snapshot);
+        QCOMPARE(text(*snapshot, "CpuName"), QStringLiteral("Real CPU ") + QString(256 - 9, QLatin1Char('m')));
+        QCOMPARE(text(*snapshot, "OS"), QStringLiteral("<null>"));
+        QCOMPARE(text(*snapshot, "ComputerName"), QStringLiteral("<null>"));
     }
 
     // This machine: the snapshot agrees with what /proc, statvfs and uname say.

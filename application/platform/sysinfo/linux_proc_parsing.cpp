@@ -10,6 +10,24 @@ namespace quillmark::sysinfo {
 
 namespace {
 
+// No real line of these files comes near (a processor's flags take about
+// 1.5 KB); a longer one is no fact to show, and the page would lay it out.
+constexpr qsizetype kMaxLineBytes = 16 * 1024;
+// What one fact shows at most.
+constexpr qsizetype kMaxShownChars = 256;
+
+QList<QByteArray> boundedLines(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.size() > kMaxLineBytes; });
+    return lines;
+}
+
+QString shownText(const QByteArray &value)
+{
+    return QString::fromUtf8(value).left(kMaxShownChars);
+}
+
 // "key<tabs/spaces>: value" of /proc/cpuinfo.
 std::pair<QByteArray, QByteArray> cpuInfoField(const QByteArray &line)
 {
@@ -33,13 +51,13 @@ CpuInfo parseCpuInfo(const QByteArray &text)
     QByteArray physicalId;
     bool sawFlags = false;
     bool hasVirtualization = false;
-    for (const QByteArray &line : text.split('\n')) {
+    for (const QByteArray &line : boundedLines(text)) {
         const auto [key, value] = cpuInfoField(line);
         if (key == "processor") {
             ++info.logicalProcessors;
         } else if (key == "model name" || (key == "Model" && info.modelName.isEmpty())) {
             if (info.modelName.isEmpty())
-                info.modelName = QString::fromUtf8(value);
+                info.modelName = shownText(value);
         } else if (key == "cpu MHz") {
             bool ok = false;
             const double mhz = value.toDouble(&ok);
@@ -121,7 +139,7 @@ std::optional<double> cpuLoadPercent(const std::optional<CpuTimes> &previous, co
 QHash<QString, QString> parseOsRelease(const QByteArray &text)
 {
     QHash<QString, QString> values;
-    for (const QByteArray &raw : text.split('\n')) {
+    for (const QByteArray &raw : boundedLines(text)) {
         const QByteArray line = raw.trimmed();
         const qsizetype equals = line.indexOf('=');
         if (line.startsWith('#') || equals <= 0)
@@ -129,7 +147,7 @@ QHash<QString, QString> parseOsRelease(const QByteArray &text)
         QByteArray value = line.mid(equals + 1);
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.mid(1, value.size() - 2);
-        values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(value));
+        values.insert(QString::fromUtf8(line.left(equals)), shownText(value));
     }
     return values;
 }

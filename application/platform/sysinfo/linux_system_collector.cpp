@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -40,11 +41,27 @@ QString dateTimeText(const QDateTime &moment)
     return moment.isValid() ? moment.toLocalTime().toString(kDateTimeFormat) : QString();
 }
 
+// Opens a file to read only when it is a regular one (as kernel files are):
+// opening a FIFO put where a file should be would wait for a writer without
+// end, and a device may never end its answer.
+int openRegularFile(int directory, const char *path)
+{
+    const int fd = ::openat(directory, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Reads at most `limit` bytes of a file (kernel files come in one or a few
 // reads), `path` relative to the folder open as `directory` (or absolute).
 std::optional<QByteArray> readFileBytes(int directory, const char *path, qsizetype limit)
 {
-    const int fd = ::openat(directory, path, O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(directory, path);
     if (fd < 0)
         return std::nullopt;
     QByteArray data;
@@ -68,7 +85,7 @@ std::optional<QByteArray> readFileBytes(int directory, const char *path, qsizety
 // find the end, for every process on every pass.
 std::optional<QByteArray> readRecord(int directory, const char *path)
 {
-    const int fd = ::openat(directory, path, O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(directory, path);
     if (fd < 0)
         return std::nullopt;
     char buffer[1024];
