@@ -48,7 +48,8 @@ HelpBrowserView::HelpBrowserView(QUrl startAddress, QWidget *parent)
 }
 
 HelpBrowserView::HelpBrowserView(QUrl startAddress, Options options, QWidget *parent)
-    : QWidget(parent), m_startAddress(std::move(startAddress)), m_options(std::move(options))
+    : QWidget(parent), m_startAddress(std::move(startAddress)), m_options(std::move(options)),
+      m_downloadGate(m_options.downloadLimits)
 {
     if (!m_options.hasNetwork)
         m_options.hasNetwork = resolveVerificationHost;
@@ -150,11 +151,13 @@ QCoro::Task<> HelpBrowserView::initSteps()
     m_profile = new QWebEngineProfile(this);
     m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true); // the PDF viewer
     m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
-    m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // A window only at the user's gesture, never at a script's whim.
+    m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &HelpBrowserView::onEngineDownload);
     m_page = new WebPage(m_profile, this);
     connect(m_page, &WebPage::webMessageReceived, this, &HelpBrowserView::onWebMessage);
-    installPageScripts(*m_page);
+    connect(m_page, &WebPage::windowRequested, this, &HelpBrowserView::onWindowRequested);
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_downloadGate.newPage(); });
     m_browser = new QWebEngineView(m_browserFrame);
     m_browser->setPage(m_page);
     m_browserFrame->layout()->addWidget(m_browser);
@@ -235,10 +238,11 @@ void HelpBrowserView::onWebMessage(const QString &message)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return;
     const QJsonObject object = document.object();
-    if (object.value(QStringLiteral("type")).toString() != QLatin1String("download")
-        || !object.value(QStringLiteral("url")).isString())
-        return;
-    m_downloads->handleDownloadFromWeb(QUrl(object.value(QStringLiteral("url")).toString()));
+    const QString type = object.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("gesture"))
+        m_downloadGate.noteGesture();
+    else if (type == QLatin1String("download") && object.value(QStringLiteral("url")).isString())
+        requestDownload(QUrl(object.value(QStringLiteral("url")).toString()), "link");
 }
 
 void HelpBrowserView::onEngineDownload(QWebEngineDownloadRequest *download)
@@ -247,6 +251,25 @@ void HelpBrowserView::onEngineDownload(QWebEngineDownloadRequest *download)
     // way as the page's download links: safe name, no overwriting.
     const QUrl address = download->url();
     download->cancel();
+    requestDownload(address, "served file");
+}
+
+void HelpBrowserView::onWindowRequested(const QUrl &address)
+{
+    if (support_web::isDownloadLink(address))
+        requestDownload(address, "window");
+    else if (m_page)
+        m_page->load(address);
+}
+
+void HelpBrowserView::requestDownload(const QUrl &address, const char *origin)
+{
+    if (const std::optional<QString> refusal = m_downloadGate.refusal()) {
+        qCInfo(lcWebView).noquote() << "not downloaded (" << origin << "):" << address.toDisplayString() << "-"
+                                    << *refusal;
+        Q_EMIT downloadRefused(address, *refusal);
+        return;
+    }
     m_downloads->handleDownloadFromWeb(address);
 }
 

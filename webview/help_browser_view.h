@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support_web/download_gate.h"
 #include "support_web/web_downloads.h"
 
 #include <QCoro/QCoroTask>
@@ -31,7 +32,9 @@ class LoadingBar;
 // until the engine is ready and the start address loaded, then the page with
 // a loading bar, scroll buttons and (when there is a page to go back to) a
 // back button. Ctrl+R and Meta+R reload. Files the page offers for download
-// go to the Downloads folder through the page's download-link script.
+// go to the Downloads folder: a download link the user clicks, or a file the
+// page serves right after the user's click or key; a page's scripts start
+// none by themselves.
 class HelpBrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +46,7 @@ public:
         std::chrono::milliseconds longPress{450};
         std::chrono::milliseconds scrollRepeat{120};
         std::chrono::milliseconds startLoadLimit{45000};
+        support_web::DownloadGateLimits downloadLimits;
     };
 
     explicit HelpBrowserView(QUrl startAddress, QWidget *parent = nullptr);
@@ -71,6 +75,8 @@ public:
 
 Q_SIGNALS:
     void initialized();
+    // A download the page asked for and did not get, and why.
+    void downloadRefused(const QUrl &address, const QString &reason);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -80,6 +86,9 @@ private:
     QCoro::Task<> initSteps();
     void onWebMessage(const QString &message);
     void onEngineDownload(QWebEngineDownloadRequest *download);
+    void onWindowRequested(const QUrl &address);
+    // Starts the download when the gate lets it through.
+    void requestDownload(const QUrl &address, const char *origin);
     void setLoading(bool loading);
     void updateCanGoBack();
     void placeOverlayButtons();
@@ -99,6 +108,7 @@ private:
     RoundButton *m_down = nullptr;
     RoundButton *m_back = nullptr;
     std::unique_ptr<support_web::WebDownloads> m_downloads;
+    support_web::DownloadGate m_downloadGate;
 
     bool _isInitialized = false;
     bool _canGoBack = false;

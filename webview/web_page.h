@@ -4,25 +4,25 @@
 
 namespace quillmark::webview {
 
-// The prefix that marks a console line as a message for the host.
-QString hostMessagePrefix();
-
-// The scripts every document gets at its creation: the host's message
-// channel, the page adapter (drop-down lists, overlay lists, wheel) and the
-// download-link catcher, in that order.
-void installPageScripts(QWebEnginePage &page);
-
-// The embedded page: page scripts reach the host through the console
-// channel; permission requests are refused; a page's new windows open in this
-// page, so nothing escapes the dialog.
+// The embedded page. Every document gets two scripts at its creation: the
+// page adapter (drop-down lists, overlay lists, wheel) in the page's own
+// world, and the download-link catcher in a world of its own. That one talks
+// to the host in console lines marked with this page's secret prefix, which
+// the page's own scripts never see, so nothing they write reaches the host.
+// Permission requests are refused; a page's new windows come to the host as
+// addresses, so nothing escapes the dialog.
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 public:
     explicit WebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
 Q_SIGNALS:
-    // A message a page script posted through window.chrome.webview.postMessage.
+    // A message of the download-link script: {"type":"gesture"} for the
+    // user's click or key, {"type":"download","url":…} for a download link
+    // the user clicked.
     void webMessageReceived(const QString &message);
+    // The first http(s) address of a window the page opened.
+    void windowRequested(const QUrl &address);
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
@@ -30,7 +30,10 @@ protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
 
 private:
+    void installScripts();
     void denyPermission(const QUrl &origin, Feature feature);
+
+    const QString m_channelPrefix;
 };
 
 } // namespace quillmark::webview

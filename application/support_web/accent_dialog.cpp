@@ -143,6 +143,8 @@ DownloadProgressDialog::DownloadProgressDialog(QWidget *parent)
     m_progressText->setFont(ui::textFont(13));
     m_progressText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.70);"));
     body()->addWidget(m_progressText);
+    QPushButton *cancel = addButton(QStringLiteral("Cancel"), kCancel, false, QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, &DownloadProgressDialog::cancelRequested);
     QPushButton *hide = addButton(QStringLiteral("Hide"), kClose, false, QStringLiteral("hideButton"));
     connect(hide, &QPushButton::clicked, this, [this] { m_hiddenByUser = true; });
     setMinimumWidth(360);

@@ -43,7 +43,8 @@ private:
 
 // "Downloading driver...": an indeterminate bar and "Starting..." until the
 // size is known, then the received share as a bar and "Progress: N%". "Hide"
-// closes it; the download goes on.
+// closes it and the download goes on; "Cancel" closes it and ends the
+// download.
 class DownloadProgressDialog : public AccentDialog {
     Q_OBJECT
 public:
@@ -55,6 +56,10 @@ public:
     // "Hide" pressed: the dialog is no longer shown.
     bool isHidden() const { return m_hiddenByUser; }
 
+Q_SIGNALS:
+    // "Cancel" pressed.
+    void cancelRequested();
+
 private:
     QProgressBar *m_bar;
     QLabel *m_progressText;
@@ -65,6 +70,7 @@ private:
 inline constexpr int kRetry = 1;
 inline constexpr int kOpenFolder = 2;
 inline constexpr int kOpenExternally = 3;
+inline constexpr int kCancel = 4;
 inline constexpr int kClose = 0;
 
 // "No internet connection", with "Retry" and "Cancel": true only for Retry.

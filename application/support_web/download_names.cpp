@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace quillmark::support_web {
@@ -9,8 +10,41 @@ namespace quillmark::support_web {
 namespace {
 
 const QString kFallbackName = QStringLiteral("download.bin");
-// File systems take 255 bytes per name; leave room for " (999)".
-constexpr qsizetype kMaxNameLength = 200;
+// File systems take 255 bytes per name, in whatever encoding the name has on
+// disk (UTF-8 here); leave room for " (999)" and the partial-file suffix.
+constexpr qsizetype kMaxNameBytes = 200;
+constexpr qsizetype kMaxSuffixChars = 16;
+
+// The longest start of `text` whose UTF-8 form fits in `bytes`, never cutting
+// a character (a surrogate pair stays whole).
+QString leftInUtf8Bytes(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
+        const qsizetype size = text.mid(end, units).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += units;
+    }
+    return text.left(end);
+}
+
+// Cut to the byte bound with the suffix kept, so the file still opens with
+// the program meant for it.
+QString boundedName(const QString &name)
+{
+    if (name.toUtf8().size() <= kMaxNameBytes)
+        return name;
+    const QString suffix = leftInUtf8Bytes(QFileInfo(name).suffix().left(kMaxSuffixChars), kMaxSuffixChars * 4);
+    if (suffix.isEmpty())
+        return leftInUtf8Bytes(name, kMaxNameBytes);
+    const qsizetype suffixBytes = suffix.toUtf8().size() + 1;
+    return leftInUtf8Bytes(name, kMaxNameBytes - suffixBytes) + QLatin1Char('.') + suffix;
+}
 
 QString lastSegment(const QUrl &address)
 {
@@ -44,10 +78,7 @@ QString safeDownloadFileName(const QUrl &address)
         plain.remove(0, 1);
     while (plain.endsWith(QLatin1Char('.')) || plain.endsWith(QLatin1Char(' ')))
         plain.chop(1);
-    if (plain.size() > kMaxNameLength) {
-        const QString suffix = QFileInfo(plain).suffix().left(16);
-        plain = plain.left(kMaxNameLength - suffix.size() - 1) + QLatin1Char('.') + suffix;
-    }
+    plain = boundedName(plain);
     return plain.isEmpty() ? kFallbackName : plain;
 }
 
@@ -74,10 +105,27 @@ QString freeDownloadPath(const QString &folder, const QString &fileName)
     const QDir dir(folder);
     for (int number = 0; number < 1000; ++number) {
         QString candidate = dir.filePath(number == 0 ? fileName : numberedFileName(fileName, number));
-        if (!QFileInfo::exists(candidate))
+        // A name another download is still writing is taken as well.
+        if (!QFileInfo::exists(candidate) && !QFileInfo::exists(partialDownloadPath(candidate)))
             return candidate;
     }
     return {};
+}
+
+QString partialDownloadPath(const QString &path)
+{
+    return path + QStringLiteral(".part");
+}
+
+QString downloadLinkPattern()
+{
+    return QStringLiteral(R"(\.(exe|msi|zip|rar|dmg|pkg|deb|tar|gz|7z|msix)([?#].*)?$)");
+}
+
+bool isDownloadLink(const QUrl &address)
+{
+    static const QRegularExpression pattern(downloadLinkPattern(), QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(address.toString(QUrl::FullyEncoded)).hasMatch();
 }
 
 QString downloadsFolder()

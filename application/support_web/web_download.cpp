@@ -64,9 +64,10 @@ WebDownload::WebDownload(QNetworkAccessManager &network, QString folder, WebDown
 struct WebDownload::Transfer {
     QNetworkReply *reply = nullptr;
     QString fileName;
-    QFile file;
+    QFile file; // the partial file, until the body is complete
     qint64 announced = -1;
     QString refusal; // why the transfer was stopped from this side
+    bool cancelled = false;
     Result result;
 
     void stop(const QString &why)
@@ -74,13 +75,21 @@ struct WebDownload::Transfer {
         refusal = why;
         reply->abort();
     }
-    // Also after a failure: what was written stays, closed.
     void closeFile()
     {
         if (file.isOpen()) {
             file.flush();
             file.close();
         }
+    }
+    // A transfer that did not end well leaves nothing behind: half a file
+    // is no use and may fill the disk.
+    void discardFile()
+    {
+        closeFile();
+        if (!file.fileName().isEmpty())
+            file.remove();
+        result.path.clear();
     }
 };
 
@@ -99,18 +108,33 @@ QCoro::Task<WebDownload::Result> WebDownload::run(QUrl address, QString fileName
     // own finished() signal.
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> replyOwner(
         transfer.reply, [](QNetworkReply *r) { r->deleteLater(); });
+    m_running = &transfer;
     followReply(transfer);
 
     if (!transfer.reply->isFinished())
         co_await qCoro(transfer.reply, &QNetworkReply::finished);
-    if (!self)
+    if (!self) {
+        transfer.discardFile();
         co_return transfer.result;
+    }
+    m_running = nullptr;
     QObject::disconnect(transfer.reply, nullptr, this, nullptr);
     takeRemainder(transfer);
 
-    const Failure failure = failureOf(transfer);
-    transfer.closeFile();
+    Failure failure = failureOf(transfer);
+    if (failure.reason.isEmpty() && !completeFile(transfer))
+        failure = {transfer.refusal};
+    if (!failure.reason.isEmpty())
+        transfer.discardFile();
     co_return finish(address, transfer, failure);
+}
+
+void WebDownload::cancel()
+{
+    if (!m_running || !m_running->refusal.isEmpty())
+        return;
+    m_running->cancelled = true;
+    m_running->stop(QStringLiteral("cancelled"));
 }
 
 QNetworkReply *WebDownload::startRequest(const QUrl &address)
@@ -157,7 +181,7 @@ void WebDownload::takeData(Transfer &transfer)
         return;
     }
     if (transfer.file.write(chunk) != chunk.size()) {
-        transfer.stop(QStringLiteral("cannot write ") + transfer.file.fileName() + QStringLiteral(": ")
+        transfer.stop(QStringLiteral("cannot write ") + transfer.result.path + QStringLiteral(": ")
                       + transfer.file.errorString());
         return;
     }
@@ -181,7 +205,7 @@ bool WebDownload::openTarget(Transfer &transfer)
         const QString path = freeDownloadPath(m_folder, transfer.fileName);
         if (path.isEmpty())
             break;
-        transfer.file.setFileName(path);
+        transfer.file.setFileName(partialDownloadPath(path));
         if (transfer.file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             transfer.result.path = path;
             return true;
@@ -189,6 +213,31 @@ bool WebDownload::openTarget(Transfer &transfer)
     }
     transfer.refusal = QStringLiteral("cannot create ") + QDir(m_folder).filePath(transfer.fileName)
         + QStringLiteral(": ") + transfer.file.errorString();
+    transfer.file.setFileName(QString()); // not ours: never removed
+    return false;
+}
+
+// The complete body takes its final name; a file that took that name
+// meanwhile stays, and the next free name is used (a rename never replaces).
+bool WebDownload::completeFile(Transfer &transfer)
+{
+    // The last buffered bytes are where a full disk shows.
+    if (!transfer.file.flush()) {
+        transfer.refusal =
+            QStringLiteral("cannot write ") + transfer.result.path + QStringLiteral(": ") + transfer.file.errorString();
+        return false;
+    }
+    transfer.file.close();
+    QString target = transfer.result.path;
+    for (int attempt = 0; attempt < 5 && !target.isEmpty(); ++attempt) {
+        if (transfer.file.rename(target)) {
+            transfer.result.path = target;
+            return true;
+        }
+        target = freeDownloadPath(m_folder, transfer.fileName);
+    }
+    transfer.refusal = QStringLiteral("cannot name the file ") + transfer.result.path + QStringLiteral(": ")
+        + transfer.file.errorString();
     return false;
 }
 
@@ -231,6 +280,12 @@ WebDownload::Failure WebDownload::failureOf(Transfer &transfer)
 
 WebDownload::Result WebDownload::finish(const QUrl &address, Transfer &transfer, const Failure &failure)
 {
+    if (transfer.cancelled) {
+        qCInfo(lcWebView).noquote() << "download of" << address.toDisplayString() << "cancelled";
+        transfer.result.cancelled = true;
+        transfer.result.message = QStringLiteral("Download cancelled.");
+        return transfer.result;
+    }
     if (!failure.reason.isEmpty()) {
         qCInfo(lcWebView).noquote() << "download of" << address.toDisplayString() << "failed:" << failure.reason;
         transfer.result.message = downloadFailureMessage(failure.socketLevel, exceptionText(failure.reason));

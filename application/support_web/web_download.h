@@ -20,16 +20,18 @@ struct WebDownloadLimits {
     qint64 maxBytes = qint64(4) * 1024 * 1024 * 1024;
 };
 
-// One HTTP(S) download of a file into a folder, with its progress. The file
-// is created under a free name (never replacing one); a failure leaves what
-// was written in place, closed.
+// One HTTP(S) download of a file into a folder, with its progress. The body
+// is written beside its final name ("name.part") and renamed when complete,
+// under a free name (never replacing a file); a failure or a cancel removes
+// what was written.
 class WebDownload : public QObject {
     Q_OBJECT
 public:
     struct Result {
         bool ok = false;
-        QString path;    // the file written (also after a failure once it was created)
-        QString message; // for the user, on failure
+        bool cancelled = false; // by cancel(), not a failure to report
+        QString path;           // the file written; empty unless ok
+        QString message;        // for the user, on failure
     };
 
     WebDownload(QNetworkAccessManager &network, QString folder, WebDownloadLimits limits = {},
@@ -37,6 +39,9 @@ public:
 
     // Fetches `address` into the folder under `fileName` (already made safe).
     QCoro::Task<Result> run(QUrl address, QString fileName);
+
+    // Ends a running transfer; run() then returns a cancelled result.
+    void cancel();
 
     qint64 receivedBytes() const { return m_received; }
 
@@ -59,12 +64,14 @@ private:
     void announceProgress(const Transfer &transfer);
     void takeRemainder(Transfer &transfer);
     Failure failureOf(Transfer &transfer);
+    bool completeFile(Transfer &transfer);
     Result finish(const QUrl &address, Transfer &transfer, const Failure &failure);
 
     QNetworkAccessManager &m_network;
     QString m_folder;
     WebDownloadLimits m_limits;
     qint64 m_received = 0;
+    Transfer *m_running = nullptr;
 };
 
 // The user's message for a failed download: the network one for a failure to

@@ -22,11 +22,22 @@ WebDownloads::WebDownloads(QWidget *dialogParent, NetworkCheck hasNetwork, QStri
 
 QCoro::Task<> WebDownloads::handleDownloadFromWeb(QUrl address)
 {
+    // One transfer per address at a time: asking again while it runs (a
+    // double click, a page that repeats itself) adds no second dialog.
+    const QString key = address.toString(QUrl::FullyEncoded);
+    if (m_running.contains(key)) {
+        qCInfo(lcWebView).noquote() << "already downloading" << address.toDisplayString();
+        co_return;
+    }
+    const QPointer<WebDownloads> self(this);
+    m_running.insert(key);
     try {
         co_await download(std::move(address));
     } catch (const std::exception &error) {
         qCWarning(lcWebView) << "download ended with an error:" << error.what();
     }
+    if (self)
+        m_running.remove(key);
 }
 
 QCoro::Task<> WebDownloads::download(QUrl address)
@@ -67,11 +78,15 @@ QCoro::Task<> WebDownloads::download(QUrl address)
         if (progress)
             progress->setProgress(fraction, indeterminate);
     });
+    if (progress)
+        connect(progress, &DownloadProgressDialog::cancelRequested, &transfer, &WebDownload::cancel);
     const WebDownload::Result result = co_await transfer.run(address, fileName);
     closeProgress();
     if (!self || !m_dialogParent)
         co_return;
     Q_EMIT finished(result.ok, result.ok ? result.path : result.message);
+    if (result.cancelled)
+        co_return; // the user's own choice needs no dialog
 
     if (!result.ok) {
         auto *failed = new AccentDialog(m_dialogParent, ui::icons::errorOutline, QStringLiteral("Download failed"),

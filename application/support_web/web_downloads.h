@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -26,7 +27,8 @@ public:
 
     WebDownloads(QWidget *dialogParent, NetworkCheck hasNetwork, QString folder, WebDownloadLimits limits = {});
 
-    // Runs one download to its end, dialogs included. Never throws.
+    // Runs one download to its end, dialogs included; nothing while the same
+    // address is still downloading. Never throws.
     QCoro::Task<> handleDownloadFromWeb(QUrl address);
 
     QString folder() const { return m_folder; }
@@ -44,6 +46,7 @@ private:
     QString m_folder;
     WebDownloadLimits m_limits;
     QNetworkAccessManager m_network;
+    QSet<QString> m_running; // addresses being downloaded
 };
 
 // Shows `filePath` selected in the file manager; without one (or when that

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -19,6 +20,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace quillmark::support_web;
 using quillmark::test::LocalHttpServer;
@@ -158,7 +163,50 @@ private Q_SLOTS:
                  qPrintable(silentResult.message));
         QVERIFY(!bigResult.ok);
         QVERIFY2(bigResult.message.contains("larger than"), qPrintable(bigResult.message));
-        QVERIFY(QFileInfo(bigResult.path).size() <= 100 * 1024); // what came is left, closed
+        QVERIFY(QFileInfo(bigResult.path).size() <= 100 * 1024);
+        QCOMPARE(filesInFolder(), QStringList()); // what came is removed
+    }
+
+    // A transfer broken off midway leaves nothing under the file's name, nor
+    // half a file beside it.
+    void aBrokenTransferLeavesNothing()
+    {
+        LocalHttpServer::Reply broken{200, "application/zip", QByteArray(1024 * 1024, 'b')};
+        broken.announcedLength = 5 * 1024 * 1024;
+        m_server->route("/big.zip", broken);
+        WebDownload download(m_network, m_folder->path());
+        WebDownload::Result result;
+        QVERIFY(runToEnd([&]() -> QCoro::Task<> {
+            result = co_await download.run(QUrl(m_server->baseUrl().toString() + "/big.zip"), "big.zip");
+        }()));
+        QVERIFY(!result.ok);
+        QVERIFY(download.receivedBytes() > 0);
+        QCOMPARE(filesInFolder(), QStringList());
+    }
+
+    // A disk that fills up midway: the download fails with the reason, and
+    // the space it took is given back.
+    void aFullDiskFailsAndLeavesNothing()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        // A mount table of this thread's own, so the small file system is
+        // seen by nobody else and goes with the test.
+        QCOMPARE(unshare(CLONE_NEWNS), 0);
+        QCOMPARE(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        QCOMPARE(mount("tmpfs", QFile::encodeName(m_folder->path()).constData(), "tmpfs", 0, "size=64k"), 0);
+        const auto unmount = qScopeGuard([&] { umount2(QFile::encodeName(m_folder->path()).constData(), MNT_DETACH); });
+        m_server->route("/big.zip", LocalHttpServer::Reply{200, "application/zip", QByteArray(1024 * 1024, 'f')});
+        WebDownload download(m_network, m_folder->path());
+        WebDownload::Result result;
+        QVERIFY(runToEnd([&]() -> QCoro::Task<> {
+            result = co_await download.run(QUrl(m_server->baseUrl().toString() + "/big.zip"), "big.zip");
+        }()));
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.startsWith("Download failed: Exception: cannot write " + m_folder->filePath("big.zip")
+                                           + ": "),
+                 qPrintable(result.message));
+        QCOMPARE(filesInFolder(), QStringList());
     }
 
     // A file of the same name stays as it was; the download takes the next
@@ -205,6 +253,39 @@ private Q_SLOTS:
         // whose dialog still comes after "Hide".
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QTRY_VERIFY(quillmark::test::findVisibleTopLevel<AccentDialog>("downloadFailedDialog"));
+    }
+
+    // "Cancel" in the progress dialog ends the transfer at once: no dialog
+    // follows, nothing stays in the folder. Asking for the same address while
+    // it runs starts no second transfer.
+    void cancelEndsTheDownloadAndLeavesNothing()
+    {
+        LocalHttpServer::Reply endless{200, "application/zip", "z"};
+        endless.trickleMs = 5;
+        m_server->route("/slow.zip", endless);
+        QWidget owner;
+        owner.show();
+        WebDownloads downloads(
+            &owner, []() -> QCoro::Task<bool> { co_return true; }, m_folder->path());
+        QSignalSpy started(&downloads, &WebDownloads::started);
+        QSignalSpy finished(&downloads, &WebDownloads::finished);
+        const QUrl address(m_server->baseUrl().toString() + "/slow.zip");
+        downloads.handleDownloadFromWeb(address);
+        downloads.handleDownloadFromWeb(address);
+        QPointer<DownloadProgressDialog> progress;
+        QTRY_VERIFY(
+            (progress = quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog")));
+        QTRY_COMPARE(filesInFolder(), QStringList{"slow.zip.part"});
+        QCOMPARE(started.size(), 1);
+        progress->grab().save(quillmark::test::artifactPath("download_progress_dialog.png"));
+        progress->findChild<QPushButton *>("cancelButton")->click();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Download cancelled."));
+        QVERIFY(!quillmark::test::findVisibleTopLevel<AccentDialog>("downloadFailedDialog"));
+        QTRY_VERIFY(!quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog"));
+        QCOMPARE(filesInFolder(), QStringList());
+        QCOMPARE(m_server->requestCount("/slow.zip"), 1);
     }
 
     void completionDialogNamesTheFile()
@@ -263,6 +344,11 @@ private Q_SLOTS:
     }
 
 private:
+    QStringList filesInFolder() const
+    {
+        return QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<LocalHttpServer> m_server;
     QNetworkAccessManager m_network;

@@ -37,6 +37,9 @@ public:
         // Trickling: after the head, one byte of `body` every so many
         // milliseconds, until the client goes.
         int trickleMs = 0;
+        // Announced in place of the body's own length: a body shorter than
+        // this is a transfer broken off midway.
+        qint64 announcedLength = 0;
     };
     struct Request {
         QByteArray method;
@@ -130,7 +133,8 @@ private:
             return;
         }
         if (!reply.noLength)
-            response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            response += "Content-Length: "
+                + QByteArray::number(reply.announcedLength > 0 ? reply.announcedLength : reply.body.size()) + "\r\n";
         response += "Connection: close\r\n\r\n";
         socket->write(response + reply.body);
         socket->disconnectFromHost();

@@ -75,6 +75,7 @@ private Q_SLOTS:
         m_server.route("/files/popup.msi", LocalHttpServer::Reply{200, "application/octet-stream", "MSI"});
         m_server.route("/files/missing.exe", LocalHttpServer::Reply{404, "text/html", "not here"});
         m_server.route("/files/..%2F..%2Fevil.exe", LocalHttpServer::Reply{200, "application/octet-stream", "EVIL"});
+        m_server.route("/files/sneaky.zip", LocalHttpServer::Reply{200, "application/zip", "SNEAKY"});
 
         HelpBrowserView::Options options;
         options.hasNetwork = []() -> QCoro::Task<bool> { co_return true; };
@@ -104,35 +105,36 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
-    // Installer and archive links (also a click on an element inside the
-    // link) go to the Downloads folder; the page stays where it is.
+    // Installer and archive links the user clicks (also on an element inside
+    // the link, or a button that opens one in a window) go to the Downloads
+    // folder; the page stays where it is.
     void downloadLinksAreIntercepted_data()
     {
-        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("setup.EXE?x=1") << "document.getElementById('exe').click()"
+        QTest::newRow("setup.EXE?x=1") << "exe"
                                        << "/files/setup.EXE?x=1"
                                        << "setup.EXE" << QByteArray("EXE");
-        QTest::newRow("inside the link") << "document.getElementById('zipInner').click()"
+        QTest::newRow("inside the link") << "zipInner"
                                          << "/files/archive.zip"
                                          << "archive.zip" << QByteArray("NEW ZIP");
-        QTest::newRow("window.open") << "document.getElementById('openDownload').click()"
+        QTest::newRow("window.open") << "openDownload"
                                      << "/files/popup.msi"
                                      << "popup.msi" << QByteArray("MSI");
-        QTest::newRow("encoded separators") << "document.getElementById('evil').click()"
+        QTest::newRow("encoded separators") << "evil"
                                             << "/files/..%2F..%2Fevil.exe"
                                             << "evil.exe" << QByteArray("EVIL");
     }
     void downloadLinksAreIntercepted()
     {
-        QFETCH(QString, script);
+        QFETCH(QString, element);
         QFETCH(QString, path);
         QFETCH(QString, fileName);
         QFETCH(QByteArray, content);
         QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
-        m_view->page()->runJavaScript(script);
+        clickWithMouse(element);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
         QCOMPARE(finished.first().at(1).toString(), QDir(m_downloads).filePath(fileName));
@@ -149,7 +151,7 @@ private Q_SLOTS:
     void aSecondDownloadOfTheSameNameIsNumbered()
     {
         QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
-        m_view->page()->runJavaScript(QStringLiteral("document.getElementById('zip').click()"));
+        clickWithMouse(QStringLiteral("zip"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(finished.first().at(1).toString(), QDir(m_downloads).filePath(QStringLiteral("archive (1).zip")));
         QVERIFY(QFileInfo::exists(QDir(m_downloads).filePath(QStringLiteral("archive.zip"))));
@@ -158,12 +160,53 @@ private Q_SLOTS:
     void aServerErrorIsReported()
     {
         QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
-        m_view->page()->runJavaScript(QStringLiteral("document.getElementById('missing').click()"));
+        clickWithMouse(QStringLiteral("missing"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Download failed: Exception: Server returned 404"));
         support_web::AccentDialog *failed = nullptr;
         QTRY_VERIFY((failed = test::findVisibleTopLevel<support_web::AccentDialog>("downloadFailedDialog")));
         QCOMPARE(failed->message()->text(), QStringLiteral("Download failed: Exception: Server returned 404"));
+    }
+
+    // A page's own scripts start no download: not through a channel to the
+    // host (there is none they can reach, and console lines that imitate it
+    // are only lines), not through windows (none opens without the user), not
+    // by clicking links themselves or serving a file unasked. A click of the
+    // user's still works after all of that.
+    void pageScriptsStartNoDownloads()
+    {
+        QSignalSpy started(&m_view->downloads(), &support_web::WebDownloads::started);
+        QSignalSpy refused(m_view, &HelpBrowserView::downloadRefused);
+        evaluate(QStringLiteral(R"js(
+            (function () {
+              var ask = function (url) { return JSON.stringify({ type: 'download', url: url }); };
+              for (var i = 0; i < 300; ++i) {
+                var url = location.origin + '/files/pushed' + i + '.zip';
+                try { window.chrome.webview.postMessage(ask(url)); } catch (e) { }
+                console.debug('⁣quillmark-host:' + ask(url));
+                console.debug('⁣quillmark-host:' + JSON.stringify({ type: 'gesture' }));
+                window.open('/files/popup' + i + '.msi');
+              }
+              var link = document.createElement('a');
+              link.href = '/files/sneaky.zip';
+              document.body.appendChild(link);
+              link.click();
+              return 0;
+            })())js"));
+        const auto refusedSneaky = [&refused] {
+            return std::any_of(refused.begin(), refused.end(), [](const QList<QVariant> &arguments) {
+                return arguments.at(0).toUrl().path() == QLatin1String("/files/sneaky.zip");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refusedSneaky() || !started.isEmpty(), 30000);
+        QCOMPARE(started.size(), 0);
+
+        QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
+        clickWithMouse(QStringLiteral("exe"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().at(0).toUrl().path(), QStringLiteral("/files/setup.EXE"));
+        QCOMPARE(m_view->page()->url().path(), QStringLiteral("/page.html"));
     }
 
     // Pages and documents open in the view as usual, and the back button

@@ -1,52 +1,41 @@
 // Installer and archive links go to the host, which saves them in the
 // Downloads folder; every other link behaves as the page meant.
+// This script runs in a world of its own: the page's scripts see neither it
+// nor its channel to the host. It reports the user's own clicks and keys
+// (events the engine marks as trusted) and the download links they hit;
+// nothing a page script does by itself gets through.
 (function () {
-  var downloadLink = /\.(exe|msi|zip|rar|dmg|pkg|deb|tar|gz|7z|msix)([?#].*)?$/i;
+  var prefix = '@@QUILLMARK_PREFIX@@';
+  var downloadLink = new RegExp('@@QUILLMARK_DOWNLOAD_LINK@@', 'i');
 
-  function isDownload(address) {
-    try { return downloadLink.test(String(address)); } catch (e) { return false; }
+  function post(message) {
+    try { console.debug(prefix + JSON.stringify(message)); } catch (e) { }
   }
 
-  function absolute(address) {
-    try { return new URL(String(address), document.baseURI).href; } catch (e) { return String(address); }
-  }
-
-  // True when the host took the address.
-  function postDownload(address) {
-    try {
-      var channel = window.chrome && window.chrome.webview;
-      if (!channel || typeof channel.postMessage !== 'function') return false;
-      channel.postMessage(JSON.stringify({ type: 'download', url: address }));
-      return true;
-    } catch (e) { return false; }
+  function enclosingLink(element) {
+    while (element && !(element.tagName && element.tagName.toLowerCase() === 'a' && element.href))
+      element = element.parentElement;
+    return element;
   }
 
   try {
-    document.addEventListener('click', function (event) {
+    // On the window, in the capture phase, and before any page script ran:
+    // the first listener of every click.
+    window.addEventListener('click', function (event) {
       try {
-        var element = event.target;
-        while (element && !(element.tagName && element.tagName.toLowerCase() === 'a' && element.href))
-          element = element.parentElement;
-        if (!element) return;
-        var address = element.href;
-        if (isDownload(address) && postDownload(address)) {
-          event.preventDefault();
-          event.stopPropagation();
-        }
+        if (!event.isTrusted) return;
+        post({ type: 'gesture' });
+        var link = enclosingLink(event.target);
+        if (!link || !downloadLink.test(String(link.href))) return;
+        post({ type: 'download', url: String(link.href) });
+        event.preventDefault();
+        event.stopPropagation();
       } catch (e) { /* the click goes on as usual */ }
     }, true);
-  } catch (e) { }
-
-  try {
-    var pageOpen = window.open;
-    window.open = function (address) {
+    window.addEventListener('keydown', function (event) {
       try {
-        if (address !== undefined && address !== null) {
-          var full = absolute(address);
-          if (isDownload(full) && postDownload(full)) return null;
-        }
+        if (event.isTrusted && (event.key === 'Enter' || event.key === ' ')) post({ type: 'gesture' });
       } catch (e) { }
-      return pageOpen.apply(window, arguments);
-    };
+    }, true);
   } catch (e) { }
 })();
