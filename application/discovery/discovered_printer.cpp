@@ -55,11 +55,25 @@ static void merge(DiscoveredPrinter &into, const DiscoveredPrinter &from)
         into.service = from.service;
 }
 
+QString deviceUuid(const DiscoveredPrinter &printer)
+{
+    if (!printer.service)
+        return QString();
+    QString uuid = printer.service->txt.value(QStringLiteral("UUID")).trimmed().toLower();
+    if (uuid.startsWith(QLatin1String("urn:uuid:")))
+        uuid.remove(0, 9);
+    return uuid;
+}
+
 int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinter &printer)
 {
-    if (printer.ip && !printer.ip->isEmpty()) {
+    // One device's announcements merge: the same UUID in every service type
+    // it offers, or the same instance name on the same host. A print server
+    // announces many printers on one host, and those stay apart.
+    const QString uuid = deviceUuid(printer);
+    if (!uuid.isEmpty()) {
         for (int i = 0; i < printers.size(); ++i) {
-            if (printers[i].ip == printer.ip) {
+            if (deviceUuid(printers[i]) == uuid) {
                 merge(printers[i], printer);
                 return i;
             }
@@ -67,7 +81,9 @@ int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinte
     }
     const QString key = normalizeKey(printer.name, printer.ip);
     for (int i = 0; i < printers.size(); ++i) {
-        if (normalizeKey(printers[i].name, printers[i].ip) == key) {
+        const QString otherUuid = deviceUuid(printers[i]);
+        const bool otherDevice = !uuid.isEmpty() && !otherUuid.isEmpty() && otherUuid != uuid;
+        if (!otherDevice && normalizeKey(printers[i].name, printers[i].ip) == key) {
             merge(printers[i], printer);
             return i;
         }

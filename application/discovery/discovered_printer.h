@@ -33,8 +33,12 @@ QString decodeTxt(const std::optional<QByteArray> &bytes);
 QString deriveModel(const QMap<QString, QString> &txt, const std::optional<QString> &instanceName);
 // The identity of a printer: its name reduced to a-z and 0-9, then "|" + ip.
 QString normalizeKey(const QString &name, const std::optional<QString> &ip);
-// Inserts `printer` into `printers`, or merges it into the first entry with the
-// same host name, else with the same key. Returns the index it went to.
+// The UUID a network printer announces (TXT "UUID", lower case, without
+// "urn:uuid:"); empty when it announces none.
+QString deviceUuid(const DiscoveredPrinter &printer);
+// Inserts `printer` into `printers`, or merges it into the entry of the same
+// device: the same UUID, else the same key (name and host) unless the two
+// announce different UUIDs. Returns the index it went to.
 int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinter &printer);
 // A Bluetooth device name as one line of plain text, at most 248 characters
 // (what the name field carries): control and format characters (escape

@@ -214,6 +214,56 @@ private Q_SLOTS:
         QVERIFY(!cli.readAllStandardOutput().contains("No printers found"));
     }
 
+    // A print server announces many printers on one host; each is an entry
+    // of its own, found by its name. One device announced in two service
+    // types under two names, with one UUID, is one entry.
+    void aPrintServersPrintersStayApart()
+    {
+        QList<test::Announcement> queues;
+        for (int i = 1; i <= 30; ++i) {
+            test::Announcement queue;
+            queue.name = "Load Printer " + QByteArray::number(i).rightJustified(3, '0');
+            queue.host = "load-server.local";
+            queue.address = i == 1 ? "127.200.9.1" : "";
+            queue.port = 631;
+            queue.txt = {"rp=printers/load" + QByteArray::number(i), "pdl=image/pwg-raster",
+                         "UUID=5e1d0000-0000-4000-8000-" + QByteArray::number(i).rightJustified(12, '0')};
+            queues << queue;
+        }
+        test::Announcement twinIpp{
+            "Twin Device", "twin.local", "127.200.9.2",
+            "_ipp._tcp",   631,          {"pdl=image/pwg-raster", "UUID=7a1a0000-0000-4000-8000-000000000001"}};
+        test::Announcement twinIpps{"Twin Device Secure",
+                                    "twin.local",
+                                    "",
+                                    "_ipps._tcp",
+                                    631,
+                                    {"pdl=image/pwg-raster", "UUID=urn:uuid:7A1A0000-0000-4000-8000-000000000001"}};
+        queues << twinIpp << twinIpps;
+        test::ServiceAnnouncer announcer;
+        QVERIFY2(announcer.announce(queues, 30000), qPrintable(announcer.error()));
+
+        AvahiBrowser browser;
+        test::FakeBleScanner scanner;
+        scanner.state = BleAdapterState::Unavailable;
+        WindowsBluetooth bluetooth(scanner, 10ms);
+        PrinterDiscovery discovery(browser, bluetooth, DiscoveryTimings{8000ms, 10ms});
+        QCoro::waitFor(discovery.findPrinters());
+
+        const QList<DiscoveredPrinter> printers = discovery.printers();
+        int loadPrinters = 0;
+        for (const DiscoveredPrinter &printer : printers)
+            loadPrinters += printer.name.startsWith(QLatin1String("Load Printer "));
+        QCOMPARE(loadPrinters, 30);
+        const DiscoveredPrinter *fifteenth = named(printers, QStringLiteral("Load Printer 015"));
+        QVERIFY(fifteenth);
+        QCOMPARE(fifteenth->service->txt.value(QStringLiteral("rp")), QStringLiteral("printers/load15"));
+        int twins = 0;
+        for (const DiscoveredPrinter &printer : printers)
+            twins += printer.name.startsWith(QLatin1String("Twin Device"));
+        QCOMPARE(twins, 1);
+    }
+
     // A hundred printers at once, among them TXT records as large as DNS
     // allows (64 KB in 255-byte strings) and products that are not UTF-8:
     // the scan lists every one within its time, a model that cannot be read

@@ -22,7 +22,7 @@ namespace quillmark::test {
 struct Announcement {
     QByteArray name;
     QByteArray host;    // e.g. "printer-7.local"
-    QByteArray address; // e.g. "127.200.0.7"
+    QByteArray address; // e.g. "127.200.0.7"; empty: the host is announced by another entry
     QByteArray type = "_ipp._tcp";
     quint16 port = 631;
     QByteArrayList txt;
@@ -113,18 +113,27 @@ private:
     {
         for (const Announcement &service : services) {
             AvahiEntryGroup *group = avahi_entry_group_new(m_client, nullptr, nullptr);
-            AvahiAddress address;
-            if (!group || !avahi_address_parse(service.address.constData(), AVAHI_PROTO_INET, &address)
-                || avahi_entry_group_add_address(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AVAHI_PUBLISH_NO_REVERSE,
-                                                 service.host.constData(), &address)
-                    < 0
-                || addService(group, service) < 0 || avahi_entry_group_commit(group) < 0) {
+            if (!group || !addHostAddress(group, service) || addService(group, service) < 0
+                || avahi_entry_group_commit(group) < 0) {
                 m_error = QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client)));
                 return false;
             }
             m_groups << group;
         }
         return true;
+    }
+
+    // A service without an address is one more on a host an earlier one
+    // brought.
+    static bool addHostAddress(AvahiEntryGroup *group, const Announcement &service)
+    {
+        if (service.address.isEmpty())
+            return true;
+        AvahiAddress address;
+        return avahi_address_parse(service.address.constData(), AVAHI_PROTO_INET, &address)
+            && avahi_entry_group_add_address(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AVAHI_PUBLISH_NO_REVERSE,
+                                             service.host.constData(), &address)
+            >= 0;
     }
 
     static int addService(AvahiEntryGroup *group, const Announcement &service)

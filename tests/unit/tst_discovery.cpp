@@ -93,12 +93,17 @@ private Q_SLOTS:
     {
         QList<DiscoveredPrinter> printers;
         const DiscoveredPrinter ipp{"HP A", "Model A", {"Network"}, QStringLiteral("hp.local"), {}, 0};
-        const DiscoveredPrinter pdl{"HP A raw", "Other", {"Network"}, QStringLiteral("hp.local"), {}, 0};
+        const DiscoveredPrinter pdl{"HP A", "Other", {"Network"}, QStringLiteral("hp.local"), {}, 0};
         QCOMPARE(addOrMergePrinter(printers, ipp), 0);
-        QCOMPARE(addOrMergePrinter(printers, pdl), 0); // same host: one entry, first name and model win
+        QCOMPARE(addOrMergePrinter(printers, pdl), 0); // same name, same host: one entry, the first model wins
         QCOMPARE(printers.size(), 1);
-        QCOMPARE(printers[0].name, QStringLiteral("HP A"));
+        QCOMPARE(printers[0].model, QStringLiteral("Model A"));
         QCOMPARE(printers[0].connections, QStringList{"Network"});
+        // Another printer of the same host (a print server's queue) is an
+        // entry of its own.
+        const DiscoveredPrinter queue{"HP A raw", "Other", {"Network"}, QStringLiteral("hp.local"), {}, 0};
+        QCOMPARE(addOrMergePrinter(printers, queue), 1);
+        printers.removeLast();
 
         const DiscoveredPrinter noHost1{"Office_Printer", "M", {"Network"}, std::nullopt, {}, 0};
         const DiscoveredPrinter noHost2{"office-printer", "N", {"Bluetooth"}, std::nullopt, {}, 0};
@@ -109,6 +114,46 @@ private Q_SLOTS:
         const DiscoveredPrinter otherHost{"HP A", "Model A", {"Network"}, QStringLiteral("other.local"), {}, 0};
         QCOMPARE(addOrMergePrinter(printers, otherHost), 2); // another host never merges by name
         QCOMPARE(printers.size(), 3);
+    }
+
+    // The UUID a device announces in every service type ties its
+    // announcements together whatever their names; printers that announce
+    // different UUIDs never merge, even under one name on one host.
+    void mergingByUuid()
+    {
+        const auto announced = [](const QString &name, const QString &host, const QString &type, const QString &uuid) {
+            DiscoveredPrinter printer{name, name, {QStringLiteral("Network")}, host, QStringLiteral("127.0.0.9"), 631};
+            QMap<QString, QString> txt{{QStringLiteral("pdl"), QStringLiteral("image/pwg-raster")}};
+            if (!uuid.isEmpty())
+                txt.insert(QStringLiteral("UUID"), uuid);
+            printer.service = NetworkService{type, host, QStringLiteral("127.0.0.9"), 631, txt};
+            return printer;
+        };
+        QList<DiscoveredPrinter> printers;
+        const QString host = QStringLiteral("server.local");
+        for (int i = 0; i < 100; ++i)
+            addOrMergePrinter(printers,
+                              announced(QStringLiteral("Load Printer %1").arg(i, 3, 10, QLatin1Char('0')), host,
+                                        QStringLiteral("_ipp._tcp"), QStringLiteral("0000-%1").arg(i)));
+        QCOMPARE(printers.size(), 100);
+        QCOMPARE(printers[50].name, QStringLiteral("Load Printer 050"));
+
+        // The same device under another name and case, over TLS.
+        QCOMPARE(addOrMergePrinter(printers,
+                                   announced(QStringLiteral("Load Printer 050 (secure)"), host,
+                                             QStringLiteral("_ipps._tcp"), QStringLiteral("urn:uuid:0000-50"))),
+                 50);
+        QCOMPARE(printers[50].service->type, QStringLiteral("_ipps._tcp"));
+        // Without a UUID, the same name on the same host is still the device.
+        QCOMPARE(addOrMergePrinter(printers,
+                                   announced(QStringLiteral("Load Printer 007"), host,
+                                             QStringLiteral("_pdl-datastream._tcp"), QString())),
+                 7);
+        // A different UUID under a name already listed is another printer.
+        QCOMPARE(addOrMergePrinter(printers,
+                                   announced(QStringLiteral("Load Printer 007"), host, QStringLiteral("_ipp._tcp"),
+                                             QStringLiteral("ffff"))),
+                 100);
     }
 
     void bluetoothNames_data()
