@@ -44,24 +44,39 @@ void stage(ProbeRun &run, const char *message, double fraction)
         run.progress(QString::fromLatin1(message), fraction);
 }
 
-// The printer answers none of ping, its raw port and its web page: it is off
-// or cut off, whatever its queue says.
-void markUnreachable(ProbeRun &run, const QString &address)
+// The printer cannot be printed to: its print port does not answer, or, where
+// the queue names none, nothing at its address does. Either stops every job,
+// whatever the queue says; a problem the printer reports itself (no paper, a
+// jam) stays the headline.
+void markCannotPrint(ProbeRun &run, const QString &where, bool anythingAnswered)
 {
     Record &friendly = *run.friendly;
-    friendly.insert(QStringLiteral("connectivity"), QStringLiteral("Offline"));
-    friendly.insert(QStringLiteral("reachable"), false);
-    if (const QVariant checked = friendly.value(keys::lastChecked); !isNull(checked))
-        friendly.insert(keys::lastConnected, checked);
-    // A problem the printer reports itself (no paper, a jam) stays the verdict.
-    if (friendly.value(keys::severity).toString() != QLatin1String("error")) {
-        friendly.insert(keys::friendlyLabel, QStringLiteral("Printer offline"));
-        friendly.insert(keys::severity, QStringLiteral("warning"));
-        friendly.insert(QStringLiteral("suggestions"),
-                        QVariantList{QStringLiteral("Check power, USB/network cable, or reconnect to Wi\u2011Fi.")});
+    if (!anythingAnswered) {
+        friendly.insert(QStringLiteral("connectivity"), QStringLiteral("Offline"));
+        friendly.insert(QStringLiteral("reachable"), false);
+        if (const QVariant checked = friendly.value(keys::lastChecked); !isNull(checked))
+            friendly.insert(keys::lastConnected, checked);
     }
-    run.log(QStringLiteral("[PrinterHealth] ") + address
-            + QStringLiteral(" answers neither ping, port 9100 nor its web page: the printer is not reachable"));
+    if (friendly.value(keys::severity).toString() != QLatin1String("error")) {
+        friendly.insert(keys::friendlyLabel,
+                        anythingAnswered ? QStringLiteral("Print port closed") : QStringLiteral("Printer offline"));
+        friendly.insert(keys::severity, QStringLiteral("error"));
+        friendly.insert(
+            QStringLiteral("suggestions"),
+            QVariantList{QStringLiteral("Cannot reach the printer at ") + where
+                         + QStringLiteral(". Check power, USB/network cable, or reconnect to Wi\u2011Fi.")});
+    }
+    run.log(QStringLiteral("[PrinterHealth] ")
+            + (anythingAnswered ? where + QStringLiteral(" does not answer: the printer cannot be printed to")
+                                : where
+                       + QStringLiteral(" answers neither ping, its print port nor its web page:"
+                                        " the printer is not reachable")));
+}
+
+QString hostAndPort(const QString &address, int port)
+{
+    return (address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address)
+        + QLatin1Char(':') + QString::number(port);
 }
 
 } // namespace
@@ -70,6 +85,8 @@ QCoro::Task<> NetworkProbes::drain()
 {
     if (ping)
         co_await *ping;
+    if (printPath)
+        co_await *printPath;
     if (port)
         co_await *port;
     if (web)
@@ -83,6 +100,7 @@ QCoro::Task<> NetworkProbes::drain()
     if (alerts)
         co_await *alerts;
     ping.reset();
+    printPath.reset();
     port.reset();
     web.reset();
     descriptions.reset();
@@ -99,9 +117,7 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
 {
     // Whoever owns this object may go while the probes run: they use a copy.
     const DiagnosticProbes self = *this;
-    const Record &friendly = *run.friendly;
-    const std::optional<QString> address = nonEmptyText(friendly.value(keys::ipAddress));
-    const std::optional<QString> webpage = nonEmptyText(friendly.value(QStringLiteral("webpage")));
+    const ProbeTarget target = ProbeTarget::of(*run.friendly);
 
     // The network probes run together (started ahead of the run when the
     // address was known early); their results are taken one after another,
@@ -110,14 +126,14 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
     if (run.prelaunched) {
         QCoro::Task<std::shared_ptr<NetworkProbes>> taking = run.prelaunched();
         network = co_await taking;
-        if (network && (network->address != address || network->webpage != webpage)) {
+        if (network && network->target != target) {
             co_await network->drain(); // launched for another address: start afresh
             network.reset();
         }
     }
     if (!network) {
         QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
-            launchNetworkProbes(self.m_toolkit, self.m_timings, address, webpage, run.communities);
+            launchNetworkProbes(self.m_toolkit, self.m_timings, target, run.communities);
         network = co_await launching;
     }
     QCoro::Task<> probes = self.runProbes(run, *network);
@@ -130,7 +146,7 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     const QVariant driver = run.friendly->value(QStringLiteral("driver")); // as the run found it
     // (Lists are named outside braces: g++ 12 rejects braced lists in coroutines.)
     const QStringList serviceSteps{QStringLiteral("spooler")};
-    const QStringList networkSteps{steps::ping, steps::port9100, steps::webUi};
+    const QStringList networkSteps{steps::ping, steps::printPort, steps::port9100, steps::webUi};
     const QStringList snmpSteps{steps::snmpTools};
 
     stage(run, "Checking the print service", 0.0);
@@ -146,8 +162,10 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
 
 QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &network)
 {
-    const std::optional<QString> &address = network.address;
+    const std::optional<QString> &address = network.target.address;
+    const int printPort = network.target.printPort;
     bool answered = false;
+    std::optional<bool> printPortOpen; // none: the queue names no print port
     if (!address) {
         static const char *const kAddressSteps[] = {"ping", "port_9100", "web_ui"};
         for (const char *id : kAddressSteps)
@@ -165,13 +183,30 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
         else
             run.setStep(steps::ping, StepStatus::failed, QStringLiteral("No ping response"));
 
-        run.setStep(steps::port9100, StepStatus::running,
-                    QStringLiteral("Connecting to ") + *address + QStringLiteral(":9100"));
-        const bool portOpen = co_await *network.port;
-        network.port.reset();
-        answered = answered || portOpen;
-        run.setStep(steps::port9100, portOpen ? StepStatus::done : StepStatus::failed,
-                    portOpen ? QStringLiteral("Port 9100 open") : QStringLiteral("Port 9100 closed or blocked"));
+        if (network.printPath) {
+            const QString where = hostAndPort(*address, printPort);
+            run.setStep(steps::printPort, StepStatus::running, QStringLiteral("Connecting to ") + where);
+            printPortOpen = co_await *network.printPath;
+            network.printPath.reset();
+            answered = answered || *printPortOpen;
+            run.setStep(steps::printPort, *printPortOpen ? StepStatus::done : StepStatus::failed,
+                        *printPortOpen ? where + QStringLiteral(" answers")
+                                       : QStringLiteral("Cannot reach the printer at ") + where);
+        }
+        if (network.port) {
+            run.setStep(steps::port9100, StepStatus::running,
+                        QStringLiteral("Connecting to ") + hostAndPort(*address, 9100));
+            const bool portOpen = co_await *network.port;
+            network.port.reset();
+            answered = answered || portOpen;
+            if (portOpen)
+                run.setStep(steps::port9100, StepStatus::done, QStringLiteral("Port 9100 open"));
+            else if (printPort > 0) // the queue prints elsewhere: nothing is missing
+                run.setStep(steps::port9100, StepStatus::done,
+                            QStringLiteral("Port 9100 closed (not used by this queue)"));
+            else
+                run.setStep(steps::port9100, StepStatus::failed, QStringLiteral("Port 9100 closed or blocked"));
+        }
     }
 
     if (network.web) {
@@ -186,8 +221,8 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
         else
             run.setStep(steps::webUi, StepStatus::failed, QStringLiteral("Web UI returned %1").arg(*head.status));
     }
-    if (address && !answered) {
-        markUnreachable(run, *address);
+    if (address && (!answered || printPortOpen == false)) {
+        markCannotPrint(run, printPortOpen ? hostAndPort(*address, printPort) : *address, answered);
         if (run.notify)
             run.notify();
     }
@@ -234,7 +269,7 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
     const bool fromPrintSystem = takeSpoolerSupplies(run, supplies);
 
     if (agentAnswered) {
-        const QString address = network.address.value_or(QString());
+        const QString address = network.target.address.value_or(QString());
         if (*agentAnswered)
             run.setStep(steps::snmpTools, StepStatus::done, QStringLiteral("SNMP probe completed"));
         else if (fromPrintSystem)
@@ -300,15 +335,26 @@ bool DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLeve
     return true;
 }
 
+ProbeTarget ProbeTarget::of(const Record &friendly)
+{
+    ProbeTarget target;
+    target.address = nonEmptyText(friendly.value(keys::ipAddress));
+    target.webpage = nonEmptyText(friendly.value(QStringLiteral("webpage")));
+    const qint64 port = integerOf(friendly.value(keys::printPortNumber)).value_or(0);
+    if (target.address && port > 0 && port <= 65535)
+        target.printPort = int(port);
+    return target;
+}
+
 QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbes(ProbeToolkit &toolkit,
                                                                                   ProbeTimings timings,
-                                                                                  std::optional<QString> address,
-                                                                                  std::optional<QString> webpage,
+                                                                                  ProbeTarget target,
                                                                                   QStringList communities)
 {
     auto probes = std::make_shared<NetworkProbes>();
-    probes->address = address;
-    probes->webpage = webpage;
+    probes->target = target;
+    const std::optional<QString> &address = target.address;
+    const std::optional<QString> &webpage = target.webpage;
     if (address) {
 #ifdef Q_OS_WIN
         const QStringList pingArguments{QStringLiteral("-n"), QStringLiteral("2"), *address};
@@ -319,7 +365,10 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
                                         QStringLiteral("-w"),  QStringLiteral("2"),  *address};
 #endif
         probes->ping.emplace(toolkit.runProgram(steps::ping, pingArguments, timings.ping));
-        probes->port.emplace(toolkit.tcpConnect(*address, 9100, timings.tcpConnect));
+        if (target.printPort > 0)
+            probes->printPath.emplace(toolkit.tcpConnect(*address, quint16(target.printPort), timings.tcpConnect));
+        if (target.printPort != 9100)
+            probes->port.emplace(toolkit.tcpConnect(*address, 9100, timings.tcpConnect));
     }
     probes->webUrl =
         webpage ? *webpage : (address ? QStringLiteral("http://") + *address + QStringLiteral("/") : QString());

@@ -19,7 +19,7 @@ namespace quillmark {
 struct ProbeTimings {
     std::chrono::milliseconds serviceCommand{5000}; // sc, systemctl, lpstat, PowerShell
     std::chrono::milliseconds ping{5000};           // the ping program (its own deadline is 2 s)
-    std::chrono::milliseconds tcpConnect{2000};     // port 9100
+    std::chrono::milliseconds tcpConnect{2000};     // the print port, port 9100
     std::chrono::milliseconds httpConnect{3000};    // web interface: until the request is out
     std::chrono::milliseconds httpHead{5000};       // web interface: until the response head
     std::chrono::milliseconds snmpWalk{12000};      // one snmpwalk run (2 tries of 2 s each)
@@ -38,15 +38,28 @@ struct WalkResult {
     bool answered() const { return !version.isEmpty(); }
 };
 
+// Where the network probes look: the printer's address, its web page, and
+// the port its queue prints to there (0 when the queue does not say, as a
+// Windows port name or an address read from the location does not).
+struct ProbeTarget {
+    std::optional<QString> address;
+    std::optional<QString> webpage;
+    int printPort = 0;
+
+    // As the friendly details name them.
+    static ProbeTarget of(const Record &friendly);
+    bool operator==(const ProbeTarget &) const = default;
+};
+
 // The network probes of one printer, started and running; their results are
 // taken in order when the probes reach them.
 struct NetworkProbes {
-    std::optional<QString> address;
-    std::optional<QString> webpage;
+    ProbeTarget target;
     QString webUrl;
     std::optional<QString> snmpPath;
     std::optional<QCoro::Task<ProcessOutcome>> ping;
-    std::optional<QCoro::Task<bool>> port;
+    std::optional<QCoro::Task<bool>> printPath; // the print port, when known
+    std::optional<QCoro::Task<bool>> port;      // port 9100, unless it is the print port
     std::optional<QCoro::Task<HttpHeadOutcome>> web;
     std::optional<QCoro::Task<WalkResult>> descriptions, levels, capacities, alerts;
 
@@ -98,13 +111,11 @@ public:
 
     QCoro::Task<> runExtraChecks(ProbeRun run);
 
-    // Starts the network probes for an address and web page (ping, port 9100,
-    // the web page, the SNMP walks). Needs only the toolkit, which outlives
-    // it, so it may run on after whoever started it is gone.
+    // Starts the network probes for a target (ping, the print port, port
+    // 9100, the web page, the SNMP walks). Needs only the toolkit, which
+    // outlives it, so it may run on after whoever started it is gone.
     static QCoro::Task<std::shared_ptr<NetworkProbes>> launchNetworkProbes(ProbeToolkit &toolkit, ProbeTimings timings,
-                                                                           std::optional<QString> address,
-                                                                           std::optional<QString> webpage,
-                                                                           QStringList communities);
+                                                                           ProbeTarget target, QStringList communities);
 
     // Walks `oid` with each community over v2c, then over v1; the first
     // answer wins. An answer is what the agent prints on standard output: a

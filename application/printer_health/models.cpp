@@ -81,14 +81,16 @@ QList<DiagnosticStep> initialDiagnosticSteps()
     return steps;
 }
 
-QList<DiagnosticStep> networkProbeSteps()
+QList<DiagnosticStep> networkProbeSteps(int printPort)
 {
-    return {
-        {steps::ping, QStringLiteral("Ping printer")},
-        {steps::port9100, QStringLiteral("Raw print port 9100")},
-        {steps::webUi, QStringLiteral("Printer web page")},
-        {steps::snmpTools, QStringLiteral("SNMP supplies and alerts")},
-    };
+    QList<DiagnosticStep> list{{steps::ping, QStringLiteral("Ping printer")}};
+    if (printPort > 0)
+        list.append({steps::printPort, QStringLiteral("Print port %1").arg(printPort)});
+    if (printPort != 9100)
+        list.append({steps::port9100, QStringLiteral("Raw print port 9100")});
+    list.append({steps::webUi, QStringLiteral("Printer web page")});
+    list.append({steps::snmpTools, QStringLiteral("SNMP supplies and alerts")});
+    return list;
 }
 
 Record makeDiagnosticsSummary(const QList<DiagnosticStep> &steps, const QDateTime &startedAt,

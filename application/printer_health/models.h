@@ -68,10 +68,11 @@ inline const QString failed = QStringLiteral("failed");
 
 // The ten steps every combined run starts with, all pending.
 QList<DiagnosticStep> initialDiagnosticSteps();
-// The steps of the network probes (ping, port 9100, web interface, SNMP),
-// pending; a run adds them after the print service step when the printer has
-// a network address.
-QList<DiagnosticStep> networkProbeSteps();
+// The steps of the network probes (ping, the port the queue prints to when
+// it names one, port 9100 unless that is it, web interface, SNMP), pending; a
+// run adds them after the print service step when the printer has a network
+// address.
+QList<DiagnosticStep> networkProbeSteps(int printPort = 0);
 
 // The summary of a finished run: "overall", "total", "done", "failed",
 // "failed_list", "passed_list", "duration_ms", "completed_at".

@@ -67,6 +67,10 @@ constexpr HintRow kHints[] = {
      "Install Net-SNMP tools (snmpwalk) or enable SNMP on the device."},
     {"ping", "important", "Ping failed: basic network reachability to printer may be broken.",
      "Verify printer IP, network cable or Wi\u2011Fi connection, and firewall rules."},
+    {"print_port", "critical",
+     "The printer does not answer on the port its queue prints to: jobs wait in the queue and never print.",
+     "Check the printer's power and its network cable or Wi\u2011Fi; if its address has changed, set the printer up "
+     "again."},
     {"port_9100", "important", "Port 9100 closed: raw socket printing may fail for network printers.",
      "Allow TCP 9100 to the printer IP on firewall/router."},
     {"web_ui", "important", "Web UI unreachable: management interface cannot be contacted.",

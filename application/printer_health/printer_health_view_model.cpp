@@ -205,7 +205,7 @@ void PrinterHealthViewModel::insertNetworkSteps()
         || m_friendlyData->value(QStringLiteral("device_link")).toString() == QLatin1String("network");
     if (!networked)
         return;
-    const QList<DiagnosticStep> steps = networkProbeSteps();
+    const QList<DiagnosticStep> steps = networkProbeSteps(ProbeTarget::of(*m_friendlyData).printPort);
     for (auto step = steps.crbegin(); step != steps.crend(); ++step)
         insertStepAfter(QStringLiteral("spooler"), *step);
 }
@@ -281,18 +281,12 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNet
         if (!record)
             co_return std::shared_ptr<NetworkProbes>();
         // The same reading of the address and web page the run makes later.
-        const Record friendly =
-            quillmark::processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {}));
-        std::optional<QString> address = textOf(friendly.value(keys::ipAddress));
-        std::optional<QString> webpage = textOf(friendly.value(QStringLiteral("webpage")));
-        if (address && address->trimmed().isEmpty())
-            address.reset();
-        if (webpage && webpage->trimmed().isEmpty())
-            webpage.reset();
-        if (!address && !webpage)
+        const ProbeTarget probed = ProbeTarget::of(
+            quillmark::processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {})));
+        if (!probed.address && !probed.webpage)
             co_return std::shared_ptr<NetworkProbes>();
         QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
-            DiagnosticProbes::launchNetworkProbes(toolkit, timings, address, webpage, communities);
+            DiagnosticProbes::launchNetworkProbes(toolkit, timings, probed, communities);
         co_return co_await launching;
     } catch (...) {
         co_return std::shared_ptr<NetworkProbes>(); // the run reads the printer again and probes then

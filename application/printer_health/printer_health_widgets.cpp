@@ -83,8 +83,8 @@ FixAction fixActionFor(const QString &stepId, bool hasWebPage)
     static const QStringList settings = {QStringLiteral("spooler"),     steps::driverPresent,
                                          QStringLiteral("permissions"), QStringLiteral("openprinter"),
                                          QStringLiteral("enum"),        steps::printerStatus};
-    static const QStringList network = {steps::ping, steps::port9100, steps::webUi, steps::snmpTools,
-                                        steps::printerAttention};
+    static const QStringList network = {steps::ping,  steps::printPort, steps::port9100,
+                                        steps::webUi, steps::snmpTools, steps::printerAttention};
     if (settings.contains(stepId))
         return FixAction::OpenPrinterSettings;
     if (network.contains(stepId) && hasWebPage)

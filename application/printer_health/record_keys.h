@@ -33,6 +33,8 @@ inline const QString severity = QStringLiteral("severity");
 inline const QString friendlyLabel = QStringLiteral("friendly_label");
 inline const QString rawStatusList = QStringLiteral("raw_status_list");
 inline const QString ipAddress = QStringLiteral("ip_address");
+// The port the queue prints to at the address, when its device URI names one.
+inline const QString printPortNumber = QStringLiteral("print_port_number");
 inline const QString supplyLevels = QStringLiteral("supply_levels");
 inline const QString supplyLabels = QStringLiteral("supply_labels");
 inline const QString supplySource = QStringLiteral("supply_source");
@@ -46,6 +48,7 @@ inline const QString completedAt = QStringLiteral("completed_at");
 
 namespace steps {
 inline const QString ping = QStringLiteral("ping");
+inline const QString printPort = QStringLiteral("print_port");
 inline const QString port9100 = QStringLiteral("port_9100");
 inline const QString webUi = QStringLiteral("web_ui");
 inline const QString snmpTools = QStringLiteral("snmp_tools");

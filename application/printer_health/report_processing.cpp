@@ -58,6 +58,7 @@ QString webpageFor(const QString &address)
 struct Address {
     std::optional<QString> address;
     std::optional<QString> webpage;
+    int printPort = 0; // where the queue prints to at the address, when known
 };
 
 // The address a port name gives: a device URI's network host; else, in a
@@ -69,6 +70,7 @@ Address addressFromPort(const QString &port)
         if (device->host.empty())
             return found;
         found.address = QString::fromStdString(device->host);
+        found.printPort = device->port;
         // A queue that prints to a web address names its web page too.
         if (device->scheme == "http" || device->scheme == "https") {
             const QUrl parsed(port, QUrl::StrictMode);
@@ -309,6 +311,8 @@ void addAddress(Record &details, const Record &target)
         address = fromPort.address;
         if (fromPort.webpage)
             details.insert(QStringLiteral("webpage"), *fromPort.webpage);
+        if (fromPort.printPort > 0)
+            details.insert(keys::printPortNumber, qint64(fromPort.printPort));
     }
     address = addressFromLocation(details, target.value(QStringLiteral("location")), address);
     if (address) {

@@ -6,6 +6,7 @@
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
 #include "test_main.h"
+#include "test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -265,6 +266,15 @@ private Q_SLOTS:
             metrics.value(QStringLiteral("target_info")).toObject().value(QStringLiteral("printer_name")).toString(),
             QStringLiteral("Lab_HP_Color_4500"));
         QVERIFY(metrics.value(QStringLiteral("target_info")).toObject().contains(QStringLiteral("jobs_list")));
+
+        // A printer whose print port nobody answers: critical, with the reason.
+        const CliRun gone = runCli({QStringLiteral("health"), QStringLiteral("Lab_Kyocera_Gone_2040")}, lab);
+        QCOMPARE(gone.exitCode, 1);
+        const QString goneText = QString::fromUtf8(gone.out);
+        QVERIFY2(goneText.contains(QStringLiteral("Verdict: Critical")), qPrintable(goneText));
+        QVERIFY2(goneText.contains(QStringLiteral("Cannot reach the printer at ") + test::labAddress(20)
+                                   + QStringLiteral(":9100")),
+                 qPrintable(goneText));
     }
 
     void healthOfEveryPrinter()

@@ -4,6 +4,7 @@
 
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/probes/qt_probe_toolkit.h"
+#include "printer_health/health_verdict.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
 #include "test_main.h"
@@ -74,26 +75,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("snmp");
         const QString answered = QStringLiteral("done SNMP probe completed");
         QTest::newRow("healthy colour printer")
-            << "Lab_HP_Color_4500" << quillmark::test::labAddress(11) << "done Port 9100 open"
+            << "Lab_HP_Color_4500" << quillmark::test::labAddress(11)
+            << "done " + quillmark::test::labAddress(11) + ":9100 answers"
             << "done Web UI responded (200)"
             << QStringList{"Black Toner Cartridge", "Cyan Toner Cartridge", "Magenta Toner Cartridge",
                            "Yellow Toner Cartridge"}
             << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp" << answered;
         QTest::newRow("401 page, tenths, a jam")
-            << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12) << "done Port 9100 open"
+            << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12)
+            << "done " + quillmark::test::labAddress(12) + ":9100 answers"
             << "done Web UI responded (401)" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900}
             << QList<int>{45, 90} << false << true << "snmp" << answered;
         QTest::newRow("503 page, scaled levels")
-            << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13) << "done Port 9100 open"
+            << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13)
+            << "done " + quillmark::test::labAddress(13) + ":9100 answers"
             << "failed Web UI returned 503" << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"}
             << QList<int>{2000, 500, 1000} << QList<int>{100, 25, 50} << true << false << "snmp" << answered;
         // No agent answers there: a time-out notice is no answer, over v2c or v1.
         QTest::newRow("a page that never answers")
-            << "Lab_Canon_Silent_5100" << quillmark::test::labAddress(14) << "failed Port 9100 closed or blocked"
+            << "Lab_Canon_Silent_5100" << quillmark::test::labAddress(14)
+            << "failed Cannot reach the printer at " + quillmark::test::labAddress(14) + ":9100"
             << "failed Web UI probe failed" << QStringList{} << QList<int>{} << QList<int>{} << false << false << ""
             << "failed No SNMP answer from " + quillmark::test::labAddress(14);
         QTest::newRow("nothing listens") << "Lab_Kyocera_Gone_2040" << quillmark::test::labAddress(20)
-                                         << "failed Port 9100 closed or blocked"
+                                         << "failed Cannot reach the printer at " + quillmark::test::labAddress(20)
+                + ":9100"
                                          << "failed Web UI probe failed" << QStringList{} << QList<int>{}
                                          << QList<int>{} << false << false << ""
                                          << "failed No SNMP answer from " + quillmark::test::labAddress(20);
@@ -127,7 +133,16 @@ private Q_SLOTS:
         QCOMPARE(details.value("ip_address").toString(), address);
         QCOMPARE(stepDetail(*model, QStringLiteral("ping")),
                  address.isEmpty() ? QStringLiteral("(no step)") : QStringLiteral("done Ping responded"));
-        QCOMPARE(stepDetail(*model, QStringLiteral("port_9100")), port);
+        // A socket queue prints to port 9100: that is its print port, and
+        // whether it answers decides whether the printer can print at all.
+        QCOMPARE(stepDetail(*model, QStringLiteral("print_port")), port);
+        QCOMPARE(stepDetail(*model, QStringLiteral("port_9100")), QStringLiteral("(no step)"));
+        const bool printable = !port.startsWith(QLatin1String("failed"));
+        QCOMPARE(countVerdict(model->diagnosticsSteps(), std::nullopt).verdict == Verdict::Critical, !printable);
+        if (!printable) { // (every loopback address answers ping)
+            QCOMPARE(details.value("friendly_label").toString(), QStringLiteral("Print port closed"));
+            QCOMPARE(details.value("severity").toString(), QStringLiteral("error"));
+        }
         QCOMPARE(stepDetail(*model, QStringLiteral("web_ui")), web);
         QCOMPARE(stepDetail(*model, QStringLiteral("snmp_tools")), snmp);
         QCOMPARE(stepDetail(*model, QStringLiteral("driver_present")).left(13), QStringLiteral("done Driver: "));

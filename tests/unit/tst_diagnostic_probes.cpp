@@ -296,12 +296,13 @@ private Q_SLOTS:
         QCOMPARE(result.friendly.value("connectivity").toString(),
                  reachable ? QStringLiteral("Online") : QStringLiteral("Offline"));
         QCOMPARE(result.friendly.value("severity").toString(),
-                 reachable ? QStringLiteral("ready") : QStringLiteral("warning"));
+                 reachable ? QStringLiteral("ready") : QStringLiteral("error"));
         QCOMPARE(result.friendly.value("friendly_label").toString(),
                  reachable ? QStringLiteral("Ready") : QStringLiteral("Printer offline"));
         if (!reachable)
             QCOMPARE(textListOf(result.friendly.value("suggestions")),
-                     QStringList{QStringLiteral("Check power, USB/network cable, or reconnect to Wi\u2011Fi.")});
+                     QStringList{QStringLiteral("Cannot reach the printer at 10.0.0.5. Check power, USB/network cable, "
+                                                "or reconnect to Wi\u2011Fi.")});
 
         // A problem the printer reports itself stays the verdict.
         friendly.insert("friendly_label", QStringLiteral("No paper"));

@@ -38,7 +38,7 @@ struct Fixture {
         toolkit.programs[QStringLiteral("systemctl is-enabled cups.service cups.socket")] =
             FakeProbeToolkit::output(QStringLiteral("enabled\nenabled\n"));
         toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("64 bytes: ttl=64\n"));
-        toolkit.openPorts << QStringLiteral("10.0.0.5:9100");
+        toolkit.openPorts << QStringLiteral("10.0.0.5:9100") << QStringLiteral("10.0.0.5:631");
         toolkit.webStatus[QStringLiteral("http://10.0.0.5/")] = 200;
     }
 
@@ -97,15 +97,15 @@ private Q_SLOTS:
         QCOMPARE(f.model.progress(), 1.0);
         QCOMPARE(f.model.progressMessage(), QStringLiteral("Completed"));
         // The network probes' rows stand after the print service's.
-        QCOMPARE(
-            f.statuses(),
-            (QStringList{"init=done", "enum=done", "default=done", "openprinter=done", "printer_status=done",
-                         "jobs=done", "diagnostics=done", "spooler=done", "ping=done", "port_9100=done", "web_ui=done",
-                         "snmp_tools=failed", "driver_present=done", "permissions=done", "finalize=done"}));
+        QCOMPARE(f.statuses(),
+                 (QStringList{"init=done", "enum=done", "default=done", "openprinter=done", "printer_status=done",
+                              "jobs=done", "diagnostics=done", "spooler=done", "ping=done", "print_port=done",
+                              "port_9100=done", "web_ui=done", "snmp_tools=failed", "driver_present=done",
+                              "permissions=done", "finalize=done"}));
         const Record summary = *f.model.diagnosticsSummary();
         QCOMPARE(summary.value("overall").toString(), QStringLiteral("Issues found"));
         QCOMPARE(summary.value("failed").toInt(), 1); // snmpwalk is not installed here
-        QCOMPARE(summary.value("total").toInt(), 15);
+        QCOMPARE(summary.value("total").toInt(), 16);
         const Record target = *recordOf(f.model.lastReport()->metrics.value("target_info"));
         QVERIFY(target.contains("jobs_list")); // the diagnostics' record
         QCOMPARE(f.model.friendlyDetails().value("ip_address").toString(), QStringLiteral("10.0.0.5"));
@@ -171,7 +171,70 @@ private Q_SLOTS:
         f.spooler.diagnosticsGate.open();
         QCoro::waitFor(std::move(run));
         QCOMPARE(f.toolkit.calls.count(QStringLiteral("tcp 10.0.0.5:9100")), 1); // not probed twice
-        QCOMPARE(f.statuses().value(9), QStringLiteral("port_9100=done"));
+        QCOMPARE(f.toolkit.calls.count(QStringLiteral("tcp 10.0.0.5:631")), 1);
+        QCOMPARE(f.statuses().mid(9, 2), (QStringList{"print_port=done", "port_9100=done"}));
+    }
+
+    // A printer its queue cannot print to is critical, whatever else
+    // answers; a port the queue does not print to is no failure.
+    void thePrintPortDecidesWhetherItPrints_data()
+    {
+        QTest::addColumn<QString>("deviceUri");
+        QTest::addColumn<QStringList>("openPorts");
+        QTest::addColumn<bool>("pingAnswers");
+        QTest::addColumn<bool>("critical");
+        QTest::addColumn<QStringList>("failed");
+        QTest::addColumn<QString>("label");
+        const QString socket = QStringLiteral("socket://10.0.0.5:9100");
+        const QString ipp = QStringLiteral("ipp://10.0.0.5/ipp/print");
+        QTest::newRow("socket, refused") << socket << QStringList{} << true << true
+                                         << QStringList{"print_port", "printer_status"} << "Print port closed";
+        QTest::newRow("socket, nothing answers")
+            << socket << QStringList{} << false << true << QStringList{"ping", "print_port", "printer_status"}
+            << "Printer offline";
+        QTest::newRow("ipp, host gone") << ipp << QStringList{} << false << true
+                                        << QStringList{"ping", "print_port", "printer_status"} << "Printer offline";
+        QTest::newRow("ipp, 9100 closed")
+            << ipp << QStringList{"10.0.0.5:631"} << true << false << QStringList{} << "Ready";
+        QTest::newRow("ipp on its own port")
+            << QStringLiteral("ipp://10.0.0.5:8631/ipp/print") << QStringList{"10.0.0.5:8631"} << true << false
+            << QStringList{} << "Ready";
+        QTest::newRow("socket, open") << socket << QStringList{"10.0.0.5:9100"} << true << false << QStringList{}
+                                      << "Ready";
+    }
+    void thePrintPortDecidesWhetherItPrints()
+    {
+        QFETCH(QString, deviceUri);
+        QFETCH(QStringList, openPorts);
+        QFETCH(bool, pingAnswers);
+        QFETCH(bool, critical);
+        QFETCH(QStringList, failed);
+        QFETCH(QString, label);
+        Fixture f;
+        f.spooler.records[QStringLiteral("Office HP 9015")] =
+            test::printerRecord(QStringLiteral("Office HP 9015"), deviceUri);
+        f.toolkit.openPorts = openPorts;
+        f.toolkit.webStatus.clear();
+        f.toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
+        if (!pingAnswers)
+            f.toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("0 received\n"), 1);
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("Office HP 9015")));
+        QStringList failedIds;
+        for (const DiagnosticStep &step : f.model.diagnosticsSteps())
+            if (step.status == StepStatus::failed && step.id != QLatin1String("web_ui")
+                && step.id != QLatin1String("snmp_tools"))
+                failedIds << step.id;
+        failedIds.sort();
+        QCOMPARE(failedIds, failed);
+        // (The web page and SNMP, not scripted here, add warnings.)
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), std::nullopt).verdict == Verdict::Critical, critical);
+        QCOMPARE(f.model.friendlyDetails().value("friendly_label").toString(), label);
+        if (failed.contains(QStringLiteral("print_port"))) {
+            const QString where = deviceUri.startsWith(QLatin1String("socket")) ? "10.0.0.5:9100" : "10.0.0.5:631";
+            QVERIFY(textListOf(f.model.friendlyDetails().value("suggestions"))
+                        .value(0)
+                        .startsWith("Cannot reach the printer at " + where + "."));
+        }
     }
 
     void selectingWithAutoRun()

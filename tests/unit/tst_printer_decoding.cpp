@@ -153,36 +153,42 @@ PLAIN_TEST(deviceUris)
         DeviceLink link;
         const char *host;
         std::string transport;
+        int port; // the print path's
     };
     const DeviceLink local = DeviceLink::Local, network = DeviceLink::Network, service = DeviceLink::NetworkService,
                      unknown = DeviceLink::Unknown;
     const Case cases[] = {
-        {"ipp by address", "ipp://10.0.0.5/ipp/print", network, "10.0.0.5", "Network"},
-        {"ipps by name, port", "ipps://Printer.local:631/ipp/print", network, "printer.local", "Network"},
-        {"ipp IPv6", "ipp://[fe80::1]:631/ipp/print", network, "fe80::1", "Network"},
-        {"socket with user", "socket://admin@10.0.0.7:9100", network, "10.0.0.7", "Network"},
-        {"lpd", "lpd://10.0.0.8/queue", network, "10.0.0.8", "Network"},
-        {"smb", "smb://server/printer", network, "server", "Network"},
-        {"host that does not read", "socket://-v:9100", network, "", "Network"},
-        {"no host at all", "ipp:///ipp/print", network, "", "Network"},
-        {"IPP over USB", "ipp://localhost:60000/ipp/print", local, "", "USB"},
-        {"this machine, another port", "ipp://127.0.0.1:8631/ipp/print", local, "", "Standard"},
-        {"socket on this machine", "socket://[::1]:9100", local, "", "Standard"},
-        {"another loopback address", "socket://127.5.0.11:9100", network, "127.5.0.11", "Network"},
-        {"usb", "usb://Brother/HL-L2350DW?serial=E7", local, "", "USB"},
-        {"hp usb", "hp:/usb/HP_LaserJet?serial=CN1", local, "", "USB"},
-        {"hpfax usb", "hpfax:/usb/HP_LaserJet?serial=CN1", local, "", "USB"},
-        {"hp parallel", "hp:/par/HP_LaserJet?device=/dev/parport0", local, "", "Standard"},
-        {"hp network by address", "hp:/net/HP_LaserJet?ip=10.0.0.9", network, "10.0.0.9", "Network"},
-        {"hp network by name", "hp:/net/HP_LaserJet?zc=NPI1", network, "npi1.local", "Network"},
-        {"file", "file:///dev/null", local, "", "Standard"},
-        {"parallel", "parallel:/dev/lp0", local, "", "Standard"},
-        {"dnssd", "dnssd://HP%20LaserJet._ipp._tcp.local/?uuid=1", service, "", "Network"},
-        {"cluster", "implicitclass://HP_LaserJet/", service, "", "Network"},
-        {"backend error handler", "beh:/1/3/5/socket://10.0.0.7:9100", network, "10.0.0.7", "Network"},
-        {"Windows port name", "IP_192.168.1.20", unknown, "", "Standard"},
-        {"unknown scheme", "frobnicate://x", unknown, "", "Standard"},
-        {"empty", "", unknown, "", "Standard"},
+        {"ipp by address", "ipp://10.0.0.5/ipp/print", network, "10.0.0.5", "Network", 631},
+        {"ipps by name, port", "ipps://Printer.local:631/ipp/print", network, "printer.local", "Network", 631},
+        {"ipp IPv6", "ipp://[fe80::1]:631/ipp/print", network, "fe80::1", "Network", 631},
+        {"socket with user", "socket://admin@10.0.0.7:9100", network, "10.0.0.7", "Network", 9100},
+        {"lpd", "lpd://10.0.0.8/queue", network, "10.0.0.8", "Network", 515},
+        {"smb", "smb://server/printer", network, "server", "Network", 445},
+        {"host that does not read", "socket://-v:9100", network, "", "Network", 0},
+        {"no host at all", "ipp:///ipp/print", network, "", "Network", 0},
+        {"IPP over USB", "ipp://localhost:60000/ipp/print", local, "", "USB", 0},
+        {"this machine, another port", "ipp://127.0.0.1:8631/ipp/print", local, "", "Standard", 0},
+        {"socket on this machine", "socket://[::1]:9100", local, "", "Standard", 0},
+        {"another loopback address", "socket://127.5.0.11:9100", network, "127.5.0.11", "Network", 9100},
+        {"usb", "usb://Brother/HL-L2350DW?serial=E7", local, "", "USB", 0},
+        {"hp usb", "hp:/usb/HP_LaserJet?serial=CN1", local, "", "USB", 0},
+        {"hpfax usb", "hpfax:/usb/HP_LaserJet?serial=CN1", local, "", "USB", 0},
+        {"hp parallel", "hp:/par/HP_LaserJet?device=/dev/parport0", local, "", "Standard", 0},
+        {"hp network by address", "hp:/net/HP_LaserJet?ip=10.0.0.9", network, "10.0.0.9", "Network", 9100},
+        {"hp network by name", "hp:/net/HP_LaserJet?zc=NPI1", network, "npi1.local", "Network", 9100},
+        {"file", "file:///dev/null", local, "", "Standard", 0},
+        {"parallel", "parallel:/dev/lp0", local, "", "Standard", 0},
+        {"dnssd", "dnssd://HP%20LaserJet._ipp._tcp.local/?uuid=1", service, "", "Network", 0},
+        {"cluster", "implicitclass://HP_LaserJet/", service, "", "Network", 0},
+        {"backend error handler", "beh:/1/3/5/socket://10.0.0.7:9100", network, "10.0.0.7", "Network", 9100},
+        {"socket, another port", "socket://10.0.0.7:9101", network, "10.0.0.7", "Network", 9101},
+        {"ipp, its own port", "ipp://Printer.local:8631/ipp/print", network, "printer.local", "Network", 8631},
+        {"http", "http://10.0.0.5/ipp/print", network, "10.0.0.5", "Network", 80},
+        {"https IPv6 with port", "https://[fe80::2]:8443/ipp", network, "fe80::2", "Network", 8443},
+        {"port past the range", "socket://10.0.0.7:99999", network, "10.0.0.7", "Network", 9100},
+        {"Windows port name", "IP_192.168.1.20", unknown, "", "Standard", 0},
+        {"unknown scheme", "frobnicate://x", unknown, "", "Standard", 0},
+        {"empty", "", unknown, "", "Standard", 0},
     };
     for (const Case &c : cases) {
         PLAIN_ROW(c.name);
@@ -190,6 +196,7 @@ PLAIN_TEST(deviceUris)
         PLAIN_CHECK_EQ(int(device.link), int(c.link));
         PLAIN_CHECK_EQ(device.host, std::string(c.host));
         PLAIN_CHECK_EQ(std::string(device.transport), c.transport);
+        PLAIN_CHECK_EQ(device.port, c.port);
     }
 }
 

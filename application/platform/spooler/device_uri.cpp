@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace quillmark::spooler {
 
@@ -112,11 +113,46 @@ std::string queryValue(const std::string &uri, const std::string &key)
     return {};
 }
 
-DeviceUri network(std::string scheme, std::string host)
+int defaultPort(const std::string &scheme)
+{
+    static const std::pair<const char *, int> kPorts[] = {
+        {"socket", 9100}, {"ipp", 631}, {"ipps", 631}, {"lpd", 515},    {"http", 80},
+        {"https", 443},   {"smb", 445}, {"hp", 9100},  {"hpfax", 9100},
+    };
+    for (const auto &[name, port] : kPorts)
+        if (scheme == name)
+            return port;
+    return 0;
+}
+
+// The port written in "scheme://host:port/…", or 0.
+int uriPort(const std::string &uri)
+{
+    const std::size_t start = uri.find("://");
+    if (start == std::string::npos)
+        return 0;
+    const std::size_t end = uri.find_first_of("/?#", start + 3);
+    std::string authority = uri.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
+    if (const std::size_t at = authority.rfind('@'); at != std::string::npos)
+        authority = authority.substr(at + 1);
+    const std::size_t colon = authority.rfind(':');
+    if (colon == std::string::npos || authority.find(']', colon) != std::string::npos)
+        return 0;
+    const std::string digits = authority.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int port = std::stoi(digits);
+    return port > 0 && port <= 65535 ? port : 0;
+}
+
+DeviceUri network(std::string scheme, std::string host, int port = 0)
 {
     DeviceUri device{std::move(scheme), DeviceLink::Network, {}, "Network"};
-    if (readableHostName(host) || readableIpv6(host))
+    if (readableHostName(host) || readableIpv6(host)) {
         device.host = lowered(std::move(host));
+        device.port = port > 0 ? port : defaultPort(device.scheme);
+    }
     return device;
 }
 
@@ -143,7 +179,7 @@ DeviceUri parseDeviceUri(const std::string &uri)
         // (ipp://localhost:60000/…).
         if (isThisMachine(host))
             return DeviceUri{scheme, DeviceLink::Local, {}, isIppOverUsbPort(uri) ? "USB" : "Standard"};
-        return network(scheme, host);
+        return network(scheme, host, uriPort(uri));
     }
     case Kind::Service:
         return DeviceUri{scheme, DeviceLink::NetworkService, {}, "Network"};

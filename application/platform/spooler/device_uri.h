@@ -21,6 +21,10 @@ struct DeviceUri {
     DeviceLink link = DeviceLink::Unknown;
     std::string host;                   // Network only: the printer's host when the URI names one readably
     const char *transport = "Standard"; // "Network", "USB" or "Standard"
+    // Network only, with a host: the port the queue prints to, the URI's own
+    // or its scheme's (socket 9100, ipp and ipps 631, lpd 515, http 80,
+    // https 443, smb 445; HP's network URIs print to 9100).
+    int port = 0;
 };
 
 DeviceUri parseDeviceUri(const std::string &uri);
