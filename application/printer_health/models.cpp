@@ -36,7 +36,7 @@ const QStringList &printerRecordKeys()
         keys::printerName,          QStringLiteral("status"),  keys::statusText,     QStringLiteral("attributes"),
         keys::attributesText,       keys::driverName,          keys::portName,       keys::shareName,
         QStringLiteral("location"), QStringLiteral("comment"), keys::printProcessor, QStringLiteral("datatype"),
-        QStringLiteral("jobs"),     keys::averagePpm,
+        QStringLiteral("jobs"),     keys::averagePpm,          keys::stateReasons,
     };
     return keys;
 }

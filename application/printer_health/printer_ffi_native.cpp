@@ -91,6 +91,7 @@ Record NativeSpooler::printerRecord(const spooler::PrinterInfo &info, bool withJ
         {QStringLiteral("datatype"), fromUtf8(info.datatype)},
         {QStringLiteral("jobs"), qint64(info.jobCount)},
         {keys::averagePpm, qint64(info.averagePpm)},
+        {keys::stateReasons, toVariantList(toQStringList(info.stateReasons))},
     };
     if (withJobs) {
         QVariantList jobs;

@@ -19,6 +19,8 @@ inline const QString schedulerError = QStringLiteral("scheduler_error");
 inline const QString printerName = QStringLiteral("printer_name");
 inline const QString statusText = QStringLiteral("status_text");
 inline const QString attributesText = QStringLiteral("attributes_text");
+// The printer's IPP state reasons with their suffixes, where the print system has them.
+inline const QString stateReasons = QStringLiteral("state_reasons");
 inline const QString driverName = QStringLiteral("driver_name");
 inline const QString portName = QStringLiteral("port_name");
 inline const QString shareName = QStringLiteral("share_name");

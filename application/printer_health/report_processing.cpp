@@ -113,7 +113,9 @@ QString connectivityOf(const QStringList &statusWords)
 QString suppliesOf(const QStringList &statusWords)
 {
     const QStringList lower = lowered(statusWords);
-    if (anyContains(lower, {"toner low", "no toner", "ink low"}))
+    if (anyContains(lower, {"no toner"}))
+        return QStringLiteral("Empty");
+    if (anyContains(lower, {"toner low", "ink low"}))
         return QStringLiteral("Low");
     if (anyContains(lower, {"toner", "ink"}))
         return QStringLiteral("Check");
@@ -186,39 +188,110 @@ std::optional<QString> modelOf(const QString &printerName)
 
 using namespace report_processing;
 
-FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStringList &statusWords)
+namespace {
+
+int severityRank(const QString &severity)
+{
+    if (severity == QLatin1String("error"))
+        return 2;
+    return severity == QLatin1String("warning") ? 1 : 0;
+}
+
+// How bad the printer says a condition is, by its state reasons with one of
+// `bases`: "-error" (or no suffix, which IPP reads as an error) stops
+// printing, "-warning" does not yet, "-report" only informs. None when no
+// reason names the condition (a spooler that reports bits alone).
+std::optional<QString> severityFromReasons(const QStringList &reasons, std::initializer_list<const char *> bases)
+{
+    std::optional<QString> found;
+    for (const QString &reason : reasons) {
+        for (const char *base : bases) {
+            if (!reason.startsWith(QLatin1String(base)))
+                continue;
+            const QString suffix = reason.mid(qsizetype(qstrlen(base)));
+            if (suffix == QLatin1String("-report"))
+                continue;
+            if (suffix.isEmpty() || suffix == QLatin1String("-error"))
+                return QStringLiteral("error");
+            if (suffix == QLatin1String("-warning"))
+                found = QStringLiteral("warning");
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStringList &statusWords,
+                                   const QStringList &stateReasons)
 {
     struct Row {
         std::initializer_list<const char *> needles;
         const char *label;
         const char *severity;
         const char *suggestion;
+        std::initializer_list<const char *> reasons; // the state reasons behind the words
     };
     static const Row rows[] = {
-        {{"paper out"}, "No paper", "error", "Load paper into the main tray and press Continue."},
-        {{"paper jam"}, "Paper jam", "error", "Open the printer, remove jammed paper, then restart the print job."},
-        {{"toner low", "no toner", "ink low"},
+        {{"paper out"},
+         "No paper",
+         "error",
+         "Load paper into the main tray and press Continue.",
+         {"media-empty", "media-needed"}},
+        {{"paper jam"},
+         "Paper jam",
+         "error",
+         "Open the printer, remove jammed paper, then restart the print job.",
+         {"media-jam"}},
+        {{"no toner"},
+         "Toner or ink empty",
+         "error",
+         "Replace the empty toner cartridge or ink tank: the printer cannot print until then.",
+         {"toner-empty", "marker-supply-empty"}},
+        {{"door open"},
+         "Door open",
+         "error",
+         "Close the printer's doors and covers.",
+         {"door-open", "cover-open", "interlock-open"}},
+        {{"toner low", "ink low"},
          "Low toner or ink",
          "warning",
-         "Replace or top up the toner/ink to avoid failed prints."},
+         "Replace or top up the toner/ink to avoid failed prints.",
+         {"toner-low", "marker-supply-low"}},
         {{"offline", "not available"},
          "Printer offline",
          "warning",
-         "Check power, USB/network cable, or reconnect to Wi\u2011Fi."},
+         "Check power, USB/network cable, or reconnect to Wi\u2011Fi.",
+         {}},
         {{"busy", "printing"},
          "Currently printing",
          "warning",
-         "Printer is processing jobs \u2014 wait for it to finish."},
-        {{"ready", "none"}, "Ready", "ready", "Printer is ready to print."},
+         "Printer is processing jobs \u2014 wait for it to finish.",
+         {}},
+        {{"ready", "none"}, "Ready", "ready", "Printer is ready to print.", {}},
         {{"error", "user intervention", "out of memory"},
          "Printer error",
          "error",
-         "Check printer display for details and open the printer settings."},
+         "Check printer display for details and open the printer settings.",
+         {}},
     };
+    // Of the conditions the words name, the worst speaks; among equals, the
+    // first in the table.
     const QStringList lower = lowered(statusWords);
-    for (const Row &row : rows)
-        if (anyContains(lower, row.needles))
-            return {QString::fromUtf8(row.label), QString::fromUtf8(row.severity), {QString::fromUtf8(row.suggestion)}};
+    const Row *chosen = nullptr;
+    QString chosenSeverity;
+    for (const Row &row : rows) {
+        if (!anyContains(lower, row.needles))
+            continue;
+        const QString severity =
+            severityFromReasons(stateReasons, row.reasons).value_or(QString::fromUtf8(row.severity));
+        if (!chosen || severityRank(severity) > severityRank(chosenSeverity)) {
+            chosen = &row;
+            chosenSeverity = severity;
+        }
+    }
+    if (chosen)
+        return {QString::fromUtf8(chosen->label), chosenSeverity, {QString::fromUtf8(chosen->suggestion)}};
     if (!statusWords.isEmpty())
         return {statusWords.join(QStringLiteral(", ")), QStringLiteral("warning"), {}};
     return {statusCode ? QStringLiteral("Status code: ") + QString::number(*statusCode) : QStringLiteral("Unknown"),
@@ -382,8 +455,8 @@ Record processReport(const PrinterReport &report)
     Record details;
     const QStringList statusWords = textListOf(target->value(keys::statusText));
     const QStringList attributeWords = textListOf(target->value(keys::attributesText));
-    const FriendlyStatus friendly =
-        mapStatusToFriendly(integerOf(target->value(QStringLiteral("status"))), statusWords);
+    const FriendlyStatus friendly = mapStatusToFriendly(integerOf(target->value(QStringLiteral("status"))), statusWords,
+                                                        textListOf(target->value(keys::stateReasons)));
     addRawStatus(details, *target, statusWords, attributeWords);
 
     const QString connectivity = connectivityOf(statusWords);

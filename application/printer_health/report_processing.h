@@ -15,7 +15,11 @@ struct FriendlyStatus {
     bool operator==(const FriendlyStatus &) const = default;
 };
 
-FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStringList &statusWords);
+// The worst condition the words name decides; the printer's own state
+// reasons, where the print system gives them, set how bad it is by their
+// suffix ("-error" stops printing, "-warning" not yet).
+FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStringList &statusWords,
+                                   const QStringList &stateReasons = {});
 
 // The friendly details of a combined report: verdict, severity and advice,
 // connectivity and supplies, address and web page, maker, model, categories,

@@ -5,6 +5,7 @@
 #include "platform/cups/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
+#include "private_scheduler.h"
 #include "test_main.h"
 #include "test_support.h"
 
@@ -275,6 +276,51 @@ private Q_SLOTS:
         QVERIFY2(goneText.contains(QStringLiteral("Cannot reach the printer at ") + test::labAddress(20)
                                    + QStringLiteral(":9100")),
                  qPrintable(goneText));
+    }
+
+    // The printer's own state reasons reach the verdict with their weight:
+    // empty toner that stops printing is critical and says "empty"; a
+    // report only informs. (A private scheduler: the reasons are set on its
+    // queues by an administrator's request, as a printer's backend would.)
+    void stateReasonsWeighAsThePrinterSays_data()
+    {
+        QTest::addColumn<QString>("reasons");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("toner empty, stopped") << "toner-empty-error" << true << "Critical"
+                                              << "Toner or ink empty";
+        QTest::newRow("two empty inks") << "marker-supply-empty-error,marker-supply-low-warning" << false << "Critical"
+                                        << "Toner or ink empty";
+        QTest::newRow("low, as a report") << "toner-low-report" << false << "Health"
+                                          << "Ready";
+        QTest::newRow("low, as a warning") << "marker-supply-low-warning" << false << "Good"
+                                           << "Low toner or ink";
+    }
+    void stateReasonsWeighAsThePrinterSays()
+    {
+        QFETCH(QString, reasons);
+        QFETCH(bool, stopped);
+        QFETCH(QString, verdict);
+        QFETCH(QString, label);
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        QVERIFY(scheduler.tool(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-p"), QStringLiteral("Inkless"), QStringLiteral("-E"),
+                                QStringLiteral("-v"), QStringLiteral("file:///dev/null")}));
+        QVERIFY(scheduler.setReasons(QStringLiteral("Inkless"), reasons));
+        if (stopped)
+            QVERIFY(scheduler.tool(QStringLiteral("cupsdisable"), {QStringLiteral("Inkless")}));
+        const CliRun run =
+            runCli({QStringLiteral("health"), QStringLiteral("Inkless"), QStringLiteral("--json")}, scheduler.server());
+        const QJsonObject result = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(result.value(QStringLiteral("verdict")).toString(), verdict);
+        QCOMPARE(run.exitCode, verdict == QLatin1String("Health") ? 0 : 1);
+        QCOMPARE(result.value(QStringLiteral("friendly_details"))
+                     .toObject()
+                     .value(QStringLiteral("friendly_label"))
+                     .toString(),
+                 label);
     }
 
     void healthOfEveryPrinter()

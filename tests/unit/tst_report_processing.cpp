@@ -67,9 +67,13 @@ private Q_SLOTS:
         QTest::newRow("jam") << QStringList{"Paper jam"} << 8LL << "Paper jam"
                              << "error"
                              << "Open the printer, remove jammed paper, then restart the print job.";
-        QTest::newRow("no toner") << QStringList{"No toner"} << 0LL << "Low toner or ink"
-                                  << "warning"
-                                  << "Replace or top up the toner/ink to avoid failed prints.";
+        QTest::newRow("no toner")
+            << QStringList{"No toner"} << 0LL << "Toner or ink empty"
+            << "error"
+            << "Replace the empty toner cartridge or ink tank: the printer cannot print until then.";
+        QTest::newRow("toner low") << QStringList{"Toner low"} << 0LL << "Low toner or ink"
+                                   << "warning"
+                                   << "Replace or top up the toner/ink to avoid failed prints.";
         QTest::newRow("offline") << QStringList{"Offline"} << 0LL << "Printer offline"
                                  << "warning"
                                  << QString::fromUtf8("Check power, USB/network cable, or reconnect to Wi\u2011Fi.");
@@ -77,9 +81,13 @@ private Q_SLOTS:
                                        << "warning"
                                        << QString::fromUtf8(
                                               "Check power, USB/network cable, or reconnect to Wi\u2011Fi.");
-        QTest::newRow("printing outranks error")
-            << QStringList{"Error", "Printing"} << 0LL << "Currently printing"
-            << "warning" << QString::fromUtf8("Printer is processing jobs \u2014 wait for it to finish.");
+        QTest::newRow("error outranks printing") << QStringList{"Error", "Printing"} << 0LL << "Printer error"
+                                                 << "error"
+                                                 << "Check printer display for details and open the printer settings.";
+        QTest::newRow("error outranks offline") << QStringList{"Offline", "No toner"} << 0LL << "Toner or ink empty"
+                                                << "error"
+                                                << "Replace the empty toner cartridge or ink tank: the printer cannot "
+                                                   "print until then.";
         QTest::newRow("ready") << QStringList{"Ready"} << 0LL << "Ready"
                                << "ready"
                                << "Printer is ready to print.";
@@ -89,7 +97,10 @@ private Q_SLOTS:
         QTest::newRow("user intervention") << QStringList{"User intervention required"} << 0LL << "Printer error"
                                            << "error"
                                            << "Check printer display for details and open the printer settings.";
-        QTest::newRow("unmatched words") << QStringList{"Paused", "Door open"} << 1LL << "Paused, Door open"
+        QTest::newRow("door open") << QStringList{"Door open"} << 1LL << "Door open"
+                                   << "error"
+                                   << "Close the printer's doors and covers.";
+        QTest::newRow("unmatched words") << QStringList{"Paused", "Manual feed"} << 1LL << "Paused, Manual feed"
                                          << "warning"
                                          << "";
         QTest::newRow("empty with code") << QStringList{} << 5LL << "Status code: 5"
@@ -112,6 +123,53 @@ private Q_SLOTS:
         QCOMPARE(status.suggestions, suggestion.isEmpty() ? QStringList{} : QStringList{suggestion});
     }
 
+    // Where the printer's own state reasons come along, their suffix says how
+    // bad a condition is: "-error" (or none) stops printing, "-warning" not
+    // yet; the worst condition is the one shown.
+    void stateReasonsSetTheSeverity_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("severity");
+        QTest::newRow("stopped, toner empty")
+            << QStringList{"Paused", "No toner"} << QStringList{"paused", "toner-empty-error"} << "Toner or ink empty"
+            << "error";
+        QTest::newRow("two empty inks") << QStringList{"No toner"}
+                                        << QStringList{"marker-supply-empty-error", "marker-supply-empty-error"}
+                                        << "Toner or ink empty"
+                                        << "error";
+        QTest::newRow("empty without a suffix")
+            << QStringList{"No toner"} << QStringList{"toner-empty"} << "Toner or ink empty"
+            << "error";
+        QTest::newRow("empty, the printer says a warning")
+            << QStringList{"No toner"} << QStringList{"toner-empty-warning"} << "Toner or ink empty"
+            << "warning";
+        QTest::newRow("the worst speaks")
+            << QStringList{"Paper out", "No toner"} << QStringList{"media-empty-warning", "toner-empty-error"}
+            << "Toner or ink empty"
+            << "error";
+        QTest::newRow("paper out as a warning")
+            << QStringList{"Paper out"} << QStringList{"media-empty-warning"} << "No paper"
+            << "warning";
+        QTest::newRow("a cover open, an error")
+            << QStringList{"Door open"} << QStringList{"cover-open-error"} << "Door open"
+            << "error";
+        QTest::newRow("low, as a warning")
+            << QStringList{"Toner low"} << QStringList{"marker-supply-low-warning"} << "Low toner or ink"
+            << "warning";
+    }
+    void stateReasonsSetTheSeverity()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, reasons);
+        QFETCH(QString, label);
+        QFETCH(QString, severity);
+        const FriendlyStatus status = mapStatusToFriendly(0, words, reasons);
+        QCOMPARE(status.label, label);
+        QCOMPARE(status.severity, severity);
+    }
+
     void connectivityAndSupplies_data()
     {
         QTest::addColumn<QStringList>("words");
@@ -126,7 +184,7 @@ private Q_SLOTS:
         QTest::newRow("processing, toner low") << QStringList{"Processing", "Toner low"} << "Online"
                                                << "Low";
         QTest::newRow("no toner") << QStringList{"No toner"} << "Unknown"
-                                  << "Low";
+                                  << "Empty";
         QTest::newRow("toner word only") << QStringList{"Toner cartridge missing"} << "Unknown"
                                          << "Check";
         QTest::newRow("not available") << QStringList{"Not available"} << "Offline"

@@ -125,6 +125,9 @@ PrinterQuery CupsSpoolerBackend::queryPrinter(const std::string &name, bool with
     PrinterInfo &info = query.info;
     info.name = textOf(printer, "printer-name");
     info.status = cupsStatusBits(facts);
+    for (const std::string &reason : facts.reasons)
+        if (reason != "none")
+            info.stateReasons.push_back(reason.substr(0, 128));
     info.attributes = cupsAttributeBits(facts);
     info.driverName = textOf(printer, "printer-make-and-model");
     info.portName = facts.deviceUri;

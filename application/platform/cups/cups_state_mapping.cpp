@@ -72,6 +72,10 @@ std::uint32_t cupsStatusBits(const CupsPrinterFacts &facts)
     if (!facts.acceptingJobs)
         bits |= PrinterStatus::NotAvailable;
     for (const std::string &reason : facts.reasons) {
+        // A report only informs (a supply getting low, the media the next
+        // job wants): it names no condition of the printer's.
+        if (endsWith(reason, "-report"))
+            continue;
         const std::string base = baseReason(reason);
         bool known = false;
         for (const auto &[name, bit] : kReasonBits) {
@@ -80,9 +84,7 @@ std::uint32_t cupsStatusBits(const CupsPrinterFacts &facts)
                 known = true;
             }
         }
-        // The printer asks for paper only as a warning or an error; as a
-        // report it merely says which media the next job wants.
-        if (base == "media-needed" && !endsWith(reason, "-report")) {
+        if (base == "media-needed") {
             bits |= PrinterStatus::PaperOut;
             known = true;
         }

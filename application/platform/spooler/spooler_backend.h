@@ -37,6 +37,9 @@ struct PrinterInfo {
     std::string datatype;
     std::uint32_t jobCount = 0;
     std::uint32_t averagePpm = 0;
+    // The printer's own state reasons ("toner-empty-error", …), where the
+    // print system keeps them; the status bits lose their suffixes.
+    std::vector<std::string> stateReasons;
     std::vector<JobInfo> jobs; // filled only when asked for, at most kMaxJobs
 };
 
