@@ -137,22 +137,26 @@ int track(PrintRequest request, std::chrono::milliseconds limit, bool asJson, Ou
 }
 
 // JSON is one line per list while watching, so each change is one line to read.
-void printJobs(const QString &printer, const QList<PrintJob> &jobs, bool asJson, bool oneLine, Output &io)
+void printJobs(const QString &printer, const ListedJobs &jobs, bool asJson, bool oneLine, Output &io)
 {
     if (asJson) {
         QVariantList list;
-        for (const PrintJob &job : jobs)
+        for (const PrintJob &job : jobs.newest)
             list << jobJson(job);
-        io.out << toJsonText(fromRecord(Record{{QStringLiteral("printer"), printer}, {QStringLiteral("jobs"), list}}),
+        io.out << toJsonText(fromRecord(Record{{QStringLiteral("printer"), printer},
+                                               {QStringLiteral("jobs"), list},
+                                               {QStringLiteral("total_jobs"), qint64(jobs.total)}}),
                              oneLine ? 0 : 2)
                << '\n';
-    } else if (jobs.isEmpty()) {
+    } else if (jobs.newest.isEmpty()) {
         io.out << "No unfinished jobs on " << terminalText(printer) << ".\n";
     } else {
         io.out << QStringLiteral("ID").leftJustified(8) << QStringLiteral("STATUS").leftJustified(19) << "TITLE\n";
-        for (const PrintJob &job : jobs)
+        for (const PrintJob &job : jobs.newest)
             io.out << QString::number(job.id).leftJustified(8) << job.statusText().leftJustified(19)
                    << terminalText(job.title) << '\n';
+        if (const QString shown = jobsShownText(jobs.newest.size(), jobs.total); !shown.isEmpty())
+            io.out << shown << ".\n";
     }
     io.out.flush();
 }
@@ -230,12 +234,18 @@ int runPrint(const QStringList &arguments, Output &io)
 int runJobs(const QStringList &arguments, Output &io)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("List a printer's unfinished jobs."));
+    parser.setApplicationDescription(QStringLiteral("List a printer's unfinished jobs, the newest first."));
     parser.addPositionalArgument(QStringLiteral("PRINTER"), QStringLiteral("The printer."));
     const QCommandLineOption watch(
         QStringLiteral("watch"),
         QStringLiteral("Keep listing: again whenever the jobs change (every 2 s), until interrupted."));
+    const QCommandLineOption limit(
+        QStringLiteral("limit"),
+        QStringLiteral("List the newest N jobs at most (1 to %1, the default); a longer queue says how many it holds.")
+            .arg(kMaxListedJobs),
+        QStringLiteral("N"), QString::number(kMaxListedJobs));
     parser.addOption(watch);
+    parser.addOption(limit);
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Print JSON (with --watch: one line per change)."));
     if (const int done = parseWithJson(parser, json, QStringLiteral("jobs"), arguments, 1, io); done >= 0)
@@ -244,21 +254,29 @@ int runJobs(const QStringList &arguments, Output &io)
         io.err << kProgram << " jobs: give the printer\n";
         return UsageError;
     }
+    bool limitOk = false;
+    const int listed = parser.value(limit).toInt(&limitOk);
+    if (!limitOk || listed < 1 || listed > kMaxListedJobs) {
+        io.err << kProgram << " jobs: --limit takes a number of jobs from 1 to " << kMaxListedJobs << '\n';
+        return UsageError;
+    }
     const QString printer = parser.positionalArguments().first();
     const bool asJson = parser.isSet(json);
 
-    std::unique_ptr<JobListStream> stream = printing().jobListing(printer);
+    std::unique_ptr<JobListStream> stream = printing().jobListing(printer, listed);
     QEventLoop loop;
-    std::optional<QList<PrintJob>> shown;
+    std::optional<ListedJobs> shown;
     QString error;
-    QObject::connect(stream.get(), &JobListStream::jobsListed, &loop, [&](const QList<PrintJob> &jobs) {
-        if (!shown || *shown != jobs)
-            printJobs(printer, jobs, asJson, parser.isSet(watch), io);
-        shown = jobs;
-        error.clear();
-        if (!parser.isSet(watch))
-            loop.quit();
-    });
+    QObject::connect(stream.get(), &JobListStream::jobsListed, &loop,
+                     [&](const QList<PrintJob> &newest, qsizetype total) {
+                         const ListedJobs jobs{newest, total};
+                         if (!shown || *shown != jobs)
+                             printJobs(printer, jobs, asJson, parser.isSet(watch), io);
+                         shown = jobs;
+                         error.clear();
+                         if (!parser.isSet(watch))
+                             loop.quit();
+                     });
     QObject::connect(stream.get(), &JobListStream::failed, &loop, [&](const QString &message) {
         if (message != error)
             io.err << kProgram << " jobs: " << terminalText(message) << '\n';

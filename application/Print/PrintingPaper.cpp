@@ -223,7 +223,7 @@ void PrintingScreen::_subscribeToJobs()
         return;
     if (_jobsSubscription)
         _jobsSubscription->cancel();
-    _jobsSubscription = m_service.jobListing(_selectedPrinter->name);
+    _jobsSubscription = m_service.jobListing(_selectedPrinter->name, kMaxListedJobs);
     // The screen shows no jobs itself: it only keeps the list current for
     // the print system's sake, and reports failures.
     connect(_jobsSubscription.get(), &JobListStream::jobsListed, this, [this] { ++m_jobListsReceived; });

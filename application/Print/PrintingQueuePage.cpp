@@ -18,7 +18,8 @@ constexpr int kBottomPadding = 88; // room for the support panel floating over t
 constexpr QRgb kLabelColour = 0xFFF4F4F4;
 } // namespace
 
-PrintingQueuePage::PrintingQueuePage(PrintingService &service, QWidget *parent) : QWidget(parent), m_service(service)
+PrintingQueuePage::PrintingQueuePage(PrintingService &service, QWidget *parent, int jobLimit)
+    : QWidget(parent), m_service(service), m_jobLimit(jobLimit)
 {
     setObjectName(QStringLiteral("printingQueuePage"));
     setAutoFillBackground(true);
@@ -60,6 +61,7 @@ QCoro::Task<> PrintingQueuePage::_refreshPrinters()
     _printers.clear();
     _selectedPrinter.reset();
     _jobs.clear();
+    m_totalJobs = 0;
     redraw();
     try {
         const QList<Printer> printers = co_await m_service.listPrinters();
@@ -99,6 +101,7 @@ void PrintingQueuePage::_onPrinterSelected(const std::optional<Printer> &printer
     if (_jobsSubscription)
         _jobsSubscription->cancel();
     _jobs.clear();
+    m_totalJobs = 0;
     _selectedPrinter = printer;
     _subscribeToJobs();
     redraw();
@@ -111,12 +114,14 @@ void PrintingQueuePage::_subscribeToJobs()
     if (_jobsSubscription)
         _jobsSubscription->cancel();
     _isLoading = true;
-    _jobsSubscription = m_service.jobListing(_selectedPrinter->name);
-    connect(_jobsSubscription.get(), &JobListStream::jobsListed, this, [this](const QList<PrintJob> &jobs) {
-        _jobs = jobs;
-        _isLoading = false;
-        redraw();
-    });
+    _jobsSubscription = m_service.jobListing(_selectedPrinter->name, m_jobLimit);
+    connect(_jobsSubscription.get(), &JobListStream::jobsListed, this,
+            [this](const QList<PrintJob> &jobs, qsizetype total) {
+                _jobs = jobs;
+                m_totalJobs = total;
+                _isLoading = false;
+                redraw();
+            });
     connect(_jobsSubscription.get(), &JobListStream::failed, this, [this](const QString &message) {
         _showToast(QStringLiteral("Error fetching jobs: ") + message, true);
         _isLoading = false;
@@ -137,7 +142,7 @@ void PrintingQueuePage::_showToast(const QString &message, bool isError)
 void PrintingQueuePage::redraw()
 {
     m_selector->setPrinters(_printers, _selectedPrinter);
-    m_jobsList->setState(_isLoading, _jobs);
+    m_jobsList->setState(_isLoading, _jobs, m_totalJobs);
 }
 
 void PrintingQueuePage::resizeEvent(QResizeEvent *event)

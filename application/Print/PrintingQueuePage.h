@@ -14,12 +14,13 @@ class PrinterSelector;
 class SupportPanel;
 
 // The Print Queue page: a printer chosen from the installed ones (the default
-// at first) and its unfinished jobs, kept current by the job listing stream
-// whether the page is shown or not.
+// at first) and its newest unfinished jobs (at most `jobLimit`), kept current
+// by the job listing stream whether the page is shown or not; the rows follow
+// while it is shown.
 class PrintingQueuePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PrintingQueuePage(PrintingService &service, QWidget *parent = nullptr);
+    explicit PrintingQueuePage(PrintingService &service, QWidget *parent = nullptr, int jobLimit = kMaxListedJobs);
     ~PrintingQueuePage() override;
 
     // Lists the printers and follows the chosen one's jobs; only the first
@@ -32,6 +33,8 @@ public:
     const QList<Printer> &printers() const { return _printers; }
     const std::optional<Printer> &selectedPrinter() const { return _selectedPrinter; }
     const QList<PrintJob> &jobs() const { return _jobs; }
+    // How many unfinished jobs the printer holds (jobs() its newest).
+    qsizetype totalJobs() const { return m_totalJobs; }
     bool isLoading() const { return _isLoading; }
     JobListStream *jobsSubscription() const { return _jobsSubscription.get(); }
 
@@ -56,11 +59,13 @@ private:
     void redraw();
 
     PrintingService &m_service;
+    int m_jobLimit;
     bool m_started = false;
 
     QList<Printer> _printers;
     std::optional<Printer> _selectedPrinter;
     QList<PrintJob> _jobs;
+    qsizetype m_totalJobs = 0;
     std::unique_ptr<JobListStream> _jobsSubscription;
     bool _isLoading = false;
     std::optional<QString> m_preferredName;

@@ -24,7 +24,7 @@ _quillmark_cli()
             COMPREPLY=($(compgen -W "$(_quillmark_cli_printers)" -- "$cur"))
             return
             ;;
-        --copies | --pages | --option | --timeout | --interval | --queue)
+        --copies | --pages | --option | --timeout | --interval | --queue | --limit)
             return
             ;;
         --output | -o)
@@ -38,7 +38,7 @@ _quillmark_cli()
         printers | settings | health-native) options="--json --help" ;;
         health) options="--all --stats --json --help" ;;
         print) options="--printer --copies --pages --option --track --timeout --json --help" ;;
-        jobs) options="--watch --json --help" ;;
+        jobs) options="--watch --limit --json --help" ;;
         discover) options="--timeout --stats --json --help" ;;
         add-printer) options="--queue --timeout --json --help" ;;
         resume) options="--json --help" ;;

@@ -174,24 +174,35 @@ private Q_SLOTS:
         NativePrintingService printing([] { return std::make_unique<cups::CupsPrintBackend>(); });
         QCOMPARE(blockingWait(printing.listPrinters()).size(), 200);
 
-        // The job list of one of them, with 2 000 jobs waiting: at most the
-        // scheduler's first 1 000 are read, by the command line and the page's stream.
+        // The job list of one of them, with 2 000 jobs waiting: at most 1 000
+        // are read, the newest, by the command line and the page's stream,
+        // and both say how many there are.
         const QString crowded = floodQueue(0);
         for (int i = 0; i < 2000; ++i)
             QVERIFY2(addHeldJob(m_emptyServer, crowded, i), qPrintable(QString::number(i)));
         const CliRun jobs = runCli({QStringLiteral("jobs"), crowded, QStringLiteral("--json")}, m_emptyServer);
         QCOMPARE(jobs.exitCode, 0);
-        const QJsonArray listedJobs =
-            QJsonDocument::fromJson(jobs.out).object().value(QStringLiteral("jobs")).toArray();
+        const QJsonObject listing = QJsonDocument::fromJson(jobs.out).object();
+        const QJsonArray listedJobs = listing.value(QStringLiteral("jobs")).toArray();
         QCOMPARE(listedJobs.size(), int(printing::kMaxEntries));
+        QCOMPARE(listedJobs.first().toObject().value(QStringLiteral("title")).toString(), QStringLiteral("flood 1999"));
+        QCOMPARE(listedJobs.last().toObject().value(QStringLiteral("title")).toString(), QStringLiteral("flood 1000"));
+        QCOMPARE(listing.value(QStringLiteral("total_jobs")).toInt(), 2000);
+        const CliRun table = runCli({QStringLiteral("jobs"), crowded}, m_emptyServer);
+        QVERIFY2(table.out.endsWith("Showing 1000 of 2000 jobs, newest first.\n"), table.out.right(200).constData());
 
-        std::unique_ptr<JobListStream> stream = printing.jobListing(crowded);
-        std::optional<qsizetype> streamed;
-        connect(stream.get(), &JobListStream::jobsListed, this,
-                [&](const QList<PrintJob> &jobs) { streamed = jobs.size(); });
+        std::unique_ptr<JobListStream> stream = printing.jobListing(crowded, kMaxListedJobs);
+        std::optional<QList<PrintJob>> streamed;
+        qsizetype total = 0;
+        connect(stream.get(), &JobListStream::jobsListed, this, [&](const QList<PrintJob> &jobs, qsizetype all) {
+            streamed = jobs;
+            total = all;
+        });
         stream->listen();
         QTRY_VERIFY_WITH_TIMEOUT(streamed.has_value(), int(kHangMs));
-        QCOMPARE(*streamed, qsizetype(printing::kMaxEntries));
+        QCOMPARE(streamed->size(), qsizetype(printing::kMaxEntries));
+        QCOMPARE(streamed->first().title, QStringLiteral("flood 1999"));
+        QCOMPARE(total, qsizetype(2000));
         stream->cancel();
 
         // The health check's count stays the scheduler's true count.

@@ -5,6 +5,7 @@
 
 #include "Print/JobsList.h"
 #include "Print/PrintingQueuePage.h"
+#include "Print/job_list_model.h"
 #include "Print/print_status_dialog.h"
 #include "Print/printer_options_dialog.h"
 #include "base/blocking_wait.h"
@@ -19,6 +20,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -280,12 +285,59 @@ private Q_SLOTS:
         QTRY_COMPARE(page.jobs().size(), 1);
         QCOMPARE(page.jobs().first().title, QStringLiteral("Held in the queue"));
         QCOMPARE(page.jobs().first().statusText(), QStringLiteral("Paused"));
-        QTRY_COMPARE(page.jobsList()->rows().size(), 1);
+        QTRY_COMPARE(page.jobsList()->rows()->rowCount(), 1);
         test::saveScreenshot(&page, QStringLiteral("print-queue-live"));
 
         QVERIFY(blockingWait(m_service->cancelJob(kQueue, page.jobs().first().id)));
         QTRY_VERIFY(page.jobs().isEmpty());
         QVERIFY(page.jobsList()->emptyCard()->isVisible());
+    }
+
+    // A queue longer than the list (its limit made small): the newest jobs
+    // are listed, newest first, with how many the queue holds, on the
+    // command line and the page; a job arriving then is at the top.
+    void aQueueLongerThanTheListShowsItsNewestJobs()
+    {
+        constexpr int kHeld = 30;
+        constexpr int kLimit = 20;
+        auto hold = [this](int number) {
+            return run(
+                QStringLiteral("lp"),
+                {"-d", kQueue, "-o", "job-hold-until=indefinite", "-t", QStringLiteral("held %1").arg(number), m_pdf});
+        };
+        const auto cancelAll = qScopeGuard([] { run(QStringLiteral("cancel"), {"-a", kQueue}); });
+        for (int number = 1; number <= kHeld; ++number)
+            QVERIFY(hold(number));
+
+        const CliRun table = cli({"jobs", kQueue, "--limit", QString::number(kLimit)});
+        QCOMPARE(table.exitCode, 0);
+        const QStringList lines = table.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + kLimit + 1); // the heading, the rows, how many there are
+        QVERIFY2(lines[1].endsWith(QLatin1String("held 30")), qPrintable(table.out));
+        QVERIFY2(lines[kLimit].endsWith(QLatin1String("held 11")), qPrintable(table.out));
+        QCOMPARE(lines.last(), QStringLiteral("Showing 20 of 30 jobs, newest first."));
+        const CliRun json = cli({"jobs", kQueue, "--limit", QString::number(kLimit), "--json"});
+        const QJsonObject listing = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(listing.value(QStringLiteral("jobs")).toArray().size(), kLimit);
+        QCOMPARE(listing.value(QStringLiteral("jobs")).toArray().first().toObject().value("title").toString(),
+                 QStringLiteral("held 30"));
+        QCOMPARE(listing.value(QStringLiteral("total_jobs")).toInt(), kHeld);
+        QCOMPARE(cli({"jobs", kQueue, "--limit", "0"}).exitCode, 2);
+
+        PrintingQueuePage page(*m_service, nullptr, kLimit);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(page.jobsSubscription() != nullptr);
+        page._onPrinterSelected(Printer{kQueue, false});
+        QTRY_COMPARE(page.totalJobs(), qsizetype(kHeld));
+        QCOMPARE(page.jobs().size(), kLimit);
+        QCOMPARE(page.jobsList()->shownTitle(0), QStringLiteral("held 30"));
+        QCOMPARE(page.jobsList()->shownNote()->text(), QStringLiteral("Showing 20 of 30 jobs, newest first"));
+        QVERIFY(hold(kHeld + 1));
+        QTRY_COMPARE(page.totalJobs(), qsizetype(kHeld + 1));
+        QCOMPARE(page.jobsList()->shownTitle(0), QStringLiteral("held 31"));
+        QCOMPARE(page.jobsList()->rows()->rowCount(), kLimit);
+        test::saveScreenshot(&page, QStringLiteral("print-queue-long-live"));
     }
 
     void aStreamErrorIsANoticeAndPollingGoesOn()

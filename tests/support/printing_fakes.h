@@ -28,8 +28,9 @@ public:
 // A job listing stream the test drives.
 class ScriptedJobList : public JobListStream {
 public:
-    explicit ScriptedJobList(QString printer) : printer(std::move(printer)) {}
+    ScriptedJobList(QString printer, int limit) : printer(std::move(printer)), limit(limit) {}
     QString printer;
+    int limit = 0;
     bool listened = false;
     bool paused = false;
     bool cancelled = false;
@@ -37,7 +38,11 @@ public:
     void pause() override { paused = true; }
     void resume() override { paused = false; }
     void cancel() override { cancelled = true; }
-    void send(const QList<PrintJob> &jobs) { Q_EMIT jobsListed(jobs); }
+    // `total` -1: the list is the whole queue.
+    void send(const QList<PrintJob> &jobs, qsizetype total = -1)
+    {
+        Q_EMIT jobsListed(jobs, total < 0 ? jobs.size() : total);
+    }
     void fail(const QString &message) { Q_EMIT failed(message); }
 };
 
@@ -93,9 +98,9 @@ public:
         printed << request;
         return std::make_unique<ScriptedJobStream>();
     }
-    std::unique_ptr<JobListStream> jobListing(const QString &printer) override
+    std::unique_ptr<JobListStream> jobListing(const QString &printer, int limit) override
     {
-        auto stream = std::make_unique<ScriptedJobList>(printer);
+        auto stream = std::make_unique<ScriptedJobList>(printer, limit);
         listings << stream.get();
         return stream;
     }

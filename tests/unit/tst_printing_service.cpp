@@ -31,6 +31,8 @@ public:
     std::vector<Submission> submissions;
     std::deque<std::optional<JobEntry>> jobAnswers;               // one per poll; the last repeats
     std::deque<std::optional<std::vector<JobEntry>>> listAnswers; // none: that poll fails
+    std::size_t queueLength = 0;                                  // how many the queue holds; 0: as many as listed
+    std::size_t askedLimit = 0;
     int polls = 0;
     int lists = 0;
     bool cancelAccepted = true;
@@ -69,16 +71,17 @@ public:
             throw std::runtime_error("The print scheduler did not report job 12");
         return answer;
     }
-    std::vector<JobEntry> activeJobs(const std::string &) override
+    JobList activeJobs(const std::string &, std::size_t limit) override
     {
         std::lock_guard lock(mutex);
         ++lists;
+        askedLimit = limit;
         std::optional<std::vector<JobEntry>> answer = listAnswers.front();
         if (listAnswers.size() > 1)
             listAnswers.pop_front();
         if (!answer)
             throw std::runtime_error("The printer or class does not exist.");
-        return *answer;
+        return {*answer, queueLength > 0 ? queueLength : answer->size()};
     }
     bool cancel(const std::string &, int, std::string &refusal) override
     {
@@ -341,7 +344,7 @@ private Q_SLOTS:
     {
         using Jobs = std::vector<JobEntry>;
         m_backend->listAnswers = {Jobs{}, Jobs{entry(0)}, std::nullopt, Jobs{entry(JobStatus::Printing)}};
-        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"), kMaxListedJobs);
         QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
         QSignalSpy failed(stream.get(), &JobListStream::failed);
         stream->listen();
@@ -355,10 +358,35 @@ private Q_SLOTS:
                  (QList<PrintJob>{{12, "report.pdf", JobStatus::Printing}}));
     }
 
+    void jobListAsksForItsLimitAndCarriesTheQueueLength_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("as given") << 20 << 20;
+        QTest::newRow("none is one") << 0 << 1;
+        QTest::newRow("at most the cap") << 5000 << kMaxListedJobs;
+    }
+    void jobListAsksForItsLimitAndCarriesTheQueueLength()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, asked);
+        m_backend->listAnswers = {std::vector<JobEntry>{entry(0)}};
+        m_backend->queueLength = 30;
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"), limit);
+        QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
+        stream->listen();
+        QVERIFY(settle([&] { return !lists.isEmpty(); }));
+        stream->cancel();
+        drainWorker();
+        QCOMPARE(m_backend->askedLimit, std::size_t(asked));
+        QCOMPARE(lists.first().at(0).value<QList<PrintJob>>(), (QList<PrintJob>{{12, "report.pdf", 0}}));
+        QCOMPARE(lists.first().at(1).value<qsizetype>(), qsizetype(30));
+    }
+
     void jobListPausesResumesAndCancels()
     {
         m_backend->listAnswers = {std::vector<JobEntry>{}};
-        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"), kMaxListedJobs);
         QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
         stream->listen();
         QVERIFY(settle([&] { return lists.size() >= 2; }));
@@ -383,7 +411,7 @@ private Q_SLOTS:
     void streamsOutliveTheService()
     {
         m_backend->listAnswers = {std::vector<JobEntry>{}};
-        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"));
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"), kMaxListedJobs);
         QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
         stream->listen();
         QVERIFY(settle([&] { return !lists.isEmpty(); }));
@@ -398,7 +426,7 @@ private Q_SLOTS:
         NativePrintingService service(
             [] { return std::make_unique<UnavailablePrintBackend>("the CUPS support library could not be loaded"); });
         QVERIFY_THROWS_EXCEPTION(PrintingError, blockingWait(service.listPrinters()));
-        std::unique_ptr<JobListStream> stream = service.jobListing(QStringLiteral("Office"));
+        std::unique_ptr<JobListStream> stream = service.jobListing(QStringLiteral("Office"), kMaxListedJobs);
         QSignalSpy failed(stream.get(), &JobListStream::failed);
         stream->listen();
         QTRY_COMPARE(failed.size(), 1);

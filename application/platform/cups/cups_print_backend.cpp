@@ -3,6 +3,7 @@
 #include "platform/cups/cups_job_mapping.h"
 #include "platform/cups/cups_requests.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -211,14 +212,15 @@ std::optional<JobEntry> CupsPrintBackend::job(const std::string &printer, int jo
     return jobEntry(jobs.front());
 }
 
-std::vector<JobEntry> CupsPrintBackend::activeJobs(const std::string &printer)
+JobList CupsPrintBackend::activeJobs(const std::string &printer, std::size_t limit)
 {
-    const JobListing listing = unfinishedJobs(m_connection, printer, kMaxEntries);
-    if (!listing.answer.ok())
-        refused("The print scheduler did not list the jobs of " + printer, listing.answer);
-    std::vector<JobEntry> jobs;
-    for (const JobAttributes &job : listing.entries)
-        jobs.push_back(jobEntry(job));
+    const NewestJobs newest = newestUnfinishedJobs(m_connection, printer, std::min(limit, kMaxEntries));
+    if (!newest.listing.answer.ok())
+        refused("The print scheduler did not list the jobs of " + printer, newest.listing.answer);
+    JobList jobs;
+    jobs.total = newest.total;
+    for (const JobAttributes &job : newest.listing.entries)
+        jobs.newest.push_back(jobEntry(job));
     return jobs;
 }
 

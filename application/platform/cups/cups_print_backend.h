@@ -17,7 +17,7 @@ public:
     std::vector<printing::QueueEntry> queues() override;
     int submit(const printing::Submission &submission) override;
     std::optional<printing::JobEntry> job(const std::string &printer, int jobId) override;
-    std::vector<printing::JobEntry> activeJobs(const std::string &printer) override;
+    printing::JobList activeJobs(const std::string &printer, std::size_t limit) override;
     bool cancel(const std::string &printer, int jobId, std::string &refusal) override;
     std::optional<printing::Capabilities> capabilities(const std::string &printer) override;
     std::vector<printing::QueueOption> queueOptions(const std::string &printer) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cups/cups.h>
+#include <functional>
 
 namespace quillmark::cups {
 
@@ -173,20 +174,75 @@ std::vector<JobAttributes> readJobs(ipp_t *response, std::size_t limit)
     return jobs;
 }
 
-JobListing unfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit)
+namespace {
+
+const std::vector<const char *> kJobDetails = {
+    "job-id",          "job-name",          "job-originating-user-name", "job-state", "job-state-reasons",
+    "job-impressions", "time-at-processing"};
+
+// A Get-Jobs request for everyone's unfinished jobs of `printer`, at most
+// `limit`, with job numbers from `firstId` on.
+ipp_t *unfinishedJobsRequest(const std::string &printer, std::size_t limit, int firstId,
+                             const std::vector<const char *> &attributes)
 {
     ipp_t *request = printerRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 0);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", int(std::min<std::size_t>(limit, 1 << 30)));
-    requestAttributes(request,
-                      {"job-id", "job-name", "job-originating-user-name", "job-state", "job-state-reasons",
-                       "job-impressions", "time-at-processing"});
+    if (firstId > 1)
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstId);
+    requestAttributes(request, attributes);
+    return request;
+}
+
+// The job numbers of an answer, at most `limit`.
+std::vector<int> readJobIds(ipp_t *response, std::size_t limit)
+{
+    std::vector<int> ids;
+    for (ipp_attribute_t *attribute = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+         attribute && ids.size() < limit; attribute = ippFindNextAttribute(response, "job-id", IPP_TAG_INTEGER))
+        if (ippGetGroupTag(attribute) == IPP_TAG_JOB && ippGetInteger(attribute, 0) > 0)
+            ids.push_back(ippGetInteger(attribute, 0));
+    return ids;
+}
+
+} // namespace
+
+JobListing unfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit)
+{
     JobListing listing;
-    listing.answer = connection.send(request);
+    listing.answer = connection.send(unfinishedJobsRequest(printer, limit, 1, kJobDetails));
     if (listing.answer.ok())
         listing.entries = readJobs(listing.answer.response.get(), limit);
     return listing;
+}
+
+NewestJobs newestUnfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit)
+{
+    NewestJobs newest;
+    newest.listing.answer = connection.send(unfinishedJobsRequest(printer, kMaxCountedJobs, 1, {"job-id"}));
+    if (!newest.listing.answer.ok())
+        return newest;
+    std::vector<int> ids = readJobIds(newest.listing.answer.response.get(), kMaxCountedJobs);
+    newest.total = ids.size();
+    if (ids.empty() || limit == 0)
+        return newest;
+    // The oldest of the newest `limit`: the details start there.
+    const auto oldestWanted = ids.begin() + std::ptrdiff_t(std::min(limit, ids.size()) - 1);
+    std::nth_element(ids.begin(), oldestWanted, ids.end(), std::greater<>());
+    // Not capped at `limit` in the request: the scheduler's order puts a job
+    // that arrived in between after the others, and a cap there would drop
+    // the newest. The wanted ones and those few are read, then cut.
+    newest.listing.answer =
+        connection.send(unfinishedJobsRequest(printer, kMaxCountedJobs, *oldestWanted, kJobDetails));
+    if (!newest.listing.answer.ok())
+        return newest;
+    std::vector<JobAttributes> jobs = readJobs(newest.listing.answer.response.get(), kMaxCountedJobs);
+    std::sort(jobs.begin(), jobs.end(), [](const JobAttributes &a, const JobAttributes &b) { return a.id > b.id; });
+    if (jobs.size() > limit)
+        jobs.resize(limit);
+    newest.listing.entries = std::move(jobs);
+    return newest;
 }
 
 } // namespace quillmark::cups

@@ -78,8 +78,21 @@ std::optional<std::string> defaultDestination(CupsConnection &connection);
 // The scheduler's queues, at most `limit`. Throws std::runtime_error when the
 // scheduler does not answer (CupsConnection).
 QueueListing listQueues(CupsConnection &connection, std::size_t limit);
-// The unfinished jobs of `printer` (everyone's, not only ours), at most `limit`.
+// The unfinished jobs of `printer` (everyone's, not only ours), at most `limit`,
+// in the scheduler's order: by priority, then the oldest first.
 JobListing unfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit);
+
+// The newest unfinished jobs of a queue, newest first, and how many it holds.
+struct NewestJobs {
+    JobListing listing;
+    std::size_t total = 0; // counted up to kMaxCountedJobs
+};
+inline constexpr std::size_t kMaxCountedJobs = 100000;
+// The `limit` newest unfinished jobs of `printer` (by job number: the order
+// of arrival, whatever their priority), newest first. Two requests: the
+// numbers of all of them, then the details from the oldest of those wanted
+// on, so a long queue sends the details of no more jobs than are shown.
+NewestJobs newestUnfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit);
 // The jobs of an answer: one attribute group each, one after another.
 std::vector<JobAttributes> readJobs(ipp_t *response, std::size_t limit);
 

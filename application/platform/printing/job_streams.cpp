@@ -146,7 +146,7 @@ QCoro::Task<> PolledJobList::fetchJobs()
 {
     QPointer<PolledJobList> self(this);
     m_fetching = true;
-    std::optional<QList<PrintJob>> jobs;
+    std::optional<ListedJobs> jobs;
     QString error;
     try {
         jobs = (co_await m_fetch()).take();
@@ -159,7 +159,7 @@ QCoro::Task<> PolledJobList::fetchJobs()
     if (m_stopped)
         co_return;
     if (jobs)
-        Q_EMIT jobsListed(*jobs);
+        Q_EMIT jobsListed(jobs->newest, jobs->total);
     else
         Q_EMIT failed(error);
     if (self && !m_stopped && !m_paused)

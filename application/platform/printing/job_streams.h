@@ -47,7 +47,7 @@ private:
 class PolledJobList : public JobListStream {
     Q_OBJECT
 public:
-    using Fetch = std::function<QFuture<Outcome<QList<PrintJob>>>()>;
+    using Fetch = std::function<QFuture<Outcome<ListedJobs>>()>;
 
     PolledJobList(Fetch fetch, std::chrono::milliseconds interval, const PollTimers &timers = realPollTimers(),
                   QObject *parent = nullptr);

@@ -8,6 +8,8 @@
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quillmark {
 
 namespace {
@@ -110,14 +112,18 @@ std::unique_ptr<PrintJobStream> NativePrintingService::printPdfAndTrack(PrintReq
     return std::make_unique<PolledJobStream>(submit, poll, m_timings.pollInterval, m_timings.pollTimers);
 }
 
-std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &printer)
+std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &printer, int limit)
 {
     std::shared_ptr<Worker> worker = m_worker;
-    auto fetch = [worker, printer = printer.toStdString()] {
-        return worker->run([printer](printing::PrintBackend &backend) {
-            QList<PrintJob> jobs;
-            for (const printing::JobEntry &job : backend.activeJobs(printer))
-                jobs.append(toJob(job));
+    const auto listed = std::size_t(std::clamp(limit, 1, kMaxListedJobs));
+    auto fetch = [worker, printer = printer.toStdString(), listed] {
+        return worker->run([printer, listed](printing::PrintBackend &backend) {
+            const printing::JobList list = backend.activeJobs(printer, listed);
+            ListedJobs jobs;
+            for (const printing::JobEntry &job : list.newest)
+                jobs.newest.append(toJob(job));
+            // A job that arrived between the count and the list counts too.
+            jobs.total = std::max(qsizetype(list.total), jobs.newest.size());
             return jobs;
         });
     };

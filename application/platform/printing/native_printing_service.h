@@ -38,7 +38,7 @@ public:
     QCoro::Task<QList<Printer>> listPrinters() override;
     QCoro::Task<bool> printPdf(PrintRequest request) override;
     std::unique_ptr<PrintJobStream> printPdfAndTrack(PrintRequest request) override;
-    std::unique_ptr<JobListStream> jobListing(const QString &printer) override;
+    std::unique_ptr<JobListStream> jobListing(const QString &printer, int limit) override;
     QCoro::Task<bool> cancelJob(QString printer, int jobId) override;
     QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) override;
     QCoro::Task<QList<PrinterOption>> printerOptions(QString printer) override;

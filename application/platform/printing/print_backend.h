@@ -28,6 +28,13 @@ struct JobEntry {
     std::uint32_t status = 0; // spooler job status bits
 };
 
+// A queue's unfinished jobs as listed: the newest of them, newest first, and
+// how many it holds in all.
+struct JobList {
+    std::vector<JobEntry> newest;
+    std::size_t total = 0;
+};
+
 using Attribute = std::pair<std::string, std::string>; // name, value as option text
 
 struct Submission {
@@ -77,8 +84,9 @@ public:
     virtual int submit(const Submission &submission) = 0;
     // The job as it is now; none when the print system no longer knows it.
     virtual std::optional<JobEntry> job(const std::string &printer, int jobId) = 0;
-    // The jobs not yet finished, oldest first.
-    virtual std::vector<JobEntry> activeJobs(const std::string &printer) = 0;
+    // The newest jobs not yet finished, at most `limit` (itself at most
+    // kMaxEntries), newest first, and how many there are.
+    virtual JobList activeJobs(const std::string &printer, std::size_t limit) = 0;
     // Whether the print system accepted the cancel; when not, `refusal` says why.
     virtual bool cancel(const std::string &printer, int jobId, std::string &refusal) = 0;
     // None when there is no such queue.
@@ -96,7 +104,7 @@ public:
     std::vector<QueueEntry> queues() override { fail(); }
     int submit(const Submission &) override { fail(); }
     std::optional<JobEntry> job(const std::string &, int) override { fail(); }
-    std::vector<JobEntry> activeJobs(const std::string &) override { fail(); }
+    JobList activeJobs(const std::string &, std::size_t) override { fail(); }
     bool cancel(const std::string &, int, std::string &) override { fail(); }
     std::optional<Capabilities> capabilities(const std::string &) override { fail(); }
     std::vector<QueueOption> queueOptions(const std::string &) override { fail(); }

@@ -105,4 +105,11 @@ std::optional<Printer> preferredPrinter(const QList<Printer> &printers)
     return std::nullopt;
 }
 
+QString jobsShownText(qsizetype shown, qsizetype total)
+{
+    if (shown >= total)
+        return {};
+    return QStringLiteral("Showing %1 of %2 jobs, newest first").arg(shown).arg(total);
+}
+
 } // namespace quillmark

@@ -60,6 +60,18 @@ struct PrintJob {
     bool operator==(const PrintJob &) const = default;
 };
 
+// A printer's unfinished jobs as one listing gives them: the newest, newest
+// first (no more than the listing's limit), and how many it holds in all.
+struct ListedJobs {
+    QList<PrintJob> newest;
+    qsizetype total = 0;
+    bool operator==(const ListedJobs &) const = default;
+};
+
+// "Showing 1000 of 2000 jobs, newest first" when a listing of `total` jobs
+// shows only `shown` of them; empty when it shows them all.
+QString jobsShownText(qsizetype shown, qsizetype total);
+
 struct PaperSize {
     QString id;   // what the print option carries (a PWG media name under CUPS)
     QString name; // what the user reads

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/printing/print_backend.h"
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
 
@@ -11,6 +12,9 @@
 #include <stdexcept>
 
 namespace quillmark {
+
+// The most jobs a job listing holds: a printer's newest this many.
+inline constexpr int kMaxListedJobs = int(printing::kMaxEntries);
 
 // A failure of the printing service; what() is a message for the user.
 class PrintingError : public std::runtime_error {
@@ -39,8 +43,9 @@ Q_SIGNALS:
     void closed();
 };
 
-// A printer's unfinished jobs: the list at once on listen(), then again at
-// every poll. A failed poll is reported (failed()) and polling goes on.
+// A printer's newest unfinished jobs, newest first, and how many it holds:
+// the list at once on listen(), then again at every poll. A failed poll is
+// reported (failed()) and polling goes on.
 class JobListStream : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +57,7 @@ public:
     virtual void cancel() = 0;
 
 Q_SIGNALS:
-    void jobsListed(const QList<quillmark::PrintJob> &jobs);
+    void jobsListed(const QList<quillmark::PrintJob> &newest, qsizetype total);
     void failed(const QString &message);
 };
 
@@ -76,7 +81,9 @@ public:
     // The tracking stream of a job to submit; the request's document name is
     // the file's name when empty.
     virtual std::unique_ptr<PrintJobStream> printPdfAndTrack(PrintRequest request) = 0;
-    virtual std::unique_ptr<JobListStream> jobListing(const QString &printer) = 0;
+    // The listing of `printer`'s newest jobs, at most `limit` of them (from 1
+    // to kMaxListedJobs).
+    virtual std::unique_ptr<JobListStream> jobListing(const QString &printer, int limit) = 0;
     // True when the print system accepted the cancel.
     virtual QCoro::Task<bool> cancelJob(QString printer, int jobId) = 0;
     // None when there is no such printer.
