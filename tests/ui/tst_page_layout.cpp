@@ -4,6 +4,8 @@
 // above the panel. Screenshots of each page at each size go to the artifacts.
 
 #include "AutoInstallPage.h"
+#include "Print/JobsList.h"
+#include "Print/PrintingQueuePage.h"
 #include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
@@ -12,6 +14,7 @@
 #include "main.h"
 #include "my_home_page.h"
 #include "platform/printing/printing_service.h"
+#include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
 #include "test_main.h"
 #include "test_support.h"
@@ -21,6 +24,8 @@
 #include "windows_bluetooth.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -159,6 +164,48 @@ private Q_SLOTS:
             bottom <= panel->geometry().top(),
             qPrintable(
                 QStringLiteral("content ends at %1, the panel starts at %2").arg(bottom).arg(panel->geometry().top())));
+    }
+
+    // The Print Queue page of a window at its middle size, with a queue
+    // longer than the list: the line saying so reads well in either theme,
+    // and the list stays above the support panel.
+    void aLongQueueReadsWellAboveThePanel_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aLongQueueReadsWellAboveThePanel()
+    {
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        QCoreApplication::processEvents();
+        MyHomePage *home = m_app->homePage();
+        m_app->resize(800, 560);
+        home->indexNotifier()->setValue(4);
+        QTRY_COMPARE(home->size(), QSize(800, 560));
+        auto *page = qobject_cast<PrintingQueuePage *>(home->currentPage());
+        QVERIFY(page);
+        auto &service = static_cast<test::FakePrintingService &>(m_registry.get<PrintingService>());
+        service.printers = {Printer{QStringLiteral("Office"), true}};
+        QCoro::Task<> listing = page->_refreshPrinters();
+        QTRY_VERIFY(service.lastListing() && page->jobsSubscription() == service.lastListing());
+        QList<PrintJob> newest;
+        for (int id = 2000; id > 2000 - kMaxListedJobs; --id)
+            newest.append({id, QStringLiteral("Quarterly report %1.pdf").arg(id), id % 5 ? 0u : JobStatus::Printing});
+        service.lastListing()->send(newest, 2000);
+        QLabel *note = page->jobsList()->shownNote();
+        QTRY_VERIFY(note->isVisible());
+        QCoreApplication::processEvents();
+        const QImage shot = m_app->grab().toImage();
+        shot.save(test::artifactPath(QStringLiteral("print-queue-long-%1-800x560.png").arg(dark ? "dark" : "light")));
+        const double ratio = test::contrastRatio(note->palette().color(QPalette::WindowText),
+                                                 shot.pixelColor(note->mapTo(m_app, QPoint(1, 1))));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        auto *panel = page->findChild<SupportPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        QWidget *list = page->jobsList()->list();
+        QVERIFY(list->mapTo(page, QPoint(0, list->height())).y() <= panel->geometry().top());
     }
 };
 
