@@ -20,9 +20,9 @@ namespace {
 constexpr int kPaddingX = 14;
 constexpr int kPaddingY = 12;
 constexpr int kAvatar = 40;
-constexpr int kAvatarGap = 12;  // avatar to texts
-constexpr int kTitleGap = 6;    // title to the chip's line
-constexpr int kChipGap = 10;    // chip to "ID: n"
+constexpr int kAvatarGap = 12; // avatar to texts
+constexpr int kTitleGap = 6;   // title to the chip's line
+constexpr int kChipGap = 10;   // chip to "ID: n"
 constexpr int kChipPaddingX = 9;
 constexpr int kChipPaddingY = 3;
 constexpr int kCornerRadius = 12;
@@ -103,7 +103,8 @@ QSize JobRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelI
 QRect JobRowDelegate::chipRect(const QPoint &topLeft, const QString &status) const
 {
     const QFontMetrics metrics(m_chipFont);
-    return {topLeft, QSize(metrics.horizontalAdvance(status) + 2 * kChipPaddingX, metrics.height() + 2 * kChipPaddingY)};
+    return {topLeft,
+            QSize(metrics.horizontalAdvance(status) + 2 * kChipPaddingX, metrics.height() + 2 * kChipPaddingY)};
 }
 
 void JobRowDelegate::paintChip(QPainter *painter, const QRect &chip, const QString &status) const

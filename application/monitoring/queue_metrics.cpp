@@ -73,8 +73,10 @@ QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> 
     queue.jobsQueued = std::max<qint64>(0, integerOf(record->value(QStringLiteral("jobs"))).value_or(0));
     // The same reading the health check makes of the printer's own status.
     const Record friendly = processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {}));
-    const DiagnosticStep step = printerStatusStep(friendly);
-    queue.verdict = countVerdict({step}, std::nullopt).verdict;
+    QList<DiagnosticStep> steps{printerStatusStep(friendly)};
+    if (const std::optional<DiagnosticStep> supplied = suppliesStep(supplyGaugesOf(supplies)))
+        steps << *supplied;
+    queue.verdict = countVerdict(steps, std::nullopt).verdict;
     queue.status = textOf(friendly.value(keys::friendlyLabel)).value_or(QString());
     for (const SupplyLevel &supply : supplies)
         if (supply.level >= 0 && queue.supplies.size() < kMaxSupplies)

@@ -7,8 +7,8 @@ namespace quillmark {
 const QStringList &nonCriticalStepIds()
 {
     static const QStringList ids = {
-        steps::snmpTools,       steps::ping, steps::port9100, steps::webUi, QStringLiteral("diagnostics"),
-        steps::printerAttention};
+        steps::snmpTools,        steps::ping,       steps::port9100, steps::webUi, QStringLiteral("diagnostics"),
+        steps::printerAttention, steps::suppliesLow};
     return ids;
 }
 
@@ -118,6 +118,68 @@ DiagnosticStep printerStatusStep(const Record &friendly)
         step.detail = advice;
     }
     return step;
+}
+
+QList<SupplyGauge> supplyGaugesOf(const Record &friendly)
+{
+    const QStringList labels = textListOf(friendly.value(keys::supplyLabels));
+    const QVariantList levels = friendly.value(keys::supplyLevels).toList();
+    const QVariantList lowMarks = friendly.value(keys::supplyLowLevels).toList();
+    QList<SupplyGauge> gauges;
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        const QString label = labels.value(i).trimmed();
+        gauges.append({label.isEmpty() ? QStringLiteral("Supply %1").arg(i + 1) : label,
+                       int(integerOf(levels[i]).value_or(-1)), int(integerOf(lowMarks.value(i)).value_or(-1))});
+    }
+    return gauges;
+}
+
+QList<SupplyGauge> supplyGaugesOf(const QList<SupplyLevel> &supplies)
+{
+    QList<SupplyGauge> gauges;
+    for (qsizetype i = 0; i < supplies.size(); ++i) {
+        const QString name = supplies[i].name.trimmed();
+        gauges.append({name.isEmpty() ? QStringLiteral("Supply %1").arg(i + 1) : name, supplies[i].level});
+    }
+    return gauges;
+}
+
+std::optional<DiagnosticStep> suppliesStep(const QList<SupplyGauge> &gauges)
+{
+    QStringList empty;
+    QStringList low;
+    bool anyRead = false;
+    for (const SupplyGauge &gauge : gauges) {
+        if (gauge.percent < 0 || gauge.percent > 100)
+            continue; // a level that is no share says nothing about running out
+        anyRead = true;
+        const int lowMark = gauge.lowMark >= 0 && gauge.lowMark <= 100 ? gauge.lowMark : kDefaultLowPercent;
+        if (gauge.percent == 0)
+            empty << gauge.name;
+        else if (gauge.percent <= lowMark)
+            low << QStringLiteral("%1 %2 %").arg(gauge.name).arg(gauge.percent);
+    }
+    if (!anyRead)
+        return std::nullopt;
+    DiagnosticStep step{steps::supplies, QStringLiteral("Supplies"), StepStatus::done, QStringLiteral("Supplies OK")};
+    if (!empty.isEmpty()) {
+        step.status = StepStatus::failed;
+        step.detail = QStringLiteral("Empty: ") + empty.join(QStringLiteral(", "));
+        if (!low.isEmpty())
+            step.detail += QStringLiteral("; low: ") + low.join(QStringLiteral(", "));
+    } else if (!low.isEmpty()) {
+        step.id = steps::suppliesLow;
+        step.status = StepStatus::failed;
+        step.detail = QStringLiteral("Low: ") + low.join(QStringLiteral(", "));
+    }
+    return step;
+}
+
+QString suppliesWord(const DiagnosticStep &step)
+{
+    if (step.status != StepStatus::failed)
+        return QStringLiteral("OK");
+    return step.id == steps::suppliesLow ? QStringLiteral("Low") : QStringLiteral("Empty");
 }
 
 } // namespace quillmark

@@ -2,6 +2,7 @@
 
 #include "base/record.h"
 #include "printer_health/models.h"
+#include "printer_health/printer_ffi_interface.h"
 
 #include <optional>
 
@@ -49,5 +50,34 @@ HealthVerdict countVerdict(const QList<DiagnosticStep> &steps, const std::option
 // nothing), fails critically as "printer_status"; a warning fails as
 // "printer_attention", which counts as a warning; anything else passes.
 DiagnosticStep printerStatusStep(const Record &friendly);
+
+// One supply as the verdict weighs it: its name, its level in per cent
+// (negative: not known as a share) and the device's own low mark in per cent
+// (negative: none given).
+struct SupplyGauge {
+    QString name;
+    int percent = -1;
+    int lowMark = -1;
+    bool operator==(const SupplyGauge &) const = default;
+};
+
+// Below this share a supply is low when its device gives no low mark of its own.
+inline constexpr int kDefaultLowPercent = 10;
+
+// The gauges in the friendly details ("supply_labels", "supply_levels" and,
+// where the device gave them, "supply_low_levels"); a gauge without a name is
+// "Supply N".
+QList<SupplyGauge> supplyGaugesOf(const Record &friendly);
+// The gauges of the print system's supplies.
+QList<SupplyGauge> supplyGaugesOf(const QList<SupplyLevel> &supplies);
+
+// The supplies as a step of the run, following the gauges: one at 0 % fails
+// critically as "supplies" and names it; one at or below its low mark (else
+// 10 %) fails as "supplies_low", which counts as a warning; otherwise the
+// step passes. None without a gauge that reads as a share.
+std::optional<DiagnosticStep> suppliesStep(const QList<SupplyGauge> &gauges);
+// The word the details show for the supplies after that step: "Empty", "Low"
+// or "OK".
+QString suppliesWord(const DiagnosticStep &step);
 
 } // namespace quillmark

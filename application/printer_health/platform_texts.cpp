@@ -81,6 +81,11 @@ constexpr HintRow kHints[] = {
      "Do what the printer asks (above); resume a paused queue in the printer settings."},
     {"printer_attention", "important", "The printer reports a condition that can stop printing soon.",
      "Do what the printer asks (above)."},
+    {"supplies", "critical",
+     "A supply is empty: the printer cannot print, or prints blank pages, until it is replaced.",
+     "Replace the empty cartridge, toner or ink tank named above."},
+    {"supplies_low", "important", "A supply is running low: prints may fade or stop soon.",
+     "Keep a replacement for the supply named above at hand."},
 };
 
 } // namespace

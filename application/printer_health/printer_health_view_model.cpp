@@ -217,6 +217,20 @@ void PrinterHealthViewModel::applyPrinterStatus()
     insertStepAfter(QStringLiteral("openprinter"), printerStatusStep(*m_friendlyData));
 }
 
+void PrinterHealthViewModel::applySupplies()
+{
+    if (!m_friendlyData)
+        return;
+    const std::optional<DiagnosticStep> step = suppliesStep(supplyGaugesOf(*m_friendlyData));
+    if (!step)
+        return;
+    // The details' word follows the gauges too, not only the status words.
+    const QString word = suppliesWord(*step);
+    if (word != QLatin1String("OK") || m_friendlyData->value(QStringLiteral("supplies")).toString() == "OK")
+        m_friendlyData->insert(QStringLiteral("supplies"), word);
+    insertStepAfter(steps::printerStatus, *step);
+}
+
 QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::PrelaunchedProbes::take()
 {
     if (!task)
@@ -424,6 +438,7 @@ void PrinterHealthViewModel::mergeSpoolerReports(const std::optional<PrinterRepo
 void PrinterHealthViewModel::finishChecklist()
 {
     applyPrinterStatus();
+    applySupplies();
     failUnreportedSteps();
     notify();
     setProgress(QStringLiteral("Completed"), 1.0);

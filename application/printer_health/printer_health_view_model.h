@@ -110,6 +110,7 @@ private:
     void insertNetworkSteps();
     // The printer's own status as a step, after the query of the printer.
     void applyPrinterStatus();
+    void applySupplies();
     void insertStepAfter(const QString &id, const DiagnosticStep &step);
 
     Spooler &m_spooler;

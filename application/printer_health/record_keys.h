@@ -40,6 +40,8 @@ inline const QString printPortNumber = QStringLiteral("print_port_number");
 inline const QString supplyLevels = QStringLiteral("supply_levels");
 inline const QString supplyLabels = QStringLiteral("supply_labels");
 inline const QString supplySource = QStringLiteral("supply_source");
+// Each supply's low mark in per cent where the device gives one (-1: none).
+inline const QString supplyLowLevels = QStringLiteral("supply_low_levels");
 inline const QString lastConnected = QStringLiteral("last_connected");
 inline const QString lastChecked = QStringLiteral("last_checked");
 // The run summary.
@@ -57,6 +59,8 @@ inline const QString snmpTools = QStringLiteral("snmp_tools");
 inline const QString driverPresent = QStringLiteral("driver_present");
 inline const QString printerStatus = QStringLiteral("printer_status");
 inline const QString printerAttention = QStringLiteral("printer_attention");
+inline const QString supplies = QStringLiteral("supplies");
+inline const QString suppliesLow = QStringLiteral("supplies_low");
 } // namespace steps
 
 } // namespace quillmark

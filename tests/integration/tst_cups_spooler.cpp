@@ -253,12 +253,15 @@ private Q_SLOTS:
         QVERIFY(ghost.err.contains("printer '-q' is not installed"));
         QVERIFY(ghost.out.isEmpty());
 
-        // The report travels with the JSON.
+        // The report travels with the JSON. (Its yellow toner is at 10 %: low.)
         const CliRun one =
             runCli({QStringLiteral("health"), QStringLiteral("Lab_HP_Color_4500"), QStringLiteral("--json")}, lab);
-        QCOMPARE(one.exitCode, 0);
+        QCOMPARE(one.exitCode, 1);
         const QJsonObject result = QJsonDocument::fromJson(one.out).object();
-        QCOMPARE(result.value(QStringLiteral("verdict")).toString(), QStringLiteral("Health"));
+        QCOMPARE(result.value(QStringLiteral("verdict")).toString(), QStringLiteral("Good"));
+        QCOMPARE(
+            result.value(QStringLiteral("friendly_details")).toObject().value(QStringLiteral("supplies")).toString(),
+            QStringLiteral("Low"));
         const QJsonObject report = result.value(QStringLiteral("report")).toObject();
         QVERIFY(!report.value(QStringLiteral("timestamp")).toString().isEmpty());
         const QJsonObject metrics = report.value(QStringLiteral("metrics")).toObject();

@@ -74,10 +74,14 @@ private Q_SLOTS:
         QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_HP_Color_4500")));
         disconnect(watch);
         QVERIFY(captured);
-        QCOMPARE(verdict(), QStringLiteral("Health"));
+        // Its yellow toner at 10 %: the supplies read low, and the verdict says so.
+        QCOMPARE(verdict(), QStringLiteral("Good"));
         QCOMPARE(m_page->detailView()->supplyTiles().size(), 4);
+        m_page->tapMetricPills();
+        QVERIFY(m_page->summaryCard());
+        QCOMPARE(m_page->summaryCard()->warningIds(), QStringList{"supplies_low"});
         QTest::qWait(0);
-        test::saveScreenshot(m_page.get(), QStringLiteral("health-page-3-after-health"));
+        test::saveScreenshot(m_page.get(), QStringLiteral("health-page-3-low-supply"));
     }
 
     void aWarning()

@@ -116,8 +116,8 @@ private Q_SLOTS:
         f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
         QVERIFY(f.page->resultsPanel());
         QCOMPARE(f.badge(), QStringLiteral("Health"));
-        QCOMPARE(f.pill(QStringLiteral("Total")), QStringLiteral("15"));
-        QCOMPARE(f.pill(QStringLiteral("Passed")), QStringLiteral("15"));
+        QCOMPARE(f.pill(QStringLiteral("Total")), QStringLiteral("16")); // with the supplies' own step
+        QCOMPARE(f.pill(QStringLiteral("Passed")), QStringLiteral("16"));
         QCOMPARE(f.pill(QStringLiteral("Warning")), QStringLiteral("0"));
         QCOMPARE(f.pill(QStringLiteral("Critical")), QStringLiteral("0"));
         QVERIFY(f.pill(QStringLiteral("Duration")).endsWith(QStringLiteral(" s")));

@@ -14,6 +14,7 @@ using test::FakeProbeToolkit;
 using test::FakeSpooler;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(QList<SupplyGauge>)
 
 namespace {
 
@@ -372,6 +373,70 @@ private Q_SLOTS:
         QTEST(verdict.warnings, "warnings");
         QTEST(verdict.critical, "critical");
         QCOMPARE(verdict.passed, 12 - failedCount);
+    }
+
+    // The supplies' step follows the gauges: empty is critical and named,
+    // at or below the device's low mark (else 10 %) a warning, a level that
+    // is no share says nothing.
+    void suppliesFollowTheGauges_data()
+    {
+        QTest::addColumn<QList<SupplyGauge>>("gauges");
+        QTest::addColumn<QString>("step"); // "id status detail", or "" for none
+        QTest::addColumn<QString>("word");
+        QTest::newRow("all fine") << QList<SupplyGauge>{{"Black", 80}, {"Cyan", 11}} << "supplies done Supplies OK"
+                                  << "OK";
+        QTest::newRow("a red 10 %") << QList<SupplyGauge>{{"Black", 80}, {"Cyan", 10}}
+                                    << "supplies_low failed Low: Cyan 10 %"
+                                    << "Low";
+        QTest::newRow("the device's own low mark")
+            << QList<SupplyGauge>{{"Black", 15, 20}, {"Drum", 8, 5}} << "supplies_low failed Low: Black 15 %"
+            << "Low";
+        QList<SupplyGauge> wornOut;
+        for (int i = 0; i < 24; ++i)
+            wornOut.append({QStringLiteral("Ink %1").arg(i + 1), i % 3});
+        QTest::newRow("24 gauges at 0-2 %")
+            << wornOut
+            << "supplies failed Empty: Ink 1, Ink 4, Ink 7, Ink 10, Ink 13, Ink 16, Ink 19, Ink 22; low: Ink 2 1 %, "
+               "Ink 3 2 %, Ink 5 1 %, Ink 6 2 %, Ink 8 1 %, Ink 9 2 %, Ink 11 1 %, Ink 12 2 %, Ink 14 1 %, Ink 15 2 %, "
+               "Ink 17 1 %, Ink 18 2 %, Ink 20 1 %, Ink 21 2 %, Ink 23 1 %, Ink 24 2 %"
+            << "Empty";
+        QTest::newRow("no share known") << QList<SupplyGauge>{{"Toner", -3}, {"Waste", -2}} << ""
+                                        << "";
+        QTest::newRow("one unknown, one empty")
+            << QList<SupplyGauge>{{"Toner", -3}, {"Drum", 0}} << "supplies failed Empty: Drum"
+            << "Empty";
+    }
+    void suppliesFollowTheGauges()
+    {
+        QFETCH(QList<SupplyGauge>, gauges);
+        QFETCH(QString, step);
+        QFETCH(QString, word);
+        const std::optional<DiagnosticStep> judged = suppliesStep(gauges);
+        QCOMPARE(judged ? judged->id + ' ' + judged->status + ' ' + judged->detail : QString(), step);
+        QCOMPARE(judged ? suppliesWord(*judged) : QString(), word);
+    }
+
+    // A whole run: the print system's levels reach the verdict and the
+    // details.
+    void aRunWeighsTheSupplies()
+    {
+        Fixture f;
+        f.spooler.supplies = {{QStringLiteral("Black Toner"), 9, QStringLiteral("#000000")},
+                              {QStringLiteral("Cyan Toner"), 40, QStringLiteral("#00FFFF")}};
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("USB Brother")));
+        QString detail;
+        for (const DiagnosticStep &step : f.model.diagnosticsSteps())
+            if (step.id == QLatin1String("supplies_low"))
+                detail = step.detail;
+        QCOMPARE(detail, QStringLiteral("Low: Black Toner 9 %"));
+        QCOMPARE(f.model.friendlyDetails().value("supplies").toString(), QStringLiteral("Low"));
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).text(), QStringLiteral("Good"));
+
+        f.spooler.supplies = {{QStringLiteral("Black Toner"), 0, QStringLiteral("#000000")}};
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("USB Brother")));
+        QCOMPARE(f.model.friendlyDetails().value("supplies").toString(), QStringLiteral("Empty"));
+        QCOMPARE(countVerdict(f.model.diagnosticsSteps(), f.model.diagnosticsSummary()).text(),
+                 QStringLiteral("Critical"));
     }
 
     void withoutAPrinterToReadTheStepsSayWhy()
