@@ -165,6 +165,12 @@ int runWatch(const QStringList &arguments, Output &io)
             io.err << kProgram << " watch: not listening (" << terminalText(problem) << "); trying again\n";
         io.err.flush();
     });
+    QObject::connect(&source, &PrinterEventSource::eventsMissed, [&](int count) {
+        io.err << kProgram << " watch: " << count
+               << " events were gone before they were read (the print system keeps only its latest); printer states "
+                  "were read again, but job ends among them are not shown\n";
+        io.err.flush();
+    });
     source.start();
     QCoreApplication::exec();
     source.stop();

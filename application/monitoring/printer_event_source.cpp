@@ -21,6 +21,15 @@ QCoro::Task<> timerSleep(std::chrono::milliseconds duration)
     co_await timer;
 }
 
+QString problemOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &thrown) {
+        return QString::fromStdString(thrown.what());
+    }
+}
+
 } // namespace
 
 PrinterEventSource::PrinterEventSource(BackendFactory factory, EventSourceTimings timings, Clock clock, Sleeper sleeper,
@@ -94,17 +103,13 @@ QCoro::Task<bool> PrinterEventSource::ensureSubscription()
     if (!self)
         co_return false;
     if (outcome.error) {
-        QString problem;
-        try {
-            std::rethrow_exception(outcome.error);
-        } catch (const std::exception &error) {
-            problem = QString::fromStdString(error.what());
-        }
-        setListening(false, problem);
+        setListening(false, problemOf(outcome.error));
         co_return false;
     }
     m_subscription = *outcome.value;
     m_sequence = 0;
+    // Whatever happened before this subscription was not told.
+    m_statesToRead = m_tracker.knowsStates() ? StatesToRead::Report : StatesToRead::Learn;
     m_leaseEnds = m_clock() + m_timings.lease;
     ++m_stats.subscriptions;
     co_return true;
@@ -144,11 +149,7 @@ QCoro::Task<std::optional<std::chrono::milliseconds>> PrinterEventSource::fetchO
         co_return std::nullopt;
     ++m_stats.fetches;
     if (outcome.error) {
-        try {
-            std::rethrow_exception(outcome.error);
-        } catch (const std::exception &error) {
-            setListening(false, QString::fromStdString(error.what()));
-        }
+        setListening(false, problemOf(outcome.error));
         co_return std::nullopt;
     }
     const events::Fetched fetched = outcome.take();
@@ -159,19 +160,59 @@ QCoro::Task<std::optional<std::chrono::milliseconds>> PrinterEventSource::fetchO
     }
     m_failuresInRow = 0;
     setListening(true);
+    int missed = 0;
     for (const events::Notification &notification : fetched.notifications) {
+        missed += std::max(0, notification.sequence - m_sequence - 1);
         m_sequence = std::max(m_sequence, notification.sequence);
-        for (PrinterEvent event : m_tracker.take(notification)) {
-            event.at = QDateTime::currentDateTime();
-            ++m_stats.events;
-            Q_EMIT eventArrived(event);
-            if (!self) // a receiver may close the listener
-                co_return std::nullopt;
-        }
+        if (!handOn(m_tracker.take(notification)))
+            co_return std::nullopt;
+    }
+    if (missed > 0) {
+        m_stats.missed += missed;
+        qCInfo(lcPrinting) << "printer events:" << missed
+                           << "events were gone before they were read; reading the queues' states again";
+        m_statesToRead = StatesToRead::Report;
+        Q_EMIT eventsMissed(missed);
+        if (!self)
+            co_return std::nullopt;
+        co_return std::chrono::milliseconds(0);
     }
     const auto suggested = fetched.intervalSeconds > 0 ? std::chrono::milliseconds(fetched.intervalSeconds * 1000)
                                                        : m_timings.defaultInterval;
     co_return std::clamp(suggested, m_timings.minInterval, m_timings.maxInterval);
+}
+
+// One reading of every queue's state; 0 to go on at once, or none after a failure.
+QCoro::Task<std::optional<std::chrono::milliseconds>> PrinterEventSource::readStates()
+{
+    QPointer<PrinterEventSource> self(this);
+    auto reading = m_worker.run([](events::SubscriptionBackend &backend) { return backend.queueStates(); });
+    auto outcome = co_await reading;
+    if (!self)
+        co_return std::nullopt;
+    if (outcome.error) {
+        setListening(false, problemOf(outcome.error));
+        co_return std::nullopt;
+    }
+    const bool report = m_statesToRead == StatesToRead::Report;
+    m_statesToRead = StatesToRead::None;
+    ++m_stats.rereads;
+    if (!handOn(m_tracker.takeStates(outcome.take(), report)))
+        co_return std::nullopt;
+    co_return std::chrono::milliseconds(0);
+}
+
+bool PrinterEventSource::handOn(QList<PrinterEvent> events)
+{
+    QPointer<PrinterEventSource> self(this);
+    for (PrinterEvent &event : events) {
+        event.at = QDateTime::currentDateTime();
+        ++m_stats.events;
+        Q_EMIT eventArrived(event);
+        if (!self) // a receiver may close the listener
+            return false;
+    }
+    return true;
 }
 
 QCoro::Task<> PrinterEventSource::run(int generation)
@@ -193,7 +234,8 @@ QCoro::Task<> PrinterEventSource::run(int generation)
                 if (!renewed) {
                     wait = nextRetry();
                 } else if (m_subscription) {
-                    const std::optional<std::chrono::milliseconds> next = co_await fetchOnce();
+                    auto step = m_statesToRead != StatesToRead::None ? readStates() : fetchOnce();
+                    const std::optional<std::chrono::milliseconds> next = co_await step;
                     if (!live())
                         break;
                     wait = next ? *next : nextRetry();

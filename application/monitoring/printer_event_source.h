@@ -3,7 +3,10 @@
 // The listener on the print system's events: it holds one subscription, reads
 // it at the interval the print system suggests, renews it before its lease
 // ends, makes a new one when the print system has forgotten it (a restart),
-// and hands on each change as one PrinterEvent. The print system's calls run
+// and hands on each change as one PrinterEvent. The print system keeps only
+// its latest events: when their numbers show a gap (a burst came faster than
+// the reads), and after a new subscription, it reads every queue's state and
+// hands on what changed meanwhile. The print system's calls run
 // on a worker thread of their own, each bounded; waits between them are
 // timers (or whatever a test hands in), so the UI thread never blocks.
 
@@ -46,6 +49,8 @@ public:
         int fetches = 0;
         int failures = 0;
         int events = 0;
+        int missed = 0;  // notifications the print system no longer had when read
+        int rereads = 0; // readings of every queue's state
         qsizetype trackedQueues = 0;
     };
 
@@ -63,6 +68,9 @@ Q_SIGNALS:
     void eventArrived(const quillmark::PrinterEvent &event);
     // Listening (subscribed and reading), or not with the reason.
     void listeningChanged(bool listening, const QString &problem);
+    // `count` notifications were gone before they were read (a job's end among
+    // them is not told); the queues' states are read again.
+    void eventsMissed(int count);
 
 private:
     // The loop of one start(); it ends when stop() (or a later start()) moves
@@ -72,6 +80,9 @@ private:
     QCoro::Task<bool> ensureSubscription();
     QCoro::Task<bool> renewIfDue();
     QCoro::Task<std::optional<std::chrono::milliseconds>> fetchOnce();
+    QCoro::Task<std::optional<std::chrono::milliseconds>> readStates();
+    // Hands the events on; false when a receiver closed the source.
+    bool handOn(QList<PrinterEvent> events);
     std::chrono::milliseconds nextRetry();
     void setListening(bool listening, const QString &problem = {});
 
@@ -84,6 +95,10 @@ private:
     int m_generation = 0;
     bool m_listening = false;
     bool m_saidListening = false; // the first answer is said either way
+    // Every queue's state is to be read: to learn where they start, or to
+    // report what changed while the notifications did not tell.
+    enum class StatesToRead { None, Learn, Report };
+    StatesToRead m_statesToRead = StatesToRead::None;
     std::optional<int> m_subscription;
     int m_sequence = 0;
     std::chrono::steady_clock::time_point m_leaseEnds;

@@ -15,10 +15,9 @@ constexpr int kJobCanceled = 7;
 constexpr int kJobAborted = 8;
 constexpr int kJobCompleted = 9;
 
-PrinterEvent printerEvent(PrinterEvent::Kind kind, const events::Notification &notification, QString reason,
-                          QString text)
+PrinterEvent printerEvent(PrinterEvent::Kind kind, const QString &printer, QString reason, QString text)
 {
-    return PrinterEvent{kind, fromUtf8(notification.printer), std::move(reason), std::move(text), 0, {}, {}};
+    return PrinterEvent{kind, printer, std::move(reason), std::move(text), 0, {}, {}};
 }
 
 std::optional<PrinterEvent> jobEvent(const events::Notification &notification)
@@ -147,31 +146,55 @@ QList<PrinterEvent> PrinterEventTracker::take(const events::Notification &notifi
     }
     if (notification.printerState == 0)
         return found; // no printer state in this notification
+    return moveTo(printer, notification.printerState, notification.printerReasons, true);
+}
 
+QList<PrinterEvent> PrinterEventTracker::takeStates(const std::vector<events::QueueState> &states, bool report)
+{
+    QList<PrinterEvent> found;
+    QSet<QString> listed;
+    for (const events::QueueState &queue : states) {
+        if (queue.printer.empty() || queue.printerState == 0)
+            continue;
+        const QString printer = fromUtf8(queue.printer);
+        listed.insert(printer);
+        found << moveTo(printer, queue.printerState, queue.printerReasons, report);
+    }
+    // A queue that is gone has no state to compare with any more.
+    m_queues.removeIf([&listed](QHash<QString, QueueState>::iterator queue) { return !listed.contains(queue.key()); });
+    m_knowsStates = true;
+    return found;
+}
+
+QList<PrinterEvent> PrinterEventTracker::moveTo(const QString &printer, int printerState,
+                                                const std::vector<std::string> &keywords, bool report)
+{
+    QList<PrinterEvent> found;
     QueueState &state = m_queues[printer];
     const bool hadTrouble = state.stopped || !state.reasons.isEmpty();
-    const bool stopped = notification.printerState == kStoppedState;
-    if (stopped && !state.stopped && mayReport(printer, QStringLiteral("paused")))
-        found << printerEvent(PrinterEvent::Kind::Stopped, notification, QStringLiteral("paused"),
+    const bool stopped = printerState == kStoppedState;
+    if (report && stopped && !state.stopped && mayReport(printer, QStringLiteral("paused")))
+        found << printerEvent(PrinterEvent::Kind::Stopped, printer, QStringLiteral("paused"),
                               decodePrinterStatus(PrinterStatus::Paused).join(QStringLiteral(", ")));
     state.stopped = stopped;
 
     QSet<QString> reasons;
-    for (const std::string &keyword : notification.printerReasons) {
+    for (const std::string &keyword : keywords) {
         const QString reason = fromUtf8(keyword);
         const std::optional<ReasonReading> reading = readReason(reason);
         if (!reading)
             continue;
         const QString base = QString::fromStdString(cups::baseReason(keyword));
         reasons.insert(base);
-        if (!state.reasons.contains(base) && mayReport(printer, base))
-            found << printerEvent(reading->problem ? PrinterEvent::Kind::Problem : PrinterEvent::Kind::Warning,
-                                  notification, base, reading->text);
+        if (report && !state.reasons.contains(base) && mayReport(printer, base))
+            found << printerEvent(reading->problem ? PrinterEvent::Kind::Problem : PrinterEvent::Kind::Warning, printer,
+                                  base, reading->text);
     }
     state.reasons = reasons;
 
-    if (hadTrouble && !state.stopped && state.reasons.isEmpty() && mayReport(printer, QStringLiteral("normal")))
-        found << printerEvent(PrinterEvent::Kind::Normal, notification, {},
+    if (report && hadTrouble && !state.stopped && state.reasons.isEmpty()
+        && mayReport(printer, QStringLiteral("normal")))
+        found << printerEvent(PrinterEvent::Kind::Normal, printer, {},
                               mapStatusToFriendly(0, decodePrinterStatus(0)).label);
     return found;
 }

@@ -4,7 +4,8 @@
 // appeared, the printer is back to normal, a job ended. The tracker turns the
 // print system's notifications (one per poll, many per change) into one event
 // per change, and reports a reason that comes and goes at most once a minute.
-// Pure logic: the clock is handed in.
+// When notifications went missing, the queues' states read afresh bring it up
+// to date, with an event for each difference. Pure logic: the clock is handed in.
 
 #include "base/record.h"
 #include "platform/events/subscription_backend.h"
@@ -62,6 +63,12 @@ public:
 
     // The events one notification brings (often none).
     QList<PrinterEvent> take(const events::Notification &notification);
+    // Every queue's state as read now: the events of each difference from the
+    // last known state, or none when not `report` (the first reading, which
+    // only tells where the queues start). Queues not listed are forgotten.
+    QList<PrinterEvent> takeStates(const std::vector<events::QueueState> &states, bool report);
+    // Whether a reading of every queue's state has been taken.
+    bool knowsStates() const { return m_knowsStates; }
     // How many queues it keeps a state for (bounded by the installed queues).
     qsizetype trackedQueues() const { return m_queues.size(); }
 
@@ -70,12 +77,16 @@ private:
         bool stopped = false;
         QSet<QString> reasons; // reported reasons in effect
     };
+    // The events of a queue moving to this state (none when not `report`).
+    QList<PrinterEvent> moveTo(const QString &printer, int printerState, const std::vector<std::string> &keywords,
+                               bool report);
     // Whether an event under `key` may be reported now (and notes it if so).
     bool mayReport(const QString &printer, const QString &key);
 
     Clock m_clock;
     QHash<QString, QueueState> m_queues;
     QHash<QString, std::chrono::steady_clock::time_point> m_lastReported; // printer + '\n' + key
+    bool m_knowsStates = false;
 };
 
 } // namespace quillmark

@@ -1,8 +1,9 @@
 // The printer event listener against a real CUPS scheduler of the test's own:
 // a paused queue, a media-empty and a toner-low reason, a job that completes
 // and one that fails each give exactly one event with the right kind, printer
-// and text, and the listener carries on after the scheduler restarts. Then
-// `quillmark-cli watch` as a user runs it.
+// and text; a burst of changes beyond the events the scheduler keeps still
+// reports every queue's change once; the listener carries on after the
+// scheduler restarts. Then `quillmark-cli watch` as a user runs it.
 
 #include "monitoring/printer_event_source.h"
 #include "platform/cups/cups_subscription_backend.h"
@@ -23,6 +24,24 @@ namespace {
 
 const QString kQueue = QStringLiteral("Events_Office");
 const QString kFailing = QStringLiteral("Events_Unplugged");
+// The scheduler keeps this many events per subscription (100 by default); a
+// burst of more than that between two reads loses the oldest.
+constexpr int kKeptEvents = 20;
+constexpr int kBurstQueues = 3 * kKeptEvents;
+
+QStringList burstQueues()
+{
+    QStringList queues;
+    for (int i = 0; i < kBurstQueues; ++i)
+        queues << QStringLiteral("Burst_%1").arg(i, 2, 10, QLatin1Char('0'));
+    return queues;
+}
+
+QStringList sorted(QStringList lines)
+{
+    lines.sort();
+    return lines;
+}
 
 } // namespace
 
@@ -49,15 +68,30 @@ private:
         return lines;
     }
 
+    QString unfinishedJobs() const
+    {
+        QProcess lpstat;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), m_scheduler.server());
+        lpstat.setProcessEnvironment(env);
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+        if (!lpstat.waitForFinished(10000))
+            return QStringLiteral("lpstat did not answer");
+        return QString::fromUtf8(lpstat.readAllStandardOutput()).trimmed();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        m_scheduler.configure(QStringLiteral("MaxEvents %1").arg(kKeptEvents));
         QVERIFY(m_scheduler.start());
         qputenv("CUPS_SERVER", m_scheduler.server().toUtf8());
         QVERIFY(m_scheduler.tool("lpadmin", {"-p", kQueue, "-E", "-v", "file:///dev/null", "-m", "raw"}));
         QVERIFY(m_scheduler.tool("lpadmin",
                                  {"-p", kFailing, "-E", "-v", "socket://127.0.0.1:1/?contimeout=1", "-m", "raw", "-o",
                                   "printer-error-policy=abort-job"}));
+        for (const QString &queue : burstQueues())
+            QVERIFY(m_scheduler.tool("lpadmin", {"-p", queue, "-E", "-v", "file:///dev/null", "-m", "raw"}));
         EventSourceTimings timings;
         timings.minInterval = 20ms;
         timings.maxInterval = 100ms; // the scheduler suggests 60 s
@@ -106,6 +140,50 @@ private Q_SLOTS:
         QCOMPARE(failed.jobName, QStringLiteral("Invoice"));
         QVERIFY2(failed.text.startsWith(QStringLiteral("Aborted: Job aborted due to backend errors")),
                  qPrintable(failed.text));
+    }
+
+    // Every queue stopped, then every queue resumed, while the listener does
+    // not read: only the last events are still there, the gap in their
+    // numbers shows it, and the queues' states read again give the rest.
+    void burstBeyondTheKeptEvents_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("all stopped") << "cupsdisable"
+                                     << "printer-stopped %1 Paused";
+        QTest::newRow("all resumed") << "cupsenable"
+                                     << "printer-normal %1 Ready";
+    }
+    void burstBeyondTheKeptEvents()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, event);
+        QStringList expected;
+        for (const QString &queue : burstQueues())
+            expected << event.arg(queue);
+        m_source->stop(); // behind: the whole burst happens between two reads
+        QVERIFY(m_scheduler.tool(tool, burstQueues()));
+        m_source->start();
+        QCOMPARE(sorted(eventsAfterSettling(kBurstQueues)), sorted(expected));
+    }
+
+    // A queue stops, then jobs on another queue end: their events push the
+    // stop out of what the scheduler keeps, yet it is reported.
+    void stopBuriedUnderJobEnds()
+    {
+        const QString stopped = burstQueues().first();
+        const QString document = m_scheduler.root() + QStringLiteral("/cupsd.conf");
+        m_source->stop();
+        QVERIFY(m_scheduler.tool("cupsdisable", {stopped}));
+        for (int job = 0; job < kKeptEvents; ++job)
+            QVERIFY(m_scheduler.tool("lp", {"-d", kQueue, "-t", "Burst", document}));
+        QTRY_VERIFY_WITH_TIMEOUT(unfinishedJobs().isEmpty(), 30000);
+        m_source->start();
+        const QStringList lines = eventsAfterSettling(1);
+        QCOMPARE(lines.filter(stopped), QStringList{"printer-stopped " + stopped + " Paused"});
+        QVERIFY2(lines.filter(QStringLiteral("job-completed")).size() < kKeptEvents, "the burst was not lost");
+        QVERIFY(m_scheduler.tool("cupsenable", {stopped}));
+        QCOMPARE(eventsAfterSettling(1), QStringList{"printer-normal " + stopped + " Ready"});
     }
 
     void survivesASchedulerRestart()

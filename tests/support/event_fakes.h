@@ -18,7 +18,8 @@
 namespace quillmark::test {
 
 // Answers Get-Notifications from a queue of scripted answers (then with no
-// news); can forget the subscription or fail like a stopped print system.
+// news) and the queues' states from a list the test sets; can forget the
+// subscription or fail like a stopped print system.
 // Called on the source's worker thread; the test reads it after the source ran.
 class FakeSubscriptionBackend : public events::SubscriptionBackend {
 public:
@@ -33,6 +34,10 @@ public:
         int fetches = 0;
         int nextId = 1;
         QList<int> fetchedAfter; // the sequence each fetch asked after
+        // Every queue's state, handed out one per reading (the last again after).
+        std::deque<std::vector<events::QueueState>> states;
+        int failReadings = 0; // readings that throw
+        int stateReadings = 0;
     };
 
     explicit FakeSubscriptionBackend(Script &script) : m_script(script) {}
@@ -68,6 +73,22 @@ public:
         return answer;
     }
     void cancel(int) override {}
+    std::vector<events::QueueState> queueStates() override
+    {
+        QMutexLocker lock(&m_script.mutex);
+        failIfDown();
+        ++m_script.stateReadings;
+        if (m_script.failReadings > 0) {
+            --m_script.failReadings;
+            throw events::SubscriptionError("The print scheduler did not list its queues");
+        }
+        if (m_script.states.empty())
+            return {};
+        std::vector<events::QueueState> states = m_script.states.front();
+        if (m_script.states.size() > 1)
+            m_script.states.pop_front();
+        return states;
+    }
 
 private:
     void failIfDown()
@@ -113,6 +134,11 @@ inline events::Notification printerNote(int sequence, const char *printer, int s
     note.printerState = state;
     note.printerReasons = std::move(reasons);
     return note;
+}
+
+inline events::QueueState queueState(const char *printer, int state, std::vector<std::string> reasons = {"none"})
+{
+    return events::QueueState{printer, state, std::move(reasons)};
 }
 
 inline events::Notification jobNote(int sequence, const char *printer, int jobId, int jobState, const char *text = "")

@@ -48,6 +48,14 @@ public:
     }
     ~PrivateScheduler() { stop(); }
 
+    // Adds lines to its configuration; takes effect at its next start.
+    void configure(const QString &lines) const
+    {
+        QFile file(m_dir.path() + QStringLiteral("/cupsd.conf"));
+        if (file.open(QIODevice::Append))
+            file.write(lines.toUtf8() + '\n');
+    }
+
     QString server() const { return QStringLiteral("localhost:%1").arg(m_port); }
     QString root() const { return m_dir.path(); }
 

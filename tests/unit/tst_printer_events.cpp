@@ -1,7 +1,9 @@
 // Printer events: one event per change out of the print system's
 // notifications, a reason that comes and goes reported at most once a minute,
-// and the listener's subscription kept alive (renewed, made again when
-// forgotten, retried with growing waits) on simulated time.
+// the listener's subscription kept alive (renewed, made again when forgotten,
+// retried with growing waits) on simulated time, and what the notifications
+// no longer tell (a gap in their numbers, a new subscription) caught up from
+// the queues' states.
 
 #include "event_fakes.h"
 #include "monitoring/printer_event_source.h"
@@ -17,6 +19,9 @@ using namespace std::chrono_literals;
 using Kind = PrinterEvent::Kind;
 
 Q_DECLARE_METATYPE(QList<events::Notification>)
+Q_DECLARE_METATYPE(QList<events::Fetched>)
+using QueueStates = std::vector<events::QueueState>;
+Q_DECLARE_METATYPE(QList<QueueStates>)
 
 namespace {
 
@@ -150,6 +155,88 @@ private Q_SLOTS:
         QCOMPARE(script.subscribes, 2);
         QCOMPARE(script.fetchedAfter.mid(0, 3), (QList<int>{0, 1, 3}));
         QCOMPARE(script.renewals, 1); // 480 s into the second subscription's 600 s lease
+    }
+
+    // The listener's first reading of the queues' states, and the readings
+    // after a gap in the notifications' numbers or a new subscription: each
+    // change reported once, whether a notification or a reading told it.
+    void catchesUpFromTheQueuesStates_data()
+    {
+        QTest::addColumn<QList<QueueStates>>("readings"); // one per reading, the last again after
+        QTest::addColumn<QList<events::Fetched>>("answers");
+        QTest::addColumn<int>("failedReadings");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("stateReadings");
+        QTest::addColumn<int>("missed");
+        QTest::addColumn<int>("trackedQueues"); // the queues listed last
+        const QueueStates allIdle{queueState("A", 3), queueState("B", 3), queueState("C", 3)};
+        QTest::newRow("a gap: read again, each change once")
+            << QList<QueueStates>{allIdle,
+                                  {queueState("A", 5, {"paused"}), queueState("B", 5, {"paused", "media-empty-error"}),
+                                   queueState("C", 3)}}
+            << QList<events::Fetched>{{{printerNote(3, "A", 5, {"paused"})}, 20, false}} << 0
+            << QStringList{"printer-stopped A paused Paused", "printer-stopped B paused Paused",
+                           "printer-error B media-empty No paper"}
+            << 2 << 2 << 3;
+        QTest::newRow("a gap inside one answer")
+            << QList<QueueStates>{allIdle,
+                                  {queueState("A", 5, {"paused"}), queueState("B", 5, {"paused"}),
+                                   queueState("C", 5, {"paused"})}}
+            << QList<events::Fetched>{{{printerNote(1, "A", 5, {"paused"}), printerNote(4, "B", 5, {"paused"})},
+                                       20,
+                                       false}}
+            << 0
+            << QStringList{"printer-stopped A paused Paused", "printer-stopped B paused Paused",
+                           "printer-stopped C paused Paused"}
+            << 2 << 2 << 3;
+        QTest::newRow("no gap: no reading after the first")
+            << QList<QueueStates>{allIdle, {queueState("A", 5, {"paused"})}}
+            << QList<events::Fetched>{{{printerNote(1, "A", 5, {"paused"}), printerNote(2, "A", 3, {"none"})},
+                                       20,
+                                       false}}
+            << 0 << QStringList{"printer-stopped A paused Paused", "printer-normal A  Ready"} << 1 << 0 << 3;
+        QTest::newRow("the first reading only learns where queues start")
+            << QList<QueueStates>{{queueState("A", 5, {"paused"}), queueState("B", 3, {"toner-low-warning"})}}
+            << QList<events::Fetched>{{{printerNote(1, "A", 3, {"none"})}, 20, false}} << 0
+            << QStringList{"printer-normal A  Ready"} << 1 << 0 << 2;
+        QTest::newRow("a new subscription reads again")
+            << QList<QueueStates>{allIdle, {queueState("A", 3), queueState("B", 4, {"door-open-error"})}}
+            << QList<events::Fetched>{{{}, 0, true}} << 0 << QStringList{"printer-error B door-open Door open"} << 2
+            << 0 << 2; // C is gone
+        QTest::newRow("a failed reading is tried again")
+            << QList<QueueStates>{allIdle, {queueState("A", 3), queueState("B", 3), queueState("C", 5, {"paused"})}}
+            << QList<events::Fetched>{{{printerNote(2, "C", 5, {"paused"})}, 20, false}} << 1
+            << QStringList{"printer-stopped C paused Paused"} << 3 << 1 << 3;
+    }
+    void catchesUpFromTheQueuesStates()
+    {
+        QFETCH(QList<QueueStates>, readings);
+        QFETCH(QList<events::Fetched>, answers);
+        QFETCH(int, failedReadings);
+        QFETCH(QStringList, events);
+        QFETCH(int, stateReadings);
+        QFETCH(int, missed);
+        QFETCH(int, trackedQueues);
+        FakeSubscriptionBackend::Script script;
+        script.states.assign(readings.begin(), readings.end());
+        script.answers.assign(answers.begin(), answers.end());
+        script.failReadings = failedReadings;
+        SimulatedTime time;
+        PrinterEventSource source([&script] { return std::make_unique<FakeSubscriptionBackend>(script); }, {},
+                                  time.clock(), time.sleeper());
+        QList<PrinterEvent> found;
+        connect(&source, &PrinterEventSource::eventArrived, this,
+                [&found](const PrinterEvent &event) { found << event; });
+        time.onWait = [&] {
+            if (time.waits.size() == 4)
+                source.stop();
+        };
+        source.start();
+        QTRY_VERIFY_WITH_TIMEOUT(time.waits.size() >= 4, 10000);
+        QCOMPARE(describe(found), events);
+        QCOMPARE(script.stateReadings, stateReadings);
+        QCOMPARE(source.stats().missed, missed);
+        QCOMPARE(source.stats().trackedQueues, trackedQueues);
     }
 };
 

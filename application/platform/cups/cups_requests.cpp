@@ -6,6 +6,13 @@
 
 namespace quillmark::cups {
 
+namespace {
+
+// A queue's or a job's reasons are a handful; the answer is outside data.
+constexpr std::size_t kMaxReasons = 64;
+
+} // namespace
+
 std::string text(ipp_attribute_t *attribute, int index)
 {
     const char *value = attribute ? ippGetString(attribute, index, nullptr) : nullptr;
@@ -101,8 +108,9 @@ std::optional<std::string> defaultDestination(CupsConnection &connection)
 QueueListing listQueues(CupsConnection &connection, std::size_t limit)
 {
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    requestAttributes(
-        request, {"printer-name", "device-uri", "printer-state", "printer-state-message", "printer-is-accepting-jobs"});
+    requestAttributes(request,
+                      {"printer-name", "device-uri", "printer-state", "printer-state-reasons", "printer-state-message",
+                       "printer-is-accepting-jobs"});
     QueueListing listing;
     listing.answer = connection.send(request);
     if (!listing.answer.ok())
@@ -126,6 +134,8 @@ QueueListing listQueues(CupsConnection &connection, std::size_t limit)
             queue.deviceUri = text(attribute);
         else if (name == "printer-state")
             queue.state = ippGetInteger(attribute, 0);
+        else if (name == "printer-state-reasons")
+            queue.stateReasons = texts(attribute, kMaxReasons);
         else if (name == "printer-state-message")
             queue.stateMessage = text(attribute);
         else if (name == "printer-is-accepting-jobs")
@@ -162,7 +172,7 @@ std::vector<JobAttributes> readJobs(ipp_t *response, std::size_t limit)
         else if (name == "job-state")
             job.state = ippGetInteger(attribute, 0);
         else if (name == "job-state-reasons")
-            job.reasons = texts(attribute, 64);
+            job.reasons = texts(attribute, kMaxReasons);
         else if (name == "job-impressions")
             job.impressions = std::max(0, ippGetInteger(attribute, 0));
         else if (name == "time-at-processing" && ippGetValueTag(attribute) == IPP_TAG_INTEGER)

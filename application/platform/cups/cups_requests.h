@@ -44,6 +44,7 @@ struct QueueAttributes {
     std::string name;
     std::string deviceUri;
     int state = 3; // 3 idle, 4 processing, 5 stopped
+    std::vector<std::string> stateReasons;
     std::string stateMessage;
     bool accepting = true;
 };

@@ -1,5 +1,7 @@
 #include "platform/cups/cups_subscription_backend.h"
 
+#include "platform/cups/cups_requests.h"
+
 #include <algorithm>
 #include <cups/cups.h>
 #include <iterator>
@@ -157,6 +159,28 @@ Fetched CupsSubscriptionBackend::fetch(int id, int afterSequence)
     }
     finish();
     return fetched;
+}
+
+std::vector<QueueState> CupsSubscriptionBackend::queueStates()
+{
+    QueueListing listing;
+    try {
+        listing = listQueues(m_connection, kMaxQueues);
+    } catch (const std::runtime_error &error) {
+        throw SubscriptionError(error.what());
+    }
+    if (listing.refused())
+        throw SubscriptionError(refusalText("The print scheduler did not list its queues", listing.answer));
+    std::vector<QueueState> states;
+    states.reserve(listing.entries.size());
+    for (const QueueAttributes &queue : listing.entries) {
+        QueueState state{bounded(queue.name.c_str()), queue.state, {}};
+        for (const std::string &reason : queue.stateReasons)
+            if (state.printerReasons.size() < kMaxReasons)
+                state.printerReasons.push_back(bounded(reason.c_str()));
+        states.push_back(std::move(state));
+    }
+    return states;
 }
 
 void CupsSubscriptionBackend::cancel(int id)

@@ -8,8 +8,8 @@ namespace quillmark::cups {
 // Subscriptions on the CUPS scheduler with the pull method "ippget": one
 // Create-Printer-Subscriptions on the whole server carries the queues' state
 // changes and the jobs' ends (a job subscription would watch one named job
-// only), read with Get-Notifications. Every exchange is bounded by the
-// connection's time-outs.
+// only), read with Get-Notifications; the queues' states are read with
+// CUPS-Get-Printers. Every exchange is bounded by the connection's time-outs.
 class CupsSubscriptionBackend : public events::SubscriptionBackend {
 public:
     CupsSubscriptionBackend() : CupsSubscriptionBackend(CupsConnection::Timeouts{}) {}
@@ -20,6 +20,7 @@ public:
     bool renew(int id, int leaseSeconds) override;
     events::Fetched fetch(int id, int afterSequence) override;
     void cancel(int id) override;
+    std::vector<events::QueueState> queueStates() override;
 
 private:
     CupsConnection::Answer send(::_ipp_s *request);

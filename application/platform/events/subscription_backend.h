@@ -27,6 +27,13 @@ struct Notification {
     std::string text; // the print system's own words
 };
 
+// One queue's state as the print system holds it now.
+struct QueueState {
+    std::string printer;
+    int printerState = 0; // IPP printer-state: 3 idle, 4 processing, 5 stopped
+    std::vector<std::string> printerReasons;
+};
+
 struct Fetched {
     std::vector<Notification> notifications;
     int intervalSeconds = 0;       // when to ask again, as the print system suggests (0: no suggestion)
@@ -37,6 +44,8 @@ struct Fetched {
 inline constexpr std::size_t kMaxNotifications = 500;
 inline constexpr std::size_t kMaxTextBytes = 1024;
 inline constexpr std::size_t kMaxReasons = 32;
+// Bounds on how many queues a reading of their states keeps.
+inline constexpr std::size_t kMaxQueues = 5000;
 
 // The print system did not answer, or refused.
 class SubscriptionError : public std::runtime_error {
@@ -58,6 +67,9 @@ public:
     virtual Fetched fetch(int id, int afterSequence) = 0;
     // Ends the subscription; failures are ignored (it lapses with its lease).
     virtual void cancel(int id) = 0;
+    // Every queue's state now, for what the notifications no longer tell: the
+    // print system keeps only its latest events. Throws SubscriptionError.
+    virtual std::vector<QueueState> queueStates() = 0;
 };
 
 // Where the platform has no event subscriptions (or its support library could
@@ -69,6 +81,7 @@ public:
     bool renew(int, int) override { throw SubscriptionError(m_reason); }
     Fetched fetch(int, int) override { throw SubscriptionError(m_reason); }
     void cancel(int) override {}
+    std::vector<QueueState> queueStates() override { throw SubscriptionError(m_reason); }
 
 private:
     std::string m_reason;
