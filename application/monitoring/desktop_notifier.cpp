@@ -14,60 +14,41 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-constexpr std::size_t kMaxWaiting = 32;
-constexpr int kMaxTextLength = 300;
 
 QDBusMessage call(const QString &method)
 {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
 
-bool isProblem(const PrinterEvent &event)
+// The words on the action's button; a summary of several printers opens the
+// health check on none of them in particular.
+QString actionText(const DesktopNotification &notification)
 {
-    return event.kind == PrinterEvent::Kind::Problem || event.kind == PrinterEvent::Kind::Stopped
-        || event.kind == PrinterEvent::Kind::JobAborted;
-}
-
-// Outside text as one bounded line: control characters become spaces.
-QString plainLine(const QString &text)
-{
-    QString line = text.left(kMaxTextLength);
-    for (QChar &c : line)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = QLatin1Char(' ');
-    return line;
+    if (notification.openQueue)
+        return QStringLiteral("Open queue");
+    return notification.printer.isEmpty() ? QStringLiteral("Check printers") : QStringLiteral("Check printer");
 }
 
 } // namespace
 
-QString notificationTitle(const PrinterEvent &event)
-{
-    return plainLine(event.printer);
-}
-
-QString notificationBody(const PrinterEvent &event, bool bodyMarkup)
-{
-    QString body = event.isJob()
-        ? QStringLiteral("Job \u201c%1\u201d: %2").arg(plainLine(event.jobName), plainLine(event.text))
-        : plainLine(event.text);
-    return bodyMarkup ? body.toHtmlEscaped() : body;
-}
-
-DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent) : QObject(parent), m_bus(std::move(bus))
+DesktopNotifier::DesktopNotifier(QDBusConnection bus, NotificationTimings timings, QObject *parent)
+    : QObject(parent), m_bus(std::move(bus)), m_queue(std::move(timings))
 {
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    connect(&m_queue, &NotificationQueue::burstReady, this, &DesktopNotifier::send);
 }
 
 void DesktopNotifier::notify(const PrinterEvent &event)
 {
-    if (m_capabilitiesKnown) {
-        send(event);
-        return;
-    }
-    if (m_waiting.size() < kMaxWaiting)
-        m_waiting.push_back(event);
+    m_queue.add(event);
+    if (!m_capabilitiesKnown)
+        askCapabilities();
+}
+
+void DesktopNotifier::askCapabilities()
+{
     if (m_capabilitiesAsked)
         return;
     m_capabilitiesAsked = true;
@@ -77,37 +58,36 @@ void DesktopNotifier::notify(const PrinterEvent &event)
         finished->deleteLater();
         m_capabilitiesAsked = false;
         const QDBusPendingReply<QStringList> reply = *finished;
-        std::deque<PrinterEvent> waiting;
-        waiting.swap(m_waiting);
         if (reply.isError()) {
             if (!m_saidUnavailable)
                 qCWarning(lcPrinting).noquote() << "printer events: no desktop notification service ("
                                                 << reply.error().name() << "); events are not shown as notifications";
             m_saidUnavailable = true;
+            const int dropped = m_queue.discard();
+            qCDebug(lcPrinting) << "printer events:" << dropped << "events not shown: no notification service";
             Q_EMIT serviceChecked(false);
             return; // asked again with the next event: a service may start later
         }
         m_capabilitiesKnown = true;
         m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
-        for (const PrinterEvent &event : waiting)
-            send(event);
+        m_queue.setServiceReady(true);
         Q_EMIT serviceChecked(true);
     });
 }
 
-void DesktopNotifier::send(const PrinterEvent &event)
+void DesktopNotifier::send(const DesktopNotification &notification)
 {
-    const QString action = event.isJob() ? kOpenQueue : kCheckPrinter;
-    const QString actionText = event.isJob() ? QStringLiteral("Open queue") : QStringLiteral("Check printer");
+    const QString action = notification.openQueue ? kOpenQueue : kCheckPrinter;
     QVariantMap hints{
         {QStringLiteral("desktop-entry"), QStringLiteral("app.quillmark.Quillmark")},
-        {QStringLiteral("urgency"), QVariant::fromValue(uchar(isProblem(event) ? 2 : 1))},
-        {QStringLiteral("category"), event.isJob() ? QStringLiteral("transfer") : QStringLiteral("device")}};
+        {QStringLiteral("urgency"), QVariant::fromValue(uchar(notification.urgent ? 2 : 1))},
+        {QStringLiteral("category"), notification.onlyJobs ? QStringLiteral("transfer") : QStringLiteral("device")}};
     QDBusMessage message = call(QStringLiteral("Notify"));
-    message << QStringLiteral("Quillmark") << uint(0) << QStringLiteral("printer") << notificationTitle(event)
-            << notificationBody(event, m_bodyMarkup) << QStringList{action, actionText} << hints << int(-1);
+    message << QStringLiteral("Quillmark") << uint(0) << QStringLiteral("printer") << notification.title
+            << (m_bodyMarkup ? notification.body.toHtmlEscaped() : notification.body)
+            << QStringList{action, actionText(notification)} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kCallTimeoutMs), this);
-    const QString printer = event.printer;
+    const QString printer = notification.printer;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, action, printer](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
@@ -115,8 +95,11 @@ void DesktopNotifier::send(const PrinterEvent &event)
                 if (reply.isError()) {
                     qCWarning(lcPrinting).noquote()
                         << "printer events: the notification was not shown:" << reply.error().message();
-                    if (reply.error().type() == QDBusError::ServiceUnknown)
-                        m_capabilitiesKnown = false; // the service went away: find out again next time
+                    if (reply.error().type() == QDBusError::ServiceUnknown) {
+                        // The service went away: find out again with the next event.
+                        m_capabilitiesKnown = false;
+                        m_queue.setServiceReady(false);
+                    }
                     return;
                 }
                 ++m_shown;

@@ -3,10 +3,12 @@
 // Printer events as desktop notifications, through the freedesktop
 // notification service on the session bus: the printer's name as the title,
 // the friendly text as the body, and an action that opens Quillmark where the
-// event can be looked into ("Check printer", or "Open queue" for a job). Every
-// call is asynchronous and bounded; without a notification service the
-// notifier says so once in the log and carries on.
+// event can be looked into ("Check printer", or "Open queue" for a job). The
+// events of a burst make one notification (NotificationQueue), and wait for
+// the service's first answer. Every call is asynchronous and bounded; without
+// a notification service the notifier says so once in the log and carries on.
 
+#include "monitoring/notification_queue.h"
 #include "monitoring/printer_events.h"
 
 #include <QDBusConnection>
@@ -30,7 +32,8 @@ public:
     // How many shown notifications it remembers for their actions.
     static constexpr int kRemembered = 64;
 
-    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), NotificationTimings timings = {},
+                             QObject *parent = nullptr);
 
     void notify(const PrinterEvent &event);
     // Shown (accepted by the service) so far.
@@ -49,7 +52,8 @@ private Q_SLOTS:
     void onClosed(uint id, uint reason);
 
 private:
-    void send(const PrinterEvent &event);
+    void askCapabilities();
+    void send(const DesktopNotification &notification);
     void remember(uint id, const QString &action, const QString &printer);
 
     QDBusConnection m_bus;
@@ -57,7 +61,7 @@ private:
     bool m_capabilitiesKnown = false;
     bool m_bodyMarkup = false;
     bool m_saidUnavailable = false;
-    std::deque<PrinterEvent> m_waiting; // events that came while the capabilities were asked
+    NotificationQueue m_queue;
     struct Shown {
         QString action;
         QString printer;
@@ -66,10 +70,5 @@ private:
     std::deque<uint> m_order;
     int m_shown = 0;
 };
-
-// The notification's texts, exposed for their tests: the title, and the body
-// escaped when the service reads markup.
-QString notificationTitle(const PrinterEvent &event);
-QString notificationBody(const PrinterEvent &event, bool bodyMarkup);
 
 } // namespace quillmark

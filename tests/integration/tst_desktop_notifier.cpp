@@ -1,7 +1,10 @@
 // Printer events as desktop notifications, on a private session bus: a small
 // notification server records what it was asked to show and sends the user's
-// action back; with no server on the bus, one log line and no error.
+// action back; a burst that comes before the server first answers is one
+// notification with nothing dropped; with no server on the bus, one log line
+// and no error. The bursts' window runs on a clock the test moves.
 
+#include "fake_clock.h"
 #include "monitoring/desktop_notifier.h"
 #include "test_main.h"
 
@@ -13,6 +16,7 @@
 #include <QTest>
 
 using namespace quillmark;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -59,6 +63,8 @@ PrinterEvent makeEvent(PrinterEvent::Kind kind, const QString &printer, const QS
     return PrinterEvent{kind, printer, {}, text, jobName.isEmpty() ? 0 : 7, jobName, QDateTime::currentDateTime()};
 }
 
+constexpr std::chrono::milliseconds kWindow{2000};
+
 } // namespace
 
 class TestDesktopNotifier : public QObject {
@@ -69,6 +75,19 @@ private:
     QString m_address;
 
     QDBusConnection connect(const QString &name) { return QDBusConnection::connectToBus(m_address, name); }
+    // The server on the bus under the service's name, on a connection of its own.
+    bool publish(NotificationServer &server, const QString &connection)
+    {
+        QDBusConnection bus = connect(connection);
+        return bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
+            && bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    void withdraw(const QString &connection)
+    {
+        connect(connection).unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(connection);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -105,17 +124,19 @@ private Q_SLOTS:
     {
         NotificationServer server;
         server.capabilities << QStringLiteral("body-markup");
-        QDBusConnection serverBus = connect(QStringLiteral("server"));
-        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(publish(server, QStringLiteral("server")));
 
-        DesktopNotifier notifier(connect(QStringLiteral("client")));
+        test::FakeClock clock;
+        DesktopNotifier notifier(connect(QStringLiteral("client")), {kWindow, clock.timers()});
         QSignalSpy actions(&notifier, &DesktopNotifier::actionInvoked);
+        // Two bursts: each printer's event in its own notification.
         notifier.notify(
             makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Front \"desk\""), QStringLiteral("No paper")));
+        clock.advance(kWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(notifier.shown(), 1, 10000);
         notifier.notify(makeEvent(PrinterEvent::Kind::JobAborted, QStringLiteral("Back"),
                                   QStringLiteral("Aborted: <b>backend</b> errors"), QStringLiteral("a\x1b[2Jb.pdf")));
+        clock.advance(kWindow);
         QTRY_COMPARE_WITH_TIMEOUT(notifier.shown(), 2, 10000);
 
         QCOMPARE(server.shown[0].summary, QStringLiteral("Front \"desk\""));
@@ -133,7 +154,57 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(actions.size(), 2, 10000);
         QCOMPARE(actions[0], (QVariantList{"check-printer", "Front \"desk\""}));
         QCOMPARE(actions[1], (QVariantList{"open-queue", "Back"}));
-        serverBus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        withdraw(QStringLiteral("server"));
+    }
+
+    // A hundred events before the server's first answer, then a hundred more:
+    // one notification each burst, one printer's under its name, many
+    // printers' as one.
+    void burstBeforeTheServiceAnswers_data()
+    {
+        QTest::addColumn<int>("printers");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("lastLine");
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("one printer") << 1 << "Queue 0"
+                                     << "and 95 more" << QStringList{"check-printer", "Check printer"};
+        QTest::newRow("a hundred printers") << 100 << "100 printers need attention"
+                                            << "and 95 more printers" << QStringList{"check-printer", "Check printers"};
+    }
+    void burstBeforeTheServiceAnswers()
+    {
+        QFETCH(int, printers);
+        QFETCH(QString, summary);
+        QFETCH(QString, lastLine);
+        QFETCH(QStringList, actions);
+        NotificationServer server;
+        QVERIFY(publish(server, QStringLiteral("burst server")));
+
+        test::FakeClock clock;
+        DesktopNotifier notifier(connect(QStringLiteral("burst client")), {kWindow, clock.timers()});
+        QSignalSpy checked(&notifier, &DesktopNotifier::serviceChecked);
+        auto burst = [&] {
+            for (int i = 0; i < 100; ++i)
+                notifier.notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Queue %1").arg(i % printers),
+                                          QStringLiteral("Paper jam in tray %1").arg(i)));
+            clock.advance(kWindow);
+        };
+        burst();
+        QCOMPARE(checked.size(), 0); // all of them before the answer
+        QTRY_COMPARE_WITH_TIMEOUT(notifier.shown(), 1, 10000);
+        QCOMPARE(checked.size(), 1);
+        burst();
+        QTRY_COMPARE_WITH_TIMEOUT(notifier.shown(), 2, 10000);
+        clock.advance(1h);
+        QTest::qWait(0);
+        QCOMPARE(server.shown.size(), 2);
+        for (const NotificationServer::Shown &shown : std::as_const(server.shown)) {
+            QCOMPARE(shown.summary, summary);
+            QCOMPARE(shown.body.split(QLatin1Char('\n')).last(), lastLine);
+            QCOMPARE(shown.actions, actions);
+        }
+        withdraw(QStringLiteral("burst server"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("burst client"));
     }
 
     void cleanupTestCase()
