@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `quillmark-cli watch` through a burst far beyond the events the scheduler
 # keeps (100 per subscription by default): QUEUES queues of a private scheduler
-# stopped with one cupsdisable, then resumed with one cupsenable, while watch
-# reads every second. For each: how many queues were reported (each once?),
-# the lines beyond one per queue, the notices of events gone before they were
-# read, and the time from the command to the last queue reported.
+# stopped with one cupsdisable, then resumed with one cupsenable, each under a
+# watch of its own reading every second. For each: how many queues were
+# reported (each once?), the lines beyond one per queue, the notices of events
+# gone before they were read, and the time from the command to the last queue
+# reported.
 #   bench/event_burst.sh [QUEUES] [ROUNDS]   (default 1000 and 3; build first with scripts/build)
 # Starts its own test services; do not run it while the tests run.
 set -euo pipefail
@@ -44,22 +45,20 @@ started=$(date +%s.%N)
 ipptool -t "ipp://$CUPS_SERVER/admin/" "$state/queues.test" >/dev/null
 printf '%d queues made in %.1f s\n\n' "$queues" "$(echo "$(date +%s.%N) - $started" | bc -l)"
 
-# Appending: the file can be emptied between bursts while watch writes on.
-"$cli" watch --json --interval 1 >>"$state/watch.out" 2>>"$state/watch.err" &
-pid=$!
-for _ in $(seq 100); do grep -q listening "$state/watch.err" 2>/dev/null && break; sleep 0.1; done
-
 reported() { # KIND: the distinct queues watch reported with that kind
-  grep -F "\"kind\":\"$1\"" "$state/watch.out" | grep -o '"printer":"Burst_[0-9]*"' | sort -u | wc -l
+  { grep -F "\"kind\":\"$1\"" "$state/watch.out" || true; } | grep -o '"printer":"Burst_[0-9]*"' | sort -u | wc -l
 }
 
+# A watch of its own for each burst: a queue that stops again within a minute
+# is not reported again (the flap limit), and a new watch starts from the
+# queues' states as they are.
 burst() { # TOOL KIND
-  : >"$state/watch.out"
-  : >"$state/watch.err"
-  local start end lines distinct
+  "$cli" watch --json --interval 1 >"$state/watch.out" 2>"$state/watch.err" &
+  pid=$!
+  for _ in $(seq 100); do grep -q listening "$state/watch.err" 2>/dev/null && break; sleep 0.1; done
+  local start sent end lines distinct
   start=$(date +%s.%N)
   "$1" "${names[@]}"
-  local sent
   sent=$(date +%s.%N)
   for _ in $(seq 1200); do
     [[ $(reported "$2") -ge $queues ]] && break
@@ -67,6 +66,9 @@ burst() { # TOOL KIND
   done
   end=$(date +%s.%N)
   sleep 3 # a few more reads: any late or repeated line shows up
+  kill -INT "$pid"
+  wait "$pid" || true
+  pid=
   distinct=$(reported "$2")
   lines=$(wc -l <"$state/watch.out")
   printf '%-12s %5d of %d queues reported as %-16s %4d lines beyond one per queue  %2d gap notices  ' \
