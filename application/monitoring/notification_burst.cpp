@@ -89,8 +89,8 @@ DesktopNotification NotificationBurst::onePrinter(const Printer &printer) const
     if (printer.more() > 0)
         lines << andMore(printer.more());
     const bool onlyJobs = printer.ownLines.isEmpty();
-    return DesktopNotification{plainLine(printer.name), lines.join(QLatin1Char('\n')), onlyJobs, printer.name,
-                               printer.urgent, onlyJobs};
+    return DesktopNotification{
+        plainLine(printer.name), lines.join(QLatin1Char('\n')), onlyJobs, printer.name, printer.urgent, onlyJobs};
 }
 
 DesktopNotification NotificationBurst::severalPrinters() const
@@ -117,8 +117,8 @@ DesktopNotification NotificationBurst::severalPrinters() const
         lines << QStringLiteral("and %1 more events").arg(m_uncounted);
     const QString title =
         attention ? QStringLiteral("%1 printers need attention") : QStringLiteral("Updates from %1 printers");
-    return DesktopNotification{title.arg(m_printers.size()), lines.join(QLatin1Char('\n')), false, {}, urgent,
-                               onlyJobs};
+    return DesktopNotification{
+        title.arg(m_printers.size()), lines.join(QLatin1Char('\n')), false, {}, urgent, onlyJobs};
 }
 
 } // namespace quillmark

@@ -46,7 +46,7 @@ private:
         // printer's own (what needs attention) come before its jobs'.
         QStringList ownLines;
         QStringList jobLines;
-        int hidden = 0; // events whose line did not fit
+        int hidden = 0;              // events whose line did not fit
         bool urgent = false;         // a problem, a stop, a failed job
         bool needsAttention = false; // those, or a warning
         QStringList lines() const;

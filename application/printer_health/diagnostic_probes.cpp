@@ -526,12 +526,17 @@ QCoro::Task<WalkResult> DiagnosticProbes::attemptSnmpWalk(QString program, QStri
 QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeTimings timings, QString program,
                                                    QString address, QString oid, QStringList communities)
 {
-    WalkResult result;
+    // Every version and community is asked at once: an agent that answers
+    // none costs one time-out, not one per version. The first answer in the
+    // order v2c, then v1, each community in the list's order, wins.
     static const char *const kVersions[] = {"-v2c", "-v1"};
+    struct Attempt {
+        const char *version;
+        QString community;
+        QCoro::Task<ProcessOutcome> walk;
+    };
+    std::vector<Attempt> attempts;
     for (const char *version : kVersions) {
-        // The communities of one version are asked together; the first in
-        // the list that answers wins.
-        std::vector<QCoro::Task<ProcessOutcome>> walks;
         for (const QString &community : communities) {
             const QStringList arguments{QString::fromLatin1(version),
                                         QStringLiteral("-c"),
@@ -542,27 +547,32 @@ QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeT
                                         QStringLiteral("1"),
                                         address,
                                         oid};
-            walks.push_back(toolkit.runProgram(program, arguments, timings.snmpWalk, timings.snmpOutputBytes));
+            attempts.push_back({version, community,
+                                toolkit.runProgram(program, arguments, timings.snmpWalk, timings.snmpOutputBytes)});
         }
-        for (qsizetype i = 0; i < communities.size(); ++i) {
-            const ProcessOutcome walk = co_await walks[std::size_t(i)];
-            if (!walk.started) {
-                result.logs << QStringLiteral("[SNMP] running snmpwalk failed: ") + walk.error;
-                continue;
-            }
-            if (result.answered() || walk.standardOutput.trimmed().isEmpty())
-                continue; // an error notice alone ("Timeout: No Response …") is no answer
-            result.output = walk.standardOutput;
-            result.version = QString::fromLatin1(version + 1);
-            result.community = communities[i];
-            if (walk.truncated)
-                result.logs << QStringLiteral("[SNMP] the answer to %1 was cut after %2 KB")
-                                   .arg(oid)
-                                   .arg(timings.snmpOutputBytes / 1024);
-        }
-        if (result.answered())
-            co_return result;
     }
+    WalkResult result;
+    QStringList startFailures; // said only when no attempt answered
+    for (Attempt &attempt : attempts) {
+        const ProcessOutcome walk = co_await attempt.walk;
+        if (!walk.started) {
+            const QString line = QStringLiteral("[SNMP] running snmpwalk failed: ") + walk.error;
+            if (!startFailures.contains(line))
+                startFailures << line;
+            continue;
+        }
+        if (result.answered() || walk.standardOutput.trimmed().isEmpty())
+            continue; // an error notice alone ("Timeout: No Response …") is no answer
+        result.output = walk.standardOutput;
+        result.version = QString::fromLatin1(attempt.version + 1);
+        result.community = attempt.community;
+        if (walk.truncated)
+            result.logs << QStringLiteral("[SNMP] the answer to %1 was cut after %2 KB")
+                               .arg(oid)
+                               .arg(timings.snmpOutputBytes / 1024);
+    }
+    if (!result.answered())
+        result.logs = startFailures + result.logs;
     co_return result;
 }
 

@@ -1,6 +1,7 @@
 // The probes over a scripted outside world: their order, step updates,
 // details written and log lines.
 
+#include "base/signal_gate.h"
 #include "health_fakes.h"
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/probe_parsing.h"
@@ -329,6 +330,24 @@ private Q_SLOTS:
         QCOMPARE(walk.community, std::optional<QString>(QStringLiteral("private")));
         QCOMPARE(toolkit.calls.size(), 4);
 
+        // Every version and community is asked before any answer is awaited,
+        // so an agent that answers nothing costs one time-out; v2c still wins
+        // where both answer.
+        SignalGate answers;
+        toolkit.calls.clear();
+        toolkit.programGate = &answers;
+        toolkit.programs[QStringLiteral("snmpwalk -v2c -c private -t 2 -r 1 10.0.0.5 .1.3")] =
+            FakeProbeToolkit::output(QStringLiteral("x = STRING: \"Z\"\n"));
+        QCoro::Task<WalkResult> asking =
+            probes.attemptSnmpWalk(QStringLiteral("snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"),
+                                   {QStringLiteral("public"), QStringLiteral("private")});
+        QCOMPARE(toolkit.calls.size(), 4);
+        answers.open();
+        const WalkResult both = QCoro::waitFor(std::move(asking));
+        QCOMPARE(both.version, QStringLiteral("v2c"));
+        QCOMPARE(both.community, std::optional<QString>(QStringLiteral("private")));
+        toolkit.programGate = nullptr;
+
         FakeProbeToolkit missing; // the program cannot start
         DiagnosticProbes none(missing);
         const WalkResult nothing =
@@ -336,7 +355,7 @@ private Q_SLOTS:
                                                 QStringLiteral(".1.3"), {QStringLiteral("public")}));
         QCOMPARE(nothing.version, QString());
         QCOMPARE(nothing.community, std::nullopt);
-        QCOMPARE(nothing.logs.size(), 2);
+        QCOMPARE(nothing.logs.size(), 1); // the same failure, said once
         QVERIFY(nothing.logs.first().startsWith(QStringLiteral("[SNMP] running snmpwalk failed: ")));
     }
 

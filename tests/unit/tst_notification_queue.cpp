@@ -67,36 +67,56 @@ private Q_SLOTS:
             << DesktopNotification{"Office",
                                    "Low toner or ink\nJob \u201cjob 1.pdf\u201d: Completed\n"
                                    "Job \u201cjob 2.pdf\u201d: Aborted: no paper",
-                                   false, "Office", true, false};
+                                   false,
+                                   "Office",
+                                   true,
+                                   false};
         QTest::newRow("a stop under 150 job ends")
             << QList{printerEvent("Office", Kind::Stopped, "Paused")} + jobs("Office", 150)
-            << DesktopNotification{"Office",
-                                   "Paused\nJob \u201cjob 1.pdf\u201d: Completed\nJob \u201cjob 2.pdf\u201d: Completed\n"
-                                   "Job \u201cjob 3.pdf\u201d: Completed\nJob \u201cjob 4.pdf\u201d: Completed\n"
-                                   "and 146 more",
-                                   false, "Office", true, false};
+            << DesktopNotification{
+                   "Office",
+                   "Paused\nJob \u201cjob 1.pdf\u201d: Completed\nJob \u201cjob 2.pdf\u201d: Completed\n"
+                   "Job \u201cjob 3.pdf\u201d: Completed\nJob \u201cjob 4.pdf\u201d: Completed\n"
+                   "and 146 more",
+                   false,
+                   "Office",
+                   true,
+                   false};
         QTest::newRow("three printers")
             << QList{printerEvent("Front", Kind::Problem, "No paper"), jobEvent("Back", 3),
                      printerEvent("Front", Kind::Normal, "Ready"), printerEvent("Hall", Kind::Warning, "Low toner")}
             << DesktopNotification{"3 printers need attention",
                                    "Front: No paper (and 1 more)\nBack: Job \u201cjob 3.pdf\u201d: Completed\n"
                                    "Hall: Low toner",
-                                   false, "", true, false};
+                                   false,
+                                   "",
+                                   true,
+                                   false};
         QTest::newRow("several printers, nothing wrong")
             << QList{jobEvent("Front", 1), printerEvent("Back", Kind::Normal, "Ready")}
-            << DesktopNotification{"Updates from 2 printers", "Front: Job \u201cjob 1.pdf\u201d: Completed\nBack: Ready",
-                                   false, "", false, false};
+            << DesktopNotification{"Updates from 2 printers",
+                                   "Front: Job \u201cjob 1.pdf\u201d: Completed\nBack: Ready",
+                                   false,
+                                   "",
+                                   false,
+                                   false};
         QTest::newRow("a hundred printers stopped")
             << stopped(100)
             << DesktopNotification{"100 printers need attention",
                                    "Queue 1: Paused\nQueue 2: Paused\nQueue 3: Paused\nQueue 4: Paused\n"
                                    "Queue 5: Paused\nand 95 more printers",
-                                   false, "", true, false};
+                                   false,
+                                   "",
+                                   true,
+                                   false};
         QTest::newRow("control characters in outside names")
             << QList{printerEvent("Of\x1b[2Jfice", Kind::Problem, "No\npaper"), jobEvent("B\u202eack", 1)}
             << DesktopNotification{"2 printers need attention",
-                                   "Of [2Jfice: No paper\nB ack: Job \u201cjob 1.pdf\u201d: Completed", false, "",
-                                   true, false};
+                                   "Of [2Jfice: No paper\nB ack: Job \u201cjob 1.pdf\u201d: Completed",
+                                   false,
+                                   "",
+                                   true,
+                                   false};
     }
     void oneNotificationPerBurst()
     {
