@@ -25,7 +25,9 @@ QString overview()
                            "  0  all well\n"
                            "  1  issues found, or the command failed at what it does\n"
                            "  2  usage error\n"
-                           "  3  could not check: no such printer, or the print system did not answer\n")
+                           "  3  could not check: no such printer, or the print system did not answer\n"
+                           "  4  lost contact: the print system stopped answering while a job it had\n"
+                           "     taken was followed; the job may still print\n")
                 .arg(kProgram);
     return text;
 }
@@ -100,6 +102,8 @@ const QList<Command> &commands()
     const ExitCodeMeaning failed{Failure,
                                  QStringLiteral("failed: refused for rights, or the printer or print system said no")};
     const ExitCodeMeaning notAnswering{CouldNotCheck, QStringLiteral("the print system did not answer")};
+    const ExitCodeMeaning lostContact{
+        LostContact, QStringLiteral("with --track: lost contact with the print system; the job may still print")};
     const ExitCodeMeaning notChecked{
         CouldNotCheck, QStringLiteral("could not check: no such printer, or the print system did not answer")};
     static const QList<Command> table = {
@@ -124,7 +128,8 @@ const QList<Command> &commands()
          {{Ok, QStringLiteral("the print system took the job (with --track: the job printed)")},
           {Failure, QStringLiteral("the job was refused, or (with --track) did not print")},
           usage,
-          notChecked}},
+          notChecked,
+          lostContact}},
         {QStringLiteral("jobs"),
          QStringLiteral("List a printer's unfinished jobs, once or as they change."),
          runJobs,
@@ -150,7 +155,7 @@ const QList<Command> &commands()
         {QStringLiteral("test-page"),
          QStringLiteral("Print the print system's test page on a printer."),
          runTestPage,
-         {{Ok, QStringLiteral("the test page was taken (with --track: it printed)")}, failed, usage}},
+         {{Ok, QStringLiteral("the test page was taken (with --track: it printed)")}, failed, usage, lostContact}},
         {QStringLiteral("hwinfo"),
          QStringLiteral("Show this computer's hardware, system and network facts."),
          runHwinfo,

@@ -11,8 +11,10 @@ namespace quillmark::cli {
 
 // Exit codes shared by every command: 1 means the command ran and found issues
 // (or failed at what it does); 3 that it could not check at all (the print
-// system did not answer, the printer is not installed).
-enum ExitCode { Ok = 0, Failure = 1, UsageError = 2, CouldNotCheck = 3 };
+// system did not answer, the printer is not installed); 4 that a job it
+// followed was still in the queue when the print system stopped answering, so
+// whether it printed is not known (printing it again may print it twice).
+enum ExitCode { Ok = 0, Failure = 1, UsageError = 2, CouldNotCheck = 3, LostContact = 4 };
 
 struct Output {
     QTextStream &out;

@@ -85,7 +85,14 @@ int followJob(PrintJobStream &stream, const QString &command, const QString &pri
     std::optional<PrintJob> last;
     QVariantList statuses;
     QString error;
+    std::optional<QString> noAnswer; // why the print system does not answer, while it does not
     bool closed = false;
+    auto note = [&](const QString &line) {
+        if (!asJson) {
+            io.out << "  (" << line << ")\n";
+            io.out.flush();
+        }
+    };
     QObject::connect(&stream, &PrintJobStream::jobChanged, &loop, [&](const PrintJob &job) {
         if (!asJson) {
             if (!last)
@@ -95,6 +102,14 @@ int followJob(PrintJobStream &stream, const QString &command, const QString &pri
         }
         last = job;
         statuses << job.statusText();
+    });
+    QObject::connect(&stream, &PrintJobStream::contactLost, &loop, [&](const QString &reason) {
+        noAnswer = reason;
+        note(QStringLiteral("no answer from the print system: %1; asking again").arg(terminalText(reason)));
+    });
+    QObject::connect(&stream, &PrintJobStream::contactRestored, &loop, [&] {
+        noAnswer.reset();
+        note(QStringLiteral("the print system answers again"));
     });
     QObject::connect(&stream, &PrintJobStream::failed, &loop, [&](const QString &message) { error = message; });
     QObject::connect(&stream, &PrintJobStream::closed, &loop, [&] {
@@ -109,6 +124,8 @@ int followJob(PrintJobStream &stream, const QString &command, const QString &pri
     const bool printed = closed && error.isEmpty() && last
         && (last->status() == PrintJobStatus::completed || last->status() == PrintJobStatus::printed);
     const bool success = printed || (closed && error.isEmpty() && !last);
+    // Still in the queue when the print system stopped answering: it may yet print.
+    const bool lostContact = !closed && noAnswer.has_value();
     if (asJson) {
         json.insert(QStringLiteral("printer"), printer);
         json.insert(QStringLiteral("job_id"), last ? QVariant(qint64(last->id)) : nullValue());
@@ -116,14 +133,23 @@ int followJob(PrintJobStream &stream, const QString &command, const QString &pri
         json.insert(QStringLiteral("final_status"), last ? QVariant(last->statusText()) : nullValue());
         json.insert(QStringLiteral("finished"), closed);
         json.insert(QStringLiteral("error"), error.isEmpty() ? nullValue() : QVariant(error));
+        json.insert(QStringLiteral("lost_contact"), lostContact ? QVariant(*noAnswer) : nullValue());
         io.out << toJsonText(fromRecord(json)) << '\n';
     } else if (!error.isEmpty()) {
         io.err << kProgram << ' ' << command << ": " << terminalText(error) << '\n';
+    } else if (lostContact) {
+        io.err << kProgram << ' ' << command << ": lost contact with the print system (" << terminalText(*noAnswer)
+               << "); "
+               << (last ? QStringLiteral("job %1, last seen %2,").arg(last->id).arg(last->statusText())
+                        : QStringLiteral("the job"))
+               << " may still print: see '" << kProgram << " jobs " << terminalText(printer) << "'\n";
     } else if (!closed) {
         io.out << "Still " << (last ? last->statusText() : QStringLiteral("not submitted")) << " after "
                << limit.count() / 1000 << " s; no longer following it.\n";
     }
-    return success ? Ok : Failure;
+    if (success)
+        return Ok;
+    return lostContact ? LostContact : Failure;
 }
 
 namespace {

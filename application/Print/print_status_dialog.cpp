@@ -16,18 +16,22 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace quillmark {
 
 namespace {
 constexpr QRgb kSuccessGreen = ui::colors::forestGreen;
 constexpr QRgb kErrorColour = ui::colors::statusRed;
+constexpr QRgb kLostContactColour = ui::colors::statusOrange;
 } // namespace
 
 // The 48-px indicator: a spinner while the job runs, a green check on success,
-// the error icon on failure. A change of kind scales the new one in.
+// the error icon on failure, a crossed-out signal when contact was lost. A
+// change of kind scales the new one in.
 class StatusIndicator : public QWidget {
 public:
-    enum class Kind { loading, success, failure };
+    enum class Kind { loading, success, failure, lostContact };
 
     StatusIndicator(int switchMs, QWidget *parent) : QWidget(parent)
     {
@@ -55,9 +59,7 @@ public:
         if (kind == m_kind)
             return;
         m_kind = kind;
-        setAccessibleName(kind == Kind::success       ? QStringLiteral("Printed")
-                              : kind == Kind::failure ? QStringLiteral("Failed")
-                                                      : QStringLiteral("Working"));
+        setAccessibleName(accessibleNameOf(kind));
         if (kind == Kind::loading)
             m_turn.start();
         else
@@ -87,12 +89,29 @@ protected:
             return;
         }
         painter.setFont(ui::iconFont(48));
-        painter.setPen(QColor::fromRgba(m_kind == Kind::success ? kSuccessGreen : kErrorColour));
-        painter.drawText(area, Qt::AlignCenter,
-                         ui::icons::text(m_kind == Kind::success ? ui::icons::checkCircle : ui::icons::error));
+        const auto [glyph, colour] = m_kind == Kind::success ? std::pair(ui::icons::checkCircle, kSuccessGreen)
+            : m_kind == Kind::failure                        ? std::pair(ui::icons::error, kErrorColour)
+                                                             : std::pair(ui::icons::wifiOff, kLostContactColour);
+        painter.setPen(QColor::fromRgba(colour));
+        painter.drawText(area, Qt::AlignCenter, ui::icons::text(glyph));
     }
 
 private:
+    static QString accessibleNameOf(Kind kind)
+    {
+        switch (kind) {
+        case Kind::success:
+            return QStringLiteral("Printed");
+        case Kind::failure:
+            return QStringLiteral("Failed");
+        case Kind::lostContact:
+            return QStringLiteral("Lost contact");
+        case Kind::loading:
+            break;
+        }
+        return QStringLiteral("Working");
+    }
+
     Kind m_kind = Kind::loading;
     qreal m_scale = 1.0;
     int m_angle = 0;
@@ -144,9 +163,10 @@ private:
 PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName, Notify notify,
                                      PrintingService &service, QWidget *parent, PrintStatusTimings timings)
     : NeuPanelDialog(parent), _subscription(std::move(stream)), m_printerName(printerName), m_notify(std::move(notify)),
-      m_service(service), m_timings(timings)
+      m_service(service), m_timings(timings), m_contactBound(timings.timers())
 {
     setObjectName(QStringLiteral("printStatusDialog"));
+    connect(m_contactBound.get(), &PollTimer::timeout, this, &PrintStatusDialog::loseContact);
     setWindowTitle(QStringLiteral("Print Status"));
 
     m_title = ui::plainLabel(QString(), 20, QFont::Bold, QColor::fromRgba(ui::neu::accent), this);
@@ -192,6 +212,18 @@ void PrintStatusDialog::subscribe()
         _job = job;
         rebuild();
     });
+    connect(_subscription.get(), &PrintJobStream::contactLost, this, [this](const QString &reason) {
+        // Counted from the first poll without an answer.
+        if (!m_noAnswer)
+            m_contactBound->start(m_timings.contactBound);
+        m_noAnswer = reason;
+        rebuild();
+    });
+    connect(_subscription.get(), &PrintJobStream::contactRestored, this, [this] {
+        m_noAnswer.reset();
+        m_contactBound->stop();
+        rebuild();
+    });
     connect(_subscription.get(), &PrintJobStream::failed, this, [this](const QString &message) {
         _error = message;
         rebuild();
@@ -208,6 +240,15 @@ void PrintStatusDialog::subscribe()
         rebuild();
     });
     _subscription->listen();
+}
+
+void PrintStatusDialog::loseContact()
+{
+    qCWarning(lcPrinting) << "no answer from the print system for" << m_timings.contactBound.count()
+                          << "ms; no longer following the job:" << m_noAnswer.value_or(QString());
+    m_lostContact = true;
+    _subscription->cancel();
+    rebuild();
 }
 
 bool PrintStatusDialog::_isTerminalStatus(const std::optional<PrintJob> &job)
@@ -236,7 +277,7 @@ bool PrintStatusDialog::isFailure() const
 
 bool PrintStatusDialog::isFinished() const
 {
-    return _isTerminalStatus(_job) || _isDone || isFailure();
+    return _isTerminalStatus(_job) || _isDone || isFailure() || m_lostContact;
 }
 
 bool PrintStatusDialog::canCancel() const
@@ -253,6 +294,10 @@ QString PrintStatusDialog::mainText() const
 {
     if (_error)
         return QStringLiteral("Error: ") + *_error;
+    if (m_lostContact)
+        return QStringLiteral("Lost contact with the print system. The job may still print: see the Print Queue.");
+    if (m_noAnswer)
+        return QStringLiteral("No answer from the print system. Trying again...");
     if (isSuccess())
         return QStringLiteral("Job Completed");
     if (!_job)
@@ -285,11 +330,16 @@ QLabel *PrintStatusDialog::fromLine() const
 void PrintStatusDialog::rebuild()
 {
     m_title->setText(titleText());
-    m_indicator->setKind(isSuccess()       ? StatusIndicator::Kind::success
-                             : isFailure() ? StatusIndicator::Kind::failure
-                                           : StatusIndicator::Kind::loading);
-    const QString statusKey = _job ? _job->statusText() : QStringLiteral("initial");
-    m_main->show(statusKey, mainText(), QColor::fromRgba(_error ? kErrorColour : ui::neu::accent));
+    m_indicator->setKind(isSuccess()         ? StatusIndicator::Kind::success
+                             : isFailure()   ? StatusIndicator::Kind::failure
+                             : m_lostContact ? StatusIndicator::Kind::lostContact
+                                             : StatusIndicator::Kind::loading);
+    const QString statusKey = m_lostContact ? QStringLiteral("lost contact")
+        : m_noAnswer                        ? QStringLiteral("no answer")
+        : _job                              ? _job->statusText()
+                                            : QStringLiteral("initial");
+    const QRgb mainColour = _error ? kErrorColour : m_lostContact ? kLostContactColour : ui::neu::accent;
+    m_main->show(statusKey, mainText(), QColor::fromRgba(mainColour));
     m_from->show(_previousJob ? _previousJob->statusText() : QString(), fromText(), QColor::fromRgba(ui::neu::hint));
     if (isFinished()) {
         m_button->setText(QStringLiteral("Close"));

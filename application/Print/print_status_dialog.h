@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Print/PrintingWidget.h"
+#include "base/poll_timer.h"
 #include "platform/printing/printing_service.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,15 +16,20 @@ namespace quillmark {
 class FadingLine;
 class StatusIndicator;
 
-// How long the indicator and the two status lines take to change; tests use 0.
 struct PrintStatusTimings {
-    int switchMs = 300;
+    int switchMs = 300; // how long the indicator and the two status lines take to change; tests use 0
+    // How long the print system may go without answering before the dialog
+    // stops asking and says it lost contact: a restarted scheduler is back
+    // within seconds, and the job waits in its queue meanwhile.
+    std::chrono::milliseconds contactBound{120000};
+    PollTimers timers = realPollTimers(); // the contact bound's timer
 };
 
 // Follows one job from its submission to its end over the tracking stream,
 // and lets the user cancel it. The job is submitted when the dialog starts
 // listening, on the event loop's next pass. It closes only with "Close", which
-// it offers once the job is finished.
+// it offers once the job is finished, or once the print system has not
+// answered for the contact bound (lost contact: neither printed nor failed).
 class PrintStatusDialog : public NeuPanelDialog {
     Q_OBJECT
 public:
@@ -44,6 +51,7 @@ public:
     bool isSuccess() const;
     bool isFailure() const;
     bool isFinished() const;
+    bool isLostContact() const { return m_lostContact; }
     bool canCancel() const;
 
     QString titleText() const;
@@ -64,6 +72,7 @@ protected:
 private:
     static bool _isTerminalStatus(const std::optional<PrintJob> &job);
     void subscribe();
+    void loseContact();
     void rebuild();
 
     std::unique_ptr<PrintJobStream> _subscription;
@@ -77,6 +86,9 @@ private:
     std::optional<QString> _error;
     bool _isDone = false;
     bool _isCancelling = false;
+    std::optional<QString> m_noAnswer; // why the print system does not answer, while it does not
+    bool m_lostContact = false;
+    std::unique_ptr<PollTimer> m_contactBound;
 
     QLabel *m_title;
     StatusIndicator *m_indicator;

@@ -20,6 +20,7 @@
 #include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "local_http_server.h"
+#include "pdf_files.h"
 #include "platform/cups/cups_print_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/dnssd/avahi_service_browser.h"
@@ -180,12 +181,7 @@ private Q_SLOTS:
         QVERIFY(addQueue(QStringLiteral("Refusing"), QStringLiteral("file:///dev/null")));
         QVERIFY(m_scheduler->tool(QStringLiteral("cupsreject"), {QStringLiteral("Refusing")}));
         QVERIFY(addQueue(QStringLiteral("Never_Done"), QStringLiteral("socket://127.0.0.1:%1").arg(m_mutePort)));
-        QFile pdf(smallPdf());
-        QVERIFY(pdf.open(QIODevice::WriteOnly));
-        pdf.write("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-                  "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-                  "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\n"
-                  "trailer<</Root 1 0 R>>\n%%EOF\n");
+        QVERIFY(test::writeBlankPagePdf(smallPdf()));
     }
 
     void cleanupTestCase()

@@ -21,6 +21,8 @@ public:
     void listen() override { listened = true; }
     void cancel() override { cancelled = true; }
     void send(const PrintJob &job) { Q_EMIT jobChanged(job); }
+    void loseContact(const QString &reason) { Q_EMIT contactLost(reason); }
+    void restoreContact() { Q_EMIT contactRestored(); }
     void fail(const QString &message) { Q_EMIT failed(message); }
     void close() { Q_EMIT closed(); }
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 // A CUPS scheduler of the test's own, on a free loopback port, that the test
-// may stop and start again (the shared test services must stay up). The
-// process is the test's child, stopped by its own handle. It writes its
+// may stop and start again, or pause where it stands (the shared test services
+// must stay up). The process is the test's child, signalled by its own handle. It writes its
 // printers file at once on every change (not after its usual 30 s), so a
 // restart reads back exactly what it was told. Given host names, it resolves
 // them to 127.0.0.1 (a hosts file of its own, in a mount namespace of its
@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 namespace quillmark::test {
 
@@ -91,10 +93,16 @@ public:
         return false;
     }
 
+    // SIGSTOP, as a scheduler stuck or swapped out: it keeps its port and
+    // connections are taken (by the system), but nothing answers until resume().
+    bool pause() { return signal(SIGSTOP); }
+    bool resume() { return signal(SIGCONT); }
+
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
+        resume(); // a paused process acts on nothing else
         m_process.terminate();
         if (!m_process.waitForFinished(10000)) {
             m_process.kill();
@@ -132,6 +140,12 @@ public:
     }
 
 private:
+    bool signal(int number)
+    {
+        const qint64 pid = m_process.processId();
+        return m_process.state() == QProcess::Running && pid > 0 && ::kill(pid_t(pid), number) == 0;
+    }
+
     void write(const QString &name, const QString &text) const
     {
         QFile file(m_dir.path() + QLatin1Char('/') + name);

@@ -2,6 +2,7 @@
 // shows at each step, cancelling, closing, and the animated switches.
 
 #include "Print/print_status_dialog.h"
+#include "fake_clock.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
 #include "test_main.h"
@@ -32,6 +33,10 @@ quint32 bitsOf(const QString &status)
     return bits.value(status);
 }
 
+constexpr std::chrono::milliseconds kContactBound{120000};
+constexpr auto kNoAnswer = "no answer The print scheduler at localhost:631 is not answering";
+constexpr auto kHalfTheBound = "half the bound passes";
+
 struct Notice {
     QString message;
     bool isError;
@@ -44,6 +49,7 @@ class TestPrintStatusDialog : public QObject {
     Q_OBJECT
 private:
     struct Fixture {
+        test::FakeClock clock;
         test::FakePrintingService service;
         test::ScriptedJobStream *stream;
         QList<Notice> notices;
@@ -57,11 +63,12 @@ private:
                 [this](const QString &message, bool isError) {
                     notices.append({message, isError});
                 },
-                service, nullptr, PrintStatusTimings{switchMs});
+                service, nullptr, PrintStatusTimings{switchMs, kContactBound, clock.timers()});
             dialog->show();
             QTRY_VERIFY(stream->listened);
         }
-        // "job STATUS", "error TEXT" or "close".
+        // "job STATUS", "error TEXT", "no answer TEXT", "answer", "half the
+        // bound passes" or "close".
         void play(const QStringList &events)
         {
             for (const QString &event : events) {
@@ -69,6 +76,12 @@ private:
                     stream->send({42, QStringLiteral("report.pdf"), bitsOf(event.mid(4))});
                 else if (event.startsWith(QLatin1String("error ")))
                     stream->fail(event.mid(6));
+                else if (event.startsWith(QLatin1String("no answer ")))
+                    stream->loseContact(event.mid(10));
+                else if (event == QLatin1String("answer"))
+                    stream->restoreContact();
+                else if (event == QLatin1String("half the bound passes"))
+                    clock.advance(kContactBound / 2);
                 else
                     stream->close();
             }
@@ -91,7 +104,7 @@ private Q_SLOTS:
     void derivedValuesAndWhatTheDialogShows_data()
     {
         QTest::addColumn<QStringList>("events");
-        QTest::addColumn<QString>("state"); // success, failure, running
+        QTest::addColumn<QString>("state"); // success, failure, running, lost
         QTest::addColumn<bool>("finished");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("main");
@@ -155,6 +168,40 @@ private Q_SLOTS:
                                          << "Paper Out"
                                          << "From: Processing"
                                          << "Cancel" << true;
+        QTest::newRow("no answer: asking again")
+            << QStringList{"job Processing", kNoAnswer} << "running" << false << "Tracking Job #42"
+            << "No answer from the print system. Trying again..."
+            << ""
+            << "Cancel" << true;
+        QTest::newRow("no answer, then the job's status again")
+            << QStringList{"job Processing", kNoAnswer, kHalfTheBound, "answer"} << "running" << false
+            << "Tracking Job #42"
+            << "Processing"
+            << ""
+            << "Cancel" << true;
+        QTest::newRow("no answer before any job")
+            << QStringList{kNoAnswer} << "running" << false << "Tracking Print Job..."
+            << "No answer from the print system. Trying again..."
+            << ""
+            << "Cancel" << true;
+        QTest::newRow("no answer through the bound: lost contact")
+            << QStringList{"job Pending", kNoAnswer, kHalfTheBound, kHalfTheBound} << "lost" << true
+            << "Tracking Job #42"
+            << "Lost contact with the print system. The job may still print: see the Print Queue."
+            << ""
+            << "Close" << true;
+        QTest::newRow("each outage has a bound of its own")
+            << QStringList{"job Pending", kNoAnswer, kHalfTheBound, "answer", kNoAnswer, kHalfTheBound} << "running"
+            << false << "Tracking Job #42"
+            << "No answer from the print system. Trying again..."
+            << ""
+            << "Cancel" << true;
+        QTest::newRow("answered again, then completed")
+            << QStringList{"job Processing", kNoAnswer, "answer", "job Completed", "close"} << "success" << true
+            << "Tracking Job #42"
+            << "Job Completed"
+            << "From: Processing"
+            << "Close" << true;
         QTest::newRow("same status twice: no from line")
             << QStringList{"job Paused", "job Paused"} << "running" << false << "Tracking Job #42"
             << "Paused"
@@ -176,9 +223,13 @@ private Q_SLOTS:
         PrintStatusDialog &dialog = *f.dialog;
         QCOMPARE(dialog.isSuccess(), state == QLatin1String("success"));
         QCOMPARE(dialog.isFailure(), state == QLatin1String("failure"));
+        QCOMPARE(dialog.isLostContact(), state == QLatin1String("lost"));
         QCOMPARE(dialog.isFinished(), finished);
         QCOMPARE(dialog.canCancel(), !finished);
-        const QMap<QString, QString> indicator{{"success", "Printed"}, {"failure", "Failed"}, {"running", "Working"}};
+        // Following ends with lost contact only.
+        QCOMPARE(f.stream->cancelled, state == QLatin1String("lost"));
+        const QMap<QString, QString> indicator{
+            {"success", "Printed"}, {"failure", "Failed"}, {"running", "Working"}, {"lost", "Lost contact"}};
         QCOMPARE(dialog.indicator()->accessibleName(), indicator.value(state));
         QCOMPARE(dialog.titleLabel()->text(), title);
         QCOMPARE(dialog.mainLine()->text(), main);
@@ -200,6 +251,12 @@ private Q_SLOTS:
         Fixture failed;
         failed.play({"job Processing", "job Canceled"});
         test::saveScreenshot(failed.dialog.get(), QStringLiteral("print-status-canceled"));
+        Fixture noAnswer;
+        noAnswer.play({"job Processing", kNoAnswer});
+        test::saveScreenshot(noAnswer.dialog.get(), QStringLiteral("print-status-no-answer"));
+        Fixture lost;
+        lost.play({"job Processing", kNoAnswer, kHalfTheBound, kHalfTheBound});
+        test::saveScreenshot(lost.dialog.get(), QStringLiteral("print-status-lost-contact"));
     }
 
     void anAcceptedCancelKeepsTheSpinnerUntilTheEnd()

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -20,6 +21,9 @@ using namespace quillmark::printing;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A job "status" that makes the poll fail as an unanswered one does.
+constexpr std::uint32_t kNoAnswer = 0xDEAD;
 
 // Answers from a script, on whatever thread calls it; counts the calls.
 class ScriptedBackend : public PrintBackend {
@@ -34,6 +38,8 @@ public:
     std::size_t queueLength = 0;                                  // how many the queue holds; 0: as many as listed
     std::size_t askedLimit = 0;
     int polls = 0;
+    bool holdPolls = false;
+    std::condition_variable released;
     int lists = 0;
     bool cancelAccepted = true;
     std::optional<Capabilities> capabilityAnswer;
@@ -60,14 +66,15 @@ public:
     }
     std::optional<JobEntry> job(const std::string &, int id) override
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         ++polls;
+        released.wait_for(lock, 5s, [this] { return !holdPolls; });
         if (id != jobId)
             throw std::runtime_error("asked for the wrong job");
         std::optional<JobEntry> answer = jobAnswers.front();
         if (jobAnswers.size() > 1)
             jobAnswers.pop_front();
-        if (answer && answer->status == 0xDEAD)
+        if (answer && answer->status == kNoAnswer)
             throw std::runtime_error("The print scheduler did not report job 12");
         return answer;
     }
@@ -100,6 +107,15 @@ public:
     std::vector<QueueOption> queueOptions(const std::string &) override { return {}; }
     void saveQueueDefaults(const std::string &, const std::vector<Attribute> &) override {}
 
+    // Polls wait (at most 5 s) while held, as a stalled print system's do.
+    void holdPollsBack(bool hold)
+    {
+        {
+            std::lock_guard lock(mutex);
+            holdPolls = hold;
+        }
+        released.notify_all();
+    }
     int pollCount()
     {
         std::lock_guard lock(mutex);
@@ -287,17 +303,117 @@ private Q_SLOTS:
         QCOMPARE(m_backend->pollCount(), polls);
     }
 
-    void trackingErrorsCloseTheStream()
+    // A poll that fails says nothing of the job, which lives on in its queue:
+    // it is asked again, and only what the print system says once it answers
+    // decides the end.
+    void aFailedPollIsAskedAgain_data()
     {
-        m_backend->jobAnswers = {entry(0), entry(0xDEAD)};
+        using Answers = std::vector<std::optional<JobEntry>>;
+        QTest::addColumn<Answers>("answers"); // then it stops
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("outages");
+        QTest::addColumn<QString>("failure"); // none when empty
+        const JobEntry noAnswer = entry(kNoAnswer);
+        const JobEntry completed = entry(JobStatus::Complete | JobStatus::Printed);
+        QTest::newRow("answers again, completes")
+            << Answers{entry(0), noAnswer, noAnswer, noAnswer, entry(0), completed}
+            << QStringList{"Pending", "Completed"} << 1 << "";
+        QTest::newRow("two outages")
+            << Answers{entry(JobStatus::Printing), noAnswer, entry(JobStatus::Printing), noAnswer, noAnswer, completed}
+            << QStringList{"Processing", "Completed"} << 2 << "";
+        QTest::newRow("no answer before the first status")
+            << Answers{noAnswer, entry(0), completed} << QStringList{"Pending", "Completed"} << 1 << "";
+        QTest::newRow("canceled meanwhile") << Answers{entry(JobStatus::Printing), noAnswer, entry(JobStatus::Deleted)}
+                                            << QStringList{"Processing", "Canceled"} << 1 << "";
+        QTest::newRow("gone meanwhile: not known to have printed")
+            << Answers{entry(JobStatus::Printing), noAnswer, std::nullopt} << QStringList{"Processing"} << 1
+            << "Job 12 is gone from the print system, which had stopped answering: it may not have printed.";
+        QTest::newRow("gone after it answered again: printed")
+            << Answers{entry(JobStatus::Printing), noAnswer, entry(JobStatus::Printing), std::nullopt}
+            << QStringList{"Processing", "Printed"} << 1 << "";
+    }
+    void aFailedPollIsAskedAgain()
+    {
+        using Answers = std::vector<std::optional<JobEntry>>;
+        QFETCH(Answers, answers);
+        QFETCH(QStringList, sent);
+        QFETCH(int, outages);
+        QFETCH(QString, failure);
+        m_backend->jobAnswers.assign(answers.begin(), answers.end());
         std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        QSignalSpy lost(stream.get(), &PrintJobStream::contactLost);
+        QSignalSpy restored(stream.get(), &PrintJobStream::contactRestored);
         QSignalSpy failed(stream.get(), &PrintJobStream::failed);
         QSignalSpy closed(stream.get(), &PrintJobStream::closed);
         stream->listen();
         QVERIFY(settle([&] { return closed.size() == 1; }));
-        QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("The print scheduler did not report job 12"));
+        QCOMPARE(statusTexts(jobs), sent);
+        QCOMPARE(lost.size(), outages);
+        QCOMPARE(lost.first().first().toString(), QStringLiteral("The print scheduler did not report job 12"));
+        QCOMPARE(restored.size(), outages);
+        QCOMPARE(failed.isEmpty() ? QString() : failed.first().first().toString(), failure);
+        m_clock.advance(1h);
+        drainWorker();
+        QCOMPARE(m_backend->pollCount(), int(answers.size()));
+    }
 
+    // A print system that does not answer again: asked at every interval, said
+    // once, and the stream never ends by itself (its follower bounds it).
+    void aPrintSystemThatStaysAwayIsAskedUntilCancelled()
+    {
+        m_backend->jobAnswers = {entry(0), entry(kNoAnswer)};
+        std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        QSignalSpy lost(stream.get(), &PrintJobStream::contactLost);
+        QSignalSpy failed(stream.get(), &PrintJobStream::failed);
+        QSignalSpy closed(stream.get(), &PrintJobStream::closed);
+        stream->listen();
+        QVERIFY(settle([&] { return m_backend->pollCount() >= 20; }));
+        QCOMPARE(statusTexts(jobs), QStringList{"Pending"});
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(failed.isEmpty());
+        QVERIFY(closed.isEmpty());
+        stream->cancel();
+        drainWorker();
+        const int polls = m_backend->pollCount();
+        m_clock.advance(1h);
+        drainWorker();
+        QCOMPARE(m_backend->pollCount(), polls);
+        QCOMPARE(m_clock.running(), 0);
+    }
+
+    // A poll that does not come back in time is no answer at once, so that a
+    // follower's deadline does not take a stalled print system for a job that
+    // waits; its answer, when it comes, restores contact. No second poll goes
+    // out meanwhile.
+    void aLatePollIsNoAnswer()
+    {
+        m_backend->jobAnswers = {entry(0), entry(0), entry(JobStatus::Complete | JobStatus::Printed)};
+        std::unique_ptr<PrintJobStream> stream = m_service->printPdfAndTrack(sample());
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        QSignalSpy lost(stream.get(), &PrintJobStream::contactLost);
+        QSignalSpy restored(stream.get(), &PrintJobStream::contactRestored);
+        QSignalSpy closed(stream.get(), &PrintJobStream::closed);
+        stream->listen();
+        QVERIFY(settle([&] { return jobs.size() == 1; }));
+        m_backend->holdPollsBack(true);
+        QVERIFY(settle([&] { return m_backend->pollCount() == 2; }));
+        QVERIFY(lost.isEmpty());
+        m_clock.advance(PrintingTimings{}.lateAnswer);
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(lost.first().first().toString(), QStringLiteral("The print system has not answered for 5 s"));
+        m_clock.advance(1h);
+        QCOMPARE(m_backend->pollCount(), 2);
+        m_backend->holdPollsBack(false);
+        QVERIFY(settle([&] { return closed.size() == 1; }));
+        QCOMPARE(restored.size(), 1);
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(statusTexts(jobs), (QStringList{"Pending", "Completed"}));
+    }
+
+    void aRefusedSubmissionFailsTheStream()
+    {
         m_backend->failWith = "Destination \"Office\" is not accepting jobs.";
         std::unique_ptr<PrintJobStream> refused = m_service->printPdfAndTrack(sample());
         QSignalSpy refusedFailed(refused.get(), &PrintJobStream::failed);

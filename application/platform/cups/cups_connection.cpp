@@ -1,5 +1,6 @@
 #include "platform/cups/cups_connection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cups/cups.h>
 #include <stdexcept>
@@ -93,8 +94,9 @@ http_t *CupsConnection::begin()
                               &m_cancelConnect);
         if (!m_http)
             fail("Cannot connect to the print scheduler at " + server() + " (is CUPS running there?)");
-        // Asked back every second while the scheduler is silent.
-        httpSetTimeout(m_http, 1.0, &CupsConnection::keepWaiting, this);
+        // Asked back every second while the scheduler is silent (a shorter
+        // response time-out is kept to as closely).
+        httpSetTimeout(m_http, std::min(1.0, m_timeouts.response.count() / 1000.0), &CupsConnection::keepWaiting, this);
     }
     m_lastProgress = std::chrono::steady_clock::now();
     return m_http;

@@ -7,14 +7,20 @@
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 
+#include <utility>
+
 namespace quillmark {
 
-PolledJobStream::PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval, const PollTimers &timers,
-                                 QObject *parent)
+PolledJobStream::PolledJobStream(Submit submit, Poll poll, std::chrono::milliseconds interval,
+                                 std::chrono::milliseconds lateAfter, const PollTimers &timers, QObject *parent)
     : PrintJobStream(parent), m_submit(std::move(submit)), m_poll(std::move(poll)), m_interval(interval),
-      m_pause(timers())
+      m_lateAfter(lateAfter), m_pause(timers()), m_late(timers())
 {
     connect(m_pause.get(), &PollTimer::timeout, this, [this] { pollJob(); });
+    connect(m_late.get(), &PollTimer::timeout, this, [this] {
+        loseContact(QStringLiteral("The print system has not answered for %1 s")
+                        .arg(QString::number(double(m_lateAfter.count()) / 1000)));
+    });
 }
 
 void PolledJobStream::listen()
@@ -27,8 +33,14 @@ void PolledJobStream::listen()
 
 void PolledJobStream::cancel()
 {
+    stop();
+}
+
+void PolledJobStream::stop()
+{
     m_stopped = true;
     m_pause->stop();
+    m_late->stop();
 }
 
 bool PolledJobStream::send(const PrintJob &job)
@@ -49,12 +61,13 @@ void PolledJobStream::fail(const QString &message)
 
 void PolledJobStream::close()
 {
-    m_stopped = true;
+    stop();
     Q_EMIT closed();
 }
 
-// The stream's steps end in one of three ways: the next step, a signal, or
-// (when anything throws, the worker's error included) failed() and the end.
+// Submitting ends in the first poll, or (when anything throws, the worker's
+// error included) in failed() and the end: a job that was not taken has
+// nothing to follow.
 QCoro::Task<> PolledJobStream::submitJob()
 {
     QPointer<PolledJobStream> self(this);
@@ -75,18 +88,52 @@ QCoro::Task<> PolledJobStream::pollJob()
 {
     QPointer<PolledJobStream> self(this);
     try {
-        const std::optional<PrintJob> job = (co_await m_poll(m_jobId)).take();
-        if (self && !m_stopped)
-            follow(job);
+        m_late->start(m_lateAfter);
+        Outcome<std::optional<PrintJob>> answer = co_await m_poll(m_jobId);
+        if (!self || m_stopped)
+            co_return;
+        m_late->stop();
+        if (answer.error) {
+            // The job is still in the queue as far as anyone knows: ask again.
+            loseContact(errorText(answer.error));
+            if (self && !m_stopped)
+                m_pause->start(m_interval);
+            co_return;
+        }
+        const bool afterOutage = m_outOfContact;
+        if (afterOutage) {
+            m_outOfContact = false;
+            qCInfo(lcPrinting) << "job" << m_jobId << "gets answers from the print system again";
+            Q_EMIT contactRestored();
+            if (!self || m_stopped)
+                co_return;
+        }
+        follow(*answer.value, afterOutage);
     } catch (...) {
         if (self && !m_stopped)
             fail(errorText(std::current_exception()));
     }
 }
 
-void PolledJobStream::follow(const std::optional<PrintJob> &job)
+void PolledJobStream::loseContact(const QString &reason)
+{
+    if (std::exchange(m_outOfContact, true))
+        return;
+    qCInfo(lcPrinting) << "job" << m_jobId << "gets no answer from the print system:" << reason;
+    Q_EMIT contactLost(reason);
+}
+
+void PolledJobStream::follow(const std::optional<PrintJob> &job, bool afterOutage)
 {
     if (!job) {
+        // Gone while nobody could see how it ended: a scheduler that lost its
+        // jobs (CUPS keeps finished ones), not one that printed it.
+        if (afterOutage) {
+            fail(QStringLiteral("Job %1 is gone from the print system, which had stopped answering: it may not "
+                                "have printed.")
+                     .arg(m_jobId));
+            return;
+        }
         // Gone from the queue: it ended, and as far as anyone can tell it printed.
         if (m_lastSent && !isTerminalJobStatus(m_lastSent->status())) {
             PrintJob printed = *m_lastSent;

@@ -4,6 +4,7 @@
 #include "base/logging.h"
 #include "base/utf8_text.h"
 #include "platform/printing/job_streams.h"
+#include "platform/printing/native_printing_service.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -127,7 +128,8 @@ std::unique_ptr<PrintJobStream> NativePrinterAdmin::printTestPageAndTrack(QStrin
             return PrintJob{job->id, fromUtf8(job->title), job->status};
         });
     };
-    return std::make_unique<PolledJobStream>(submit, poll, m_pollInterval);
+    // Followed as a printed file's job is (the same bound for a late answer).
+    return std::make_unique<PolledJobStream>(submit, poll, m_pollInterval, PrintingTimings{}.lateAnswer);
 }
 
 QCoro::Task<std::optional<QList<InstalledPrinter>>> NativePrinterAdmin::installedPrinters(QString *failure)

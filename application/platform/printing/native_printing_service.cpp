@@ -109,7 +109,8 @@ std::unique_ptr<PrintJobStream> NativePrintingService::printPdfAndTrack(PrintReq
             return job ? std::optional(toJob(*job)) : std::nullopt;
         });
     };
-    return std::make_unique<PolledJobStream>(submit, poll, m_timings.pollInterval, m_timings.pollTimers);
+    return std::make_unique<PolledJobStream>(submit, poll, m_timings.pollInterval, m_timings.lateAnswer,
+                                             m_timings.pollTimers);
 }
 
 std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &printer, int limit)

@@ -15,6 +15,10 @@ struct PrintingTimings {
     std::chrono::milliseconds pollInterval{2000}; // job tracking and job lists
     int closeWaitMs = 2000;                       // how long closing waits for a call under way to give up
     PollTimers pollTimers = realPollTimers();     // the streams' pauses between polls
+    // A tracking poll not back by then counts as no answer, before the
+    // scheduler's connection gives up on it (after 10 s); a busy scheduler
+    // answers within a second or two.
+    std::chrono::milliseconds lateAnswer{5000};
 };
 
 // The printing service over a print system backend (CUPS, winspool). The

@@ -29,6 +29,13 @@ public:
 // (closed()) after a final status, after an error (failed() first), and when
 // the job has left the queue (sent once more as printed first, unless its last
 // status was final).
+//
+// A poll that fails says nothing of the job, which lives on in the queue: the
+// stream says contactLost() once, asks again at every interval, and says
+// contactRestored() when the print system answers again. It does not give up
+// by itself; whoever follows the job bounds how long it waits. A job that has
+// left the queue while the print system did not answer is a failure: the
+// stream cannot tell that it printed.
 class PrintJobStream : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +46,8 @@ public:
 
 Q_SIGNALS:
     void jobChanged(const quillmark::PrintJob &job);
+    void contactLost(const QString &reason);
+    void contactRestored();
     void failed(const QString &message);
     void closed();
 };
