@@ -1,8 +1,8 @@
 // What printing reports against a print scheduler of the test's own when the
-// scheduler stalls (SIGSTOP) or restarts while a job is followed: the job
-// lives on, and the outcome the command line and the status dialog give is
-// the real one. The scheduler prints to /dev/null; short time limits stand in
-// for the real ones.
+// scheduler stalls (SIGSTOP) or restarts while a job is followed, and when the
+// file changes while it is sent: the job lives on, and the outcome the command
+// line and the status dialog give is the real one. The scheduler prints to
+// /dev/null; short time limits stand in for the real ones.
 
 #include "Print/print_status_dialog.h"
 #include "base/record.h"
@@ -14,13 +14,20 @@
 #include "private_scheduler.h"
 #include "test_main.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace quillmark;
 using namespace std::chrono_literals;
@@ -32,6 +39,8 @@ const QString kQueue = QStringLiteral("Office");
 constexpr auto kHang = 60s;
 // The outage ends once the stream has asked this many times in vain.
 constexpr int kPollsInVain = 2;
+// A file large enough that sending it takes many reads.
+constexpr qint64 kSentSize = 32 * 1024 * 1024;
 
 // The real CUPS backend, with a hook at each poll of a job that fails: the
 // test ends its outage once the stream has asked a few times. The hook runs
@@ -79,6 +88,59 @@ public:
 private:
     cups::CupsPrintBackend m_inner;
     std::function<void()> m_onFailedPoll;
+};
+
+// Changes the file's size to `size` once it has been read from twice, from a
+// thread of its own, as a program still writing the file would (appending to
+// it, or starting it over): by then the sender has taken the file's size.
+// Gives up after 30 s without reads.
+class ChangingFile {
+public:
+    ChangingFile(const QString &path, qint64 size)
+    {
+        const int watch = inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_ACCESS) < 0) {
+            if (watch >= 0)
+                ::close(watch);
+            return;
+        }
+        m_thread = std::thread([this, watch, path, size] {
+            int reads = 0;
+            while (reads < 2) {
+                pollfd ready{watch, POLLIN, 0};
+                if (::poll(&ready, 1, 30000) <= 0)
+                    break;
+                alignas(inotify_event) char events[4096];
+                const ssize_t got = ::read(watch, events, sizeof(events));
+                for (ssize_t at = 0; at < got; ++reads)
+                    at += ssize_t(sizeof(inotify_event)) + reinterpret_cast<inotify_event *>(events + at)->len;
+            }
+            ::close(watch);
+            QFile file(path);
+            if (reads < 2 || !file.open(QIODevice::ReadWrite | QIODevice::Append))
+                return;
+            const qint64 growth = size - file.size();
+            m_changed = growth > 0 ? file.write(QByteArray(growth, '\n')) == growth : file.resize(size);
+        });
+    }
+    ~ChangingFile() { finish(); }
+    // Whether the file changed while it was read.
+    bool finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_changed;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_changed{false};
+};
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
 };
 
 } // namespace
@@ -164,6 +226,16 @@ private:
         return code;
     }
 
+    static CliRun cli(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
+        if (!process.waitForFinished(int(std::chrono::milliseconds(kHang).count())))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
     // The job as the scheduler has it now, asked on a connection of its own.
     static std::optional<printing::JobEntry> schedulersJob(int jobId)
     {
@@ -175,9 +247,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
+        QVERIFY2(QFileInfo(qEnvironmentVariable("QUILLMARK_CLI")).isExecutable(), "QUILLMARK_CLI names no program");
         m_scheduler = std::make_unique<test::PrivateScheduler>();
         QVERIFY(m_scheduler->start());
-        // Every client of the print system made from here on asks this one.
+        // Every client of the print system made from here on asks this one,
+        // the command-line program too.
         qputenv("CUPS_SERVER", m_scheduler->server().toUtf8());
         QVERIFY(m_scheduler->tool(QStringLiteral("lpadmin"),
                                   {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
@@ -309,6 +383,50 @@ private Q_SLOTS:
         } else {
             QVERIFY(dialog.isSuccess());
             QCOMPARE(dialog.mainText(), QStringLiteral("Job Completed"));
+        }
+    }
+
+    // A file that grows while it is sent goes as it was when sending began:
+    // the job prints, and the command says so. One that shrinks cannot be
+    // sent as declared: the command says so, and no job is made.
+    void aFileThatChangesWhileItIsSent_data()
+    {
+        QTest::addColumn<qint64>("sizeAfter");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("grows (appended to)") << kSentSize + 1024 * 1024 << int(cli::Ok);
+        QTest::newRow("shrinks (written anew)") << kSentSize / 2 << int(cli::Failure);
+    }
+    void aFileThatChangesWhileItIsSent()
+    {
+        QFETCH(qint64, sizeAfter);
+        QFETCH(int, exitCode);
+        const QString path = m_files.filePath(QStringLiteral("changing.pdf"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(smallPdf(), path));
+        QVERIFY(QFile::resize(path, kSentSize)); // after %%EOF, as a download still being written
+        const QDir spool(m_scheduler->root() + QStringLiteral("/spool"));
+        const QStringList documentsBefore = spool.entryList({QStringLiteral("d*")}, QDir::Files);
+
+        ChangingFile changing(path, sizeAfter);
+        const CliRun run = cli({QStringLiteral("print"), path, QStringLiteral("--printer"), kQueue,
+                                QStringLiteral("--track"), QStringLiteral("--json")});
+        QVERIFY2(changing.finish(), "the file did not change while it was sent");
+        QCOMPARE(QFileInfo(path).size(), sizeAfter);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.out + run.err));
+        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        if (exitCode == cli::Ok) {
+            QCOMPARE(json.value(QLatin1String("final_status")).toString(), QStringLiteral("Completed"));
+            QVERIFY(json.value(QLatin1String("error")).isNull());
+            // The scheduler has the document as it was when sending began.
+            const int jobId = json.value(QLatin1String("job_id")).toInt();
+            const QFileInfo spooled(spool.filePath(QStringLiteral("d%1-001").arg(jobId, 5, 10, QLatin1Char('0'))));
+            QVERIFY2(spooled.exists(), qPrintable(spooled.filePath()));
+            QCOMPARE(spooled.size(), kSentSize);
+        } else {
+            QCOMPARE(json.value(QLatin1String("error")).toString(),
+                     path + QStringLiteral(" became shorter while it was sent; nothing was printed."));
+            QVERIFY(json.value(QLatin1String("job_id")).isNull());
+            QCOMPARE(spool.entryList({QStringLiteral("d*")}, QDir::Files), documentsBefore);
         }
     }
 };

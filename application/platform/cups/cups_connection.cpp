@@ -68,10 +68,7 @@ void CupsConnection::fail(const std::string &error)
 {
     m_failedAt = std::chrono::steady_clock::now();
     m_failure = error;
-    if (m_http) {
-        httpClose(m_http); // the next attempt starts on a fresh connection
-        m_http = nullptr;
-    }
+    drop(); // the next attempt starts on a fresh connection
     throw std::runtime_error(error);
 }
 
@@ -105,6 +102,14 @@ http_t *CupsConnection::begin()
 void CupsConnection::progressed()
 {
     m_lastProgress = std::chrono::steady_clock::now();
+}
+
+void CupsConnection::drop()
+{
+    if (m_http) {
+        httpClose(m_http);
+        m_http = nullptr;
+    }
 }
 
 void CupsConnection::checkAnswered(http_t *http)

@@ -52,6 +52,9 @@ public:
     ::_http_s *begin();
     // The exchange under way moved on (a part of a document went out).
     void progressed();
+    // Closes the connection in the middle of an exchange that cannot be
+    // finished (a request sent in part): the next one starts on a fresh one.
+    void drop();
     // Sends a request (taking it) and returns the answer; throws when none came.
     Answer send(::_ipp_s *request, const std::string &resource = "/");
     // After a libcups call on begin()'s connection returned nothing: throws if

@@ -32,7 +32,10 @@ printing::JobEntry jobEntry(const JobAttributes &job)
     return {job.id, job.title, jobStatusBits(job.state, job.reasons)};
 }
 
-// Reads a file in pieces, after checking that it holds a PDF document.
+// Reads a file in pieces, after checking that it holds a PDF document. Its
+// size is taken once, at opening: the request declares that length, so exactly
+// that many bytes are read, however much the file grows meanwhile (a download
+// or an export still being written).
 class PdfFile {
 public:
     explicit PdfFile(const std::string &path) : m_file(std::fopen(path.c_str(), "rb"))
@@ -44,19 +47,32 @@ public:
         if (std::string_view(head, read).find("%PDF-") == std::string_view::npos)
             throw std::runtime_error(path + " is not a PDF file.");
         std::fseek(m_file, 0, SEEK_END);
-        m_size = std::ftell(m_file);
+        const long size = std::ftell(m_file);
+        if (size < 0)
+            throw std::runtime_error("Cannot read " + path + ": " + std::strerror(errno));
+        m_size = std::size_t(size);
+        m_left = m_size;
         std::rewind(m_file);
     }
     ~PdfFile() { std::fclose(m_file); }
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
 
-    std::size_t size() const { return std::size_t(m_size); }
-    std::size_t read(char *buffer, std::size_t bytes) { return std::fread(buffer, 1, bytes, m_file); }
+    std::size_t size() const { return m_size; }
+    // At most `bytes` of what is left of the size taken at opening.
+    std::size_t read(char *buffer, std::size_t bytes)
+    {
+        const std::size_t got = std::fread(buffer, 1, std::min(bytes, m_left), m_file);
+        m_left -= got;
+        return got;
+    }
+    // False when the file ended (it shrank) or failed before all of it was read.
+    bool readWhole() const { return m_left == 0; }
 
 private:
     std::FILE *m_file;
-    long m_size = 0;
+    std::size_t m_size = 0;
+    std::size_t m_left = 0;
 };
 
 // A queue's description from the scheduler, with the user's own defaults merged in.
@@ -182,6 +198,12 @@ int CupsPrintBackend::submit(const Submission &submission)
             break;
         status = cupsWriteRequestData(http, chunk.data(), read);
         m_connection.progressed();
+    }
+    if (status == HTTP_STATUS_CONTINUE && !file.readWhole()) {
+        // The scheduler waits for the rest of the declared length; a request
+        // cut short and dropped makes no job.
+        m_connection.drop();
+        throw std::runtime_error(submission.file + " became shorter while it was sent; nothing was printed.");
     }
     CupsConnection::Answer answer;
     answer.response.reset(cupsGetResponse(http, resource.c_str()));
