@@ -161,7 +161,7 @@ private:
 };
 
 PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName, Notify notify,
-                                     PrintingService &service, QWidget *parent, PrintStatusTimings timings)
+                                     PrintingService &service, QWidget *parent, const PrintStatusTimings &timings)
     : NeuPanelDialog(parent), _subscription(std::move(stream)), m_printerName(printerName), m_notify(std::move(notify)),
       m_service(service), m_timings(timings), m_contactBound(timings.timers())
 {

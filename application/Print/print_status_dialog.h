@@ -37,7 +37,7 @@ public:
 
     PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName, Notify notify,
                       PrintingService &service, QWidget *parent = nullptr,
-                      PrintStatusTimings timings = PrintStatusTimings());
+                      const PrintStatusTimings &timings = PrintStatusTimings());
     ~PrintStatusDialog() override;
 
     // _PrintStatusDialogState

@@ -59,7 +59,7 @@ QCoro::Task<T> answerOf(QFuture<Outcome<T>> future)
 } // namespace
 
 NativePrintingService::NativePrintingService(BackendFactory factory, PrintingTimings timings)
-    : m_worker(std::make_shared<Worker>(std::move(factory), timings.closeWaitMs)), m_timings(timings)
+    : m_worker(std::make_shared<Worker>(std::move(factory), timings.closeWaitMs)), m_timings(std::move(timings))
 {
 }
 
