@@ -253,9 +253,11 @@ private Q_SLOTS:
         test::saveScreenshot(failed.dialog.get(), QStringLiteral("print-status-canceled"));
         Fixture noAnswer;
         noAnswer.play({"job Processing", kNoAnswer});
+        QCoreApplication::processEvents();
         test::saveScreenshot(noAnswer.dialog.get(), QStringLiteral("print-status-no-answer"));
         Fixture lost;
         lost.play({"job Processing", kNoAnswer, kHalfTheBound, kHalfTheBound});
+        QCoreApplication::processEvents();
         test::saveScreenshot(lost.dialog.get(), QStringLiteral("print-status-lost-contact"));
     }
 
