@@ -64,9 +64,9 @@ public:
             throw;
         }
     }
-    std::vector<printing::JobEntry> activeJobs(const std::string &printer) override
+    printing::JobList activeJobs(const std::string &printer, std::size_t limit) override
     {
-        return m_inner.activeJobs(printer);
+        return m_inner.activeJobs(printer, limit);
     }
     bool cancel(const std::string &printer, int jobId, std::string &refusal) override
     {
