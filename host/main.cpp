@@ -12,6 +12,7 @@
 #include "my_home_page.h"
 #include "platform_plugins.h"
 #include "ui/first_frame.h"
+#include "ui/wheel_guard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -232,6 +233,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
     // The desktop entry's id, so docks and Wayland compositors match the window to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.quillmark.Quillmark"));
+    quillmark::ui::WheelGuard::install();
 
     mark("toolkit ready");
 

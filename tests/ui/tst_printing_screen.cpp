@@ -13,10 +13,16 @@
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/fonts.h"
+#include "ui/wheel_guard.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace quillmark;
 using Field = PlatformSettings::Field;
@@ -47,6 +53,19 @@ QStringList shownTiles(PlatformSettings *settings)
 const QStringList kGeneralTiles{"Print Quality", "Color Mode", "Orientation", "Duplex Mode", "PDF Rotation"};
 
 } // namespace
+
+// Notches of the wheel over `widget` (down for positive); whether the widget
+// took them. (Qt hands an event sent this way to the receiver alone; one
+// from the window system that the receiver leaves unaccepted goes on to its
+// parents, and the scrolling area scrolls.)
+bool turnWheel(QWidget *widget, int notches)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    return wheel.isAccepted();
+}
 
 class TestPrintingScreen : public QObject {
     Q_OBJECT
@@ -108,6 +127,30 @@ private Q_SLOTS:
         QCOMPARE(request.options, expected);
         QCOMPARE(request.scaling, PrintScaling{PrintScaling::Kind::fitPage});
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("PDF sent to printer successfully!"));
+    }
+
+    // The wheel over a drop-down the user has not picked scrolls the page,
+    // and leaves the value alone; once focused, the drop-down takes it.
+    void theWheelScrollsPastUnfocusedDropDowns()
+    {
+        ui::WheelGuard::install();
+        startPage();
+        QTRY_VERIFY(!screen().isLoadingCapabilities());
+        QComboBox *size = screen().settingsCard()->select(Field::paperSize);
+        const int before = size->currentIndex();
+        const int towardsAnother = before == 0 ? 1 : -1;
+        // Focus needs an active window; without a window manager nobody activates it.
+        QApplication::setActiveWindow(m_page.get());
+        QTRY_VERIFY(m_page->isActiveWindow());
+        m_page->setFocus();
+        QVERIFY(!size->hasFocus());
+        QVERIFY(!turnWheel(size, towardsAnother));
+        QCOMPARE(size->currentIndex(), before);
+
+        size->setFocus();
+        QVERIFY(size->hasFocus());
+        QVERIFY(turnWheel(size, towardsAnother));
+        QVERIFY(size->currentIndex() != before);
     }
 
     void thePrintersOwnChoicesShowOnlyWithItsCapabilities()
