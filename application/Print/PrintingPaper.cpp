@@ -8,6 +8,7 @@
 #include "Print/standard_actions_card.h"
 #include "base/errors.h"
 #include "base/logging.h"
+#include "printer_health/platform_texts.h"
 #include "ui/colors.h"
 #include "ui/dialog_result.h"
 #include "ui/icons.h"
@@ -255,7 +256,7 @@ QCoro::Task<> PrintingScreen::_fetchWindowsCapabilities()
     } catch (...) {
         if (!self || fetch != m_capabilityFetch)
             co_return;
-        _showToast(QStringLiteral("Failed to get Windows capabilities: ") + errorText(std::current_exception()), true);
+        _showToast(platformText(PlatformText::CapabilitiesFailed) + errorText(std::current_exception()), true);
     }
     m_options.loadingCapabilities = false;
     redraw();
@@ -430,8 +431,7 @@ QCoro::Task<> PrintingScreen::_showWindowsCapabilities()
         if (progress)
             progress->done(QDialog::Accepted);
         if (self)
-            _showToast(QStringLiteral("Failed to get Windows capabilities: ") + errorText(std::current_exception()),
-                       true);
+            _showToast(platformText(PlatformText::CapabilitiesFailed) + errorText(std::current_exception()), true);
         co_return;
     }
     if (progress)

@@ -20,6 +20,7 @@ constexpr std::pair<PlatformText, const char *> kTexts[] = {
     {PlatformText::SpoolerNotAnswering, "Spooler not answering"},
     {PlatformText::SpoolerRemote, "Spooler running at "},
     {PlatformText::SpoolerStartUnknown, "Spooler running (Startup: Unknown)"},
+    {PlatformText::CapabilitiesFailed, "Failed to get Windows capabilities: "},
 };
 #else
 constexpr std::pair<PlatformText, const char *> kTexts[] = {
@@ -32,6 +33,7 @@ constexpr std::pair<PlatformText, const char *> kTexts[] = {
     {PlatformText::SpoolerNotAnswering, "CUPS not answering"},
     {PlatformText::SpoolerRemote, "CUPS running at "},
     {PlatformText::SpoolerStartUnknown, "CUPS running (Startup: Unknown)"},
+    {PlatformText::CapabilitiesFailed, "Failed to get the printer's capabilities: "},
 };
 #endif
 

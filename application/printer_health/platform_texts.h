@@ -17,6 +17,7 @@ enum class PlatformText {
     SpoolerNotAnswering, // the print system accepts no request in time
     SpoolerRemote,       // the print system in use runs on another machine: "… at " + server
     SpoolerStartUnknown, // running; whether it starts with the system cannot be read here
+    CapabilitiesFailed,  // the print options could not be read: "…: " + the reason
 };
 
 QString platformText(PlatformText text);

@@ -5,8 +5,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QEvent>
+#include <QScrollBar>
 
 namespace quillmark::ui {
 

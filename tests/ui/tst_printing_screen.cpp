@@ -264,7 +264,11 @@ private Q_SLOTS:
         service().listingError.reset();
         service().capabilitiesError = QStringLiteral("no answer");
         screen().emptyRefreshButton()->click();
+#ifdef Q_OS_WIN
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get Windows capabilities: no answer"));
+#else
+        QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get the printer's capabilities: no answer"));
+#endif
         QVERIFY(!screen().isLoadingCapabilities());
         QVERIFY(!screen().capabilities());
         QVERIFY(!screen().emptyState()->isVisible());
