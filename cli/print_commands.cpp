@@ -1,6 +1,7 @@
 #include "base/record.h"
 #include "base/service_registry.h"
 #include "cli_support.h"
+#include "platform/printing/pdf_pages.h"
 #include "platform/printing/printing_service.h"
 
 #include <QEventLoop>
@@ -60,6 +61,10 @@ int readPrintOptions(const QCommandLineParser &parser, const QCommandLineOption 
     if (parser.isSet(pages)) {
         try {
             request.pageRange = parsePageRange(parser.value(pages));
+            // A document that cannot be read as a PDF here is the print
+            // system's to judge.
+            if (const std::optional<int> count = pdfPageCount(request.filePath))
+                checkPageRangeFits(*request.pageRange, *count);
         } catch (const PageRangeError &error) {
             io.err << kProgram << " print: " << terminalText(QString::fromUtf8(error.what())) << '\n';
             return UsageError;

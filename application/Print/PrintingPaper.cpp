@@ -3,6 +3,7 @@
 #include "Print/PrinterSelector.h"
 #include "Print/PrintingWidget.h"
 #include "Print/capabilities_dialog.h"
+#include "Print/pdf_preview.h"
 #include "Print/print_status_dialog.h"
 #include "Print/printer_options_dialog.h"
 #include "Print/standard_actions_card.h"
@@ -333,6 +334,22 @@ QList<PrintOption> PrintingScreen::_buildPrintOptions(const QMap<QString, QStrin
     return options;
 }
 
+bool PrintingScreen::pageRangeFits(const std::optional<PageRange> &range)
+{
+    // The preview has the document open already; a document it could not
+    // read (or has not read yet) is the print system's to judge.
+    const PdfPreview *preview = m_card->preview();
+    if (!range || !preview || !_selectedPdfPath || preview->path() != *_selectedPdfPath || preview->pageCount() < 1)
+        return true;
+    try {
+        checkPageRangeFits(*range, preview->pageCount());
+    } catch (const PageRangeError &error) {
+        _showToast(QStringLiteral("Invalid page range: ") + QString::fromUtf8(error.what()), true);
+        return false;
+    }
+    return true;
+}
+
 QCoro::Task<> PrintingScreen::_printPdf(QMap<QString, QString> cupsOptions)
 {
     QPointer<PrintingScreen> self(this);
@@ -345,7 +362,7 @@ QCoro::Task<> PrintingScreen::_printPdf(QMap<QString, QString> cupsOptions)
         co_return;
     }
     const std::optional<PrintJobSettings> settings = _parsePrintJobSettings();
-    if (!settings)
+    if (!settings || !pageRangeFits(settings->pageRange))
         co_return;
     try {
         PrintRequest request;
@@ -384,7 +401,7 @@ QCoro::Task<> PrintingScreen::_printPdfAndTrack()
         co_return;
     }
     const std::optional<PrintJobSettings> settings = _parsePrintJobSettings();
-    if (!settings)
+    if (!settings || !pageRangeFits(settings->pageRange))
         co_return;
     PrintRequest request;
     request.printer = _selectedPrinter->name;

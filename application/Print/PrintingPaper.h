@@ -82,6 +82,9 @@ public:
     QCoro::Task<> _fetchWindowsCapabilities();
     QCoro::Task<> _selectPdfFile();
     std::optional<PrintJobSettings> _parsePrintJobSettings();
+    // Whether the settings' page range fits the chosen document; a notice
+    // says so when it does not.
+    bool pageRangeFits(const std::optional<PageRange> &range);
     QList<PrintOption> _buildPrintOptions(const QMap<QString, QString> &cupsOptions = {}) const;
     QCoro::Task<> _printPdf(QMap<QString, QString> cupsOptions = {});
     QCoro::Task<> _printPdfAndTrack();

@@ -38,3 +38,4 @@ OpenedPdf openPdf(const QString &path);
 // The module's entry point, resolved at run time.
 extern "C" __attribute__((visibility("default"))) void quillmark_open_pdf(const QString *path,
                                                                           quillmark::OpenedPdf *opened);
+extern "C" __attribute__((visibility("default"))) int quillmark_pdf_page_count(const QString *path, QString *error);

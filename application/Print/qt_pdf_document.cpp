@@ -2,12 +2,22 @@
 
 #include "Print/pdf_document.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QPdfDocument>
 
 namespace quillmark {
 
 namespace {
+
+// The PDF library is one state for the whole process: its documents are
+// opened, read, rendered and closed one call at a time, from whichever
+// thread, the preview's renderings and a page count for printing alike.
+QMutex &libraryLock()
+{
+    static QMutex lock;
+    return lock;
+}
 
 QString pdfErrorText(QPdfDocument::Error error)
 {
@@ -31,11 +41,28 @@ QString pdfErrorText(QPdfDocument::Error error)
 class QtPdfDocument : public PdfDocument {
 public:
     explicit QtPdfDocument(std::unique_ptr<QPdfDocument> document) : m_document(std::move(document)) {}
-    int pageCount() const override { return m_document->pageCount(); }
-    QSizeF pagePointSize(int page) const override { return m_document->pagePointSize(page); }
+    ~QtPdfDocument() override
+    {
+        const QMutexLocker locked(&libraryLock());
+        m_document.reset();
+    }
+    int pageCount() const override
+    {
+        const QMutexLocker locked(&libraryLock());
+        return m_document->pageCount();
+    }
+    QSizeF pagePointSize(int page) const override
+    {
+        const QMutexLocker locked(&libraryLock());
+        return m_document->pagePointSize(page);
+    }
     QImage render(int page, QSize size) override
     {
-        QImage image = m_document->render(page, size);
+        QImage image;
+        {
+            const QMutexLocker locked(&libraryLock());
+            image = m_document->render(page, size);
+        }
         // The page is paper: what the document leaves transparent shows white.
         QImage paper(image.size(), QImage::Format_ARGB32_Premultiplied);
         paper.fill(Qt::white);
@@ -55,6 +82,7 @@ private:
 void quillmark_open_pdf(const QString *path, quillmark::OpenedPdf *opened)
 {
     using namespace quillmark;
+    const QMutexLocker locked(&libraryLock());
     auto document = std::make_unique<QPdfDocument>();
     const QPdfDocument::Error error = document->load(*path);
     if (error != QPdfDocument::Error::None) {
@@ -70,4 +98,17 @@ void quillmark_open_pdf(const QString *path, quillmark::OpenedPdf *opened)
     // (the preview, or a rendering that outlived it) deletes it.
     document->moveToThread(nullptr);
     *opened = {std::make_shared<QtPdfDocument>(std::move(document)), QString()};
+}
+
+int quillmark_pdf_page_count(const QString *path, QString *error)
+{
+    using namespace quillmark;
+    const QMutexLocker locked(&libraryLock());
+    QPdfDocument document;
+    const QPdfDocument::Error failure = document.load(*path);
+    if (failure != QPdfDocument::Error::None) {
+        *error = pdfErrorText(failure);
+        return -1;
+    }
+    return document.pageCount();
 }

@@ -394,6 +394,17 @@ private Q_SLOTS:
         QCOMPARE(cli({"jobs", "No_Such_Queue"}).exitCode, 3);
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--pages", "1-"}).exitCode, 2);
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--pages", "3-1"}).exitCode, 2);
+        // Past the document's end the print system would print nothing and call it done.
+        const int jobsBefore = int(cli({"jobs", kQueue, "--json"}).out.count("\"id\""));
+        const CliRun pastTheEnd = cli({"print", m_pdf, "--printer", kQueue, "--pages", "2,7-9"});
+        QCOMPARE(pastTheEnd.exitCode, 2);
+        QVERIFY2(pastTheEnd.err.contains(QLatin1String("The document has 3 pages: \"7-9\" is past its end.")),
+                 qPrintable(pastTheEnd.err));
+        QCOMPARE(int(cli({"jobs", kQueue, "--json"}).out.count("\"id\"")), jobsBefore);
+        QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--pages", "3", "--option", "job-hold-until=indefinite"})
+                     .exitCode,
+                 0);
+        QVERIFY(run(QStringLiteral("cancel"), {"-a", kQueue}));
         QCOMPARE(cli({"print", m_pdf, "--printer", kQueue, "--copies", "0"}).exitCode, 2);
         // An option of the print system's own is held to the same bound.
         const CliRun tooMany = cli({"print", m_pdf, "--printer", kQueue, "--option", "Copies=5000"});

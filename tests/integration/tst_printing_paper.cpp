@@ -207,6 +207,12 @@ private Q_SLOTS:
                                 << ""
                                 << "1"
                                 << "Invalid page range: Page numbers start at 1: \"0\".";
+        // The print system would print nothing of it and call the job done.
+        QTest::newRow("past the document's end")
+            << true << "2-3"
+            << ""
+            << "1"
+            << "Invalid page range: The document has 1 page: \"2-3\" is past its end.";
         for (const char *copies : {"ten", "0", "1000", "2147483648"})
             QTest::addRow("%s copies", copies)
                 << true << ""
@@ -227,8 +233,10 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         openOnTestQueue();
         const int before = schedulerJobs(kQueue);
-        if (withFile)
+        if (withFile) {
             QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("refused"), 1)));
+            QTRY_VERIFY(card()->preview() && card()->preview()->pageCount() == 1); // the pages it checks against
+        }
         setText(card()->pageRangeInput(), range);
         setText(card()->copiesInput(), copies);
         if (!scale.isEmpty()) {

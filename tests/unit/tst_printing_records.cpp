@@ -104,6 +104,33 @@ private Q_SLOTS:
                                    << "\"3-1\" runs backwards. Write the lower page first, like \"1-3\".";
     }
 
+    // A range is held to the document's pages: a span past the end would
+    // print nothing of it.
+    void rangesWithinTheDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("message"); // empty: it fits
+        QTest::newRow("all there") << "1-3" << 3 << "";
+        QTest::newRow("the last page") << "3" << 3 << "";
+        QTest::newRow("wholly past the end") << "7-9" << 3 << "The document has 3 pages: \"7-9\" is past its end.";
+        QTest::newRow("running over the end") << "1, 2-4" << 3 << "The document has 3 pages: \"2-4\" is past its end.";
+        QTest::newRow("a one-page document") << "2" << 1 << "The document has 1 page: \"2\" is past its end.";
+    }
+    void rangesWithinTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pages);
+        QFETCH(QString, message);
+        QString refused;
+        try {
+            checkPageRangeFits(parsePageRange(text), pages);
+        } catch (const PageRangeError &error) {
+            refused = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(refused, message);
+    }
+
     // One rule for the page's field, --copies and an option "copies=".
     void copies_data()
     {

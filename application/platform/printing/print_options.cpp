@@ -168,6 +168,21 @@ PageRange parsePageRange(const QString &text)
     return range;
 }
 
+void checkPageRangeFits(const PageRange &range, int pageCount)
+{
+    for (const PageSpan &span : range.spans) {
+        if (span.last <= pageCount)
+            continue;
+        const QString spanText = span.first == span.last ? QString::number(span.first)
+                                                         : QStringLiteral("%1-%2").arg(span.first).arg(span.last);
+        throw PageRangeError((pageCount == 1 ? QStringLiteral("The document has 1 page: \"%1\" is past its end.")
+                                             : QStringLiteral("The document has %2 pages: \"%1\" is past its end."))
+                                 .arg(spanText)
+                                 .arg(pageCount)
+                                 .toStdString());
+    }
+}
+
 int parseCopies(const QString &text)
 {
     bool ok = false;

@@ -39,6 +39,11 @@ struct PageRange {
 // refuse the job only once it was sent.
 PageRange parsePageRange(const QString &text);
 
+// Throws PageRangeError when `range` names a page past the end of a document
+// of `pageCount` pages: the print system would print nothing of it and call
+// the job done.
+void checkPageRangeFits(const PageRange &range, int pageCount);
+
 // A number of copies that is no whole number from 1 to kMaxCopies; what() is
 // the message for the user.
 class CopiesError : public std::invalid_argument {

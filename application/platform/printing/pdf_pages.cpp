@@ -1,0 +1,71 @@
+#include "platform/printing/pdf_pages.h"
+
+#include "base/logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMutex>
+
+#include <dlfcn.h>
+
+namespace quillmark {
+
+namespace {
+
+using PageCount = int (*)(const QString *, QString *);
+
+// The folder of the library this code is in: the module sits beside it, in
+// the build tree as in the installed package.
+QString libraryFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&pdfPageCount), &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+} // namespace
+
+void *pdfModuleEntry(const char *name, QString &problem)
+{
+    static QMutex loading;
+    static QLibrary *module = nullptr;
+    static QString failure;
+    const QMutexLocker locked(&loading);
+    if (!module && failure.isEmpty()) {
+        auto *library = new QLibrary(QDir(libraryFolder()).filePath(QStringLiteral(QUILLMARK_PDF_MODULE)));
+        if (library->load()) {
+            module = library; // loaded for the rest of the program
+        } else {
+            failure = library->errorString();
+            delete library;
+            qCWarning(lcPrinting) << "cannot load the PDF module:" << failure;
+        }
+    }
+    problem = failure;
+    if (!module)
+        return nullptr;
+    void *entry = reinterpret_cast<void *>(module->resolve(name));
+    if (!entry)
+        problem = module->errorString();
+    return entry;
+}
+
+std::optional<int> pdfPageCount(const QString &path, QString *problem)
+{
+    QString why;
+    const auto count = reinterpret_cast<PageCount>(pdfModuleEntry("quillmark_pdf_page_count", why));
+    int pages = -1;
+    if (count)
+        pages = count(&path, &why);
+    else
+        why = QStringLiteral("the PDF support could not be loaded (%1)").arg(why);
+    if (pages >= 0)
+        return pages;
+    if (problem)
+        *problem = why;
+    return std::nullopt;
+}
+
+} // namespace quillmark
