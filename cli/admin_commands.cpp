@@ -2,6 +2,7 @@
 #include "base/service_registry.h"
 #include "cli_support.h"
 #include "discovery/printer_discovery.h"
+#include "interrupt_catcher.h"
 #include "platform/bluetooth/ble_scanner.h"
 #include "platform/dnssd/service_browser.h"
 #include "platform/printing/printer_admin.h"
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <stop_token>
 
 namespace quillmark::cli {
 
@@ -128,7 +130,9 @@ int runAddPrinter(const QStringList &arguments, Output &io)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Set up a network printer as a driverless print queue: by its name as 'discover' lists it, or by its "
-        "address (ipp://HOST[:PORT]/PATH, ipps://…, or a host name or IP address meaning ipp://HOST/ipp/print)."));
+        "address (ipp://HOST[:PORT]/PATH, ipps://…, or a host name or IP address meaning ipp://HOST/ipp/print). A "
+        "queue for it that has no driver gets the driverless set-up. Ctrl-C (or SIGTERM) stops it; a queue it made "
+        "is removed again once the print system is done with it."));
     parser.addPositionalArgument(QStringLiteral("NAME|URI"), QStringLiteral("The printer's name or address."));
     const QCommandLineOption queueOption(QStringLiteral("queue"),
                                          QStringLiteral("The queue name (default: from the printer's name)."),
@@ -164,6 +168,19 @@ int runAddPrinter(const QStringList &arguments, Output &io)
                                DiscoveryTimings{span, std::chrono::milliseconds(0)});
     QEventLoop loop;
     bool scanEnded = false;
+    // Ctrl-C or SIGTERM stops the scan or the set-up in good order: a queue
+    // made so far is removed once the print system is done with it. A second
+    // one ends the program at once.
+    std::stop_source stopping;
+    InterruptCatcher interrupts([&] {
+        interrupts.release();
+        stopping.request_stop();
+        loop.quit();
+        io.err << kProgram << ' ' << command
+               << ": stopping; a queue made so far is removed once the print system is done with it (press "
+                  "Ctrl-C again to end at once)\n";
+        io.err.flush();
+    });
 
     PrinterSetup setup;
     if (target.contains(QLatin1String("://"))) {
@@ -186,6 +203,11 @@ int runAddPrinter(const QStringList &arguments, Output &io)
         if (!scanEnded)
             loop.exec();
         discovery.setActive(false);
+        if (stopping.stop_requested()) {
+            const AdminOutcome outcome{AdminOutcome::Status::Failed,
+                                       QStringLiteral("Stopped while looking for the printer; nothing was set up.")};
+            return report(command, outcome, Record{{QStringLiteral("printer"), target}}, asJson, io);
+        }
         found = namedPrinter(discovery.printers(), target);
         if (!found) {
             if (discovery.networkUnavailable()) {
@@ -210,6 +232,7 @@ int runAddPrinter(const QStringList &arguments, Output &io)
         setup.name = parser.value(queueOption);
         setup.exactName = true;
     }
+    setup.stop = stopping.get_token();
     if (!asJson)
         io.out << "Setting up " << terminalText(target) << " (" << terminalText(setup.deviceUri) << ")...\n";
     const AdminOutcome outcome = blockingWait(admin().addPrinter(setup));

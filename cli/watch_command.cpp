@@ -1,5 +1,6 @@
 #include "base/record.h"
 #include "cli_support.h"
+#include "interrupt_catcher.h"
 #include "monitoring/desktop_notifier.h"
 #include "monitoring/listener_session.h"
 #include "monitoring/printer_event_source.h"
@@ -9,69 +10,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#ifdef Q_OS_UNIX
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace quillmark::cli {
 
 namespace {
-
-#ifdef Q_OS_UNIX
-// Ctrl-C (SIGINT) and SIGTERM end the event loop: the handler only writes a
-// byte, which the loop reads as an ordinary event.
-int g_interruptFd = -1;
-
-void onInterrupt(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_interruptFd, &byte, 1);
-}
-
-class InterruptCatcher {
-public:
-    InterruptCatcher()
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, m_fds) != 0)
-            return;
-        g_interruptFd = m_fds[0];
-        m_notifier = std::make_unique<QSocketNotifier>(m_fds[1], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGINT, &action, &m_oldInt);
-        ::sigaction(SIGTERM, &action, &m_oldTerm);
-    }
-    ~InterruptCatcher()
-    {
-        if (!m_notifier)
-            return;
-        ::sigaction(SIGINT, &m_oldInt, nullptr);
-        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-        m_notifier.reset();
-        g_interruptFd = -1;
-        ::close(m_fds[0]);
-        ::close(m_fds[1]);
-    }
-    InterruptCatcher(const InterruptCatcher &) = delete;
-    InterruptCatcher &operator=(const InterruptCatcher &) = delete;
-
-private:
-    int m_fds[2] = {-1, -1};
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
-};
-#else
-// Elsewhere Ctrl-C ends the program the system's way.
-struct InterruptCatcher {};
-#endif
 
 // The program the notifications' actions open: beside this one (installed, or
 // in the build tree), else on the PATH.
@@ -148,7 +89,8 @@ int runWatch(const QStringList &arguments, Output &io)
                          [&io](const QString &action, const QString &name) { openQuillmark(action, name, io); });
     }
 
-    InterruptCatcher interrupts;
+    // Ctrl-C ends the listening, and the program with it, in good order.
+    const InterruptCatcher interrupts([] { QCoreApplication::quit(); });
     PrinterEventSource source(makeSubscriptionBackend, timings);
     QObject::connect(&source, &PrinterEventSource::eventArrived, [&](const PrinterEvent &event) {
         if (only && event.printer != *only)

@@ -1,10 +1,14 @@
 // Setting printers up and fixing them from the command line, against real
 // services: the simulated IPP Everywhere printer announced by a namespaced
 // mDNS responder, a scheduler that resolves the announced host names, and a
-// scheduler whose policy refuses every change (scripts/test-services).
+// scheduler whose policy refuses every change (scripts/test-services); and
+// printers of the test's own that misbehave: answers without end, a printer
+// that keeps the scheduler waiting, one the scheduler cannot set up.
 
 #include "base/service_registry.h"
 #include "health_fakes.h"
+#include "held_proxy.h"
+#include "local_http_server.h"
 #include "platform/cups/cups_admin_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/printing/native_printer_admin.h"
@@ -26,13 +30,22 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 
 using namespace quillmark;
+using namespace std::chrono_literals;
+using Reply = test::LocalHttpServer::Reply;
+
+Q_DECLARE_METATYPE(quillmark::test::LocalHttpServer::Reply)
 
 namespace {
+
+// A hang guard, not a speed figure: far beyond any time limit of the code.
+constexpr int kHangMs = 60000;
 
 struct Run {
     int exitCode = -1;
@@ -112,16 +125,79 @@ QString injected(const QString &first, const QString &evil)
               .arg(evil);
 }
 
-// Each queue's device URI and the default, as `lpstat` reads them from `scheduler`.
-QString lpstat(const test::PrivateScheduler &scheduler, const QStringList &arguments)
+// What a scheduler tool (lpstat, lpoptions) prints about `scheduler`.
+QString toolOutput(const test::PrivateScheduler &scheduler, const QString &program, const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CUPS_SERVER"), scheduler.server());
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("lpstat"), arguments);
+    process.start(program, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Each queue's device URI and the default, as `lpstat` reads them from `scheduler`.
+QString lpstat(const test::PrivateScheduler &scheduler, const QStringList &arguments)
+{
+    return toolOutput(scheduler, QStringLiteral("lpstat"), arguments);
+}
+
+bool hasQueue(const test::PrivateScheduler &scheduler, const QString &queue)
+{
+    return lpstat(scheduler, {QStringLiteral("-v")}).contains(QStringLiteral("device for %1:").arg(queue));
+}
+
+// The make and model the scheduler gives a queue ("Local Raw Printer": no driver).
+QString queueModel(const test::PrivateScheduler &scheduler, const QString &queue)
+{
+    static const QRegularExpression model(QStringLiteral("printer-make-and-model='([^']*)'"));
+    return model.match(toolOutput(scheduler, QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue})).captured(1);
+}
+
+// The administration in this process with the given waits, against the
+// scheduler `server` (libcups reads CUPS_SERVER on the worker's first call).
+class InProcessAdmin {
+public:
+    InProcessAdmin(const QString &server, cups::CupsAdminBackend::Timeouts timeouts)
+        : m_saved(qgetenv("CUPS_SERVER")),
+          m_admin([timeouts] { return std::make_unique<cups::CupsAdminBackend>(timeouts); })
+    {
+        qputenv("CUPS_SERVER", server.toUtf8());
+    }
+    ~InProcessAdmin() { qputenv("CUPS_SERVER", m_saved); }
+    NativePrinterAdmin *operator->() { return &m_admin; }
+
+private:
+    QByteArray m_saved;
+    NativePrinterAdmin m_admin;
+};
+
+// A task's result, awaited with the hang guard (none when it did not end).
+template <typename T>
+std::optional<T> awaited(QCoro::Task<T> task)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    auto keeping = std::move(task).then([result](auto &&value) { *result = std::move(value); });
+    if (!QTest::qWaitFor([&result] { return result->has_value(); }, kHangMs))
+        return std::nullopt;
+    return *result;
+}
+
+// IPP as a printer writes it: one attribute, and the head of an answer
+// (version 2.0, successful, request 1) with its operation group.
+QByteArray ippAttribute(char tag, const QByteArray &name, const QByteArray &value)
+{
+    auto length = [](const QByteArray &bytes) {
+        return QByteArray(1, char(bytes.size() >> 8)) + QByteArray(1, char(bytes.size() & 0xff));
+    };
+    return QByteArray(1, tag) + length(name) + name + length(value) + value;
+}
+
+QByteArray ippHead()
+{
+    return QByteArray("\x02\x00\x00\x00\x00\x00\x00\x01\x01", 9) + ippAttribute(0x47, "attributes-charset", "utf-8")
+        + ippAttribute(0x48, "attributes-natural-language", "en");
 }
 
 } // namespace
@@ -402,6 +478,162 @@ private Q_SLOTS:
         QCOMPARE(all.exitCode, 0);
         QVERIFY2(all.out.contains(QLatin1String("3 jobs were cancelled.")), qPrintable(all.out));
         QCOMPARE(pending(), 0);
+    }
+
+    // A printer whose answer never ends: asking it (the first step of "Add
+    // by address") and setting it up each end at the exchange's deadline with
+    // a plain answer, and the administration's worker takes the next call.
+    void aPrinterWhoseAnswerNeverEndsIsLeftInTime_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        Reply endless{200, "application/ipp", ippAttribute(0x41, "x", "y")};
+        endless.lead = ippHead() + '\x04';
+        endless.trickleMs = 1;
+        QTest::newRow("an answer without end") << endless;
+        Reply continuing{100, QByteArray(), "HTTP/1.1 100 Continue\r\n\r\n"};
+        continuing.trickleMs = 1;
+        QTest::newRow("100 Continue without end") << continuing;
+        Reply silent;
+        silent.silent = true;
+        QTest::newRow("silent") << silent;
+    }
+    void aPrinterWhoseAnswerNeverEndsIsLeftInTime()
+    {
+        QFETCH(Reply, reply);
+        test::LocalHttpServer device;
+        device.route("/ipp/print", reply);
+        const QString uri = QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(device.baseUrl().port());
+        cups::CupsAdminBackend::Timeouts timeouts;
+        timeouts.device.exchange = 500ms;
+        InProcessAdmin admin(qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"), timeouts);
+        const QString says = QStringLiteral("did not answer in full within 0.5 s");
+
+        const std::optional<DeviceCheck> check = awaited(admin->checkDevice(uri));
+        QVERIFY2(check, "asking the printer did not end");
+        QVERIFY(!check->answered);
+        QVERIFY2(check->message.contains(says), qPrintable(check->message));
+
+        PrinterSetup setup;
+        setup.deviceUri = uri;
+        setup.name = QStringLiteral("Endless_Q");
+        setup.exactName = true;
+        const std::optional<AdminOutcome> added = awaited(admin->addPrinter(setup));
+        QVERIFY2(added, "setting the printer up did not end");
+        QCOMPARE(added->status, AdminOutcome::Status::Failed);
+        QVERIFY2(added->message.contains(says), qPrintable(added->message));
+
+        const std::optional<std::optional<QList<InstalledPrinter>>> installed = awaited(admin->installedPrinters());
+        QVERIFY2(installed && *installed, "the worker did not take the next call");
+        for (const InstalledPrinter &queue : **installed)
+            QVERIFY(queue.name != setup.name);
+    }
+
+    // Ctrl-C or SIGTERM while the scheduler asks the printer for the new
+    // queue's description: the command waits for the scheduler's own answer
+    // (a queue deleted before it makes CUPS 2.4 use a freed printer), removes
+    // the queue, and ends.
+    void aStopMidAddLeavesNoQueue_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void aStopMidAddLeavesNoQueue()
+    {
+        QFETCH(int, signal);
+        const QString queue = QStringLiteral("Stopped_Q");
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        // The command's own question passes; the scheduler's waits.
+        test::HeldProxy device(quint16(qEnvironmentVariableIntValue("QUILLMARK_TEST_PRINTER_PORT")), 1);
+        QProcess adding;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), scheduler.server());
+        adding.setProcessEnvironment(env);
+        adding.start(
+            qEnvironmentVariable("QUILLMARK_CLI"),
+            {QStringLiteral("add-printer"), device.uri(), QStringLiteral("--queue"), queue, QStringLiteral("--json")});
+        QTRY_COMPARE_WITH_TIMEOUT(device.held(), 1, kHangMs);
+        QVERIFY(hasQueue(scheduler, queue));
+
+        QCOMPARE(::kill(pid_t(adding.processId()), signal), 0);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += adding.readAllStandardError()).contains("stopping"), kHangMs);
+        QCOMPARE(adding.state(), QProcess::Running);
+        QVERIFY(hasQueue(scheduler, queue));
+        device.release();
+        QTRY_COMPARE_WITH_TIMEOUT(adding.state(), QProcess::NotRunning, kHangMs);
+        QCOMPARE(adding.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(adding.exitCode(), 1);
+        const QJsonObject outcome = QJsonDocument::fromJson(adding.readAllStandardOutput()).object();
+        QCOMPARE(outcome.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+        QVERIFY2(outcome.value(QStringLiteral("message")).toString().contains(QLatin1String("was removed again")),
+                 qPrintable(outcome.value(QStringLiteral("message")).toString()));
+        QVERIFY(!hasQueue(scheduler, queue));
+        QFile log(scheduler.root() + QStringLiteral("/log/error_log"));
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray logged = log.readAll();
+            QVERIFY2(!logged.contains("(null)"), logged.constData());
+        }
+    }
+
+    // A queue for the printer that has no driver cannot print: adding the
+    // printer gives that queue the driverless set-up, rather than calling it
+    // set up already or making a second queue beside it.
+    void aRawQueueForThePrinterGetsTheDriverlessSetUp()
+    {
+        const QString queue = QStringLiteral("Front_Raw");
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        QVERIFY(
+            scheduler.tool(QStringLiteral("lpadmin"),
+                           {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), test::device()}));
+        QCOMPARE(queueModel(scheduler, queue), QStringLiteral("Local Raw Printer"));
+
+        const Run added =
+            cli({QStringLiteral("add-printer"), test::device(), QStringLiteral("--json")}, scheduler.server());
+        QVERIFY2(added.exitCode == 0, qPrintable(added.out + added.err));
+        QCOMPARE(added.json.value(QStringLiteral("status")).toString(), QStringLiteral("done"));
+        QCOMPARE(added.json.value(QStringLiteral("queue")).toString(), queue);
+        QVERIFY2(added.json.value(QStringLiteral("message")).toString().contains(QLatin1String("driverless set-up")),
+                 qPrintable(added.out));
+        const QString model = queueModel(scheduler, queue);
+        QVERIFY2(!model.isEmpty() && model != QLatin1String("Local Raw Printer"), qPrintable(model));
+        QCOMPARE(lpstat(scheduler, {QStringLiteral("-v")}).trimmed().split(QLatin1Char('\n')).size(), 1);
+
+        const Run again =
+            cli({QStringLiteral("add-printer"), test::device(), QStringLiteral("--json")}, scheduler.server());
+        QCOMPARE(again.json.value(QStringLiteral("status")).toString(), QStringLiteral("existed"));
+    }
+
+    // A printer that says it prints driverless, but from whose description
+    // the scheduler can make no driverless set-up: the raw queue it would
+    // leave is a failure, and it is removed.
+    void aSetUpThatEndsRawIsAFailure()
+    {
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        test::LocalHttpServer device;
+        device.route("/ipp/print",
+                     Reply{200, "application/ipp",
+                           ippHead() + '\x04' + ippAttribute(0x49, "document-format-supported", "application/pdf")
+                               + ippAttribute(0x41, "printer-make-and-model", "Scripted Printer") + '\x03'});
+        cups::CupsAdminBackend::Timeouts timeouts;
+        timeouts.setupWait = 1s;
+        timeouts.setupPoll = 50ms;
+        InProcessAdmin admin(scheduler.server(), timeouts);
+        PrinterSetup setup;
+        setup.deviceUri = QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(device.baseUrl().port());
+        setup.name = QStringLiteral("Raw_End");
+        setup.exactName = true;
+
+        const std::optional<AdminOutcome> added = awaited(admin->addPrinter(setup));
+        QVERIFY2(added, "setting the printer up did not end");
+        QCOMPARE(added->status, AdminOutcome::Status::Failed);
+        QVERIFY2(added->message.contains(QLatin1String("unconverted"))
+                     && added->message.contains(QLatin1String("no queue was added")),
+                 qPrintable(added->message));
+        QVERIFY(!hasQueue(scheduler, setup.name));
     }
 };
 

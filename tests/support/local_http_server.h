@@ -34,9 +34,10 @@ public:
         // (the body ends when the connection closes), written as the client
         // reads so the server holds only a chunk at a time.
         qint64 streamBytes = 0;
-        // Trickling: after the head, one byte of `body` every so many
-        // milliseconds, until the client goes.
+        // Trickling: after the head and `lead`, one byte of `body` (over and
+        // over) every so many milliseconds, until the client goes.
         int trickleMs = 0;
+        QByteArray lead;
         // Announced in place of the body's own length: a body shorter than
         // this is a transfer broken off midway.
         qint64 announcedLength = 0;
@@ -124,7 +125,7 @@ private:
         if (!reply.location.isEmpty())
             response += "Location: " + reply.location + "\r\n";
         if (reply.streamBytes > 0 || reply.trickleMs > 0) {
-            socket->write(response + "Connection: close\r\n\r\n");
+            socket->write(response + "Connection: close\r\n\r\n" + reply.lead);
             const QByteArray unit = reply.body.isEmpty() ? QByteArray("x") : reply.body;
             if (reply.trickleMs > 0)
                 trickle(socket, unit, reply.trickleMs);

@@ -214,10 +214,15 @@ private Q_SLOTS:
         const NetworkService service =
             ipp({{QStringLiteral("rp"), QStringLiteral("ipp/print")},
                  {QStringLiteral("UUID"), QStringLiteral("1b2c3d4e-0000-1111-2222-333344445555")}});
-        const std::optional<QString> queue = installedQueueFor(
-            service,
-            {{QStringLiteral("Other"), QStringLiteral("socket://10.0.0.9")}, {QStringLiteral("Laser"), deviceUri}});
-        QCOMPARE(queue, found ? std::optional<QString>(QStringLiteral("Laser")) : std::nullopt);
+        const std::optional<QString> laser = found ? std::optional<QString>(QStringLiteral("Laser")) : std::nullopt;
+        // A queue without a driver cannot print: it is not set up already,
+        // but the one the driverless set-up puts right.
+        for (const bool raw : {false, true}) {
+            const QList<InstalledPrinter> queues{{QStringLiteral("Other"), QStringLiteral("socket://10.0.0.9")},
+                                                 {QStringLiteral("Laser"), deviceUri, raw}};
+            QCOMPARE(installedQueueFor(service, queues), raw ? std::nullopt : laser);
+            QCOMPARE(rawQueueFor(service, queues), raw ? laser : std::nullopt);
+        }
     }
 
     void typedAddresses_data()

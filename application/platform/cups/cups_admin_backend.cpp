@@ -37,23 +37,28 @@ const char *noPassword(const char *, http_t *, const char *, const char *, void 
     return nullptr;
 }
 
-struct DeviceDeadline {
-    std::chrono::steady_clock::time_point until;
-    const std::atomic<bool> *abandoned;
-};
-
-int deviceKeepWaiting(http_t *, void *data)
-{
-    const auto *deadline = static_cast<DeviceDeadline *>(data);
-    return !deadline->abandoned->load() && std::chrono::steady_clock::now() < deadline->until;
-}
-
 std::string firstOf(const std::string &first, const std::string &second, const std::string &third = std::string())
 {
     return !first.empty() ? first : !second.empty() ? second : third;
 }
 
+bool speaksDriverless(const DeviceFacts &facts)
+{
+    return facts.urf || std::any_of(facts.formats.begin(), facts.formats.end(), [](const std::string &format) {
+               return format == "image/pwg-raster" || format == "image/urf" || format == "application/pdf";
+           });
+}
+
+// A problem as a sentence of its own.
+std::string capitalised(std::string text)
+{
+    if (!text.empty())
+        text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 constexpr std::size_t kMaxFormats = 64;
+constexpr std::size_t kMaxDeviceMessage = 200; // characters of a printer's status-message
 constexpr std::size_t kMaxQueues = 1000;
 constexpr std::size_t kMaxPendingJobs = 100000;
 
@@ -67,8 +72,7 @@ CupsAdminBackend::CupsAdminBackend(Timeouts timeouts) : m_timeouts(timeouts), m_
 
 void CupsAdminBackend::abandon()
 {
-    m_abandoned = true;
-    m_cancelDevice = 1;
+    m_closing.request_stop();
     m_connection.abandon();
     m_jobs.abandon();
 }
@@ -80,7 +84,8 @@ std::vector<InstalledQueue> CupsAdminBackend::queues()
         refused("The print scheduler did not list its printers", listing.answer);
     std::vector<InstalledQueue> queues;
     for (const QueueAttributes &queue : listing.entries)
-        queues.push_back({queue.name, queue.deviceUri, queue.state, queue.accepting, queue.stateMessage});
+        queues.push_back({queue.name, queue.deviceUri, queue.state, queue.accepting, queue.stateMessage,
+                          isRawModel(queue.makeAndModel)});
     return queues;
 }
 
@@ -99,7 +104,8 @@ bool CupsAdminBackend::exists(const std::string &queue)
 void CupsAdminBackend::remove(const std::string &queue)
 {
     CupsConnection::Answer answer = m_connection.send(printerRequest(IPP_OP_CUPS_DELETE_PRINTER, queue));
-    if (!answer.ok())
+    // Gone already (a scheduler that removes a queue it could not set up).
+    if (!answer.ok() && answer.status != IPP_STATUS_ERROR_NOT_FOUND)
         refused("The print scheduler did not remove " + queue, answer);
 }
 
@@ -107,17 +113,90 @@ std::string CupsAdminBackend::setupProblem(const std::string &queue)
 {
     ipp_t *request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
     requestAttributes(request, {"printer-make-and-model", "printer-state-message"});
-    CupsConnection::Answer answer = m_connection.send(request);
+    CupsConnection::Answer answer;
+    try {
+        answer = m_connection.send(request);
+    } catch (const std::runtime_error &error) {
+        return error.what();
+    }
     if (!answer.ok())
         return refusalText("the print scheduler did not describe the new printer", answer);
     // A queue the scheduler could not describe the printer for stays a raw
     // queue: it would pass documents on unconverted.
     const std::string model = textOf(answer.response.get(), "printer-make-and-model");
-    if (!model.empty() && model != "Local Raw Printer")
+    if (!model.empty() && !isRawModel(model))
         return std::string();
     const std::string message = textOf(answer.response.get(), "printer-state-message");
-    return "the print scheduler could not get the printer's description from it"
+    return "the print scheduler could not make a driverless set-up from what the printer says of itself, so the "
+           "queue would send documents to it unconverted"
         + (message.empty() ? std::string() : " (" + message + ")");
+}
+
+std::string CupsAdminBackend::awaitDescription(const NewQueue &queue)
+{
+    const auto until = std::chrono::steady_clock::now() + m_timeouts.setupWait;
+    for (;;) {
+        std::string problem = setupProblem(queue.name);
+        // A queue made here is waited for even after a stop: deleting it while
+        // the scheduler still asks its printer crashes the scheduler (CUPS
+        // 2.4). A queue of the user's own is never deleted, so a stop ends
+        // the wait for it.
+        if (problem.empty() || m_closing.stop_requested() || (queue.existing && queue.stop.stop_requested())
+            || std::chrono::steady_clock::now() >= until)
+            return problem;
+        std::this_thread::sleep_for(m_timeouts.setupPoll);
+    }
+}
+
+void CupsAdminBackend::requestSetup(const NewQueue &queue, const DeviceFacts &facts)
+{
+    ipp_t *request = printerRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, "everywhere");
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, queue.deviceUri.c_str());
+    if (!queue.existing) {
+        // The scheduler copies the printer's own description and location, as
+        // the printer sends them, into a queue made without them: so both go,
+        // made plain, the printer's own in place of a missing one.
+        const std::string info = firstOf(schedulerText(queue.info), schedulerText(facts.info), queue.name);
+        const std::string location = firstOf(schedulerText(queue.location), schedulerText(facts.location));
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.c_str());
+        if (!location.empty())
+            ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, location.c_str());
+        // Stopped and refusing jobs until the scheduler has the printer's
+        // description (it then lets the queue take them itself): a raw queue
+        // left behind by a program that ended meanwhile takes no documents.
+        ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_STOPPED);
+        ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 0);
+    }
+    CupsConnection::Answer answer;
+    try {
+        answer = m_connection.send(request);
+    } catch (const std::runtime_error &error) {
+        // No answer in time: the scheduler may have made the queue and still
+        // be asking the printer (newer ones answer only then).
+        if (m_closing.stop_requested())
+            throw AdminError(AdminError::Kind::Failed, error.what());
+        return;
+    }
+    if (!answer.ok()) {
+        // The scheduler has answered, so it is done with the queue: removing it is safe.
+        if (!queue.existing && !refusedForRights(answer.status) && exists(queue.name))
+            remove(queue.name);
+        refused("The print scheduler did not set up the printer", answer);
+    }
+}
+
+void CupsAdminBackend::undo(const NewQueue &queue, std::string problem)
+{
+    const bool stopped = queue.stop.stop_requested();
+    if (queue.existing)
+        throw AdminError(AdminError::Kind::Failed,
+                         stopped ? "Stopped before " + queue.name + " had its driverless set-up; it stays as it was."
+                                 : capitalised(problem) + "; " + queue.name + " stays as it was, without a driver.");
+    remove(queue.name);
+    throw AdminError(AdminError::Kind::Failed,
+                     stopped ? "Stopped; the new queue " + queue.name + " was removed again."
+                             : capitalised(problem) + "; no queue was added.");
 }
 
 void CupsAdminBackend::addQueue(const NewQueue &queue)
@@ -128,67 +207,31 @@ void CupsAdminBackend::addQueue(const NewQueue &queue)
                          "127), and does not start with '-'.");
     // Asked first, so that a printer that does not answer or is not
     // driverless leaves nothing behind and says so in its own words.
-    const DeviceFacts facts = askDevice(queue.deviceUri, queue.connectTo);
-    const bool driverless =
-        facts.urf || std::any_of(facts.formats.begin(), facts.formats.end(), [](const std::string &format) {
-            return format == "image/pwg-raster" || format == "image/urf" || format == "application/pdf";
-        });
-    if (!driverless)
+    const DeviceFacts facts = askDevice(queue.deviceUri, queue.connectTo, queue.stop);
+    if (!speaksDriverless(facts))
         throw AdminError(AdminError::Kind::NotDriverless,
                          "The printer does not support driverless printing (it offers no PDF, PWG raster or "
                          "Apple raster format).");
-    if (exists(queue.name))
+    if (queue.stop.stop_requested())
+        throw AdminError(AdminError::Kind::Failed, "Stopped before anything was set up.");
+    if (!queue.existing && exists(queue.name))
         throw AdminError(AdminError::Kind::Failed, "A printer called " + queue.name + " is set up already.");
 
-    // The scheduler copies the printer's own description and location, as the
-    // printer sends them, into a queue made without them: so both go, made
-    // plain, the printer's own in place of a missing one.
-    const std::string info = firstOf(schedulerText(queue.info), schedulerText(facts.info), queue.name);
-    const std::string location = firstOf(schedulerText(queue.location), schedulerText(facts.location));
-    ipp_t *request = printerRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, "everywhere");
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, queue.deviceUri.c_str());
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.c_str());
-    if (!location.empty())
-        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, location.c_str());
-    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
-    CupsConnection::Answer answer;
-    try {
-        answer = m_connection.send(request);
-    } catch (const std::runtime_error &error) {
-        // No answer in time: the scheduler may still have made the queue.
-        if (!m_abandoned && exists(queue.name))
-            remove(queue.name);
-        throw AdminError(AdminError::Kind::Failed, error.what());
-    }
-    if (!answer.ok()) {
-        if (!refusedForRights(answer.status) && exists(queue.name))
-            remove(queue.name);
-        refused("The print scheduler did not set up the printer", answer);
-    }
     // The scheduler answers at once and asks the printer for its description
-    // on a thread of its own; until that ends the queue is a raw one, and
-    // deleting it meanwhile crashes the scheduler (CUPS 2.4). So wait for the
-    // description, bounded.
-    std::string problem = setupProblem(queue.name);
-    const auto until = std::chrono::steady_clock::now() + m_timeouts.setupWait;
-    while (!problem.empty() && !m_abandoned && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(m_timeouts.setupPoll);
-        problem = setupProblem(queue.name);
-    }
-    if (problem.empty()) {
+    // on a thread of its own; until that ends the queue is a raw one.
+    requestSetup(queue, facts);
+    std::string problem = awaitDescription(queue);
+    // Stopped, a queue made here goes even when it was described; a queue of
+    // the user's own that was described is done.
+    if (problem.empty() && !(queue.stop.stop_requested() && !queue.existing)) {
         try {
             resume(queue.name);
+            return;
         } catch (const AdminError &error) {
             problem = error.what();
         }
     }
-    if (!problem.empty()) {
-        remove(queue.name);
-        problem[0] = char(std::toupper(static_cast<unsigned char>(problem[0])));
-        throw AdminError(AdminError::Kind::Failed, problem + ".");
-    }
+    undo(queue, problem);
 }
 
 void CupsAdminBackend::resume(const std::string &queue)
@@ -222,7 +265,7 @@ int CupsAdminBackend::cancelJobs(const std::string &queue, const std::vector<int
 {
     int cancelled = 0;
     for (const int id : jobIds) {
-        if (m_abandoned)
+        if (m_closing.stop_requested())
             throw AdminError(AdminError::Kind::Failed, "the program is closing");
         const CupsConnection::Answer answer = m_connection.send(jobRequest(IPP_OP_CANCEL_JOB, queue, id));
         if (answer.ok())
@@ -259,10 +302,8 @@ int CupsAdminBackend::printTestPage(const std::string &queue)
     return ippGetInteger(jobId, 0);
 }
 
-DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::string &connectTo)
+DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::string &connectTo, std::stop_token stop)
 {
-    if (m_abandoned)
-        throw AdminError(AdminError::Kind::Failed, "the program is closing");
     char scheme[32], user[256], host[256], resource[1024];
     int port = 0;
     if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof(scheme), user, sizeof(user), host,
@@ -270,35 +311,29 @@ DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::strin
             < HTTP_URI_STATUS_OK
         || (std::strcmp(scheme, "ipp") != 0 && std::strcmp(scheme, "ipps") != 0))
         throw AdminError(AdminError::Kind::Failed, "Not a printer address: " + uri);
-    const std::string target = connectTo.empty() ? std::string(host) : connectTo;
-    const std::string where = std::string(host) + ":" + std::to_string(port);
-    const http_encryption_t encryption =
-        std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
-    m_cancelDevice = 0;
-    http_t *http = httpConnect2(target.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, m_timeouts.deviceConnectMs,
-                                &m_cancelDevice);
-    if (!http)
-        throw AdminError(AdminError::Kind::Failed,
-                         "The printer at " + where + " does not answer: " + CupsConnection::lastError());
-    DeviceDeadline deadline{std::chrono::steady_clock::now() + m_timeouts.deviceResponse, &m_abandoned};
-    httpSetTimeout(http, 1.0, deviceKeepWaiting, &deadline);
-    struct Close {
-        http_t *http;
-        ~Close() { httpClose(http); }
-    } closing{http};
+    const std::string where = "The printer at " + std::string(host) + ":" + std::to_string(port);
+    const DeviceAddress device{connectTo.empty() ? std::string(host) : connectTo, port, resource,
+                               std::strcmp(scheme, "ipps") == 0};
 
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     requestAttributes(request,
                       {"document-format-supported", "urf-supported", "printer-make-and-model", "printer-uuid",
                        "printer-info", "printer-location"});
-    IppPtr response(cupsDoRequest(http, request, resource));
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
-        throw AdminError(AdminError::Kind::Failed,
-                         "The printer at " + where + " did not describe itself: "
-                             + (CupsConnection::lastError().empty() ? "no answer" : CupsConnection::lastError()));
-    DeviceFacts facts;
+    IppPtr response;
+    try {
+        response = exchangeWithDevice(device, request, m_timeouts.device, {stop, m_closing.get_token()});
+    } catch (const std::runtime_error &error) {
+        throw AdminError(AdminError::Kind::Failed, where + " " + error.what() + ".");
+    }
     ipp_t *answer = response.get();
+    if (ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING) {
+        const std::string message = textOf(answer, "status-message").substr(0, kMaxDeviceMessage);
+        throw AdminError(AdminError::Kind::Failed,
+                         where + " did not describe itself: "
+                             + (message.empty() ? ippErrorString(ippGetStatusCode(answer)) : message));
+    }
+    DeviceFacts facts;
     facts.formats = texts(ippFindAttribute(answer, "document-format-supported", IPP_TAG_ZERO), kMaxFormats);
     facts.urf = ippFindAttribute(answer, "urf-supported", IPP_TAG_ZERO) != nullptr;
     facts.makeAndModel = textOf(answer, "printer-make-and-model");

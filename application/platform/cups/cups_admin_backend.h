@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/cups/cups_connection.h"
+#include "platform/cups/cups_device_exchange.h"
 #include "platform/cups/cups_print_backend.h"
 #include "platform/printing/admin_backend.h"
 
-#include <atomic>
+#include <stop_token>
 
 namespace quillmark::cups {
 
@@ -18,10 +19,11 @@ public:
     struct Timeouts {
         // Adding makes the scheduler ask the printer, which can take seconds.
         CupsConnection::Timeouts scheduler{5000, std::chrono::milliseconds(30000), std::chrono::milliseconds(0)};
-        int deviceConnectMs = 5000;
-        std::chrono::milliseconds deviceResponse{10000};
-        // How long the scheduler may take to describe a new queue's printer,
-        // and how often it is asked meanwhile.
+        // Asking a printer: connecting, and the whole exchange, however it answers.
+        DeviceLimits device;
+        // How long the scheduler may take to describe a new queue's printer
+        // (it asks the printer itself, on a thread of its own), and how often
+        // it is asked meanwhile.
         std::chrono::milliseconds setupWait{60000};
         std::chrono::milliseconds setupPoll{250};
     };
@@ -39,21 +41,29 @@ public:
     {
         return m_jobs.job(queue, jobId);
     }
-    printing::DeviceFacts askDevice(const std::string &uri, const std::string &connectTo) override;
+    printing::DeviceFacts askDevice(const std::string &uri, const std::string &connectTo,
+                                    std::stop_token stop) override;
 
 private:
     bool exists(const std::string &queue);
     void remove(const std::string &queue);
-    // The reason the new queue cannot print yet: the scheduler has no
-    // description of the printer (still asking it, or it could not); empty
-    // when it can.
+    // Sends the driverless set-up; throws when the scheduler refused it. No
+    // answer in time is left to awaitDescription(): the scheduler may still
+    // be at work on it.
+    void requestSetup(const printing::NewQueue &queue, const printing::DeviceFacts &facts);
+    // The reason the queue cannot print yet: the scheduler has no description
+    // of the printer (still asking it, or it could not); empty when it can.
     std::string setupProblem(const std::string &queue);
+    // Waits (bounded) for the scheduler's own answer from the printer: the
+    // setupProblem() left at the end.
+    std::string awaitDescription(const printing::NewQueue &queue);
+    // After a stop, or a set-up that left the queue without a driver.
+    [[noreturn]] void undo(const printing::NewQueue &queue, std::string problem);
 
     Timeouts m_timeouts;
     CupsConnection m_connection;
     CupsPrintBackend m_jobs; // job queries, on a connection of their own
-    std::atomic<bool> m_abandoned{false};
-    int m_cancelDevice = 0; // libcups polls it while connecting to a printer
+    std::stop_source m_closing;
 };
 
 } // namespace quillmark::cups

@@ -105,12 +105,17 @@ std::optional<std::string> defaultDestination(CupsConnection &connection)
     return name.empty() ? std::nullopt : std::optional(name);
 }
 
+bool isRawModel(const std::string &makeAndModel)
+{
+    return makeAndModel == "Local Raw Printer";
+}
+
 QueueListing listQueues(CupsConnection &connection, std::size_t limit)
 {
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     requestAttributes(request,
                       {"printer-name", "device-uri", "printer-state", "printer-state-reasons", "printer-state-message",
-                       "printer-is-accepting-jobs"});
+                       "printer-is-accepting-jobs", "printer-make-and-model"});
     QueueListing listing;
     listing.answer = connection.send(request);
     if (!listing.answer.ok())
@@ -140,6 +145,8 @@ QueueListing listQueues(CupsConnection &connection, std::size_t limit)
             queue.stateMessage = text(attribute);
         else if (name == "printer-is-accepting-jobs")
             queue.accepting = ippGetBoolean(attribute, 0);
+        else if (name == "printer-make-and-model")
+            queue.makeAndModel = text(attribute);
     }
     finish();
     return listing;

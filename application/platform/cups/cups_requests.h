@@ -47,7 +47,12 @@ struct QueueAttributes {
     std::vector<std::string> stateReasons;
     std::string stateMessage;
     bool accepting = true;
+    std::string makeAndModel;
 };
+
+// Whether a queue's make and model says it has no driver: the scheduler's
+// word for a queue that passes documents to the device as they come.
+bool isRawModel(const std::string &makeAndModel);
 
 // One unfinished job of a queue.
 struct JobAttributes {

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ struct InstalledQueue {
     int state = 0; // 3 idle, 4 processing, 5 stopped
     bool accepting = true;
     std::string stateMessage;
+    // No driver: documents go to the device as they come, which a network
+    // printer cannot print (CUPS' "Local Raw Printer").
+    bool raw = false;
 };
 
 struct NewQueue {
@@ -46,6 +50,12 @@ struct NewQueue {
     std::string info;      // the description users read
     std::string location;
     std::string connectTo; // where the printer answers, when the URI's host needs resolving first
+    // The queue is there already without a driver: it gets the driverless
+    // set-up under its own name, keeps its texts, and is never removed.
+    bool existing = false;
+    // Asked for from another thread, the set-up stops waiting for the
+    // printer and removes the queue it made.
+    std::stop_token stop;
 };
 
 // What a network printer says about itself.
@@ -68,7 +78,9 @@ public:
     virtual std::vector<InstalledQueue> queues() = 0;
     // Creates the queue with the print system's driverless set-up, enabled
     // and accepting jobs. A queue this call created is deleted again when a
-    // later step fails: nothing half-made stays behind.
+    // later step fails or the set-up is stopped: nothing half-made stays
+    // behind, and a queue that would pass documents on unconverted is a
+    // failure.
     virtual void addQueue(const NewQueue &queue) = 0;
     // Accepting jobs again and resumed.
     virtual void resume(const std::string &queue) = 0;
@@ -81,8 +93,9 @@ public:
     virtual int printTestPage(const std::string &queue) = 0;
     // A job as it is now (to follow the test page); none when it is gone.
     virtual std::optional<JobEntry> job(const std::string &queue, int jobId) = 0;
-    // Asks the printer at `uri` over IPP (at `connectTo` when given).
-    virtual DeviceFacts askDevice(const std::string &uri, const std::string &connectTo) = 0;
+    // Asks the printer at `uri` over IPP (at `connectTo` when given), within
+    // a total time however it answers; `stop` ends it at once.
+    virtual DeviceFacts askDevice(const std::string &uri, const std::string &connectTo, std::stop_token stop) = 0;
 };
 
 // Stands in when the print system's support cannot be loaded.
@@ -96,7 +109,7 @@ public:
     int cancelJobs(const std::string &, const std::vector<int> &) override { fail(); }
     int printTestPage(const std::string &) override { fail(); }
     std::optional<JobEntry> job(const std::string &, int) override { fail(); }
-    DeviceFacts askDevice(const std::string &, const std::string &) override { fail(); }
+    DeviceFacts askDevice(const std::string &, const std::string &, std::stop_token) override { fail(); }
 
 private:
     [[noreturn]] void fail() const { throw AdminError(AdminError::Kind::Failed, m_reason); }

@@ -54,8 +54,22 @@ QList<InstalledPrinter> installedFrom(const std::vector<printing::InstalledQueue
 {
     QList<InstalledPrinter> installed;
     for (const printing::InstalledQueue &queue : queues)
-        installed.append({fromUtf8(queue.name), fromUtf8(queue.deviceUri)});
+        installed.append({fromUtf8(queue.name), fromUtf8(queue.deviceUri), queue.raw});
     return installed;
+}
+
+// The queue for the printer being set up, a raw one or one that prints: by
+// its announcement (host and path, or UUID), else by the very address.
+std::optional<QString> queueFor(const PrinterSetup &setup, const QList<InstalledPrinter> &installed, bool raw)
+{
+    if (setup.service)
+        if (std::optional<QString> found =
+                raw ? rawQueueFor(*setup.service, installed) : installedQueueFor(*setup.service, installed))
+            return found;
+    for (const InstalledPrinter &queue : installed)
+        if (queue.raw == raw && queue.deviceUri == setup.deviceUri)
+            return queue.name;
+    return std::nullopt;
 }
 
 AdminOutcome addOnBackend(const PrinterSetup &setup, AdminBackend &backend)
@@ -64,14 +78,23 @@ AdminOutcome addOnBackend(const PrinterSetup &setup, AdminBackend &backend)
     AdminOutcome outcome;
     outcome.status = AdminOutcome::Status::Done;
     // Set up already (by us or anyone): no second queue.
-    std::optional<QString> existing = setup.service ? installedQueueFor(*setup.service, installed) : std::nullopt;
-    for (const InstalledPrinter &queue : installed)
-        if (!existing && queue.deviceUri == setup.deviceUri)
-            existing = queue.name;
-    if (existing) {
+    if (const std::optional<QString> existing = queueFor(setup, installed, false)) {
         outcome.queue = *existing;
         outcome.existed = true;
         outcome.message = QStringLiteral("The printer is set up already as %1.").arg(*existing);
+        return outcome;
+    }
+    // A queue for it without a driver cannot print: that one gets the
+    // driverless set-up, rather than a second queue beside it.
+    if (const std::optional<QString> raw = queueFor(setup, installed, true)) {
+        backend.addQueue({utf8(*raw), utf8(setup.deviceUri), utf8(setup.info), utf8(setup.location),
+                          utf8(setup.connectTo), true, setup.stop});
+        outcome.queue = *raw;
+        outcome.message =
+            QStringLiteral("%1 sent documents to this printer unconverted (it had no driver); it now has the "
+                           "driverless set-up.")
+                .arg(*raw);
+        qCInfo(lcPrinting) << "raw queue" << *raw << "given the driverless set-up for" << setup.deviceUri;
         return outcome;
     }
     QStringList taken;
@@ -81,8 +104,8 @@ AdminOutcome addOnBackend(const PrinterSetup &setup, AdminBackend &backend)
     if (setup.exactName && taken.contains(name, Qt::CaseInsensitive))
         throw AdminError(AdminError::Kind::Failed,
                          utf8(QStringLiteral("A printer called %1 is set up already.").arg(name)));
-    backend.addQueue(
-        {utf8(name), utf8(setup.deviceUri), utf8(setup.info), utf8(setup.location), utf8(setup.connectTo)});
+    backend.addQueue({utf8(name), utf8(setup.deviceUri), utf8(setup.info), utf8(setup.location), utf8(setup.connectTo),
+                      false, setup.stop});
     outcome.queue = name;
     outcome.message = QStringLiteral("Added as %1.").arg(name);
     qCInfo(lcPrinting) << "queue" << name << "set up for" << setup.deviceUri;
@@ -201,7 +224,7 @@ QCoro::Task<DeviceCheck> NativePrinterAdmin::checkDevice(QString uri)
     auto asking = m_worker->run([uri](AdminBackend &backend) {
         DeviceCheck check;
         try {
-            const printing::DeviceFacts facts = backend.askDevice(utf8(uri), std::string());
+            const printing::DeviceFacts facts = backend.askDevice(utf8(uri), std::string(), std::stop_token());
             check.answered = true;
             QStringList formats;
             for (const std::string &format : facts.formats)

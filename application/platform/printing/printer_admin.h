@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <stop_token>
+
 namespace quillmark {
 
 // How an administration step ended, with what the user reads about it.
@@ -37,6 +39,9 @@ struct PrinterSetup {
     QString info;                          // the description ("ty")
     QString location;                      // "note"
     std::optional<NetworkService> service; // when found by a scan: to recognise a queue set up already
+    // Asked for (from any thread), the set-up stops and removes the queue it
+    // made, once the print system is done with it.
+    std::stop_token stop;
 };
 
 // What a printer asked over IPP said about itself.

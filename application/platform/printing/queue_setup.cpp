@@ -36,6 +36,24 @@ QString bareUuid(QString uuid)
     return uuid;
 }
 
+std::optional<QString> queueOfKindFor(const NetworkService &service, const QList<InstalledPrinter> &queues, bool raw)
+{
+    const QString host = bareHost(service.host);
+    const QString rp = resourcePath(service.txt.value(QStringLiteral("rp"), QStringLiteral("ipp/print")));
+    const QString uuid = bareUuid(service.txt.value(QStringLiteral("UUID")));
+    for (const InstalledPrinter &queue : queues) {
+        const QUrl device(queue.deviceUri);
+        if (queue.raw != raw || !device.isValid())
+            continue;
+        if (!host.isEmpty() && bareHost(device.host()) == host && resourcePath(device.path()) == rp)
+            return queue.name;
+        const QString queueUuid = bareUuid(QUrlQuery(device).queryItemValue(QStringLiteral("uuid")));
+        if (!uuid.isEmpty() && queueUuid == uuid)
+            return queue.name;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const QStringList &setupTxtKeys()
@@ -145,20 +163,12 @@ QString uniqueQueueName(const QString &base, const QStringList &taken)
 
 std::optional<QString> installedQueueFor(const NetworkService &service, const QList<InstalledPrinter> &queues)
 {
-    const QString host = bareHost(service.host);
-    const QString rp = resourcePath(service.txt.value(QStringLiteral("rp"), QStringLiteral("ipp/print")));
-    const QString uuid = bareUuid(service.txt.value(QStringLiteral("UUID")));
-    for (const InstalledPrinter &queue : queues) {
-        const QUrl device(queue.deviceUri);
-        if (!device.isValid())
-            continue;
-        if (!host.isEmpty() && bareHost(device.host()) == host && resourcePath(device.path()) == rp)
-            return queue.name;
-        const QString queueUuid = bareUuid(QUrlQuery(device).queryItemValue(QStringLiteral("uuid")));
-        if (!uuid.isEmpty() && queueUuid == uuid)
-            return queue.name;
-    }
-    return std::nullopt;
+    return queueOfKindFor(service, queues, false);
+}
+
+std::optional<QString> rawQueueFor(const NetworkService &service, const QList<InstalledPrinter> &queues)
+{
+    return queueOfKindFor(service, queues, true);
 }
 
 std::optional<QString> printerAddressUri(const QString &typed)

@@ -29,6 +29,7 @@ struct NetworkService {
 struct InstalledPrinter {
     QString name;
     QString deviceUri;
+    bool raw = false; // no driver: it passes documents on unconverted, which a network printer cannot print
 };
 
 // The TXT keys kept for set-up: rp, pdl, URF, UUID, note, ty, TLS.
@@ -59,8 +60,12 @@ QString queueNameFrom(const QString &name);
 QString uniqueQueueName(const QString &base, const QStringList &taken);
 
 // The installed queue that prints to this service already: its device URI
-// names the same host and resource path, or carries the same UUID.
+// names the same host and resource path, or carries the same UUID. A raw
+// queue does not count: it cannot print.
 std::optional<QString> installedQueueFor(const NetworkService &service, const QList<InstalledPrinter> &queues);
+// The raw queue for this service, matched the same way: one the driverless
+// set-up would put right.
+std::optional<QString> rawQueueFor(const NetworkService &service, const QList<InstalledPrinter> &queues);
 
 // A printer typed in by address: ipp://…, ipps://…, or a bare host name or IP
 // address (meaning ipp://HOST/ipp/print). None when it is not one of these.

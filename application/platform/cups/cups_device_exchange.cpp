@@ -1,0 +1,222 @@
+#include "platform/cups/cups_device_exchange.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <cups/cups.h>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <thread>
+
+namespace quillmark::cups {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool anyStopped(const std::vector<std::stop_token> &stops)
+{
+    return std::any_of(stops.begin(), stops.end(), [](const std::stop_token &stop) { return stop.stop_requested(); });
+}
+
+std::string secondsText(std::chrono::milliseconds span)
+{
+    const long long ms = span.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s"
+                          : std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
+}
+
+// Runs `action` on the asking thread as soon as any of the stops is asked for
+// (at once when one was already), for as long as it lives.
+class OnAnyStop {
+public:
+    OnAnyStop(const std::vector<std::stop_token> &stops, const std::function<void()> &action)
+    {
+        for (const std::stop_token &stop : stops)
+            m_callbacks.push_back(std::make_unique<Callback>(stop, action));
+    }
+
+private:
+    using Callback = std::stop_callback<std::function<void()>>;
+    std::vector<std::unique_ptr<Callback>> m_callbacks;
+};
+
+// Shuts a connection's socket at the deadline, or at once at a stop, from a
+// thread of its own: the libcups call blocked on it then fails, whatever the
+// peer goes on sending. Once it is gone it does nothing more, so it must go
+// before the connection is closed.
+class Cutoff {
+public:
+    Cutoff(int fd, Clock::time_point until, const std::vector<std::stop_token> &stops)
+        : m_fd(fd), m_until(until), m_onStop(stops, [this] { stopNow(); }),
+          m_watch([this](std::stop_token over) { watch(over); })
+    {
+    }
+    Cutoff(const Cutoff &) = delete;
+    Cutoff &operator=(const Cutoff &) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    void stopNow()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+    }
+
+    void watch(const std::stop_token &over)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_until(lock, over, m_until, [this] { return m_stopped; });
+        if (over.stop_requested())
+            return; // the exchange ended first
+        m_fired = true;
+        ::shutdown(m_fd, SHUT_RDWR);
+    }
+
+    const int m_fd;
+    const Clock::time_point m_until;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    bool m_stopped = false;
+    std::atomic<bool> m_fired{false};
+    OnAnyStop m_onStop;
+    std::jthread m_watch; // last: asked to end and joined first
+};
+
+// Asked by libcups each time the printer has been silent for a second.
+struct Patience {
+    Clock::time_point until;
+    const std::vector<std::stop_token> *stops;
+};
+
+int keepWaiting(http_t *, void *data)
+{
+    const auto *patience = static_cast<const Patience *>(data);
+    return !anyStopped(*patience->stops) && Clock::now() < patience->until;
+}
+
+// Feeds libcups' IPP reader from the answer's body, at most `left` bytes.
+struct AnswerReader {
+    http_t *http;
+    std::size_t left;
+    bool tooLarge = false;
+};
+
+ssize_t readAnswer(void *data, ipp_uchar_t *buffer, size_t bytes)
+{
+    auto *reader = static_cast<AnswerReader *>(data);
+    std::size_t done = 0;
+    while (done < bytes) {
+        if (reader->left == 0) {
+            reader->tooLarge = true;
+            return -1;
+        }
+        const ssize_t got =
+            httpRead2(reader->http, reinterpret_cast<char *>(buffer) + done, std::min(bytes - done, reader->left));
+        if (got <= 0)
+            return done > 0 ? ssize_t(done) : got;
+        done += std::size_t(got);
+        reader->left -= std::size_t(got);
+    }
+    return ssize_t(done);
+}
+
+// One POST of the request on a fresh connection (no retries, no reconnects:
+// the socket the cut-off watches stays the connection's own).
+bool post(http_t *http, ipp_t *request, const std::string &resource)
+{
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetLength(http, ippLength(request));
+    if (httpPost(http, resource.c_str()) != 0)
+        return false;
+    ippSetState(request, IPP_STATE_IDLE);
+    for (;;) {
+        const ipp_state_t state = ippWrite(http, request);
+        if (state == IPP_STATE_DATA)
+            return httpFlushWrite(http) >= 0;
+        if (state == IPP_STATE_ERROR)
+            return false;
+    }
+}
+
+std::string socketError(http_t *http)
+{
+    const int error = httpError(http);
+    return error != 0 ? std::strerror(error) : "the connection closed";
+}
+
+} // namespace
+
+IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const DeviceLimits &limits,
+                          const std::vector<std::stop_token> &stops)
+{
+    IppPtr owned(request);
+    const Clock::time_point until = Clock::now() + limits.exchange;
+    if (anyStopped(stops))
+        throw std::runtime_error("was not asked: stopped");
+    int cancel = 0; // libcups polls it while connecting
+    http_t *http = nullptr;
+    {
+        const OnAnyStop cancelling(stops, [&cancel] { cancel = 1; });
+        const int connectMs = int(std::min<long long>(limits.connectMs, limits.exchange.count()));
+        http = httpConnect2(device.host.c_str(), device.port, nullptr, AF_UNSPEC,
+                            device.encrypted ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1, connectMs,
+                            &cancel);
+    }
+    if (!http) {
+        const char *error = cupsLastErrorString();
+        throw std::runtime_error(
+            "does not answer: "
+            + (anyStopped(stops) ? std::string("stopped") : std::string(error && *error ? error : "no connection")));
+    }
+    struct Close {
+        http_t *http;
+        ~Close() { httpClose(http); }
+    } closing{http};
+    const Cutoff cutoff(httpGetFd(http), until, stops);
+    Patience patience{until, &stops};
+    httpSetTimeout(http, 1.0, keepWaiting, &patience); // asked back every second of silence
+
+    // Why the exchange ended without an answer: the stop or the deadline
+    // first, as they are what made the connection fail.
+    auto failure = [&](const std::string &what) {
+        if (anyStopped(stops))
+            return std::runtime_error("did not answer: stopped");
+        if (cutoff.fired() || Clock::now() >= until)
+            return std::runtime_error("did not answer in full within " + secondsText(limits.exchange));
+        return std::runtime_error(what);
+    };
+    if (!post(http, owned.get(), device.resource))
+        throw failure("did not take the request: " + socketError(http));
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    while (status == HTTP_STATUS_CONTINUE)
+        status = httpUpdate(http);
+    if (status == HTTP_STATUS_ERROR)
+        throw failure("did not answer: " + socketError(http));
+    if (status != HTTP_STATUS_OK)
+        throw failure("answered HTTP " + std::to_string(int(status)) + " (" + httpStatus(status) + ")");
+
+    IppPtr answer(ippNew());
+    AnswerReader reader{http, limits.maxAnswerBytes};
+    ipp_state_t state = IPP_STATE_IDLE;
+    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR)
+        state = ippReadIO(&reader, readAnswer, 1, nullptr, answer.get());
+    if (state == IPP_STATE_ERROR) {
+        if (reader.tooLarge)
+            throw std::runtime_error("sent an answer larger than " + std::to_string(limits.maxAnswerBytes / 1024)
+                                     + " KiB");
+        throw failure("sent no IPP answer");
+    }
+    return answer;
+}
+
+} // namespace quillmark::cups
