@@ -577,6 +577,32 @@ private Q_SLOTS:
         }
     }
 
+    // A stop while the printer trickles its answer ends the question at once.
+    void aStopWhileAskingThePrinterEndsAtOnce()
+    {
+        test::LocalHttpServer device;
+        Reply endless{200, "application/ipp", ippAttribute(0x41, "x", "y")};
+        endless.lead = ippHead() + '\x04';
+        endless.trickleMs = 1;
+        device.route("/ipp/print", endless);
+        QProcess adding;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+        adding.setProcessEnvironment(env);
+        adding.start(qEnvironmentVariable("QUILLMARK_CLI"),
+                     {QStringLiteral("add-printer"),
+                      QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(device.baseUrl().port()),
+                      QStringLiteral("--queue"), QStringLiteral("Asked_Q"), QStringLiteral("--json")});
+        QTRY_COMPARE_WITH_TIMEOUT(device.requestCount("/ipp/print"), 1, kHangMs);
+        QCOMPARE(::kill(pid_t(adding.processId()), SIGTERM), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(adding.state(), QProcess::NotRunning, kHangMs);
+        QCOMPARE(adding.exitCode(), 1);
+        const QJsonObject outcome = QJsonDocument::fromJson(adding.readAllStandardOutput()).object();
+        QCOMPARE(outcome.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("Stopped before anything was set up."));
+        QVERIFY(!queues().contains(QStringLiteral("Asked_Q")));
+    }
+
     // A queue for the printer that has no driver cannot print: adding the
     // printer gives that queue the driverless set-up, rather than calling it
     // set up already or making a second queue beside it.

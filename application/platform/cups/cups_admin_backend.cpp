@@ -60,6 +60,7 @@ std::string capitalised(std::string text)
 constexpr std::size_t kMaxFormats = 64;
 constexpr std::size_t kMaxDeviceMessage = 200; // characters of a printer's status-message
 constexpr std::size_t kMaxQueues = 1000;
+constexpr const char *kStoppedBeforeSetup = "Stopped before anything was set up.";
 constexpr std::size_t kMaxPendingJobs = 100000;
 
 } // namespace
@@ -213,7 +214,7 @@ void CupsAdminBackend::addQueue(const NewQueue &queue)
                          "The printer does not support driverless printing (it offers no PDF, PWG raster or "
                          "Apple raster format).");
     if (queue.stop.stop_requested())
-        throw AdminError(AdminError::Kind::Failed, "Stopped before anything was set up.");
+        throw AdminError(AdminError::Kind::Failed, kStoppedBeforeSetup);
     if (!queue.existing && exists(queue.name))
         throw AdminError(AdminError::Kind::Failed, "A printer called " + queue.name + " is set up already.");
 
@@ -323,6 +324,8 @@ DeviceFacts CupsAdminBackend::askDevice(const std::string &uri, const std::strin
     IppPtr response;
     try {
         response = exchangeWithDevice(device, request, m_timeouts.device, {stop, m_closing.get_token()});
+    } catch (const DeviceExchangeStopped &) {
+        throw AdminError(AdminError::Kind::Failed, kStoppedBeforeSetup);
     } catch (const std::runtime_error &error) {
         throw AdminError(AdminError::Kind::Failed, where + " " + error.what() + ".");
     }

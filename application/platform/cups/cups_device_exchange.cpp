@@ -162,7 +162,7 @@ IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const Dev
     IppPtr owned(request);
     const Clock::time_point until = Clock::now() + limits.exchange;
     if (anyStopped(stops))
-        throw std::runtime_error("was not asked: stopped");
+        throw DeviceExchangeStopped();
     int cancel = 0; // libcups polls it while connecting
     http_t *http = nullptr;
     {
@@ -173,10 +173,10 @@ IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const Dev
                             &cancel);
     }
     if (!http) {
+        if (anyStopped(stops))
+            throw DeviceExchangeStopped();
         const char *error = cupsLastErrorString();
-        throw std::runtime_error(
-            "does not answer: "
-            + (anyStopped(stops) ? std::string("stopped") : std::string(error && *error ? error : "no connection")));
+        throw std::runtime_error(std::string("does not answer: ") + (error && *error ? error : "no connection"));
     }
     struct Close {
         http_t *http;
@@ -188,22 +188,22 @@ IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const Dev
 
     // Why the exchange ended without an answer: the stop or the deadline
     // first, as they are what made the connection fail.
-    auto failure = [&](const std::string &what) {
+    auto fail = [&](const std::string &what) {
         if (anyStopped(stops))
-            return std::runtime_error("did not answer: stopped");
+            throw DeviceExchangeStopped();
         if (cutoff.fired() || Clock::now() >= until)
-            return std::runtime_error("did not answer in full within " + secondsText(limits.exchange));
-        return std::runtime_error(what);
+            throw std::runtime_error("did not answer in full within " + secondsText(limits.exchange));
+        throw std::runtime_error(what);
     };
     if (!post(http, owned.get(), device.resource))
-        throw failure("did not take the request: " + socketError(http));
+        fail("did not take the request: " + socketError(http));
     http_status_t status = HTTP_STATUS_CONTINUE;
     while (status == HTTP_STATUS_CONTINUE)
         status = httpUpdate(http);
     if (status == HTTP_STATUS_ERROR)
-        throw failure("did not answer: " + socketError(http));
+        fail("did not answer: " + socketError(http));
     if (status != HTTP_STATUS_OK)
-        throw failure("answered HTTP " + std::to_string(int(status)) + " (" + httpStatus(status) + ")");
+        fail("answered HTTP " + std::to_string(int(status)) + " (" + httpStatus(status) + ")");
 
     IppPtr answer(ippNew());
     AnswerReader reader{http, limits.maxAnswerBytes};
@@ -214,7 +214,7 @@ IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const Dev
         if (reader.tooLarge)
             throw std::runtime_error("sent an answer larger than " + std::to_string(limits.maxAnswerBytes / 1024)
                                      + " KiB");
-        throw failure("sent no IPP answer");
+        fail("sent no IPP answer");
     }
     return answer;
 }

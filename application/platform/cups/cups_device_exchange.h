@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -34,10 +35,17 @@ struct DeviceAddress {
     bool encrypted = false;
 };
 
+// What ends an exchange that a stop ended.
+class DeviceExchangeStopped : public std::runtime_error {
+public:
+    DeviceExchangeStopped() : std::runtime_error("stopped") {}
+};
+
 // Sends `request` (taking it) and returns the printer's answer, whatever its
 // IPP status. When no whole answer came, throws std::runtime_error with what
 // happened as a predicate ("does not answer: …", "did not answer in full
-// within 10 s", …); a stop asked for on any of `stops` ends it the same way.
+// within 10 s", …), or DeviceExchangeStopped when a stop asked for on any of
+// `stops` ended it.
 IppPtr exchangeWithDevice(const DeviceAddress &device, ::_ipp_s *request, const DeviceLimits &limits,
                           const std::vector<std::stop_token> &stops);
 
