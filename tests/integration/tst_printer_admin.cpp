@@ -480,33 +480,42 @@ private Q_SLOTS:
         QCOMPARE(pending(), 0);
     }
 
-    // A printer whose answer never ends: asking it (the first step of "Add
-    // by address") and setting it up each end at the exchange's deadline with
-    // a plain answer, and the administration's worker takes the next call.
+    // A printer whose answer never ends, or is too big: asking it (the first
+    // step of "Add by address") and setting it up each end at the exchange's
+    // deadline or size limit with a plain answer, and the administration's
+    // worker takes the next call.
     void aPrinterWhoseAnswerNeverEndsIsLeftInTime_data()
     {
         QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("says");
+        const QString late = QStringLiteral("did not answer in full within 0.5 s");
         Reply endless{200, "application/ipp", ippAttribute(0x41, "x", "y")};
         endless.lead = ippHead() + '\x04';
         endless.trickleMs = 1;
-        QTest::newRow("an answer without end") << endless;
+        QTest::newRow("an answer without end") << endless << late;
         Reply continuing{100, QByteArray(), "HTTP/1.1 100 Continue\r\n\r\n"};
         continuing.trickleMs = 1;
-        QTest::newRow("100 Continue without end") << continuing;
+        QTest::newRow("100 Continue without end") << continuing << late;
         Reply silent;
         silent.silent = true;
-        QTest::newRow("silent") << silent;
+        QTest::newRow("silent") << silent << late;
+        // Attributes of 8 bytes each, as fast as the test can send them.
+        Reply flood{200, "application/ipp", ippAttribute(0x41, "x", "yy")};
+        flood.lead = ippHead() + '\x04';
+        flood.streamBytes = 64 * 1024 * 1024;
+        QTest::newRow("a flood") << flood << QStringLiteral("sent an answer larger than 64 KiB");
     }
     void aPrinterWhoseAnswerNeverEndsIsLeftInTime()
     {
         QFETCH(Reply, reply);
+        QFETCH(QString, says);
         test::LocalHttpServer device;
         device.route("/ipp/print", reply);
         const QString uri = QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(device.baseUrl().port());
         cups::CupsAdminBackend::Timeouts timeouts;
         timeouts.device.exchange = 500ms;
+        timeouts.device.maxAnswerBytes = 64 * 1024;
         InProcessAdmin admin(qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"), timeouts);
-        const QString says = QStringLiteral("did not answer in full within 0.5 s");
 
         const std::optional<DeviceCheck> check = awaited(admin->checkDevice(uri));
         QVERIFY2(check, "asking the printer did not end");
