@@ -7,9 +7,9 @@
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_ffi_interface.h"
 #include "printer_health/printer_health_view_model.h"
-#include "printer_health/probe_parsing.h"
 #include "printer_health/record_keys.h"
 #include "printer_health/report_processing.h"
+#include "printer_health/supply_readings.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -146,13 +146,9 @@ void printRunAsText(const PrinterHealthViewModel &model, const std::optional<QSt
         const QStringList labels = textListOf(details.value(keys::supplyLabels));
         const QVariantList levels = details.value(keys::supplyLevels).toList();
         io.out << "  Supplies (" << details.value(keys::supplySource).toString() << "):\n";
-        for (int i = 0; i < qMax(labels.size(), levels.size()); ++i) {
-            const QString label = labels.value(i).isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
-            const int level = i < levels.size() ? levels[i].toInt() : probe_parsing::kLevelUnknown;
-            const QString special = probe_parsing::specialLevelText(level);
-            io.out << "    " << terminalText(label).leftJustified(30)
-                   << (special.isEmpty() ? QString::number(level) + QLatin1Char('%') : special) << '\n';
-        }
+        for (int i = 0; i < qMax(labels.size(), levels.size()); ++i)
+            io.out << "    " << terminalText(supplyName(labels.value(i), QString(), i)).leftJustified(30)
+                   << supplyReadout(levels.value(i)).text() << '\n';
     }
     if (const std::optional<Record> &summary = model.diagnosticsSummary())
         io.out << "Run: " << summary->value(QStringLiteral("done")).toInt() << " passed, "

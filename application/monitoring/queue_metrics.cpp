@@ -4,6 +4,7 @@
 #include "printer_health/health_verdict.h"
 #include "printer_health/record_keys.h"
 #include "printer_health/report_processing.h"
+#include "printer_health/supply_readings.h"
 
 namespace quillmark {
 
@@ -78,9 +79,14 @@ QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> 
         steps << *supplied;
     queue.verdict = countVerdict(steps, std::nullopt).verdict;
     queue.status = textOf(friendly.value(keys::friendlyLabel)).value_or(QString());
-    for (const SupplyLevel &supply : supplies)
-        if (supply.level >= 0 && queue.supplies.size() < kMaxSupplies)
-            queue.supplies << supply;
+    // Read as the health check reads them: a supply the device leaves unnamed
+    // keeps its place under the name the health page gives it.
+    for (int i = 0; i < supplies.size() && queue.supplies.size() < kMaxSupplies; ++i) {
+        const SupplyLevel &supply = supplies[i];
+        if (const std::optional<int> percent = supplyReadout(supply.level).percent())
+            queue.supplies << SupplyLevel{supplyName(supply.name, supply.colour, i), *percent, supply.colour,
+                                          supply.lowLevel};
+    }
     return queue;
 }
 
@@ -143,7 +149,7 @@ QString metricsExposition(const MetricsSnapshot &snapshot)
                 continue;
             seen << name;
             sample(text, "quillmark_supply_level_percent", labels({{"printer", queue.printer}, {"supply", name}}),
-                   qBound(0, supply.level, 100));
+                   supply.level);
         }
     }
 

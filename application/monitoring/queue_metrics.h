@@ -25,7 +25,7 @@ struct QueueMetrics {
     Verdict verdict = Verdict::Health; // as the health check counts the printer's status
     QString status;                    // the friendly status text
     qint64 jobsQueued = 0;
-    QList<SupplyLevel> supplies; // levels the spooler knows (unknown levels left out)
+    QList<SupplyLevel> supplies; // those with a percentage (supplyReadout), each named (supplyName)
 };
 
 struct MetricsSnapshot {

@@ -6,6 +6,7 @@
 #include "printer_health/platform_texts.h"
 #include "printer_health/probe_parsing.h"
 #include "printer_health/record_keys.h"
+#include "printer_health/supply_readings.h"
 
 #include <QRegularExpression>
 
@@ -97,6 +98,8 @@ QCoro::Task<> NetworkProbes::drain()
         co_await *levels;
     if (capacities)
         co_await *capacities;
+    if (colorants)
+        co_await *colorants;
     if (alerts)
         co_await *alerts;
     ping.reset();
@@ -106,6 +109,7 @@ QCoro::Task<> NetworkProbes::drain()
     descriptions.reset();
     levels.reset();
     capacities.reset();
+    colorants.reset();
     alerts.reset();
 }
 
@@ -252,12 +256,14 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
         const WalkResult descriptions = co_await *network.descriptions;
         const WalkResult levels = co_await *network.levels;
         const WalkResult capacities = co_await *network.capacities;
+        const WalkResult colorants = co_await *network.colorants;
         const WalkResult alerts = co_await *network.alerts;
         network.descriptions.reset();
         network.levels.reset();
         network.capacities.reset();
+        network.colorants.reset();
         network.alerts.reset();
-        agentAnswered = takeSupplies(run, descriptions, levels, capacities, alerts);
+        agentAnswered = takeSupplies(run, descriptions, levels, capacities, colorants, alerts);
     }
 
     // Supplies beyond SNMP: many printers answer IPP but not SNMP.
@@ -317,19 +323,27 @@ bool DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLeve
         return false;
     }
     QStringList labels;
-    QList<int> levels;
-    for (const SupplyLevel &supply : supplies) {
+    QVariantList levels;
+    QVariantList lowLevels;
+    bool colour = false;
+    for (int i = 0; i < supplies.size(); ++i) {
+        const SupplyLevel &supply = supplies[i];
         // -1: the printer cannot tell this supply's level at all.
-        if (supply.level == kLevelNoLimit || supply.level < kLevelSomeRemaining || supply.name.isEmpty())
+        if (supply.level == kLevelNoLimit)
             continue;
-        labels << supply.name;
-        levels << qMin(supply.level, 100);
+        labels << supplyName(supply.name, supply.colour, i);
+        levels << qint64(supplyReadout(supply.level).level);
+        lowLevels << qint64(supply.lowLevel >= 0 && supply.lowLevel <= 100 ? supply.lowLevel : -1);
+        colour = colour || namesColour(supply.name) || markerColourIsChromatic(supply.colour);
     }
     if (levels.isEmpty())
         return false;
     friendly.insert(keys::supplyLabels, toVariantList(labels));
-    friendly.insert(keys::supplyLevels, toVariantList(levels));
+    friendly.insert(keys::supplyLevels, levels);
+    friendly.insert(keys::supplyLowLevels, lowLevels);
     friendly.insert(keys::supplySource, QStringLiteral("ipp"));
+    if (colour)
+        friendly.insert(keys::isColour, true);
     if (run.notify)
         run.notify();
     return true;
@@ -383,6 +397,8 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
         probes->levels.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyLevels, communities));
         probes->capacities.emplace(
             snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyMaxCapacities, communities));
+        probes->colorants.emplace(
+            snmpWalk(toolkit, timings, program, *address, snmp_oids::colorantValues, communities));
         probes->alerts.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::alertSeverities, communities));
     }
     co_return probes;
@@ -577,10 +593,11 @@ QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeT
 }
 
 bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &descriptions, const WalkResult &levelWalk,
-                                    const WalkResult &capacityWalk, const WalkResult &alertWalk)
+                                    const WalkResult &capacityWalk, const WalkResult &colorantWalk,
+                                    const WalkResult &alertWalk)
 {
     Record &friendly = *run.friendly;
-    for (const WalkResult *walk : {&descriptions, &levelWalk, &capacityWalk, &alertWalk}) {
+    for (const WalkResult *walk : {&descriptions, &levelWalk, &capacityWalk, &colorantWalk, &alertWalk}) {
         for (const QString &line : walk->logs)
             run.log(line);
         if (walk->answered()) {
@@ -602,21 +619,19 @@ bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &description
             seen.jam = seen.jam || scan.jam;
             seen.colour = seen.colour || scan.colour;
         }
-        static const char *const kColourWords[] = {"cyan", "magenta", "yellow", "color"};
-        for (const QString &word : textListOf(run.target->value(keys::attributesText))) {
-            const QString lower = word.toLower();
-            for (const char *needle : kColourWords)
-                seen.colour = seen.colour || lower.contains(QLatin1String(needle));
-        }
+        seen.colour = seen.colour || namesColour(textListOf(run.target->value(keys::attributesText)));
     }
-    if (!seen.colour)
-        seen.colour = labelsNameColour(namedLabels);
-    const bool isColour = seen.colour || namedLabels.size() >= 3 || levels.size() >= 3;
+    // Colour from what the printer calls its supplies and colorants, never
+    // from how many supplies it has: a monochrome laser has a toner, a drum,
+    // a waste box, a fuser and a belt.
+    const bool isColour = seen.colour || namesColour(namedLabels) || namesColour(readColorants(colorantWalk.output));
 
     if (!descriptions.output.isEmpty())
         friendly.insert(QStringLiteral("snmp_raw_desc"), descriptions.output);
     if (!levelWalk.output.isEmpty())
         friendly.insert(QStringLiteral("snmp_raw_levels"), levelWalk.output);
+    if (!colorantWalk.output.isEmpty())
+        friendly.insert(QStringLiteral("snmp_raw_colorants"), colorantWalk.output);
     if (!alertWalk.output.isEmpty())
         friendly.insert(QStringLiteral("snmp_raw_alerts"), alertWalk.output);
     // Labels pair with the levels by place; without levels they are the descriptions.
@@ -655,12 +670,14 @@ bool DiagnosticProbes::takeSupplies(ProbeRun &run, const WalkResult &description
     if (!levels.isEmpty()) {
         friendly.insert(QStringLiteral("supply_levels_raw"), toVariantList(levels));
         friendly.insert(keys::supplyLevels, toVariantList(normalizeLevels(levels, supplies.capacities)));
+        friendly.insert(keys::supplyLowLevels, toVariantList(QList<int>(levels.size(), -1)));
     }
-    friendly.insert(QStringLiteral("is_color"), isColour);
+    friendly.insert(keys::isColour, isColour);
     friendly.insert(QStringLiteral("paper_jam"), seen.jam);
     if (run.notify)
         run.notify();
-    return descriptions.answered() || levelWalk.answered() || capacityWalk.answered() || alertWalk.answered();
+    return descriptions.answered() || levelWalk.answered() || capacityWalk.answered() || colorantWalk.answered()
+        || alertWalk.answered();
 }
 
 } // namespace quillmark

@@ -61,7 +61,7 @@ struct NetworkProbes {
     std::optional<QCoro::Task<bool>> printPath; // the print port, when known
     std::optional<QCoro::Task<bool>> port;      // port 9100, unless it is the print port
     std::optional<QCoro::Task<HttpHeadOutcome>> web;
-    std::optional<QCoro::Task<WalkResult>> descriptions, levels, capacities, alerts;
+    std::optional<QCoro::Task<WalkResult>> descriptions, levels, capacities, colorants, alerts;
 
     // Awaits every probe not taken yet, so that none is left running with
     // nobody to end it.
@@ -131,11 +131,29 @@ private:
     static QCoro::Task<> probeReachability(ProbeRun &run, NetworkProbes &network);
     static QCoro::Task<> probeSnmp(ProbeRun &run, NetworkProbes &network);
     static QCoro::Task<std::optional<QString>> locateSnmpwalk(ProbeToolkit &toolkit, ProbeTimings timings);
-    // Reads the walks into the friendly details; true when the agent answered.
+    // The walks' supplies, in the friendly details (record_keys.h):
+    //   supply_levels      one per level walked: its share of the supply's
+    //                      capacity (normalizeLevels), 0..100 or -1/-2/-3
+    //   supply_levels_raw  the levels as the agent gave them
+    //   supply_labels      the descriptions paired with the levels ("" where
+    //                      a level has none); without levels, the descriptions
+    //   supply_low_levels  one per level, -1: the Printer MIB holds no low mark
+    //   is_color           whether a description, a colorant, an alert or the
+    //                      spooler's words name a colour (namesColour)
+    //   paper_jam, snmp_raw_*, snmp_probe_version / _community
+    // True when the agent answered.
     static bool takeSupplies(ProbeRun &run, const WalkResult &descriptions, const WalkResult &levels,
-                             const WalkResult &capacities, const WalkResult &alerts);
-    // Supplies from the print system when SNMP gave no levels; records which
-    // source the levels came from in "supply_source". True when it gave some.
+                             const WalkResult &capacities, const WalkResult &colorants, const WalkResult &alerts);
+    // The print system's supplies (IPP markers) when SNMP gave no levels, one
+    // per marker the printer can tell the level of (marker level -1 is left
+    // out), in the friendly details:
+    //   supply_levels      0..100, or -2 unknown, -3 some remaining
+    //   supply_labels      the marker's name, else its colour's, else
+    //                      "Supply #N" (supplyName): none is left unnamed
+    //   supply_low_levels  the device's own low mark of each, -1 when none
+    //   is_color           set when a name or a marker colour is a colour
+    // Records where the levels came from in "supply_source" ("snmp" when the
+    // walks gave them). True when it gave some.
     static bool takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLevel> &supplies);
     static void probeDriver(ProbeRun &run, const QVariant &driver);
     static void probePermissions(ProbeRun &run);
@@ -148,6 +166,7 @@ namespace snmp_oids {
 inline const QString supplyDescriptions = QStringLiteral(".1.3.6.1.2.1.43.11.1.1.6");
 inline const QString supplyMaxCapacities = QStringLiteral(".1.3.6.1.2.1.43.11.1.1.8");
 inline const QString supplyLevels = QStringLiteral(".1.3.6.1.2.1.43.11.1.1.9");
+inline const QString colorantValues = QStringLiteral(".1.3.6.1.2.1.43.12.1.1.4");
 inline const QString alertSeverities = QStringLiteral(".1.3.6.1.2.1.43.18.1.1.2");
 } // namespace snmp_oids
 

@@ -16,11 +16,12 @@ namespace quillmark {
 // a health run, over the platform's print system (NativeSpooler in
 // printer_ffi_native; under CUPS on Linux, winspool on Windows).
 
-// One supply of a printer as the spooler knows it.
+// One supply of a printer as the spooler knows it (IPP marker attributes).
 struct SupplyLevel {
-    QString name;
-    int level = -1; // 0..100; negative: unknown
-    QString colour; // "#RRGGBB", or empty
+    QString name;      // empty when the device gives none
+    int level = -1;    // 0..100; -1 unavailable, -2 unknown, -3 some remaining
+    QString colour;    // "#RRGGBB" (several for a multi-colour cartridge), "none", or empty
+    int lowLevel = -1; // the device's own low mark, 0..100; -1 when it gives none
     bool operator==(const SupplyLevel &) const = default;
 };
 

@@ -162,7 +162,7 @@ QCoro::Task<QList<SupplyLevel>> NativeSpooler::printerSupplies(QString printerNa
     const Answer<std::vector<spooler::SupplyInfo>> supplies = co_await future;
     QList<SupplyLevel> levels;
     for (const spooler::SupplyInfo &supply : supplies.value)
-        levels.append({fromUtf8(supply.name), supply.level, fromUtf8(supply.colour)});
+        levels.append({fromUtf8(supply.name), supply.level, fromUtf8(supply.colour), supply.lowLevel});
     co_return levels;
 }
 

@@ -8,7 +8,6 @@
 #include "printer_health/health_verdict.h"
 #include "printer_health/platform_texts.h"
 #include "printer_health/printer_health_view_model.h"
-#include "printer_health/probe_parsing.h"
 #include "printer_health/record_keys.h"
 #include "ui/colors.h"
 #include "ui/flow_layout.h"
@@ -373,18 +372,9 @@ void addSupplies(QVBoxLayout *column, const PrinterReport &report, const Record 
     column->addWidget(makeLabel(QStringLiteral("Supplies"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
     auto *tiles = new ui::FlowBox(6); // the tiles wrap to the width
     tiles->setObjectName(QStringLiteral("supplyTiles"));
-    for (int i = 0; i < qMin(count, kMostSupplyTiles); ++i) {
-        // Levels below 0 that mean something stay; the tile says them.
-        bool ok = false;
-        int level = levels->at(i).toString().toInt(&ok);
-        if (!ok)
-            level = 0;
-        else if (level < probe_parsing::kLevelSomeRemaining)
-            level = probe_parsing::kLevelUnknown;
-        const QString label =
-            labels.value(i).trimmed().isEmpty() ? QStringLiteral("Supply #%1").arg(i + 1) : labels.value(i);
-        tiles->flow()->addWidget(new SupplyTile(label, level));
-    }
+    for (int i = 0; i < qMin(count, kMostSupplyTiles); ++i)
+        tiles->flow()->addWidget(
+            new SupplyTile(supplyName(labels.value(i), QString(), i), supplyReadout(levels->at(i))));
     column->addWidget(tiles);
     if (count > kMostSupplyTiles)
         column->addWidget(makeLabel(QStringLiteral("… and %1 more supplies").arg(count - kMostSupplyTiles), 12,

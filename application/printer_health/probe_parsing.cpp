@@ -1,5 +1,7 @@
 #include "printer_health/probe_parsing.h"
 
+#include "printer_health/supply_readings.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -339,6 +341,15 @@ SupplyReading readSupplies(const QString &descriptions, const QString &levels, c
     return supplies;
 }
 
+QStringList readColorants(const QString &output)
+{
+    QStringList colorants;
+    for (const WalkRow &row : readWalk(output).rows)
+        if (const std::optional<QString> text = rowText(row); text && !text->trimmed().isEmpty())
+            colorants << text->trimmed().left(kMaxSupplyLabel);
+    return colorants;
+}
+
 AlertScan scanAlerts(const QString &output)
 {
     AlertScan scan;
@@ -347,53 +358,24 @@ AlertScan scanAlerts(const QString &output)
     for (const QString &line : output.split(QLatin1Char('\n'))) {
         const QString lower = line.toLower();
         scan.jam = scan.jam || containsAny(lower, {"paper jam", "paper out", "jam"});
-        scan.colour = scan.colour || containsAny(lower, {"color", "cyan", "magenta", "yellow"});
+        scan.colour = scan.colour || namesColour(line);
     }
     return scan;
 }
 
-bool labelsNameColour(const QStringList &labels)
-{
-    for (const QString &label : labels)
-        if (containsAny(label.toLower(), {"cyan", "magenta", "yellow", "color", "colour", "cmyk"}))
-            return true;
-    return false;
-}
-
 QList<int> normalizeLevels(const QList<int> &levels, const QList<int> &capacities)
 {
-    QList<int> percentages(levels.size(), kLevelUnknown);
-    // Levels with no known capacity are read against each other.
-    QList<int> guessed;
+    QList<int> percentages;
+    percentages.reserve(levels.size());
     for (int i = 0; i < levels.size(); ++i) {
         const int level = levels[i];
         const int capacity = capacities.value(i, kLevelUnknown);
         if (level < 0)
-            percentages[i] = level >= kLevelSomeRemaining ? level : kLevelUnknown;
+            percentages << (level >= kLevelSomeRemaining ? level : kLevelUnknown);
         else if (capacity > 0)
-            percentages[i] = qBound(0, roundHalfAway(level * 100.0 / capacity), 100);
+            percentages << qBound(0, roundHalfAway(level * 100.0 / capacity), 100);
         else
-            guessed << i;
-    }
-    QList<int> values;
-    for (int i : guessed)
-        values << levels[i];
-    std::sort(values.begin(), values.end(), std::greater<int>());
-    // One value far beyond all the others is no level.
-    const bool outlier = values.size() >= 2 && values[0] > 10000 && values[0] / 100 > values[1];
-    const int maximum = outlier ? values[1] : values.value(0, 0);
-    for (int i : guessed) {
-        const int value = levels[i];
-        if (outlier && value == values[0]) {
-            percentages[i] = kLevelUnknown;
-            continue;
-        }
-        int percent = value;
-        if (maximum > 1000)
-            percent = roundHalfAway(value * 100.0 / maximum);
-        else if (maximum > 100)
-            percent = roundHalfAway(value / 10.0);
-        percentages[i] = qBound(0, percent, 100);
+            percentages << kLevelUnknown; // a level in units nobody told: no share of anything
     }
     return percentages;
 }

@@ -85,21 +85,22 @@ struct SupplyReading {
 inline constexpr int kMaxSupplyLabel = 255;
 SupplyReading readSupplies(const QString &descriptions, const QString &levels, const QString &capacities);
 
+// The colorants of the Printer MIB's marker colorant table (its values:
+// "black", "cyan", …), in walk order; rows that are no text are left out.
+QStringList readColorants(const QString &output);
+
 struct AlertScan {
     bool jam = false;
     bool colour = false;
 };
-// Jams and colour words in the alert walk (or in status words).
+// Jams and colour words (namesColour) in the alert walk (or in status words).
 AlertScan scanAlerts(const QString &output);
-// Colour words in supply labels.
-bool labelsNameColour(const QStringList &labels);
-// 0..100 percentages. A level with a known maximum capacity is its share of
-// it; the others are read as given up to 100, as tenths up to 1000, else scaled
-// to the largest. -1, -2 and -3 stay as they are (no limit, unknown, some
-// remaining), other negative values read as unknown, and a value far beyond
-// all the others (an agent's garbage) reads as unknown instead of turning the
-// others into 0 %.
-QList<int> normalizeLevels(const QList<int> &levels, const QList<int> &capacities = {});
+// 0..100 percentages: a level is its share of the supply's maximum capacity.
+// Without a capacity (none walked, or -1 other, -2 unknown, 0) a level is a
+// count in units nobody told, a share of nothing: it reads as unknown. -1, -2
+// and -3 stay as they are (no limit, unknown, some remaining); other negative
+// values read as unknown.
+QList<int> normalizeLevels(const QList<int> &levels, const QList<int> &capacities);
 // Walk output shortened for a log line: trimmed non-empty lines, the first
 // `maxLines`, joined with " | ", cut to `maxChars` with "..." appended.
 QString shortOutput(const QString &text, int maxChars = 1000, int maxLines = 6);

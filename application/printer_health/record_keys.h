@@ -37,11 +37,13 @@ inline const QString rawStatusList = QStringLiteral("raw_status_list");
 inline const QString ipAddress = QStringLiteral("ip_address");
 // The port the queue prints to at the address, when its device URI names one.
 inline const QString printPortNumber = QStringLiteral("print_port_number");
+// The supplies: their levels (read each with supplyReadout), their names, and
+// the device's own low mark of each, as a percentage (-1: it gives none).
 inline const QString supplyLevels = QStringLiteral("supply_levels");
 inline const QString supplyLabels = QStringLiteral("supply_labels");
-inline const QString supplySource = QStringLiteral("supply_source");
-// Each supply's low mark in per cent where the device gives one (-1: none).
 inline const QString supplyLowLevels = QStringLiteral("supply_low_levels");
+inline const QString supplySource = QStringLiteral("supply_source");
+inline const QString isColour = QStringLiteral("is_color");
 inline const QString lastConnected = QStringLiteral("last_connected");
 inline const QString lastChecked = QStringLiteral("last_checked");
 // The run summary.

@@ -10,8 +10,8 @@
 
 namespace quillmark {
 
-SupplyTile::SupplyTile(const QString &label, int level, QWidget *parent)
-    : QWidget(parent), m_label(label), m_level(level < 0 ? level : qMin(level, 100))
+SupplyTile::SupplyTile(const QString &label, SupplyReadout readout, QWidget *parent)
+    : QWidget(parent), m_label(label), m_readout(readout)
 {
     setFixedWidth(120);
     setMinimumHeight(160);
@@ -19,10 +19,9 @@ SupplyTile::SupplyTile(const QString &label, int level, QWidget *parent)
     setAccessibleName(toolTip());
 }
 
-QString SupplyTile::levelText() const
+SupplyTile::SupplyTile(const QString &label, int level, QWidget *parent)
+    : SupplyTile(label, supplyReadout(level), parent)
 {
-    const QString special = probe_parsing::specialLevelText(m_level);
-    return special.isEmpty() ? QStringLiteral("%1%").arg(m_level) : special;
 }
 
 QColor SupplyTile::fillColour(int level)
@@ -44,10 +43,11 @@ void SupplyTile::paintEvent(QPaintEvent *)
     painter.fillPath(track, ui::themeColour(ui::ThemeRole::Outline));
     painter.save();
     painter.setClipPath(track);
-    if (m_level >= 0) {
-        const qreal filled = gauge.height() * m_level / 100.0;
-        painter.fillRect(QRectF(gauge.left(), gauge.bottom() - filled, gauge.width(), filled), fillColour(m_level));
-    } else if (m_level == probe_parsing::kLevelSomeRemaining || m_level == probe_parsing::kLevelNoLimit) {
+    if (const std::optional<int> percent = m_readout.percent()) {
+        const qreal filled = gauge.height() * *percent / 100.0;
+        painter.fillRect(QRectF(gauge.left(), gauge.bottom() - filled, gauge.width(), filled), fillColour(*percent));
+    } else if (m_readout.level == probe_parsing::kLevelSomeRemaining
+               || m_readout.level == probe_parsing::kLevelNoLimit) {
         // No number, but supply there: the gauge hatched, not empty.
         painter.fillRect(gauge, QBrush(ui::themeColour(ui::ThemeRole::Emblem), Qt::BDiagPattern));
     }

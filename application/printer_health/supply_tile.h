@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printer_health/supply_readings.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -10,14 +12,14 @@ namespace quillmark {
 class SupplyTile : public QWidget {
     Q_OBJECT
 public:
+    SupplyTile(const QString &label, SupplyReadout readout, QWidget *parent = nullptr);
     SupplyTile(const QString &label, int level, QWidget *parent = nullptr);
-    int level() const { return m_level; }
+    int level() const { return m_readout.level; }
     QString label() const { return m_label; }
     // Red at 10 and below, orange up to 30, dark blue above.
     static QColor fillColour(int level);
-    // What the tile says under the gauge: "45%", or for the levels below 0
-    // that mean something ("No limit", "Unknown", "Some remaining") those words.
-    QString levelText() const;
+    // What the tile says under the gauge (SupplyReadout::text).
+    QString levelText() const { return m_readout.text(); }
     QSize sizeHint() const override { return {120, 160}; }
 
 protected:
@@ -25,7 +27,7 @@ protected:
 
 private:
     QString m_label;
-    int m_level;
+    SupplyReadout m_readout;
 };
 
 } // namespace quillmark

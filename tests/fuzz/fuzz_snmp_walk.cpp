@@ -3,6 +3,7 @@
 
 #include "fuzz_input.h"
 #include "printer_health/probe_parsing.h"
+#include "printer_health/supply_readings.h"
 
 using namespace quillmark;
 using namespace quillmark::probe_parsing;
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     scanAlerts(output);
     for (const QString &label : supplies.labels)
         fuzz::require(label.size() <= kMaxSupplyLabel, "a supply label stays within the MIB's length");
-    labelsNameColour(supplies.labels);
+    namesColour(supplies.labels);
+    namesColour(readColorants(output));
     const QString excerpt = shortOutput(output);
     fuzz::require(excerpt.size() <= 1000 + 8, "a log excerpt stays short");
     return 0;

@@ -2,6 +2,7 @@
 // Everywhere printer behind three queues (scripts/test-services).
 
 #include "cli_run.h"
+#include "platform/cups/cups_requests.h"
 #include "platform/cups/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/report_processing.h"
@@ -17,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cups/cups.h>
+
 using namespace quillmark;
 using test::CliRun;
 using test::runCli;
@@ -30,6 +33,50 @@ const QString kStopped = QStringLiteral("Stopped_Canon_MF643");
 Record entry(const Record &metrics, const QString &key)
 {
     return recordOf(metrics.value(key)).value_or(Record{});
+}
+
+// A printer's answer with the marker attributes given, "" for one left out:
+// strings and integers separated by commas, the strings of `tag`.
+struct MarkerAnswer {
+    QString names, colours, levels, lowLevels;
+    ipp_tag_t tag = IPP_TAG_NAME;
+};
+
+ipp_t *markerAnswer(const MarkerAnswer &markers)
+{
+    ipp_t *answer = ippNew();
+    auto strings = [answer, &markers](const char *name, const QString &values) {
+        if (values.isEmpty())
+            return;
+        const QStringList parts = values.split(QLatin1Char(','));
+        std::vector<std::string> texts;
+        texts.reserve(std::size_t(parts.size()));
+        for (const QString &value : parts)
+            texts.push_back(value.toStdString());
+        std::vector<const char *> pointers;
+        pointers.reserve(texts.size());
+        for (const std::string &text : texts)
+            pointers.push_back(text.c_str());
+        const bool withLanguage = markers.tag == IPP_TAG_NAMELANG || markers.tag == IPP_TAG_TEXTLANG;
+        ippAddStrings(answer, IPP_TAG_PRINTER, markers.tag, name, int(pointers.size()), withLanguage ? "en" : nullptr,
+                      pointers.data());
+    };
+    auto integers = [answer](const char *name, const QString &values) {
+        if (values.isEmpty())
+            return;
+        const QStringList parts = values.split(QLatin1Char(','));
+        std::vector<int> numbers;
+        numbers.reserve(std::size_t(parts.size()));
+        for (const QString &value : parts)
+            numbers.push_back(value.toInt());
+        ippAddIntegers(answer, IPP_TAG_PRINTER, IPP_TAG_INTEGER, name, int(numbers.size()), numbers.data());
+    };
+    ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Inkjet");
+    strings("marker-names", markers.names);
+    strings("marker-colors", markers.colours);
+    integers("marker-levels", markers.levels);
+    integers("marker-low-levels", markers.lowLevels);
+    return answer;
 }
 
 QString device()
@@ -237,6 +284,89 @@ private Q_SLOTS:
             QJsonDocument::fromJson(health.out).object().value(QStringLiteral("friendly_details")).toObject();
         QCOMPARE(details.value(QStringLiteral("installed_count")).toInt(-1), 0);
         QVERIFY(!details.contains(QStringLiteral("friendly_label")));
+    }
+
+    // The markers of a printer's answer pair by their place; a level keeps its
+    // place when the device names no supply, and names sent with a language
+    // read as those without.
+    void markersOfAnAnswer_data()
+    {
+        QTest::addColumn<MarkerAnswer>("answer");
+        QTest::addColumn<QStringList>("supplies"); // "name|level|colour|low"
+        QTest::newRow("names and colours")
+            << MarkerAnswer{"Black Toner,Cyan Toner", "#000000,#00FFFF", "80,15", "10,10"}
+            << QStringList{"Black Toner|80|#000000|10", "Cyan Toner|15|#00FFFF|10"};
+        QTest::newRow("names with a language")
+            << MarkerAnswer{"Black,Yellow", "#000000,#FFFF00", "60,40", "15,15", IPP_TAG_NAMELANG}
+            << QStringList{"Black|60|#000000|15", "Yellow|40|#FFFF00|15"};
+        QTest::newRow("texts with a language") << MarkerAnswer{"Black Ink", "#000000", "30", "", IPP_TAG_TEXTLANG}
+                                               << QStringList{"Black Ink|30|#000000|-1"};
+        QTest::newRow("levels alone") << MarkerAnswer{"", "", "60,40,20,5", "15,15,15,25"}
+                                      << QStringList{"|60||15", "|40||15", "|20||15", "|5||25"};
+        QTest::newRow("fewer names than levels")
+            << MarkerAnswer{"Black", "#000000", "60,40", ""} << QStringList{"Black|60|#000000|-1", "|40||-1"};
+        QTest::newRow("a name without a level")
+            << MarkerAnswer{"Black,Drum", "", "60", ""} << QStringList{"Black|60||-1", "Drum|-2||-1"};
+        QTest::newRow("no markers") << MarkerAnswer{} << QStringList{};
+    }
+    void markersOfAnAnswer()
+    {
+        QFETCH(MarkerAnswer, answer);
+        QFETCH(QStringList, supplies);
+        ipp_t *ipp = markerAnswer(answer);
+        QStringList read;
+        for (const spooler::SupplyInfo &supply : cups::readMarkers(ipp, spooler::kMaxSupplies))
+            read << QStringLiteral("%1|%2|%3|%4")
+                        .arg(QString::fromStdString(supply.name))
+                        .arg(supply.level)
+                        .arg(QString::fromStdString(supply.colour))
+                        .arg(supply.lowLevel);
+        ippDelete(ipp);
+        QCOMPARE(read, supplies);
+    }
+
+    // A device that lists endless supplies gets the first few read.
+    void markersAreBounded()
+    {
+        QStringList many;
+        for (int i = 0; i < 1000; ++i)
+            many << QStringLiteral("50");
+        ipp_t *flood = markerAnswer({QString(), QString(), many.join(QLatin1Char(',')), QString()});
+        QCOMPARE(cups::readMarkers(flood, spooler::kMaxSupplies).size(), spooler::kMaxSupplies);
+        ippDelete(flood);
+    }
+
+    // The command line reads supplies as the page does: no percentage where
+    // the printer tells no capacity, every supply the queue holds named.
+    void suppliesFromTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QStringList>("supplies"); // name, then what the line says of it
+        QTest::newRow("unknown capacities") << "Lab_Brother_HL_5370" << QStringList{"Black Toner Cartridge",
+                                                                                    "Some remaining",
+                                                                                    "Black Toner Cartridge",
+                                                                                    "Unknown",
+                                                                                    "Drum Unit",
+                                                                                    "Unknown"};
+        QTest::newRow("levels without names")
+            << "Lab_Inkjet_MFC_5320"
+            << QStringList{"Supply #1", "60%", "Supply #2", "40%", "Supply #3", "20%", "Supply #4", "5%"};
+    }
+    void suppliesFromTheCommandLine()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QStringList, supplies);
+        QStringList lines;
+        for (int i = 0; i + 1 < supplies.size(); i += 2)
+            lines << QStringLiteral("    ") + supplies[i].leftJustified(30) + supplies[i + 1];
+        const CliRun run =
+            runCli({QStringLiteral("health"), printer}, qEnvironmentVariable("QUILLMARK_TEST_LAB_CUPS_SERVER"));
+        QVERIFY(run.exitCode >= 0);
+        const QStringList shown = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+        const int at = int(shown.indexOf(QRegularExpression(QStringLiteral("^  Supplies \\(.*\\):$"))));
+        QVERIFY2(at >= 0, run.out.constData());
+        QCOMPARE(shown.mid(at + 1, lines.size()), lines);
+        QVERIFY2(!shown.value(at + 1 + int(lines.size())).startsWith(QLatin1String("    ")), run.out.constData());
     }
 
     void healthFromTheCommandLine()

@@ -135,6 +135,52 @@ private Q_SLOTS:
         ui::applyTheme(ThemeMode::Light);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
     }
+
+    // The supply tiles of a printer that tells no capacity and of a
+    // monochrome copier with five supplies, in both themes, for review.
+    void supplyTiles_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::newRow("unknown capacities") << "Lab_Brother_HL_5370"
+                                            << "health-supplies-unknown-capacities"
+                                            << QStringList{"Black Toner Cartridge: Some remaining",
+                                                           "Black Toner Cartridge: Unknown", "Drum Unit: Unknown"};
+        QTest::newRow("five monochrome supplies")
+            << "Lab_Sharp_MX_M266"
+            << "health-supplies-mono-five"
+            << QStringList{"Black Toner Cartridge: 60%", "Drum Cartridge: Unknown", "Waste Toner Box: Some remaining",
+                           "Fuser Unit: 80%", "Transfer Belt: 75%"};
+    }
+    void supplyTiles()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, picture);
+        QFETCH(QStringList, tiles);
+        m_page->resize(1030, 1100);
+        QCoro::waitFor(m_model->runHealthCheck(printer));
+        QStringList shown;
+        for (const SupplyTile *tile : m_page->detailView()->supplyTiles())
+            shown << tile->toolTip();
+        QCOMPARE(shown, tiles);
+        QCOMPARE(m_model->friendlyDetails().value("is_color").toBool(), false);
+        auto *supplies = m_page->detailView()->findChild<QWidget *>(QStringLiteral("supplyTiles"));
+        QVERIFY(supplies);
+        // The tiles with the "Supplies" heading above them, on the card that
+        // holds them (the page may have them scrolled out of its view).
+        PrinterHealthDetail *detail = m_page->detailView();
+        for (const ThemeMode theme : {ThemeMode::Light, ThemeMode::Dark}) {
+            ui::applyTheme(theme);
+            QCoreApplication::processEvents(); // the layout settles before the tiles are found
+            const QRect area =
+                QRect(supplies->mapTo(detail, QPoint(0, 0)), supplies->size()).adjusted(-16, -40, 16, 12);
+            const QString name =
+                picture + (theme == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            QVERIFY(detail->grab(area).save(test::artifactPath(name + QStringLiteral(".png"))));
+        }
+        ui::applyTheme(ThemeMode::Light);
+    }
 };
 
 QUILLMARK_TEST_MAIN(TestHealthPageScreens)

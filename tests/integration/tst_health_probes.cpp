@@ -81,16 +81,32 @@ private Q_SLOTS:
             << QStringList{"Black Toner Cartridge", "Cyan Toner Cartridge", "Magenta Toner Cartridge",
                            "Yellow Toner Cartridge"}
             << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp" << answered;
-        QTest::newRow("401 page, tenths, a jam")
+        QTest::newRow("401 page, levels out of 1000, a jam")
             << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12)
             << "done " + quillmark::test::labAddress(12) + ":9100 answers"
             << "done Web UI responded (401)" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900}
             << QList<int>{45, 90} << false << true << "snmp" << answered;
-        QTest::newRow("503 page, scaled levels")
+        QTest::newRow("503 page, levels out of 2000")
             << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13)
             << "done " + quillmark::test::labAddress(13) + ":9100 answers"
             << "failed Web UI returned 503" << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"}
             << QList<int>{2000, 500, 1000} << QList<int>{100, 25, 50} << true << false << "snmp" << answered;
+        // Capacities the printer does not tell (-2 unknown, 0, -1 other): no
+        // percentage, only what the level itself says.
+        QTest::newRow("unknown capacities")
+            << "Lab_Brother_HL_5370" << quillmark::test::labAddress(16)
+            << "done " + quillmark::test::labAddress(16) + ":9100 answers"
+            << "done Web UI responded (200)"
+            << QStringList{"Black Toner Cartridge", "Black Toner Cartridge", "Drum Unit"} << QList<int>{-3, 0, 60}
+            << QList<int>{-3, -2, -2} << false << false << "snmp" << answered;
+        // Five supplies, a black colorant: monochrome.
+        QTest::newRow("five monochrome supplies")
+            << "Lab_Sharp_MX_M266" << quillmark::test::labAddress(17)
+            << "done " + quillmark::test::labAddress(17) + ":9100 answers"
+            << "done Web UI responded (200)"
+            << QStringList{"Black Toner Cartridge", "Drum Cartridge", "Waste Toner Box", "Fuser Unit", "Transfer Belt"}
+            << QList<int>{60, 9, -3, 120000, 150000} << QList<int>{60, -2, -3, 80, 75} << false << false << "snmp"
+            << answered;
         // No agent answers there: a time-out notice is no answer, over v2c or v1.
         QTest::newRow("a page that never answers")
             << "Lab_Canon_Silent_5100" << quillmark::test::labAddress(14)
@@ -109,8 +125,18 @@ private Q_SLOTS:
             << "Lab_Office_Markers"
             << ""
             << "(no step)"
-            << "(no step)" << QStringList{"Black Toner", "Cyan Toner"} << QList<int>{} << QList<int>{80, 15} << false
+            << "(no step)" << QStringList{"Black Toner", "Cyan Toner"} << QList<int>{} << QList<int>{80, 15} << true
             << false << "ipp"
+            << "(no step)";
+        // Its device sends the names and colours of its inks with a language,
+        // which the scheduler's backend does not pass on: the queue holds the
+        // four levels alone, and each is still shown.
+        QTest::newRow("a queue with levels and no names")
+            << "Lab_Inkjet_MFC_5320"
+            << ""
+            << "(no step)"
+            << "(no step)" << QStringList{"Supply #1", "Supply #2", "Supply #3", "Supply #4"} << QList<int>{}
+            << QList<int>{60, 40, 20, 5} << false << false << "ipp"
             << "(no step)";
     }
     void printersOfTheLab()
@@ -167,6 +193,20 @@ private Q_SLOTS:
                                            + QStandardPaths::findExecutable(QStringLiteral("snmpwalk"))));
         QVERIFY(found > 0);
         QVERIFY(logs.value(found + 1).startsWith(QStringLiteral("[SNMP] v2c public supplies_desc: ")));
+    }
+
+    // The device's own low marks (IPP marker-low-levels) reach the details,
+    // one per level; a device that gives none has -1 for each.
+    void theDevicesLowMarks()
+    {
+        const QList<SupplyLevel> inks =
+            QCoro::waitFor(m_spooler.printerSupplies(QStringLiteral("Lab_Inkjet_MFC_5320")));
+        QCOMPARE(inks.size(), 4);
+        QCOMPARE(inks.first(), (SupplyLevel{QString(), 60, QString(), 15}));
+        QCOMPARE(runOn(QStringLiteral("Lab_Inkjet_MFC_5320"))->friendlyDetails().value("supply_low_levels").toList(),
+                 numbers({15, 15, 15, 25}));
+        QCOMPARE(runOn(QStringLiteral("Lab_Office_Markers"))->friendlyDetails().value("supply_low_levels").toList(),
+                 numbers({-1, -1}));
     }
 
     void withoutSnmpwalkOnThePath()

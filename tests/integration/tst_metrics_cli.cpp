@@ -86,8 +86,10 @@ private Q_SLOTS:
                            "quillmark_jobs_queued{printer=\"Office_HP_9015\"} "};
         QTest::newRow("supply levels from the device")
             << qEnvironmentVariable("QUILLMARK_TEST_LAB_CUPS_SERVER")
-            << QStringList{"quillmark_scheduler_up 1",
-                           "quillmark_supply_level_percent{printer=\"Lab_Office_Markers\","};
+            << QStringList{"quillmark_scheduler_up 1", "quillmark_supply_level_percent{printer=\"Lab_Office_Markers\",",
+                           // A queue that holds levels but no names: each named as the health page names it.
+                           "quillmark_supply_level_percent{printer=\"Lab_Inkjet_MFC_5320\",supply=\"Supply #1\"} 60",
+                           "quillmark_supply_level_percent{printer=\"Lab_Inkjet_MFC_5320\",supply=\"Supply #4\"} 5"};
         QTest::newRow("no queues") << qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER")
                                    << QStringList{"quillmark_scheduler_up 1"};
     }

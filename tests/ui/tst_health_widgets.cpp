@@ -76,6 +76,25 @@ private Q_SLOTS:
         QCOMPARE(SupplyTile(QStringLiteral("Black"), 45).levelText(), QStringLiteral("45%"));
     }
 
+    // The tiles read the stored levels as every reader does: a value that is
+    // no level is unknown, never 0 %; an unnamed supply gets its number.
+    void tilesSayWhatIsKnown()
+    {
+        const PrinterReport report(QStringLiteral("x"), Record{}, {});
+        test::FakeLauncher launcher;
+        const Record details{
+            {"supply_levels",
+             QVariantList{qint64(45), qint64(-3), QStringLiteral("n/a"), QVariant(), qint64(-9), 60.0}},
+            {"supply_labels", test::textList({"Black Toner", "Drum", "", "Fuser", "Belt", "Waste"})}};
+        PrinterHealthDetail detail(report, details, std::nullopt, launcher);
+        QStringList shown;
+        for (const SupplyTile *tile : detail.supplyTiles())
+            shown << tile->toolTip();
+        QCOMPARE(shown,
+                 (QStringList{"Black Toner: 45%", "Drum: Some remaining", "Supply #3: Unknown", "Fuser: Unknown",
+                              "Belt: Unknown", "Waste: 60%"}));
+    }
+
     // An agent that lists hundreds of supplies gets a few tiles, which wrap
     // to the width instead of widening the page.
     void manySuppliesWrapAndAreCounted()

@@ -37,8 +37,10 @@ void scriptHealthyPrinter(FakeProbeToolkit &toolkit)
                                                 "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Drum Unit\"\n"));
     toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] = FakeProbeToolkit::output(
         QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 450\niso.3.6.1.2.1.43.11.1.1.9.1.2 = INTEGER: 900\n"));
-    toolkit.programs[kWalkPrefix + snmp_oids::supplyMaxCapacities] = FakeProbeToolkit::output(
-        QStringLiteral("iso.3.6.1.2.1.43.11.1.1.8.1.1 = INTEGER: -2\niso.3.6.1.2.1.43.11.1.1.8.1.2 = INTEGER: -2\n"));
+    toolkit.programs[kWalkPrefix + snmp_oids::supplyMaxCapacities] = FakeProbeToolkit::output(QStringLiteral(
+        "iso.3.6.1.2.1.43.11.1.1.8.1.1 = INTEGER: 1000\niso.3.6.1.2.1.43.11.1.1.8.1.2 = INTEGER: 1000\n"));
+    toolkit.programs[kWalkPrefix + snmp_oids::colorantValues] =
+        FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.12.1.1.4.1.1 = STRING: \"black\"\n"));
     toolkit.programs[kWalkPrefix + snmp_oids::alertSeverities] =
         FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.18.1.1.2.1.1 = INTEGER: 3\n"));
 }
@@ -122,6 +124,7 @@ private Q_SLOTS:
         QCOMPARE(textListOf(f.value("supply_labels")), (QStringList{"Black Toner", "Drum Unit"}));
         QCOMPARE(f.value("supply_levels_raw").toList(), (QVariantList{qint64(450), qint64(900)}));
         QCOMPARE(f.value("supply_levels").toList(), (QVariantList{qint64(45), qint64(90)}));
+        QCOMPARE(f.value("supply_low_levels").toList(), (QVariantList{qint64(-1), qint64(-1)})); // the MIB has none
         QCOMPARE(f.value("supply_source").toString(), QStringLiteral("snmp"));
         QCOMPARE(f.value("is_color").toBool(), false); // two labels, no colour word
         QCOMPARE(f.value("paper_jam").toBool(), false);
@@ -152,7 +155,8 @@ private Q_SLOTS:
         for (const QString &call :
              {kPingCall, QStringLiteral("tcp 10.0.0.5:9100"), QStringLiteral("http http://10.0.0.5/"),
               kWalkPrefix + snmp_oids::supplyDescriptions, kWalkPrefix + snmp_oids::supplyLevels,
-              kWalkPrefix + snmp_oids::supplyMaxCapacities, kWalkPrefix + snmp_oids::alertSeverities}) {
+              kWalkPrefix + snmp_oids::supplyMaxCapacities, kWalkPrefix + snmp_oids::colorantValues,
+              kWalkPrefix + snmp_oids::alertSeverities}) {
             QVERIFY2(toolkit.calls.contains(call), qPrintable(call));
             QVERIFY2(toolkit.calls.indexOf(call) < serviceQuery, qPrintable(call));
         }
@@ -197,7 +201,45 @@ private Q_SLOTS:
                  (QStringList{"Black Toner", "Waste", "Cyan Toner"}));
         QCOMPARE(result.friendly.value("supply_levels").toList(), (QVariantList{qint64(80), qint64(-2), qint64(15)}));
         QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("ipp"));
-        QVERIFY(!result.friendly.contains("is_color"));
+        QCOMPARE(result.friendly.value("is_color").toBool(), true); // a cyan toner
+    }
+
+    // Markers the device names none of keep their place, under their colour's
+    // name or their number, with the device's own low marks.
+    void unnamedMarkersAreShown_data()
+    {
+        QTest::addColumn<QList<SupplyLevel>>("markers");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<QList<int>>("lowLevels");
+        QTest::addColumn<bool>("colour");
+        QTest::newRow("four inks, neither names nor colours")
+            << QList<SupplyLevel>{{{}, 60, {}, 15}, {{}, 40, {}, 15}, {{}, 20, {}, 15}, {{}, 5, {}, 25}}
+            << QStringList{"Supply #1", "Supply #2", "Supply #3", "Supply #4"} << QList<int>{60, 40, 20, 5}
+            << QList<int>{15, 15, 15, 25} << false;
+        QTest::newRow("colours without names")
+            << QList<SupplyLevel>{{{}, 60, "#000000", -1}, {{}, -3, "#00FFFF", 10}, {{}, 150, "none", 200}}
+            << QStringList{"Black", "Cyan", "Supply #3"} << QList<int>{60, -3, 100} << QList<int>{-1, 10, -1} << true;
+        QTest::newRow("one of two named")
+            << QList<SupplyLevel>{{"Black Toner", 80, "#000000", 10}, {{}, -2, {}, -1}}
+            << QStringList{"Black Toner", "Supply #2"} << QList<int>{80, -2} << QList<int>{10, -1} << false;
+    }
+    void unnamedMarkersAreShown()
+    {
+        QFETCH(QList<SupplyLevel>, markers);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, levels);
+        QFETCH(QList<int>, lowLevels);
+        QFETCH(bool, colour);
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        toolkit.executables.clear();
+        const Probed result = probe(toolkit, addressed(), {.spoolerSupplies = markers});
+        QCOMPARE(textListOf(result.friendly.value("supply_labels")), labels);
+        QCOMPARE(result.friendly.value("supply_levels").toList(), toVariantList(levels));
+        QCOMPARE(result.friendly.value("supply_low_levels").toList(), toVariantList(lowLevels));
+        QCOMPARE(result.friendly.value("is_color").toBool(), colour);
+        QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("ipp"));
     }
 
     void anAgentThatDoesNotAnswerIsNoAnswer()
@@ -207,8 +249,9 @@ private Q_SLOTS:
         const ProcessOutcome timeout =
             FakeProbeToolkit::output(QString(), 1, QStringLiteral("Timeout: No Response from 10.0.0.5\n"));
         const QString v1Prefix = QStringLiteral("/usr/bin/snmpwalk -v1 -c public -t 2 -r 1 10.0.0.5 ");
-        for (const QString &oid : {snmp_oids::supplyDescriptions, snmp_oids::supplyLevels,
-                                   snmp_oids::supplyMaxCapacities, snmp_oids::alertSeverities}) {
+        for (const QString &oid :
+             {snmp_oids::supplyDescriptions, snmp_oids::supplyLevels, snmp_oids::supplyMaxCapacities,
+              snmp_oids::colorantValues, snmp_oids::alertSeverities}) {
             toolkit.programs[kWalkPrefix + oid] = timeout;
             toolkit.programs[v1Prefix + oid] = timeout;
         }
@@ -359,21 +402,42 @@ private Q_SLOTS:
         QVERIFY(nothing.logs.first().startsWith(QStringLiteral("[SNMP] running snmpwalk failed: ")));
     }
 
+    // Colour from what the printer calls its supplies and colorants, and
+    // from its words, never from how many supplies it has.
     void colourDecision_data()
     {
         QTest::addColumn<QString>("descriptions");
+        QTest::addColumn<QString>("colorants");
         QTest::addColumn<QStringList>("statusWords");
         QTest::addColumn<bool>("colour");
         QTest::newRow("two plain labels") << "a = STRING: \"Black\"\nb = STRING: \"Drum\"\n"
-                                          << QStringList{"Ready"} << false;
+                                          << "" << QStringList{"Ready"} << false;
         QTest::newRow("three plain labels") << "a = STRING: \"Black\"\nb = STRING: \"Drum\"\nc = STRING: \"Fuser\"\n"
-                                            << QStringList{"Ready"} << true;
-        QTest::newRow("one cyan label") << "a = STRING: \"Cyan Cartridge\"\n" << QStringList{"Ready"} << true;
-        QTest::newRow("colour in the status words") << "a = STRING: \"Black\"\n" << QStringList{"Magenta low"} << true;
+                                            << "" << QStringList{"Ready"} << false;
+        QTest::newRow("five monochrome supplies")
+            << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"Black Toner Cartridge\"\n"
+               "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"Drum Cartridge\"\n"
+               "iso.3.6.1.2.1.43.11.1.1.6.1.3 = STRING: \"Waste Toner Box\"\n"
+               "iso.3.6.1.2.1.43.11.1.1.6.1.4 = STRING: \"Fuser Unit\"\n"
+               "iso.3.6.1.2.1.43.11.1.1.6.1.5 = STRING: \"Transfer Belt\"\n"
+            << "iso.3.6.1.2.1.43.12.1.1.4.1.1 = STRING: \"black\"\n"
+            << QStringList{"Ready"} << false;
+        QTest::newRow("a photoconductor") << "a = STRING: \"Toner\"\nb = STRING: \"Photoconductor Unit\"\n"
+                                          << "" << QStringList{"Ready"} << false;
+        QTest::newRow("one cyan label") << "a = STRING: \"Cyan Cartridge\"\n"
+                                        << "" << QStringList{"Ready"} << true;
+        QTest::newRow("colorants name the colours") << "iso.3.6.1.2.1.43.11.1.1.6.1.1 = STRING: \"TK-5240K\"\n"
+                                                       "iso.3.6.1.2.1.43.11.1.1.6.1.2 = STRING: \"TK-5240C\"\n"
+                                                    << "iso.3.6.1.2.1.43.12.1.1.4.1.1 = STRING: \"black\"\n"
+                                                       "iso.3.6.1.2.1.43.12.1.1.4.1.2 = STRING: \"cyan\"\n"
+                                                    << QStringList{"Ready"} << true;
+        QTest::newRow("colour in the status words") << "a = STRING: \"Black\"\n"
+                                                    << "" << QStringList{"Magenta low"} << true;
     }
     void colourDecision()
     {
         QFETCH(QString, descriptions);
+        QFETCH(QString, colorants);
         QFETCH(QStringList, statusWords);
         QFETCH(bool, colour);
         FakeProbeToolkit toolkit;
@@ -381,6 +445,7 @@ private Q_SLOTS:
         toolkit.programs[kWalkPrefix + snmp_oids::supplyDescriptions] = FakeProbeToolkit::output(descriptions);
         toolkit.programs[kWalkPrefix + snmp_oids::supplyLevels] =
             FakeProbeToolkit::output(QStringLiteral("x = INTEGER: 5\n"));
+        toolkit.programs[kWalkPrefix + snmp_oids::colorantValues] = FakeProbeToolkit::output(colorants);
         Record target{{"status_text", test::textList(statusWords)}, {"attributes_text", test::textList({"Queued"})}};
         const Probed result = probe(toolkit, addressed(), {.target = target});
         QCOMPARE(result.friendly.value("is_color").toBool(), colour);

@@ -1,11 +1,13 @@
 // What the probe programs print on Windows and Linux, and how it is read.
 
 #include "printer_health/probe_parsing.h"
+#include "printer_health/supply_readings.h"
 #include "test_main.h"
 
 #include <QTest>
 
 using namespace quillmark::probe_parsing;
+using quillmark::namesColour;
 
 namespace {
 
@@ -221,7 +223,8 @@ private Q_SLOTS:
         QCOMPARE(reading.labels, (QStringList{"Black", "", "Yellow"}));
         QCOMPARE(reading.levels, (QList<int>{80, 40, 7}));
         QCOMPARE(reading.capacities, (QList<int>{100, kLevelUnknown, 14}));
-        QCOMPARE(normalizeLevels(reading.levels, reading.capacities), (QList<int>{80, 40, 50}));
+        // The second row has no capacity: its 40 is a share of nothing.
+        QCOMPARE(normalizeLevels(reading.levels, reading.capacities), (QList<int>{80, kLevelUnknown, 50}));
         // A level far beyond a tiny capacity is a full supply, not an overflow.
         QCOMPARE(normalizeLevels({2147483647, 1}, {1, 2147483647}), (QList<int>{100, 0}));
 
@@ -250,24 +253,37 @@ private Q_SLOTS:
         QVERIFY(reading.notes.contains(QStringLiteral("cut after %1 rows").arg(kMaxWalkRows)));
     }
 
+    // A level is its share of the supply's maximum capacity; without a
+    // capacity it is a count in units nobody told, and no percentage.
     void normalisation_data()
     {
         QTest::addColumn<QList<int>>("raw");
+        QTest::addColumn<QList<int>>("capacities");
         QTest::addColumn<QList<int>>("percent");
-        QTest::newRow("percentages; some remaining stays") << QList<int>{45, 80, -3} << QList<int>{45, 80, -3};
-        QTest::newRow("tenths") << QList<int>{450, 900} << QList<int>{45, 90};
-        QTest::newRow("tenths round half away") << QList<int>{455, 1000} << QList<int>{46, 100};
-        QTest::newRow("scaled to the largest") << QList<int>{2000, 500} << QList<int>{100, 25};
-        QTest::newRow("scaled, rounded") << QList<int>{3000, 1005} << QList<int>{100, 34};
-        QTest::newRow("no limit, unknown, some remaining") << QList<int>{-1, -2, -3} << QList<int>{-1, -2, -3};
-        QTest::newRow("other negatives are unknown") << QList<int>{-7, 50} << QList<int>{-2, 50};
-        QTest::newRow("one absurd maximum is unknown") << QList<int>{80, 45, 2147483647} << QList<int>{80, 45, -2};
+        QTest::newRow("percentages; some remaining stays")
+            << QList<int>{45, 80, -3} << QList<int>{100, 100, -2} << QList<int>{45, 80, -3};
+        QTest::newRow("out of 1000") << QList<int>{450, 900} << QList<int>{1000, 1000} << QList<int>{45, 90};
+        QTest::newRow("rounded half away") << QList<int>{455, 1000} << QList<int>{1000, 1000} << QList<int>{46, 100};
+        QTest::newRow("each of its own capacity")
+            << QList<int>{2000, 500, 17500} << QList<int>{2000, 2000, 25000} << QList<int>{100, 25, 70};
+        QTest::newRow("beyond the capacity is full") << QList<int>{120} << QList<int>{100} << QList<int>{100};
+        QTest::newRow("no limit, unknown, some remaining")
+            << QList<int>{-1, -2, -3} << QList<int>{-2, -2, -2} << QList<int>{-1, -2, -3};
+        QTest::newRow("other negatives are unknown")
+            << QList<int>{-7, 50} << QList<int>{100, 100} << QList<int>{-2, 50};
+        QTest::newRow("capacity unknown (-2)") << QList<int>{9, 60} << QList<int>{-2, 100} << QList<int>{-2, 60};
+        QTest::newRow("capacity other (-1)") << QList<int>{100} << QList<int>{-1} << QList<int>{-2};
+        QTest::newRow("capacity 0") << QList<int>{0, -3} << QList<int>{0, 0} << QList<int>{-2, -3};
+        QTest::newRow("no capacity walked") << QList<int>{450, 900} << QList<int>{} << QList<int>{-2, -2};
+        QTest::newRow("an absurd level without a capacity")
+            << QList<int>{80, 45, 2147483647} << QList<int>{100, 100, -2} << QList<int>{80, 45, -2};
     }
     void normalisation()
     {
         QFETCH(QList<int>, raw);
+        QFETCH(QList<int>, capacities);
         QFETCH(QList<int>, percent);
-        QCOMPARE(normalizeLevels(raw), percent);
+        QCOMPARE(normalizeLevels(raw, capacities), percent);
     }
 
     void specialLevels()
@@ -285,8 +301,8 @@ private Q_SLOTS:
         QVERIFY(!jam.colour);
         QVERIFY(scanAlerts(QStringLiteral("Cyan cartridge low")).colour);
         QVERIFY(!scanAlerts(QStringLiteral("  ")).jam);
-        QVERIFY(labelsNameColour({QStringLiteral("Black"), QStringLiteral("CMYK imaging unit")}));
-        QVERIFY(!labelsNameColour({QStringLiteral("Black Toner"), QStringLiteral("Drum Unit")}));
+        QVERIFY(namesColour(QStringList{QStringLiteral("Black"), QStringLiteral("CMYK imaging unit")}));
+        QVERIFY(!namesColour(QStringList{QStringLiteral("Black Toner"), QStringLiteral("Drum Unit")}));
     }
 
     void shortened()

@@ -135,6 +135,26 @@ private Q_SLOTS:
         QCOMPARE(text, expected);
     }
 
+    // The health check's reading: a percentage or none, and a name for every
+    // supply the device leaves unnamed (in the device's order).
+    void suppliesReadAsTheHealthCheckReadsThem()
+    {
+        const QList<SupplyLevel> markers{{{}, 60, "#00FFFF", 15},
+                                         {{}, 30, {}, -1},
+                                         {"Waste", -3, {}, -1},
+                                         {"Drum", -2, {}, -1},
+                                         {{}, 150, "#000000", 10}};
+        const QueueMetrics queue = queueMetricsOf("P", recordWith("P", 0, {"Ready"}, 0), markers);
+        QStringList shown;
+        for (const SupplyLevel &supply : queue.supplies)
+            shown << supply.name + QLatin1Char(' ') + QString::number(supply.level);
+        QCOMPARE(shown, (QStringList{"Cyan 60", "Supply #2 30", "Black 100"}));
+        const QString text = metricsExposition(MetricsSnapshot{true, {queue}});
+        QVERIFY(
+            text.contains(QStringLiteral("quillmark_supply_level_percent{printer=\"P\",supply=\"Supply #2\"} 30\n")));
+        QVERIFY(!text.contains(QStringLiteral("supply=\"\"")));
+    }
+
     void schedulerDown()
     {
         DownSpooler spooler;

@@ -262,4 +262,28 @@ NewestJobs newestUnfinishedJobs(CupsConnection &connection, const std::string &p
     return newest;
 }
 
+std::vector<spooler::SupplyInfo> readMarkers(ipp_t *printer, std::size_t limit)
+{
+    ipp_attribute_t *levels = ippFindAttribute(printer, "marker-levels", IPP_TAG_INTEGER);
+    ipp_attribute_t *lowLevels = ippFindAttribute(printer, "marker-low-levels", IPP_TAG_INTEGER);
+    // (Any tag: a name or text with a language reads as well as one without.)
+    ipp_attribute_t *names = ippFindAttribute(printer, "marker-names", IPP_TAG_ZERO);
+    ipp_attribute_t *colours = ippFindAttribute(printer, "marker-colors", IPP_TAG_ZERO);
+    auto count = [](ipp_attribute_t *attribute) { return attribute ? std::size_t(ippGetCount(attribute)) : 0; };
+    auto integerAt = [&count](ipp_attribute_t *attribute, std::size_t index, int fallback) {
+        return index < count(attribute) ? ippGetInteger(attribute, int(index)) : fallback;
+    };
+    std::vector<spooler::SupplyInfo> supplies;
+    const std::size_t total = std::min(std::max(count(levels), count(names)), limit);
+    for (std::size_t i = 0; i < total; ++i) {
+        spooler::SupplyInfo supply;
+        supply.name = i < count(names) ? text(names, int(i)) : std::string();
+        supply.level = integerAt(levels, i, -2);
+        supply.colour = i < count(colours) ? text(colours, int(i)) : std::string();
+        supply.lowLevel = integerAt(lowLevels, i, -1);
+        supplies.push_back(std::move(supply));
+    }
+    return supplies;
+}
+
 } // namespace quillmark::cups

@@ -6,6 +6,7 @@
 // libcups; each call blocks on the connection it is given.
 
 #include "platform/cups/cups_connection.h"
+#include "platform/spooler/spooler_backend.h"
 
 #include <cstddef>
 #include <cups/ipp.h>
@@ -101,5 +102,12 @@ inline constexpr std::size_t kMaxCountedJobs = 100000;
 NewestJobs newestUnfinishedJobs(CupsConnection &connection, const std::string &printer, std::size_t limit);
 // The jobs of an answer: one attribute group each, one after another.
 std::vector<JobAttributes> readJobs(ipp_t *response, std::size_t limit);
+
+// The supplies of a printer's answer (marker-levels, marker-names,
+// marker-colors, marker-low-levels), paired by their place, at most `limit`:
+// one per level, so a level keeps its place when the device names none of its
+// supplies; a name without a level is a supply of unknown level. Names and
+// colours are read with or without a language.
+std::vector<spooler::SupplyInfo> readMarkers(ipp_t *printer, std::size_t limit);
 
 } // namespace quillmark::cups

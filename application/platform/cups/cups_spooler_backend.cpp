@@ -146,24 +146,9 @@ PrinterQuery CupsSpoolerBackend::queryPrinter(const std::string &name, bool with
 std::vector<SupplyInfo> CupsSpoolerBackend::supplies(const std::string &name)
 {
     ipp_t *message = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
-    requestAttributes(message, {"marker-names", "marker-levels", "marker-colors"});
+    requestAttributes(message, {"marker-names", "marker-levels", "marker-colors", "marker-low-levels"});
     IppPtr response(request(message));
-    std::vector<SupplyInfo> supplies;
-    if (!response)
-        return supplies;
-    ipp_attribute_t *names = ippFindAttribute(response.get(), "marker-names", IPP_TAG_ZERO);
-    ipp_attribute_t *levels = ippFindAttribute(response.get(), "marker-levels", IPP_TAG_INTEGER);
-    ipp_attribute_t *colours = ippFindAttribute(response.get(), "marker-colors", IPP_TAG_ZERO);
-    for (int i = 0; names && i < ippGetCount(names); ++i) {
-        SupplyInfo supply;
-        supply.name = text(names, i);
-        if (levels && i < ippGetCount(levels))
-            supply.level = ippGetInteger(levels, i);
-        if (colours && i < ippGetCount(colours))
-            supply.colour = text(colours, i);
-        supplies.push_back(supply);
-    }
-    return supplies;
+    return response ? readMarkers(response.get(), spooler::kMaxSupplies) : std::vector<SupplyInfo>{};
 }
 
 } // namespace quillmark::cups

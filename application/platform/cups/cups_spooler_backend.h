@@ -24,8 +24,8 @@ public:
     std::vector<std::string> enumeratePrinters() override;
     std::optional<std::string> defaultPrinter() override;
     spooler::PrinterQuery queryPrinter(const std::string &name, bool withJobs) override;
-    // The queue's marker-names, marker-levels and marker-colors, which the
-    // scheduler learns from the printer while it prints.
+    // The queue's markers (readMarkers), which the scheduler learns from the
+    // printer while it prints.
     std::vector<spooler::SupplyInfo> supplies(const std::string &name) override;
 
 private:

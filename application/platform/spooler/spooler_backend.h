@@ -6,6 +6,7 @@
 // Calls may block (a network queue can take seconds): callers run them on a
 // worker thread, one call at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,10 +48,14 @@ inline constexpr int kMaxJobs = 1000;
 
 // One supply as the print system reports it (IPP marker attributes).
 struct SupplyInfo {
-    std::string name;
-    int level = -1;     // 0..100; negative: unknown
+    std::string name;   // empty when the device gives none
+    int level = -1;     // 0..100; -1 unavailable, -2 unknown, -3 some remaining
     std::string colour; // "#RRGGBB" or "none"/"" when not given
+    int lowLevel = -1;  // the device's own low mark (marker-low-levels); -1 when not given
 };
+
+// At most this many supplies are read of one printer.
+inline constexpr std::size_t kMaxSupplies = 100;
 
 struct PrinterQuery {
     enum class Outcome {
