@@ -453,8 +453,11 @@ private Q_SLOTS:
         QCOMPARE(option("sides").current, QStringLiteral("two-sided-long-edge"));
         QFile saved(lpoptionsFile());
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY2(saved.readAll().contains("Dest " + kQueue.toUtf8() + " sides=two-sided-long-edge"),
+        const QByteArray lpoptions = saved.readAll();
+        QVERIFY2(lpoptions.contains("Dest " + kQueue.toUtf8() + " sides=two-sided-long-edge"),
                  "the choice is not in the user's lpoptions");
+        // Saving options pins no default printer of the user's.
+        QVERIFY2(!lpoptions.contains("Default "), lpoptions.constData());
 
         // Cancelled, nothing changes.
         QCoro::Task<PropertiesResult> cancelling = openPrinterProperties(*m_service, kQueue, &parent);

@@ -335,6 +335,15 @@ void CupsPrintBackend::saveQueueDefaults(const std::string &printer, const std::
     }
     for (const auto &[name, value] : values)
         dest->num_options = cupsAddOption(name.c_str(), value.c_str(), dest->num_options, &dest->options);
+    // The list marks the print system's default as the default too; written
+    // back, that would pin it as the user's own ("Default" in lpoptions), and
+    // a later change of the system's default would pass the user by. Only a
+    // default the user chose (one that differs from the system's) is kept.
+    const char *systemDefault = cupsGetDefault2(http);
+    const std::string systemDefaultName = systemDefault ? systemDefault : "";
+    for (int i = 0; i < count; ++i)
+        if (dests[i].is_default && (systemDefaultName.empty() || systemDefaultName == dests[i].name))
+            dests[i].is_default = 0;
     m_connection.progressed();
     if (cupsSetDests2(http, count, dests) != 0) {
         m_connection.checkAnswered(http);
