@@ -31,6 +31,16 @@ namespace quillmark {
 
 namespace {
 
+// The entry with `id` in a non-empty list, else its first.
+template <typename Entry>
+Entry byIdOrFirst(const QList<Entry> &entries, const QString &id)
+{
+    for (const Entry &entry : entries)
+        if (!id.isEmpty() && entry.id == id)
+            return entry;
+    return entries.first();
+}
+
 QLabel *whiteText(const QString &text, QWidget *parent)
 {
     QLabel *label = ui::makeLabel(text, 16, QFont::Medium, Qt::white, parent);
@@ -249,10 +259,12 @@ QCoro::Task<> PrintingScreen::_fetchWindowsCapabilities()
         if (!self || fetch != m_capabilityFetch)
             co_return;
         _capabilities = result;
+        // As every print dialog does: the printer's default (the user's
+        // saved one first), else the first it lists.
         if (result && !result->paperSizes.isEmpty())
-            _selectedPaperSize = result->paperSizes.first();
+            _selectedPaperSize = byIdOrFirst(result->paperSizes, result->defaultPaperSize);
         if (result && !result->paperSources.isEmpty())
-            _selectedPaperSource = result->paperSources.first();
+            _selectedPaperSource = byIdOrFirst(result->paperSources, result->defaultPaperSource);
         m_options.orientation = PageOrientation::portrait;
     } catch (...) {
         if (!self || fetch != m_capabilityFetch)

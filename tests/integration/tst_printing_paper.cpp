@@ -8,6 +8,7 @@
 #include "Print/platform_settings.h"
 #include "Print/print_status_dialog.h"
 #include "Print/standard_actions_card.h"
+#include "base/blocking_wait.h"
 #include "pdf_files.h"
 #include "platform/cups/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
@@ -18,6 +19,8 @@
 #include "ui/app_theme.h"
 #include "ui/neu_toggle.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -148,6 +151,32 @@ private Q_SLOTS:
         QTRY_VERIFY(screen().jobListsReceived() > 0);
         QVERIFY(!screen().noSelectionText()->isVisible());
         QVERIFY(!screen().emptyState()->isVisible());
+    }
+
+    // The page starts from the printer's defaults, as every print dialog
+    // does: the printer's own size at first (Letter for the simulated
+    // printer, which lists its 3 x 5" cards first), the user's saved one
+    // once there is one; a print that changes nothing asks for it.
+    void aPrintStartsFromThePrintersDefaults()
+    {
+        openOnTestQueue();
+        QCOMPARE(screen().selectedPaperSize()->id, QStringLiteral("na_letter_8.5x11in"));
+        QVERIFY(screen().capabilities()->paperSizes.first().id != QLatin1String("na_letter_8.5x11in"));
+        const QString pdf = newPdf(QStringLiteral("defaults"), 1);
+        QVERIFY(choosePdf(screen(), pdf));
+        card()->printButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(notice(screen()), QStringLiteral("PDF sent to printer successfully!"), 10000);
+        QMap<QString, QString> job;
+        QVERIFY(!pagesPrinted(pdf, &job).isEmpty());
+        QVERIFY2(job.value("media-col").contains("media-size={x-dimension=21590 y-dimension=27940}"),
+                 qPrintable(job.value("media-col")));
+
+        blockingWait(
+            m_service->savePrinterDefaults(kQueue, {{QStringLiteral("media"), QStringLiteral("iso_a4_210x297mm")}}));
+        m_page.reset();
+        openOnTestQueue();
+        QCOMPARE(screen().selectedPaperSize()->id, QStringLiteral("iso_a4_210x297mm"));
+        QFile::remove(QDir::homePath() + QStringLiteral("/.cups/lpoptions"));
     }
 
     // A blank page range prints every page, "1-3, 5" those pages.

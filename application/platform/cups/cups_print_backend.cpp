@@ -273,6 +273,8 @@ std::optional<Capabilities> CupsPrintBackend::capabilities(const std::string &pr
     capabilities.sizes = paperSizes(http, destination);
     capabilities.sources = supportedChoices(http, destination, "media-source");
     capabilities.types = supportedChoices(http, destination, "media-type");
+    capabilities.defaultSize = currentValue(http, destination, "media");
+    capabilities.defaultSource = currentValue(http, destination, "media-source");
     ipp_attribute_t *resolutions =
         cupsFindDestSupported(http, destination.dest, destination.info, "printer-resolution");
     for (int i = 0; resolutions && i < ippGetCount(resolutions) && i < int(kMaxEntries); ++i) {

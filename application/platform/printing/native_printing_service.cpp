@@ -156,6 +156,8 @@ QCoro::Task<std::optional<PrinterCapabilities>> NativePrintingService::printerCa
                 capabilities.paperSizes.append({fromUtf8(size.id), fromUtf8(size.name), size.widthMm, size.heightMm});
             capabilities.paperSources = toChoices(found->sources);
             capabilities.mediaTypes = toChoices(found->types);
+            capabilities.defaultPaperSize = fromUtf8(found->defaultSize);
+            capabilities.defaultPaperSource = fromUtf8(found->defaultSource);
             for (const auto &[x, y] : found->resolutions)
                 capabilities.resolutions.append({x, y});
             return capabilities;

@@ -59,6 +59,10 @@ struct Capabilities {
     std::vector<ChoiceEntry> sources;
     std::vector<ChoiceEntry> types;
     std::vector<std::pair<int, int>> resolutions; // x, y dots per inch
+    // What a print uses when it names none: the user's saved default, else
+    // the printer's own; empty when neither is known.
+    std::string defaultSize;
+    std::string defaultSource;
 };
 
 // One option of a queue a user may choose a default for.

@@ -98,6 +98,10 @@ struct PrinterCapabilities {
     QList<MediaChoice> paperSources;
     QList<MediaChoice> mediaTypes;
     QList<PrintResolution> resolutions;
+    // The ids a print uses when it names none (the user's saved default, else
+    // the printer's); empty when not known.
+    QString defaultPaperSize;
+    QString defaultPaperSource;
     bool operator==(const PrinterCapabilities &) const = default;
 };
 
