@@ -195,8 +195,11 @@ void NeuSelect::setEntries(const QList<Entry> &entries)
     const QVariant kept = value();
     const QSignalBlocker quiet(this);
     clear();
-    for (const Entry &entry : entries)
+    for (const Entry &entry : entries) {
         addItem(entry.label, entry.value);
+        if (!entry.toolTip.isEmpty())
+            setItemData(count() - 1, entry.toolTip, Qt::ToolTipRole);
+    }
     setValue(kept);
 }
 

@@ -106,6 +106,7 @@ public:
     struct Entry {
         QVariant value;
         QString label;
+        QString toolTip = {}; // more about the entry, shown over it in the open list
     };
 
     explicit NeuSelect(const QString &hint, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "Print/platform_settings.h"
 
 #include "Print/print_choices.h"
+#include "platform/printing/paper_names.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 
@@ -229,7 +230,10 @@ void PlatformSettings::setValues(const PlatformSettingsValues &values)
     for (Field field : {Field::paperSize, Field::paperSource, Field::alignment})
         ui::setShown(m_tiles[field], printerChoices);
     if (printerChoices) {
-        m_selects[Field::paperSize]->setEntries(entriesOf(values.capabilities->paperSizes));
+        QList<NeuSelect::Entry> sizes;
+        for (const PaperSize &size : values.capabilities->paperSizes)
+            sizes.append({size.id, size.name, paperSizeDimensions(size.id, size.widthMm, size.heightMm)});
+        m_selects[Field::paperSize]->setEntries(sizes);
         m_selects[Field::paperSource]->setEntries(entriesOf(values.capabilities->paperSources));
     }
     m_selects[Field::paperSize]->setValue(values.paperSize ? QVariant(values.paperSize->id) : QVariant());

@@ -3,11 +3,13 @@
 
 #include "Print/JobsList.h"
 #include "platform/cups/cups_job_mapping.h"
+#include "platform/printing/paper_names.h"
 #include "platform/printing/print_options.h"
 #include "platform/printing/print_records.h"
 #include "platform/spooler/spooler_bits.h"
 #include "test_main.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quillmark;
@@ -102,6 +104,66 @@ private Q_SLOTS:
                                         << "Page numbers start at 1: \"0-0\".";
         QTest::newRow("backwards") << "1, 3-1"
                                    << "\"3-1\" runs backwards. Write the lower page first, like \"1-3\".";
+    }
+
+    // Paper sizes read as their names; what the print system names already
+    // stays, its bare dimensions give way to the size's own name.
+    void paperSizeNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("dimensions");
+        QTest::newRow("A4") << "iso_a4_210x297mm"
+                            << "210 x 297 mm"
+                            << "A4"
+                            << "210 x 297 mm";
+        QTest::newRow("Letter, inch mark") << "na_letter_8.5x11in"
+                                           << "8.5 x 11 \""
+                                           << "Letter"
+                                           << "8.5 x 11 in";
+        QTest::newRow("envelope") << "na_number-10_4.125x9.5in"
+                                  << "4.125 x 9.5 in"
+                                  << "Envelope #10"
+                                  << "4.13 x 9.5 in";
+        QTest::newRow("index card, borderless") << "na_index-3x5_3x5in_borderless"
+                                                << "3 x 5\" (Borderless)"
+                                                << "Index Card 3 x 5 (Borderless)"
+                                                << "3 x 5 in";
+        QTest::newRow("C5 envelope") << "iso_c5_162x229mm"
+                                     << "162 x 229 mm"
+                                     << "C5 Envelope"
+                                     << "162 x 229 mm";
+        QTest::newRow("JIS B5") << "jis_b5_182x257mm"
+                                << "182x257mm"
+                                << "JIS B5"
+                                << "182 x 257 mm";
+        QTest::newRow("a name stays") << "iso_a4_210x297mm"
+                                      << "A4 (Plain)"
+                                      << "A4 (Plain)"
+                                      << "210 x 297 mm";
+        QTest::newRow("no name given") << "om_small-photo_100x150mm"
+                                       << ""
+                                       << "Small Photo"
+                                       << "100 x 150 mm";
+        QTest::newRow("unknown family") << "custom_max_8.5x14in"
+                                        << "8.5 x 14 in"
+                                        << "Max"
+                                        << "215.9 x 355.6 mm";
+    }
+    void paperSizeNames()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, given);
+        QFETCH(QString, name);
+        QFETCH(QString, dimensions);
+        QCOMPARE(paperSizeName(id, given), name);
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("_([\\d.]+)x([\\d.]+)(mm|in)")).match(id);
+        QVERIFY(size.hasMatch());
+        const double unit = size.captured(3) == QLatin1String("in") ? 25.4 : 1.0;
+        QCOMPARE(paperSizeDimensions(id, size.captured(1).toDouble() * unit, size.captured(2).toDouble() * unit),
+                 dimensions);
     }
 
     // A range is held to the document's pages: a span past the end would

@@ -4,6 +4,7 @@
 #include "base/logging.h"
 #include "base/utf8_text.h"
 #include "platform/printing/job_streams.h"
+#include "platform/printing/paper_names.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
@@ -146,22 +147,23 @@ QCoro::Task<bool> NativePrintingService::cancelJob(QString printer, int jobId)
 
 QCoro::Task<std::optional<PrinterCapabilities>> NativePrintingService::printerCapabilities(QString printer)
 {
-    auto reading = m_worker->run(
-        [printer = printer.toStdString()](printing::PrintBackend &backend) -> std::optional<PrinterCapabilities> {
-            const std::optional<printing::Capabilities> found = backend.capabilities(printer);
-            if (!found)
-                return std::nullopt;
-            PrinterCapabilities capabilities;
-            for (const printing::SizeEntry &size : found->sizes)
-                capabilities.paperSizes.append({fromUtf8(size.id), fromUtf8(size.name), size.widthMm, size.heightMm});
-            capabilities.paperSources = toChoices(found->sources);
-            capabilities.mediaTypes = toChoices(found->types);
-            capabilities.defaultPaperSize = fromUtf8(found->defaultSize);
-            capabilities.defaultPaperSource = fromUtf8(found->defaultSource);
-            for (const auto &[x, y] : found->resolutions)
-                capabilities.resolutions.append({x, y});
-            return capabilities;
-        });
+    auto reading = m_worker->run([printer = printer.toStdString()](
+                                     printing::PrintBackend &backend) -> std::optional<PrinterCapabilities> {
+        const std::optional<printing::Capabilities> found = backend.capabilities(printer);
+        if (!found)
+            return std::nullopt;
+        PrinterCapabilities capabilities;
+        for (const printing::SizeEntry &size : found->sizes)
+            capabilities.paperSizes.append({fromUtf8(size.id), paperSizeName(fromUtf8(size.id), fromUtf8(size.name)),
+                                            size.widthMm, size.heightMm});
+        capabilities.paperSources = toChoices(found->sources);
+        capabilities.mediaTypes = toChoices(found->types);
+        capabilities.defaultPaperSize = fromUtf8(found->defaultSize);
+        capabilities.defaultPaperSource = fromUtf8(found->defaultSource);
+        for (const auto &[x, y] : found->resolutions)
+            capabilities.resolutions.append({x, y});
+        return capabilities;
+    });
     co_return co_await answerOf(std::move(reading));
 }
 
@@ -169,9 +171,13 @@ QCoro::Task<QList<PrinterOption>> NativePrintingService::printerOptions(QString 
 {
     auto reading = m_worker->run([printer = printer.toStdString()](printing::PrintBackend &backend) {
         QList<PrinterOption> options;
-        for (const printing::QueueOption &option : backend.queueOptions(printer))
-            options.append(
-                {fromUtf8(option.name), fromUtf8(option.label), toChoices(option.choices), fromUtf8(option.current)});
+        for (const printing::QueueOption &option : backend.queueOptions(printer)) {
+            QList<MediaChoice> choices = toChoices(option.choices);
+            if (option.name == "media")
+                for (MediaChoice &choice : choices)
+                    choice.name = paperSizeName(choice.id, choice.name);
+            options.append({fromUtf8(option.name), fromUtf8(option.label), choices, fromUtf8(option.current)});
+        }
         return options;
     });
     co_return co_await answerOf(std::move(reading));
