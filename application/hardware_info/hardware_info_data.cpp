@@ -123,6 +123,16 @@ double usedPercent(double total, double free)
     return (total - free) / total * 100.0;
 }
 
+// A disk's share in use as df shows it: what files take, of what they take
+// and what users may still write (the blocks kept for the system count as
+// neither). Without the used figure, the share of the total.
+double diskUsedPercent(double total, double available, std::optional<double> used)
+{
+    if (used && *used >= 0 && *used + available > 0)
+        return *used / (*used + available) * 100.0;
+    return usedPercent(total, available);
+}
+
 } // namespace
 
 InfoGroup::InfoGroup(const QStringList &labels)
@@ -296,8 +306,11 @@ PassFigures applySnapshot(HardwareInfoData &data, const QJsonObject &snapshot)
     const double diskTotal = numberOr(snapshot, "DiskTotal", 0);
     const double diskFree = numberOr(snapshot, "DiskFree", 0);
     figures.storageTotal = diskTotal;
-    if (diskTotal > 0)
-        figures.diskPercent = usedPercent(diskTotal, diskFree);
+    if (diskTotal > 0) {
+        const QJsonValue used = snapshot.value(QLatin1String("DiskUsed"));
+        figures.diskPercent =
+            diskUsedPercent(diskTotal, diskFree, used.isDouble() ? std::optional(used.toDouble()) : std::nullopt);
+    }
 
     appendToHistory(data.cpuHistory, figures.cpuPercent);
     appendToHistory(data.memoryHistory, figures.memoryPercent);
@@ -332,7 +345,7 @@ PassFigures applyFallback(HardwareInfoData &data, const FallbackFacts &facts)
     const double diskTotal = facts.diskTotal ? facts.diskTotal->value_or(0) : 0;
     figures.storageTotal = diskTotal;
     if (facts.diskFree && diskTotal > 0)
-        figures.diskPercent = usedPercent(diskTotal, facts.diskFree->value_or(0));
+        figures.diskPercent = diskUsedPercent(diskTotal, facts.diskFree->value_or(0), facts.diskUsed);
 
     if (facts.system) {
         const FallbackFacts::System &system = *facts.system;

@@ -5,8 +5,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -99,7 +102,7 @@ private Q_SLOTS:
         const Run json = runCli({QStringLiteral("hwinfo"), QStringLiteral("--json")});
         QCOMPARE(json.exitCode, 0);
         const QJsonObject snapshot = QJsonDocument::fromJson(json.out.toUtf8()).object();
-        QCOMPARE(snapshot.size(), 45);
+        QCOMPARE(snapshot.size(), 46); // every property, and what files take of the disk
         QCOMPARE(snapshot.value(QStringLiteral("ComputerName")).toString(), QSysInfo::machineHostName());
         QVERIFY(json.out.startsWith(QStringLiteral("{\"CpuLoad\":"))); // in the script's order
 
@@ -109,6 +112,17 @@ private Q_SLOTS:
         for (const char *heading : {"\nSystem Performance\n", "\n  Memory Usage:", "\nOS Info\n"})
             QVERIFY2(text.out.contains(QLatin1String(heading)), qPrintable(text.out));
         QVERIFY(!text.out.contains(QStringLiteral("N/A")));
+
+        // The disk in use as df reads it: the blocks kept for the system are
+        // neither used nor free for users.
+        struct statvfs root {};
+        QCOMPARE(statvfs("/", &root), 0);
+        const double used = double(root.f_blocks - root.f_bfree);
+        const double df = used / (used + double(root.f_bavail)) * 100.0;
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QStringLiteral("Disk Usage \\(/\\):\\s+([\\d.]+)%")).match(text.out);
+        QVERIFY2(shown.hasMatch(), qPrintable(text.out));
+        QVERIFY2(qAbs(shown.captured(1).toDouble() - df) < 0.2, qPrintable(shown.captured(0)));
     }
 
     void hwinfoWatchKeepsSampling()
@@ -125,7 +139,7 @@ private Q_SLOTS:
         const QList<QByteArray> samples = lines.trimmed().split('\n');
         QCOMPARE(samples.size(), 2);
         for (const QByteArray &sample : samples)
-            QCOMPARE(QJsonDocument::fromJson(sample).object().size(), 45);
+            QCOMPARE(QJsonDocument::fromJson(sample).object().size(), 46);
     }
 };
 

@@ -174,6 +174,13 @@ private Q_SLOTS:
                                      << "N/A"
                                      << "N/A"
                                      << "N/A";
+        // As df reads it: the blocks kept for the system are neither used nor available.
+        QTest::newRow("DiskUsed given") << R"({"CpuLoad":1,"DiskTotal":100,"DiskFree":50,"DiskUsed":40})"
+                                        << "1.0%"
+                                        << "N/A"
+                                        << "N/A"
+                                        << "44.4%"
+                                        << "0.00 GB";
         QTest::newRow("DiskTotal absent") << R"({"CpuLoad":1})"
                                           << "1.0%"
                                           << "N/A"

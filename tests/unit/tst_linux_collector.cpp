@@ -118,7 +118,7 @@ LinuxSystemEnvironment fixtureEnvironment(const QString &root)
     };
     environment.machine = [] { return QStringLiteral("not-read"); };
     environment.diskSpace = [](const QString &) {
-        return std::optional<LinuxSystemEnvironment::DiskSpace>({512110190592.0, 128027547648.0});
+        return std::optional<LinuxSystemEnvironment::DiskSpace>({512110190592.0, 128027547648.0, 358477133824.0});
     };
     environment.pciIdFiles = {root + QStringLiteral("/usr/share/misc/pci.ids")};
     return environment;
@@ -209,6 +209,7 @@ private Q_SLOTS:
             {"GpuDriver", "i915 6.1.0-18-amd64"},
             {"DiskTotal", "512110190592"},
             {"DiskFree", "128027547648"},
+            {"DiskUsed", "358477133824"},
             {"SecureBoot", "Enabled"},
             {"TPM", "Present & Enabled"},
             {"Virtualization", "Enabled"},
@@ -238,7 +239,8 @@ private Q_SLOTS:
     {
         const QJsonObject &snapshot = m_laptopSnapshot;
         QStringList keys = snapshot.keys();
-        QStringList names = snapshotPropertyNames();
+        // And what files take of the disk, so its share in use reads as df's.
+        QStringList names = snapshotPropertyNames() + QStringList{QStringLiteral("DiskUsed")};
         keys.sort();
         names.sort();
         QCOMPARE(keys, names);
@@ -282,12 +284,13 @@ private Q_SLOTS:
 
         writeTree(empty.path(), {{"proc/meminfo", "MemTotal: 1024 kB\n"}});
         const QJsonObject snapshot = *LinuxSystemCollector(environment).collect();
-        QCOMPARE(snapshot.size(), 45);
+        QCOMPARE(snapshot.size(), 46); // every property, and DiskUsed
         QCOMPARE(text(snapshot, "CpuLoad"), QStringLiteral("0"));
         QCOMPARE(text(snapshot, "CpuName"), QStringLiteral("<null>"));
         QCOMPARE(text(snapshot, "TotalMemory"), QStringLiteral("1048576"));
         QCOMPARE(text(snapshot, "FreeMemory"), QStringLiteral("<null>"));
         QCOMPARE(text(snapshot, "DiskTotal"), QStringLiteral("<null>"));
+        QCOMPARE(text(snapshot, "DiskUsed"), QStringLiteral("<null>"));
         QCOMPARE(text(snapshot, "Motherboard"), QStringLiteral("Unknown"));
         QCOMPARE(text(snapshot, "LastBoot"), QStringLiteral("Unknown"));
         QCOMPARE(text(snapshot, "PrimaryIPv4"), QStringLiteral("Offline"));
@@ -387,6 +390,7 @@ private Q_SLOTS:
         struct statvfs root {};
         QCOMPARE(statvfs("/", &root), 0);
         QCOMPARE(snapshot.value("DiskTotal").toDouble(), double(root.f_blocks) * double(root.f_frsize));
+        QCOMPARE(snapshot.value("DiskUsed").toDouble(), double(root.f_blocks - root.f_bfree) * double(root.f_frsize));
 
         const QJsonObject second = *collector.collect();
         QVERIFY(second.value("CpuLoad").toDouble() >= 0 && second.value("CpuLoad").toDouble() <= 100);

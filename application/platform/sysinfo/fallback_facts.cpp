@@ -53,6 +53,7 @@ FallbackFacts readFallbackFacts()
     if (root.isValid()) {
         facts.diskTotal = std::optional<double>(double(root.bytesTotal()));
         facts.diskFree = std::optional<double>(double(root.bytesAvailable()));
+        facts.diskUsed = double(root.bytesTotal() - root.bytesFree());
     }
     facts.system = FallbackFacts::System{processorNames(), QSysInfo::prettyProductName(), QSysInfo::productVersion(),
                                          QSysInfo::currentCpuArchitecture(), QSysInfo::machineHostName()};

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -132,8 +133,9 @@ LinuxSystemEnvironment LinuxSystemEnvironment::system(const QString &root)
         struct statvfs space {};
         if (statvfs(QFile::encodeName(path).constData(), &space) != 0)
             return std::nullopt;
-        return DiskSpace{double(space.f_blocks) * double(space.f_frsize),
-                         double(space.f_bavail) * double(space.f_frsize)};
+        const double block = double(space.f_frsize);
+        return DiskSpace{double(space.f_blocks) * block, double(space.f_bavail) * block,
+                         double(space.f_blocks - std::min(space.f_bfree, space.f_blocks)) * block};
     };
     return environment;
 }
@@ -372,6 +374,7 @@ void LinuxSystemCollector::addMemoryAndDisk(QJsonObject &snapshot, const QByteAr
         disk = m_environment.diskSpace(m_environment.root);
     snapshot.insert(QStringLiteral("DiskTotal"), disk ? QJsonValue(disk->total) : QJsonValue());
     snapshot.insert(QStringLiteral("DiskFree"), disk ? QJsonValue(disk->free) : QJsonValue());
+    snapshot.insert(QStringLiteral("DiskUsed"), disk ? QJsonValue(disk->used) : QJsonValue());
 }
 
 void LinuxSystemCollector::addTimes(QJsonObject &snapshot, double uptime, const ProcStat &stat)

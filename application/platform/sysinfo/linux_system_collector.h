@@ -23,7 +23,8 @@ struct InterfaceAddress {
 struct LinuxSystemEnvironment {
     struct DiskSpace {
         double total = 0;
-        double free = 0;
+        double free = 0; // what users may still write
+        double used = 0; // what files take (total less all free blocks, reserved ones too)
     };
     QString root = QStringLiteral("/");
     std::function<QList<InterfaceAddress>()> ipv4Addresses;
@@ -50,6 +51,7 @@ struct LinuxSystemEnvironment {
 //   OS, Edition       PRETTY_NAME of os-release; Architecture: the machine (x86_64)
 //   InstallDate       the birth time of the root folder, else "Unknown"
 //   DiskTotal/Free    statvfs of "/" (free: what users may still write)
+//   DiskUsed          statvfs of "/": what files take, as df counts it
 //   Gpu, GpuDriver    the first DRM card: its PCI id named from pci.ids; the kernel
 //                     driver with its module version (else the kernel release)
 //   GpuVRAM           mem_info_vram_total where the driver reports it, else "Unknown"

@@ -30,6 +30,8 @@ struct FallbackFacts {
     // one whether it gave a value.
     std::optional<std::optional<double>> diskTotal;
     std::optional<std::optional<double>> diskFree;
+    std::optional<double> diskUsed; // what files take, reserved blocks not counted
+
     std::optional<System> system;
 };
 
