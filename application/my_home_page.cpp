@@ -33,6 +33,7 @@ namespace quillmark {
 
 namespace {
 constexpr int kTopShadeHeight = 6;
+constexpr int kQuickSetupIndex = 0; // Quick Setup, the first page: where printers are set up
 constexpr int kHealthPageIndex = 2; // Printer Health, the third page
 constexpr int kCompactWidth = 1200;
 constexpr int kCompactHeight = 800;
@@ -124,7 +125,7 @@ QWidget *MyHomePage::makePage(int index)
     // Position 5 holds the FAQ page while menu position 5 is "Settings": only a
     // page setting the notifier to 5 shows it.
     switch (index) {
-    case 0: {
+    case kQuickSetupIndex: {
         auto *quickSetup = new AutoInstallPage(_indexNotifier, m_registry);
         connect(quickSetup, &AutoInstallPage::checkHealthRequested, this, [this](const QString &queue) {
             QPointer<PrinterHealthPage> health = qobject_cast<PrinterHealthPage *>(page(kHealthPageIndex));
@@ -136,8 +137,11 @@ QWidget *MyHomePage::makePage(int index)
     }
     case 1:
         return new HardwareInfoPage(_indexNotifier, 1, m_registry);
-    case kHealthPageIndex:
-        return new PrinterHealthPage(m_registry);
+    case kHealthPageIndex: {
+        auto *health = new PrinterHealthPage(m_registry);
+        connect(health, &PrinterHealthPage::setUpPrinterRequested, this, [this] { tapMenuEntry(kQuickSetupIndex); });
+        return health;
+    }
     case 3:
         return new PrintingPaper(m_registry.get<PrintingService>());
     case kQueueIndex:

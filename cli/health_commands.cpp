@@ -389,6 +389,13 @@ int runHealth(const QStringList &arguments, Output &io)
             return refused;
     } else {
         blockingWait(model.loadPrinters());
+        // Nothing to check, and no verdict: said as the window says it.
+        if (model.noPrinterInstalled()) {
+            io.err << kProgram << " health: " << noPrinterInstalledText() << ". Set one up on Quillmark's Quick Setup "
+                   << "page, or find it with '" << kProgram << " discover' and add it with '" << kProgram
+                   << " add-printer'.\n";
+            return CouldNotCheck;
+        }
         target = model.selectedPrinter();
     }
     if (!asJson)

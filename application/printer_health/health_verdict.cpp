@@ -38,6 +38,16 @@ QString verdictMeaning(Verdict verdict)
     return QStringLiteral("all checks passed");
 }
 
+QString noPrinterInstalledText()
+{
+    return QStringLiteral("No printer is installed");
+}
+
+QString noPrinterInstalledAdvice()
+{
+    return QStringLiteral("Set one up on the Quick Setup page: it finds the printers on your network and adds them.");
+}
+
 std::optional<Verdict> verdictOfSeverity(const QString &severity)
 {
     if (severity == QLatin1String("ready"))

@@ -18,6 +18,11 @@ enum class Verdict { Health, Good, Critical };
 QString verdictText(Verdict verdict);
 // What a verdict means, in a few words ("all checks passed", …).
 QString verdictMeaning(Verdict verdict);
+// What every reader says when the print system has no printer installed:
+// there is nothing to check, so there is no verdict ("No printer is
+// installed"), and the way to set one up.
+QString noPrinterInstalledText();
+QString noPrinterInstalledAdvice();
 // The verdict of a friendly status' severity ("ready", "warning", "error");
 // none for another severity.
 std::optional<Verdict> verdictOfSeverity(const QString &severity);

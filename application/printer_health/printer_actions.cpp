@@ -25,6 +25,14 @@ PrinterActions::PrinterActions(PrinterAdmin &admin, PrinterHealthViewModel &mode
                                QObject *parent)
     : QObject(parent), m_admin(admin), m_model(model), m_printing(printing)
 {
+    connect(&m_model, &PrinterHealthViewModel::resultsCleared, this, &PrinterActions::forgetAnswer);
+}
+
+void PrinterActions::forgetAnswer()
+{
+    if (m_startingOwnCheck || m_message.isEmpty())
+        return;
+    setState(m_busy, QString());
 }
 
 void PrinterActions::setState(bool busy, const QString &message, bool failed)
@@ -38,8 +46,13 @@ void PrinterActions::setState(bool busy, const QString &message, bool failed)
 QCoro::Task<> PrinterActions::finishWith(QString queue, AdminOutcome outcome)
 {
     setState(false, outcome.message, !outcome.ok());
-    if (outcome.ok() && !m_model.isRunning())
-        co_await m_model.runHealthCheck(queue);
+    if (!outcome.ok() || m_model.isRunning())
+        co_return;
+    // The check starts (and drops the results before it) within this call.
+    m_startingOwnCheck = true;
+    QCoro::Task<> checking = m_model.runHealthCheck(queue);
+    m_startingOwnCheck = false;
+    co_await checking;
 }
 
 QCoro::Task<> PrinterActions::resume(QString queue)

@@ -18,8 +18,9 @@ class PrintingService;
 // Acting on the checked printer's queue from the health page: resume it,
 // cancel its stuck jobs after the user agrees, print the scheduler's test
 // page. Every call goes through the printer administration (off the UI
-// thread, bounded); what the scheduler answered stays in `message()` until
-// the next action, so it outlives the views a new check rebuilds.
+// thread, bounded); what the scheduler answered stays in `message()` through
+// the check the action starts itself, and goes with the results it followed:
+// when another run starts or another printer is chosen.
 class PrinterActions : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,9 @@ Q_SIGNALS:
 
 private:
     void setState(bool busy, const QString &message, bool failed = false);
+    // The results the answer followed are gone: so is the answer, unless
+    // the run that dropped them is the action's own check.
+    void forgetAnswer();
     // Shows how an admin call ended; after a change that worked, checks the
     // printer again so the verdict shows the change.
     QCoro::Task<> finishWith(QString queue, AdminOutcome outcome);
@@ -56,6 +60,7 @@ private:
     bool m_busy = false;
     QString m_message;
     bool m_failed = false;
+    bool m_startingOwnCheck = false;
 };
 
 // The actions row of the detail view for the checked queue: the buttons the

@@ -304,6 +304,8 @@ void PrinterHealthPage::build()
     m_column->setSpacing(16);
     m_column->addWidget(makeLabel(QStringLiteral("Printer Health"), 24, QFont::Bold, Qt::white));
     m_column->addWidget(buildControlPanel());
+    m_noPrinterPanel = buildNoPrinterPanel();
+    m_column->addWidget(m_noPrinterPanel);
     m_column->addStretch(1);
     m_scroller->setWidget(outer);
     auto *layout = new QVBoxLayout(this);
@@ -375,6 +377,11 @@ QWidget *PrinterHealthPage::buildControlPanel()
     m_progressMessage->setObjectName(QStringLiteral("progressMessage"));
     progress->addWidget(m_progressBar);
     progress->addWidget(m_progressMessage);
+    // Where the progress goes while a run is under way: that the printer
+    // chosen has no results yet (none of another printer's stand for it).
+    m_notCheckedNote = makeLabel(QString(), 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+    m_notCheckedNote->setObjectName(QStringLiteral("notCheckedNote"));
+    progress->addWidget(m_notCheckedNote, 0, Qt::AlignVCenter);
     runRow->addLayout(progress, 1);
     column->addLayout(runRow);
 
@@ -385,6 +392,30 @@ QWidget *PrinterHealthPage::buildControlPanel()
     auto *progressLayout = new QVBoxLayout(m_progressPanel);
     progressLayout->setContentsMargins(0, 4, 0, 0);
     progressLayout->setSpacing(6);
+    return panel;
+}
+
+QWidget *PrinterHealthPage::buildNoPrinterPanel()
+{
+    auto *panel = new ui::Card(ui::ThemeRole::Surface);
+    panel->setObjectName(QStringLiteral("noPrinterPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 20, 24, 22);
+    column->setSpacing(8);
+    column->addWidget(iconLabel(ui::icons::print, 56, ui::ThemeRole::Emblem), 0, Qt::AlignHCenter);
+    auto *title = makeLabel(noPrinterInstalledText(), 18, QFont::Bold, ui::ThemeRole::OnSurface);
+    title->setObjectName(QStringLiteral("noPrinterTitle"));
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    auto *advice = makeLabel(noPrinterInstalledAdvice(), 13, QFont::Normal, ui::ThemeRole::OnSurfaceMuted);
+    advice->setWordWrap(true);
+    advice->setAlignment(Qt::AlignHCenter);
+    column->addWidget(advice);
+    column->addSpacing(6);
+    auto *setUp = new ui::GradientButton(QStringLiteral("Set up a printer"), ui::icons::search);
+    setUp->setObjectName(QStringLiteral("setUpPrinter"));
+    connect(setUp, &QAbstractButton::clicked, this, &PrinterHealthPage::setUpPrinterRequested);
+    column->addWidget(setUp, 0, Qt::AlignHCenter);
+    panel->hide();
     return panel;
 }
 
@@ -410,16 +441,28 @@ void PrinterHealthPage::rebuild()
     const int selected = m_model->selectedPrinter() ? int(printers.indexOf(*m_model->selectedPrinter())) : -1;
     if (m_printerChoice->currentIndex() != selected)
         m_printerChoice->setCurrentIndex(selected);
-    m_printerChoice->setEnabled(!running);
+    m_printerChoice->setEnabled(!running && !printers.isEmpty());
+    m_printerChoice->setPlaceholderText(printers.isEmpty() ? QStringLiteral("No printer installed")
+                                                           : QStringLiteral("Select printer"));
     m_autoRun->setChecked(m_model->autoRunOnSelect());
+    // The button goes inert for the run: keyboard focus stays on the page
+    // (its shortcut works there) rather than move to the next button.
+    if (running && m_runButton->hasFocus())
+        setFocus();
     m_runButton->setEnabled(!running);
     m_progressBar->setVisible(running);
     m_progressMessage->setVisible(running);
     m_progressBar->setValue(int(m_model->progress() * 1000));
     m_progressMessage->setText(m_model->progressMessage());
+    const bool notChecked =
+        !running && m_model->selectedPrinter() && !m_model->diagnosticsSummary() && !m_model->errorMessage();
+    m_notCheckedNote->setText(
+        notChecked ? QStringLiteral("%1 has not been checked yet.").arg(*m_model->selectedPrinter()) : QString());
+    m_notCheckedNote->setVisible(notChecked);
 
     rebuildProgress();
     rebuildError();
+    ui::setShown(m_noPrinterPanel, !running && m_model->noPrinterInstalled());
     rebuildResults();
 
     // Opening the page checks the selected printer once, when nothing has run yet.

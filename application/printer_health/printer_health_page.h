@@ -49,7 +49,8 @@ struct HealthPageTimings {
 
 // The Printer Health page: pick a printer, run the check (button, Ctrl+S,
 // the 5-minute timer, selection with Auto-run), follow its steps, and read the
-// verdict, the summary of failed steps and the friendly details.
+// verdict, the summary of failed steps and the friendly details. With no
+// printer installed it says so and leads to setting one up.
 class PrinterHealthPage : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +74,8 @@ public:
     QProgressBar *progressBar() const { return m_progressBar; }
     QWidget *progressPanel() const { return m_progressPanel; }
     QWidget *errorPanel() const { return m_errorPanel; }
+    // What the page shows when no printer is installed; hidden otherwise.
+    QWidget *noPrinterPanel() const { return m_noPrinterPanel; }
     QWidget *resultsPanel() const { return m_resultsPanel; }
     QWidget *metricPills() const { return m_pills; }
     PrinterHealthSummaryCard *summaryCard() const { return m_summaryCard; }
@@ -92,6 +95,10 @@ public:
     // A tap on the metric pills.
     void tapMetricPills();
 
+Q_SIGNALS:
+    // The user asked to set a printer up (the Quick Setup page does that).
+    void setUpPrinterRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -100,6 +107,7 @@ private:
     void makeActions(PrinterAdmin *admin, PrintingService *printing);
     void build();
     QWidget *buildControlPanel();
+    QWidget *buildNoPrinterPanel();
     void rebuild();
     void rebuildProgress();
     void rebuildError();
@@ -135,10 +143,12 @@ private:
     ui::GradientButton *m_runButton = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressMessage = nullptr;
+    QLabel *m_notCheckedNote = nullptr;
     QWidget *m_progressPanel = nullptr;
     QList<QWidget *> m_stepRows; // the checklist's rows, in step order
     QStringList m_stepRowIds;
     QWidget *m_errorPanel = nullptr;
+    QWidget *m_noPrinterPanel = nullptr;
     QWidget *m_resultsPanel = nullptr;
     QWidget *m_pills = nullptr;
     PrinterHealthSummaryCard *m_summaryCard = nullptr;

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 namespace quillmark {
 
@@ -55,16 +56,8 @@ void PrinterHealthViewModel::setSnmpCommunities(const QStringList &communities)
 QCoro::Task<> PrinterHealthViewModel::loadPrinters()
 {
     try {
-        m_printers = co_await m_spooler.listPrinters();
-        const std::optional<QString> defaultPrinter = co_await m_spooler.getDefaultPrinterName();
-        if (m_preferredPrinter && m_printers.contains(*m_preferredPrinter))
-            m_selectedPrinter = m_preferredPrinter;
-        else if (defaultPrinter)
-            m_selectedPrinter = defaultPrinter;
-        else if (!m_printers.isEmpty())
-            m_selectedPrinter = m_printers.first();
-        else
-            m_selectedPrinter.reset();
+        QCoro::Task<> refreshing = refreshPrinters();
+        co_await refreshing;
         notify();
         if (m_autoRunOnSelect && m_selectedPrinter) {
             QCoro::Task<> run = runHealthCheck(m_selectedPrinter);
@@ -76,23 +69,77 @@ QCoro::Task<> PrinterHealthViewModel::loadPrinters()
     }
 }
 
+QCoro::Task<> PrinterHealthViewModel::refreshPrinters()
+{
+    const QPointer<PrinterHealthViewModel> self(this);
+    QCoro::Task<QStringList> listing = m_spooler.listPrinters();
+    const QStringList printers = co_await listing;
+    QCoro::Task<std::optional<QString>> askingDefault = m_spooler.getDefaultPrinterName();
+    const std::optional<QString> defaultPrinter = co_await askingDefault;
+    if (self)
+        adoptPrinters(printers, defaultPrinter);
+}
+
+void PrinterHealthViewModel::adoptPrinters(const QStringList &printers, const std::optional<QString> &defaultPrinter)
+{
+    m_printers = printers;
+    m_noPrinterInstalled = printers.isEmpty();
+    // A printer asked for before the list came wins once; a choice made
+    // meanwhile (a run of a named printer) stays while its printer is there.
+    if (m_preferredPrinter && m_printers.contains(*m_preferredPrinter))
+        choose(std::exchange(m_preferredPrinter, std::nullopt));
+    else if (m_selectedPrinter && m_printers.contains(*m_selectedPrinter))
+        return;
+    else if (defaultPrinter)
+        choose(defaultPrinter);
+    else if (!m_printers.isEmpty())
+        choose(m_printers.first());
+    else
+        choose(std::nullopt);
+}
+
 void PrinterHealthViewModel::preferPrinter(const QString &name)
 {
-    m_preferredPrinter = name;
-    if (m_printers.contains(name)) {
-        m_selectedPrinter = name;
-        notify();
+    if (!m_printers.contains(name)) {
+        m_preferredPrinter = name; // chosen when the printers load
+        return;
     }
+    m_preferredPrinter.reset();
+    choose(name);
+    notify();
 }
 
 QCoro::Task<> PrinterHealthViewModel::selectPrinter(std::optional<QString> name)
 {
-    m_selectedPrinter = name;
+    choose(name);
     notify();
     if (m_autoRunOnSelect && name) {
         QCoro::Task<> run = runHealthCheck(name);
         co_await run;
     }
+}
+
+void PrinterHealthViewModel::choose(const std::optional<QString> &name)
+{
+    if (name == m_selectedPrinter)
+        return;
+    m_selectedPrinter = name;
+    if (m_isRunning)
+        m_selectionMovedDuringRun = true;
+    else
+        clearResults();
+}
+
+void PrinterHealthViewModel::clearResults()
+{
+    m_lastReport.reset();
+    m_friendlyData.reset();
+    m_errorMessage.reset();
+    m_steps.clear();
+    m_startedAt = QDateTime();
+    m_completedAt = QDateTime();
+    m_diagnosticsSummary.reset();
+    Q_EMIT resultsCleared();
 }
 
 QCoro::Task<> PrinterHealthViewModel::runHealthCheck(std::optional<QString> targetPrinter)
@@ -312,13 +359,30 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     // The running guard, tested and set in the same turn of the loop.
     if (m_isRunning)
         co_return;
+    if (printerName)
+        choose(printerName);
     m_isRunning = true;
+    m_selectionMovedDuringRun = false;
     beginRun();
 
     // This object may go while the run waits: after every wait the run goes
     // on only while it is there, and everything else it needs is its own.
     const QPointer<PrinterHealthViewModel> self(this);
-    const std::optional<QString> target = printerName ? printerName : m_selectedPrinter;
+    // With no printer installed when last looked, the run looks again first:
+    // one may have been set up since, and is then the one it checks.
+    if (!m_selectedPrinter && m_noPrinterInstalled) {
+        try {
+            QCoro::Task<> refreshing = refreshPrinters();
+            co_await refreshing;
+        } catch (...) {
+            // The run goes on, and its spooler checks say what failed.
+        }
+        if (!self)
+            co_return;
+        m_selectionMovedDuringRun = false;
+    }
+
+    const std::optional<QString> target = m_selectedPrinter;
     const std::shared_ptr<PrelaunchedProbes> prelaunched = launchProbesAhead(target);
 
     QCoro::Task<> checks = runSpoolerChecksAndProbes(printerName, target, prelaunched);
@@ -326,6 +390,9 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
 
     if (self) {
         m_isRunning = false;
+        // Another printer was chosen meanwhile: these results are not its.
+        if (std::exchange(m_selectionMovedDuringRun, false))
+            clearResults();
         notify();
     }
     // Probes started ahead of a run that stopped before using them end here.
@@ -335,11 +402,9 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
 
 void PrinterHealthViewModel::beginRun()
 {
-    m_errorMessage.reset();
+    clearResults();
     initDiagnosticsSteps();
     m_startedAt = QDateTime::currentDateTime();
-    m_completedAt = QDateTime();
-    m_diagnosticsSummary.reset();
     setStepStatus(QStringLiteral("init"), StepStatus::running);
     setProgress(QStringLiteral("Starting full check"), 0.0);
 }
@@ -371,6 +436,8 @@ QCoro::Task<> PrinterHealthViewModel::runSpoolerChecksAndProbes(std::optional<QS
         if (!self)
             co_return;
         mergeSpoolerReports(health, diagnostics, printerName, target);
+        if (endIfNoPrinterInstalled())
+            co_return;
 
         QCoro::Task<> probes = runExtraChecks(prelaunched);
         co_await probes;
@@ -433,6 +500,22 @@ void PrinterHealthViewModel::mergeSpoolerReports(const std::optional<PrinterRepo
     applySpoolerFindings(target);
     insertNetworkSteps();
     notify();
+}
+
+bool PrinterHealthViewModel::endIfNoPrinterInstalled()
+{
+    const Record &metrics = m_lastReport->metrics;
+    const std::optional<QVariantList> installed = listOf(metrics.value(keys::installedPrinters));
+    if (!installed || !installed->isEmpty() || metrics.contains(keys::schedulerError))
+        return false;
+    // Nothing to check: no steps that could never apply, and no verdict. The
+    // report stays, saying what the print system has.
+    m_steps.clear();
+    m_printers.clear();
+    m_selectedPrinter.reset();
+    m_noPrinterInstalled = true;
+    setProgress(noPrinterInstalledText(), 1.0);
+    return true;
 }
 
 void PrinterHealthViewModel::finishChecklist()

@@ -18,8 +18,9 @@ class Spooler;
 // The state holder of the Printer Health page: the installed printers and the
 // selection, and the combined run — the spooler's health check and diagnostics,
 // their merge, the friendly reading and the probes — with its progress, its
-// checklist of steps and its summary. Observers hear `changed()` after every
-// change.
+// checklist of steps and its summary. The results are always the selected
+// printer's: choosing another drops them. Observers hear `changed()` after
+// every change.
 class PrinterHealthViewModel : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,10 @@ public:
     QDateTime completedAt() const { return m_completedAt; }
     const std::optional<Record> &diagnosticsSummary() const { return m_diagnosticsSummary; }
     const std::optional<QString> &selectedPrinter() const { return m_selectedPrinter; }
+    // The print system answered and has no printer installed: there is
+    // nothing to check, so a run ends after the spooler's checks, with no
+    // steps and no verdict.
+    bool noPrinterInstalled() const { return m_noPrinterInstalled; }
     bool autoRunOnSelect() const { return m_autoRunOnSelect; }
     const QStringList &snmpCommunities() const { return m_snmpCommunities; }
 
@@ -52,16 +57,32 @@ public:
     void preferPrinter(const QString &name);
     void setSnmpCommunities(const QStringList &communities);
 
+    // The installed printers; the selection stays while its printer is
+    // installed, else it becomes the preferred, the default or the first.
     QCoro::Task<> loadPrinters();
     QCoro::Task<> selectPrinter(std::optional<QString> name);
+    // Checks `targetPrinter` (which becomes the selected printer), else the
+    // selected one.
     QCoro::Task<> runHealthCheck(std::optional<QString> targetPrinter = std::nullopt);
     QCoro::Task<> runCombinedCheck(std::optional<QString> printerName);
 
 Q_SIGNALS:
     void changed();
+    // The results on show were dropped: a run started, or another printer was
+    // chosen. Whatever was said about them (an action's answer) goes too.
+    void resultsCleared();
 
 private:
     void notify() { Q_EMIT changed(); }
+    // The installed printers and the selection among them, without a run.
+    QCoro::Task<> refreshPrinters();
+    void adoptPrinters(const QStringList &printers, const std::optional<QString> &defaultPrinter);
+    // Makes `name` the selected printer. The results on show, another
+    // printer's, go: now, or when the run under way ends.
+    void choose(const std::optional<QString> &name);
+    void clearResults();
+    // The run found no printer installed: it ends with its report and nothing else.
+    bool endIfNoPrinterInstalled();
     void setProgress(const QString &message, double value);
     void setStepStatus(const QString &id, const QString &status, std::optional<QString> detail = std::nullopt);
     void initDiagnosticsSteps();
@@ -133,6 +154,9 @@ private:
     std::optional<Record> m_diagnosticsSummary;
     std::optional<QString> m_selectedPrinter;
     std::optional<QString> m_preferredPrinter;
+    bool m_noPrinterInstalled = false;
+    // Another printer was chosen while a run went on: its results are not the selected printer's.
+    bool m_selectionMovedDuringRun = false;
     bool m_autoRunOnSelect = false;
     QStringList m_snmpCommunities;
 };

@@ -367,6 +367,23 @@ private Q_SLOTS:
         QVERIFY2(at >= 0, run.out.constData());
         QCOMPARE(shown.mid(at + 1, lines.size()), lines);
         QVERIFY2(!shown.value(at + 1 + int(lines.size())).startsWith(QLatin1String("    ")), run.out.constData());
+
+    // With no printer installed, `health` has nothing to check: it says so as
+    // the window does, with the way to set one up, and gives no verdict.
+    void healthWithNoPrinterInstalled()
+    {
+        const QString empty = qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER");
+        const QList<QStringList> asked{{QStringLiteral("health")},
+                                       {QStringLiteral("health"), QStringLiteral("--json")}};
+        for (const QStringList &arguments : asked) {
+            const CliRun run = runCli(arguments, empty);
+            QCOMPARE(run.exitCode, 3);
+            QVERIFY2(run.err.contains("quillmark-cli health: No printer is installed. Set one up on Quillmark's Quick "
+                                      "Setup page, or find it with 'quillmark-cli discover' and add it with "
+                                      "'quillmark-cli add-printer'."),
+                     run.err.constData());
+            QVERIFY2(run.out.isEmpty(), run.out.constData());
+        }
     }
 
     void healthFromTheCommandLine()

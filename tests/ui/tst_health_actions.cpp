@@ -14,8 +14,10 @@
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
+#include "ui/gradient_button.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -195,6 +197,49 @@ private Q_SLOTS:
         QCOMPARE(f.spooler.healthRuns, checksAgain ? runs + 1 : runs);
         // After a resume the new check reads a running queue: nothing to resume.
         QCOMPARE(bool(f.action(QStringLiteral("resumePrinter"))), !checksAgain);
+    }
+
+    // An answer belongs to the run it followed (and the check its action
+    // starts itself): another run, or another printer chosen, removes it.
+    void anAnswerGoesWithItsRun_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("byNewTarget");
+        const QString resumed = QStringLiteral("Flur <b>2</b> is accepting jobs and printing again.");
+        QTest::newRow("resumed, then run again") << "resumePrinter" << resumed << false;
+        QTest::newRow("resumed, then another printer") << "resumePrinter" << resumed << true;
+        QTest::newRow("test page, then run again")
+            << "printTestPage" << QStringLiteral("Test page sent to Flur <b>2</b>.") << false;
+    }
+    void anAnswerGoesWithItsRun()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        QFETCH(bool, byNewTarget);
+        Fixture f(PrinterStatus::Paused | PrinterStatus::NotAvailable);
+        f.spooler.printers << QStringLiteral("Other");
+        f.spooler.records[QStringLiteral("Other")] =
+            test::printerRecord(QStringLiteral("Other"), QStringLiteral("usb://Other/One"));
+        QCoro::waitFor(f.model->loadPrinters());
+        f.admin.nextResume = AdminOutcome{AdminOutcome::Status::Done, answer};
+        f.admin.onResume = [&f](const QString &) { f.setQueue(0, 0); };
+        f.action(button)->click();
+        QTRY_VERIFY(f.settled());
+        QTRY_COMPARE(f.answer(), answer);
+        if (auto *dialog = f.page->findChild<PrintStatusDialog *>())
+            dialog->close();
+        if (byNewTarget) {
+            f.page->printerChoice()->setCurrentIndex(1);
+            Q_EMIT f.page->printerChoice()->activated(1);
+            QCoro::waitFor(f.model->runHealthCheck());
+        } else {
+            f.page->runButton()->click();
+        }
+        QTRY_VERIFY(f.settled());
+        QVERIFY(f.page->detailView());
+        QCOMPARE(f.answer(), QString());
+        QCOMPARE(f.page->actions()->message(), QString());
     }
 
     void cancellingNeedsTheUsersYes()

@@ -417,6 +417,21 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
     }
 
+    // With no printer installed, the health page says so, and its way to set
+    // one up is the Quick Setup page.
+    void theHealthPageWithoutAPrinterLeadsToQuickSetup()
+    {
+        home()->tapMenuEntry(2);
+        auto *health = qobject_cast<PrinterHealthPage *>(home()->currentPage());
+        QVERIFY(health);
+        QWidget *panel = nullptr;
+        QTRY_VERIFY((panel = health->findChild<QWidget *>(QStringLiteral("noPrinterPanel"))) && panel->isVisible());
+        QVERIFY(!health->resultsPanel());
+        QTest::mouseClick(panel->findChild<QAbstractButton *>(QStringLiteral("setUpPrinter")), Qt::LeftButton);
+        QCOMPARE(home()->selectedIndex(), 0);
+        QVERIFY(qobject_cast<AutoInstallPage *>(home()->currentPage()));
+    }
+
     // The whole way a user takes: Quick Setup finds a driverless printer,
     // "Add" sets it up, "Check health" opens the health page, which checks
     // the new queue. Last: the run leaves results on the health page.

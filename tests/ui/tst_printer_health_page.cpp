@@ -13,10 +13,12 @@
 #include "ui/gradient_button.h"
 #include "widget/SupportPanel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmark;
@@ -69,6 +71,11 @@ struct Fixture {
         return pill ? pill->findChild<QLabel *>(QStringLiteral("value"))->text() : QString();
     }
     QString badge() const { return page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"))->text(); }
+    bool hasVerdict() const
+    {
+        auto *badge = page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"));
+        return badge && badge->isVisibleTo(page.get());
+    }
 };
 
 QDialog *openDialog()
@@ -141,6 +148,56 @@ private Q_SLOTS:
         QVERIFY(f.page->summaryCard());
         QCOMPARE(f.page->summaryCard()->warningIds(), QStringList{"web_ui"});
         QVERIFY(f.page->summaryCard()->criticalIds().isEmpty());
+    }
+
+    // Another printer chosen: the last one's verdict and results go at once.
+    void choosingAnotherPrinterDropsTheResults()
+    {
+        Fixture f;
+        QTRY_COMPARE(f.page->printerChoice()->count(), 2);
+        f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
+        QCOMPARE(f.badge(), QStringLiteral("Health"));
+        f.page->printerChoice()->setCurrentIndex(1);
+        Q_EMIT f.page->printerChoice()->activated(1);
+        QCOMPARE(f.page->printerChoice()->currentText(), QStringLiteral("USB Brother"));
+        QVERIFY(!f.page->resultsPanel());
+        QVERIFY(!f.hasVerdict());
+        QVERIFY(!f.page->detailView());
+        QCOMPARE(f.spooler.healthRuns, 1); // without Auto-run nothing runs by itself
+        test::saveScreenshot(f.page.get(), QStringLiteral("health-page-fake-target-changed"));
+        // A run of a named printer shows it as the target.
+        f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
+        QCOMPARE(f.page->printerChoice()->currentText(), QStringLiteral("HP OfficeJet 9015"));
+    }
+
+    // No printer installed: no verdict of steps that could never apply, but
+    // the way to set one up; opening the page runs nothing.
+    void noPrinterInstalledLeadsToSettingOneUp()
+    {
+        Fixture f;
+        f.spooler.printers.clear();
+        f.spooler.defaultPrinter.reset();
+        QCoro::waitFor(f.model->loadPrinters());
+        QWidget *panel = nullptr;
+        QTRY_VERIFY((panel = f.page->findChild<QWidget *>(QStringLiteral("noPrinterPanel")))
+                    && panel->isVisibleTo(f.page.get()));
+        QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("noPrinterTitle"))->text(),
+                 QStringLiteral("No printer is installed"));
+        QVERIFY(!f.page->printerChoice()->isEnabled());
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QTest::qWait(0);
+        QCOMPARE(f.spooler.healthRuns, 0);
+        // Run anyway: the print system is asked again, and still has none.
+        QTest::mouseClick(f.page->runButton(), Qt::LeftButton);
+        QTRY_VERIFY(!f.model->isRunning());
+        QVERIFY(!f.page->resultsPanel());
+        QVERIFY(!f.hasVerdict());
+        QVERIFY(panel->isVisibleTo(f.page.get()));
+        test::saveScreenshot(f.page.get(), QStringLiteral("health-page-fake-no-printer"));
+        QSignalSpy setUp(f.page.get(), &PrinterHealthPage::setUpPrinterRequested);
+        QTest::mouseClick(panel->findChild<QAbstractButton *>(QStringLiteral("setUpPrinter")), Qt::LeftButton);
+        QCOMPARE(setUp.count(), 1);
     }
 
     void theServiceStepFailed()

@@ -290,6 +290,78 @@ private Q_SLOTS:
         QVERIFY(!details.contains("friendly_label"));
     }
 
+    // With no printer installed there is nothing to check: a run ends after
+    // the spooler's checks, with no steps that could never apply and no
+    // verdict; once a printer is set up, the next run checks it.
+    void noPrinterInstalledIsNoVerdict()
+    {
+        Fixture f;
+        f.spooler.printers.clear();
+        f.spooler.defaultPrinter.reset();
+        QCoro::waitFor(f.model.loadPrinters());
+        QVERIFY(f.model.noPrinterInstalled());
+        QCOMPARE(f.spooler.healthRuns, 0);
+        QCoro::waitFor(f.model.runHealthCheck());
+        QVERIFY(f.model.diagnosticsSteps().isEmpty());
+        QVERIFY(!f.model.diagnosticsSummary());
+        QVERIFY(!f.model.errorMessage());
+        QVERIFY(f.model.noPrinterInstalled());
+        QVERIFY2(f.toolkit.calls.isEmpty(), qPrintable(f.toolkit.calls.join(QStringLiteral(", "))));
+
+        f.spooler.printers = {QStringLiteral("USB Brother")};
+        QCoro::waitFor(f.model.runHealthCheck());
+        QVERIFY(!f.model.noPrinterInstalled());
+        QCOMPARE(f.model.selectedPrinter(), std::optional<QString>(QStringLiteral("USB Brother")));
+        QVERIFY(f.model.diagnosticsSummary());
+        QVERIFY(f.model.lastReport()->metrics.contains("target_info"));
+
+        // The last printer removed while its results were on show.
+        f.spooler.printers.clear();
+        QCoro::waitFor(f.model.runHealthCheck());
+        QVERIFY(f.model.noPrinterInstalled());
+        QVERIFY(f.model.printers().isEmpty());
+        QCOMPARE(f.model.selectedPrinter(), std::nullopt);
+        QVERIFY(f.model.diagnosticsSteps().isEmpty());
+        QVERIFY(!f.model.diagnosticsSummary());
+    }
+
+    // The results are the selected printer's: choosing another drops them at
+    // once, or, when it happens during a run, as the run ends; a run of a
+    // named printer chooses it.
+    void theResultsAreTheChosenPrintersOnly()
+    {
+        Fixture f;
+        QCoro::waitFor(f.model.loadPrinters());
+        QCoro::waitFor(f.model.runHealthCheck());
+        QVERIFY(f.model.diagnosticsSummary());
+        QSignalSpy cleared(&f.model, &PrinterHealthViewModel::resultsCleared);
+        QCoro::waitFor(f.model.selectPrinter(QStringLiteral("USB Brother")));
+        QVERIFY(!f.model.diagnosticsSummary());
+        QVERIFY(f.model.diagnosticsSteps().isEmpty());
+        QVERIFY(!f.model.lastReport());
+        QCOMPARE(cleared.count(), 1);
+
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("Office HP 9015")));
+        QCOMPARE(f.model.selectedPrinter(), std::optional<QString>(QStringLiteral("Office HP 9015")));
+        QVERIFY(f.model.diagnosticsSummary());
+        // Printers loading again keep the choice while its printer is there.
+        f.spooler.defaultPrinter = QStringLiteral("USB Brother");
+        QCoro::waitFor(f.model.loadPrinters());
+        QCOMPARE(f.model.selectedPrinter(), std::optional<QString>(QStringLiteral("Office HP 9015")));
+        QVERIFY(f.model.diagnosticsSummary());
+
+        // Another printer asked for during a run (an event's "Check printer").
+        f.spooler.holdDiagnostics = true;
+        QCoro::Task<> run = f.model.runHealthCheck();
+        QVERIFY(f.model.isRunning());
+        f.model.preferPrinter(QStringLiteral("USB Brother"));
+        f.spooler.diagnosticsGate.open();
+        QCoro::waitFor(std::move(run));
+        QCOMPARE(f.model.selectedPrinter(), std::optional<QString>(QStringLiteral("USB Brother")));
+        QVERIFY(!f.model.diagnosticsSummary());
+        QVERIFY(!f.model.lastReport());
+    }
+
     // The printer's own status is part of the verdict: one verdict for the
     // steps, the summary and every view that shows it.
     void thePrintersStatusCounts_data()
