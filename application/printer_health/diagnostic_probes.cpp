@@ -74,6 +74,17 @@ void markCannotPrint(ProbeRun &run, const QString &where, bool anythingAnswered)
                                         " the printer is not reachable")));
 }
 
+// Something at the printer's address (or its web page) answered: it is on
+// the network now, whatever the queue's words left open (a paused queue or
+// one out of paper says nothing of the connection).
+void markAnswering(ProbeRun &run)
+{
+    Record &friendly = *run.friendly;
+    friendly.insert(QStringLiteral("connectivity"), QStringLiteral("Online"));
+    friendly.insert(QStringLiteral("reachable"), true);
+    friendly.insert(keys::lastConnected, QStringLiteral("Currently connected"));
+}
+
 QString hostAndPort(const QString &address, int port)
 {
     return (address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address)
@@ -225,6 +236,8 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
         else
             run.setStep(steps::webUi, StepStatus::failed, QStringLiteral("Web UI returned %1").arg(*head.status));
     }
+    if (answered)
+        markAnswering(run);
     if (address && (!answered || printPortOpen == false)) {
         markCannotPrint(run, printPortOpen ? hostAndPort(*address, printPort) : *address, answered);
         if (run.notify)

@@ -59,6 +59,13 @@ QWidget *factPill(char16_t icon, const QString &caption, const QString &value,
     return pill;
 }
 
+// The queue a run read; empty when it read none.
+QString queueNameOf(const PrinterReport &report)
+{
+    const std::optional<Record> target = recordOf(report.metrics.value(keys::targetInfo));
+    return target ? textOf(target->value(keys::printerName)).value_or(QString()) : QString();
+}
+
 // More supply tiles than a printer has: the rest are only counted.
 constexpr int kMostSupplyTiles = 24;
 
@@ -244,20 +251,12 @@ bool PrinterHealthSummaryCard::fix(const QString &stepId)
 
 namespace {
 
-// The printer the detail view is about: the default printer's name, else its
-// maker and model, else its status, else the report's summary.
-QString detailTitle(const PrinterReport &report, const Record &details)
+// The printer the detail view is about, by its queue's name; a run that read
+// no printer says so rather than name another.
+QString detailTitle(const PrinterReport &report)
 {
-    if (!isNull(details.value(keys::defaultPrinter)))
-        return details.value(keys::defaultPrinter).toString();
-    if (details.contains(QStringLiteral("manufacturer")))
-        return details.value(QStringLiteral("manufacturer")).toString()
-            + (details.contains(QStringLiteral("model"))
-                   ? QStringLiteral(" ") + details.value(QStringLiteral("model")).toString()
-                   : QString());
-    if (details.contains(keys::friendlyLabel))
-        return details.value(keys::friendlyLabel).toString();
-    return report.summary;
+    const QString name = queueNameOf(report);
+    return name.isEmpty() ? QStringLiteral("No printer was read") : name;
 }
 
 // The verdict the view shows: with a run summary, the run's; else the friendly
@@ -394,7 +393,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(14);
 
-    m_title = detailTitle(report, details);
+    m_title = detailTitle(report);
     const ShownVerdict shown = shownVerdict(details, summary);
     m_verdict = shown.text;
     column->addLayout(headerRow(m_title, shown));

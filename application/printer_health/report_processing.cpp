@@ -110,6 +110,14 @@ QString connectivityOf(const QStringList &statusWords)
     return QStringLiteral("Unknown");
 }
 
+QString connectivityOf(const QStringList &statusWords, const QString &deviceLink)
+{
+    QString fromWords = connectivityOf(statusWords);
+    if (fromWords == QLatin1String("Unknown") && deviceLink == QLatin1String("local"))
+        return QStringLiteral("Online");
+    return fromWords;
+}
+
 QString suppliesOf(const QStringList &statusWords)
 {
     const QStringList lower = lowered(statusWords);
@@ -459,7 +467,10 @@ Record processReport(const PrinterReport &report)
                                                         textListOf(target->value(keys::stateReasons)));
     addRawStatus(details, *target, statusWords, attributeWords);
 
-    const QString connectivity = connectivityOf(statusWords);
+    // How the printer is attached, read from its port.
+    const QVariant portValue = target->value(keys::portName);
+    const QString deviceLink = deviceLinkOf(portValue);
+    const QString connectivity = connectivityOf(statusWords, deviceLink);
     details.insert(QStringLiteral("connectivity"), connectivity);
     details.insert(QStringLiteral("supplies"), suppliesOf(statusWords));
     const QString lastChecked = isoLocalText(report.timestamp);
@@ -469,10 +480,8 @@ Record processReport(const PrinterReport &report)
     addAddress(details, *target);
     addMakerAndModel(details, *target, report.metrics);
     details.insert(QStringLiteral("categories"), toVariantList(categoriesOf(*target, attributeWords)));
-    // How the printer is attached, read from its port.
-    const QVariant portValue = target->value(keys::portName);
     details.insert(QStringLiteral("transport"), transportOf(portValue));
-    details.insert(QStringLiteral("device_link"), deviceLinkOf(portValue));
+    details.insert(QStringLiteral("device_link"), deviceLink);
     if (const std::optional<QString> uniqueId = uniqueIdOf(*target, report.logs))
         details.insert(QStringLiteral("unique_id"), *uniqueId);
 

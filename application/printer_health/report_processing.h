@@ -36,6 +36,12 @@ PrinterReport mergeReports(const std::optional<PrinterReport> &health, const Pri
 // Parts of the processing, exposed for their tests.
 namespace report_processing {
 QString connectivityOf(const QStringList &statusWords);
+// The same for a queue attached as `deviceLink` says ("local", "network",
+// …): a queue on this machine that the print system does not call offline
+// reads online, as it does when ready (a pause or a paper tray says nothing of
+// the cable). A network printer's words alone leave it unknown until the
+// probes find it answering.
+QString connectivityOf(const QStringList &statusWords, const QString &deviceLink);
 QString suppliesOf(const QStringList &statusWords);
 QString transportOf(const QVariant &portName);
 // "local", "network", "service" (an announced service, no host) or "unknown"

@@ -215,14 +215,17 @@ private Q_SLOTS:
                                 << "Online"
                                 << "OK"
                                 << "HP";
+        // Queues of this machine's (the simulated printer answers on
+        // loopback) that the scheduler does not call offline are online,
+        // paused or out of paper.
         QTest::newRow("problems") << kProblem << "No paper"
                                   << "error"
-                                  << "Unknown"
+                                  << "Online"
                                   << "Low"
                                   << "Brother";
         QTest::newRow("stopped") << kStopped << "Paused"
                                  << "warning"
-                                 << "Unknown"
+                                 << "Online"
                                  << "OK"
                                  << "Canon";
     }

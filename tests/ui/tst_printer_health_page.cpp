@@ -43,10 +43,15 @@ struct Fixture {
                                 {"Ready"}, QStringLiteral("HP Driver"));
         spooler.records[QStringLiteral("USB Brother")] =
             test::printerRecord(QStringLiteral("USB Brother"), QStringLiteral("usb://Brother/HL"));
+        // Not in the list (the page's list stays as it is), but a run may name it.
+        spooler.records[QStringLiteral("Back Office")] =
+            test::printerRecord(QStringLiteral("Back Office"), QStringLiteral("socket://10.0.0.9:9100"));
         toolkit.programs[QStringLiteral("lpstat -r")] =
             FakeProbeToolkit::output(QStringLiteral("scheduler is running\n"));
         toolkit.directories[QStringLiteral("/etc/rc2.d")] = QStringList{QStringLiteral("S01cups")};
         toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("64 bytes: ttl=64\n"));
+        toolkit.programs[QStringLiteral("ping -c 2 -i 0.2 -W 1 -w 2 10.0.0.9")] =
+            FakeProbeToolkit::output(QStringLiteral("2 packets transmitted, 0 received\n"), 1);
         toolkit.openPorts << QStringLiteral("10.0.0.5:9100");
         toolkit.webStatus[QStringLiteral("http://10.0.0.5/")] = 200;
         toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
@@ -75,6 +80,11 @@ struct Fixture {
     {
         auto *badge = page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"));
         return badge && badge->isVisibleTo(page.get());
+    }
+    QString fact(const QString &caption) const
+    {
+        auto *label = page->detailView()->findChild<QLabel *>(caption);
+        return label ? label->text() : QString();
     }
 };
 
@@ -148,6 +158,34 @@ private Q_SLOTS:
         QVERIFY(f.page->summaryCard());
         QCOMPARE(f.page->summaryCard()->warningIds(), QStringList{"web_ui"});
         QVERIFY(f.page->summaryCard()->criticalIds().isEmpty());
+    }
+
+    // The detail view is about the queue the run read, by its name, and says
+    // how it is connected as the run found it.
+    void theDetailIsTheQueuesByName_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QStringList>("status");
+        QTest::addColumn<QString>("connectivity");
+        QTest::newRow("ready, on the network") << "HP OfficeJet 9015" << QStringList{"Ready"} << "Online";
+        QTest::newRow("paused, on the network") << "HP OfficeJet 9015" << QStringList{"Paused"} << "Online";
+        QTest::newRow("out of paper, on USB") << "USB Brother" << QStringList{"Paper out"} << "Online";
+        QTest::newRow("nothing answers") << "Back Office" << QStringList{"Ready"} << "Offline";
+    }
+    void theDetailIsTheQueuesByName()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QStringList, status);
+        QFETCH(QString, connectivity);
+        Fixture f;
+        Record record = f.spooler.records.at(printer);
+        record.insert(QStringLiteral("status_text"), test::textList(status));
+        f.spooler.records[printer] = record;
+        f.runAndWait(printer);
+        QVERIFY(f.page->detailView());
+        QCOMPARE(f.page->detailView()->title(), printer);
+        QCOMPARE(f.page->detailView()->findChild<QLabel *>(QStringLiteral("detailTitle"))->text(), printer);
+        QCOMPARE(f.fact(QStringLiteral("Connectivity")), connectivity);
     }
 
     // Another printer chosen: the last one's verdict and results go at once.

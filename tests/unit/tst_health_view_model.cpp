@@ -362,6 +362,45 @@ private Q_SLOTS:
         QVERIFY(!f.model.lastReport());
     }
 
+    // How the printer is connected, as the run found it: a network printer
+    // that answers is online whatever its queue says, one that answers
+    // nothing offline; a queue on this machine is online unless the print
+    // system calls it offline.
+    void connectivityAsTheRunFoundIt_data()
+    {
+        QTest::addColumn<QString>("deviceUri");
+        QTest::addColumn<QStringList>("status");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("connectivity");
+        const QString network = QStringLiteral("ipp://10.0.0.5/ipp/print");
+        const QString usb = QStringLiteral("usb://Brother/HL?serial=1");
+        QTest::newRow("paused, answering") << network << QStringList{"Paused"} << true << "Online";
+        QTest::newRow("out of paper, answering") << network << QStringList{"Paper out"} << true << "Online";
+        QTest::newRow("paused, nothing answers") << network << QStringList{"Paused"} << false << "Offline";
+        QTest::newRow("paused, on USB") << usb << QStringList{"Paused"} << false << "Online";
+        QTest::newRow("out of paper, on USB") << usb << QStringList{"Paper out"} << false << "Online";
+        QTest::newRow("offline, on USB") << usb << QStringList{"Offline"} << false << "Offline";
+    }
+    void connectivityAsTheRunFoundIt()
+    {
+        QFETCH(QString, deviceUri);
+        QFETCH(QStringList, status);
+        QFETCH(bool, answers);
+        QFETCH(QString, connectivity);
+        Fixture f;
+        f.spooler.records[QStringLiteral("Office HP 9015")] =
+            test::printerRecord(QStringLiteral("Office HP 9015"), deviceUri, status);
+        if (!answers) {
+            f.toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("0 received\n"), 1);
+            f.toolkit.openPorts.clear();
+            f.toolkit.webStatus.clear();
+        }
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("Office HP 9015")));
+        QCOMPARE(f.model.friendlyDetails().value("connectivity").toString(), connectivity);
+        QCOMPARE(f.model.friendlyDetails().value("last_connected").toString() == QLatin1String("Currently connected"),
+                 connectivity == QLatin1String("Online"));
+    }
+
     // The printer's own status is part of the verdict: one verdict for the
     // steps, the summary and every view that shows it.
     void thePrintersStatusCounts_data()
