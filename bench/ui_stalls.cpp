@@ -70,7 +70,7 @@ struct Measure {
 class FakeLauncher : public UrlLauncher {
 public:
     bool openUrl(const QUrl &) override { return true; }
-    bool openPrinterSettings() override { return true; }
+    bool openPrinterSettings(const QUrl &) override { return true; }
 };
 
 int health(const QString &printer)

@@ -229,12 +229,15 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
         const HttpHeadOutcome head = co_await *network.web;
         network.web.reset();
         answered = answered || head.status.has_value(); // any answer: the device is there
+        if (head.status)
+            run.friendly->insert(keys::webStatus, qint64(*head.status));
         if (!head.status)
             run.setStep(steps::webUi, StepStatus::failed, QStringLiteral("Web UI probe failed"));
         else if (*head.status >= 200 && *head.status <= 499)
             run.setStep(steps::webUi, StepStatus::done, QStringLiteral("Web UI responded (%1)").arg(*head.status));
         else
-            run.setStep(steps::webUi, StepStatus::failed, QStringLiteral("Web UI returned %1").arg(*head.status));
+            run.setStep(steps::webUi, StepStatus::failed,
+                        QStringLiteral("Web UI answered with an error (%1)").arg(*head.status));
     }
     if (answered)
         markAnswering(run);
@@ -442,6 +445,9 @@ QCoro::Task<> DiagnosticProbes::probeService(ProbeRun &run) const
         scheduler = co_await asking;
     }
     Record &friendly = *run.friendly;
+    // Where the printer settings of the print system in use are, for "Fix now".
+    if (scheduler && !scheduler->webPage.isEmpty())
+        friendly.insert(keys::schedulerPage, scheduler->webPage);
     if (scheduler && !scheduler->answering) {
         friendly.insert(QStringLiteral("spooler_state"), QStringLiteral("Stopped"));
         friendly.insert(QStringLiteral("spooler_ok"), false);

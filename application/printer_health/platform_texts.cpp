@@ -1,5 +1,7 @@
 #include "printer_health/platform_texts.h"
 
+#include "printer_health/record_keys.h"
+
 #include <QList>
 #include <QString>
 
@@ -76,7 +78,7 @@ constexpr HintRow kHints[] = {
     {"port_9100", "important", "Port 9100 closed: raw socket printing may fail for network printers.",
      "Allow TCP 9100 to the printer IP on firewall/router."},
     {"web_ui", "important", "Web UI unreachable: management interface cannot be contacted.",
-     "Open http://<printer-ip>/ in a browser and check connectivity."},
+     "Open {web_page} in a browser and check connectivity."},
     {"diagnostics", "important", "Internal diagnostic probe.", ""},
     {"printer_status", "critical",
      "The printer reports a problem that stops printing, or its queue is paused and prints nothing.",
@@ -90,6 +92,22 @@ constexpr HintRow kHints[] = {
      "Keep a replacement for the supply named above at hand."},
 };
 
+// The web interface answered, with an error: it is there, and not working.
+constexpr HintRow kWebUiAnsweredWithError = {
+    "web_ui", "important",
+    "The printer's web page answered with an error (%1): its management interface is there but not working.",
+    "Open {web_page} in a browser; if the error stays, restart the printer."};
+
+// Where a fix names the printer's web page, and what it says without one.
+constexpr const char *kWebPageMark = "{web_page}";
+constexpr const char *kUnknownWebPage = "http://<printer-ip>/";
+
+StepHint hintOf(const HintRow &row)
+{
+    return StepHint{QString::fromLatin1(row.importance), QString::fromUtf8(row.explanation),
+                    QString::fromUtf8(row.fix)};
+}
+
 } // namespace
 
 const StepHint *stepHint(const QString &stepId)
@@ -97,15 +115,29 @@ const StepHint *stepHint(const QString &stepId)
     static const QList<std::pair<QString, StepHint>> hints = [] {
         QList<std::pair<QString, StepHint>> list;
         for (const HintRow &row : kHints)
-            list.append({QString::fromLatin1(row.id),
-                         StepHint{QString::fromLatin1(row.importance), QString::fromUtf8(row.explanation),
-                                  QString::fromUtf8(row.fix)}});
+            list.append({QString::fromLatin1(row.id), hintOf(row)});
         return list;
     }();
     for (const auto &[id, hint] : hints)
         if (id == stepId)
             return &hint;
     return nullptr;
+}
+
+std::optional<StepHint> stepHintFor(const QString &stepId, const Record &details)
+{
+    const StepHint *found = stepHint(stepId);
+    if (!found)
+        return std::nullopt;
+    StepHint hint = *found;
+    const std::optional<qint64> webStatus = integerOf(details.value(keys::webStatus));
+    if (stepId == steps::webUi && webStatus) {
+        hint = hintOf(kWebUiAnsweredWithError);
+        hint.explanation = hint.explanation.arg(*webStatus);
+    }
+    const QString webPage = textOf(details.value(QStringLiteral("webpage"))).value_or(QString()).trimmed();
+    hint.fix.replace(QLatin1String(kWebPageMark), webPage.isEmpty() ? QString::fromLatin1(kUnknownWebPage) : webPage);
+    return hint;
 }
 
 QString platformText(PlatformText text)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/record.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace quillmark {
 
@@ -29,7 +33,12 @@ struct StepHint {
     QString fix; // empty when there is none
 };
 
-// The hint of a step id, or null when the step has none.
+// The hint of a step id, as written, or null when the step has none.
 const StepHint *stepHint(const QString &stepId);
+// The hint of a step as the run found the printer (`details`, the friendly
+// details): a web page that answered with an error reads as one, not as one
+// that cannot be contacted, and a fix that opens the printer's web page names
+// the page the run found. None when the step has no hint.
+std::optional<StepHint> stepHintFor(const QString &stepId, const Record &details);
 
 } // namespace quillmark

@@ -31,6 +31,9 @@ struct SchedulerState {
     bool local = true; // on this machine (its start-up is this machine's)
     bool answering = true;
     QString error; // why it did not answer
+    // Its own web pages, where it has them (the printers' settings are
+    // under "printers/"); empty where it has none.
+    QString webPage;
 };
 
 // The print system itself could not be reached or did not answer in time.

@@ -171,7 +171,8 @@ QCoro::Task<SchedulerState> NativeSpooler::schedulerState()
     const auto future = ask([](spooler::SpoolerBackend &b) { return b.scheduler(); });
     const Answer<spooler::SchedulerInfo> answer = co_await future;
     const spooler::SchedulerInfo &info = answer.value;
-    co_return SchedulerState{fromUtf8(info.server), info.local, info.answering, fromUtf8(info.error)};
+    co_return SchedulerState{fromUtf8(info.server), info.local, info.answering, fromUtf8(info.error),
+                             fromUtf8(info.webPage)};
 }
 
 QCoro::Task<std::optional<Record>> NativeSpooler::queryPrinter(const QString &name, bool withJobs, QStringList &logs,

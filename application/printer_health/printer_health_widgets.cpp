@@ -9,6 +9,7 @@
 #include "printer_health/platform_texts.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/record_keys.h"
+#include "printer_health/report_processing.h"
 #include "ui/colors.h"
 #include "ui/flow_layout.h"
 #include "ui/fonts.h"
@@ -154,13 +155,14 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char
     const QColor colour = QColor::fromRgba(status);
     QColor bar = colour;
     bar.setAlpha(242);
-    const bool hasWebPage = !isNull(m_model.friendlyDetails().value(QStringLiteral("webpage")));
+    const Record details = m_model.friendlyDetails();
+    const bool hasWebPage = !isNull(details.value(QStringLiteral("webpage")));
     for (const DiagnosticStep &step : steps) {
         QList<QWidget *> body;
         if (!step.detail.isEmpty())
             body << inStatusColour(makeLabel(step.detail, 13, QFont::Bold, ui::ThemeRole::OnSurface),
                                    ui::colors::statusRed);
-        const StepHint *hint = stepHint(step.id);
+        const std::optional<StepHint> hint = stepHintFor(step.id, details);
         if (hint) {
             auto *explanation = makeLabel(hint->explanation, 13, QFont::Normal, ui::ThemeRole::OnSurface);
             explanation->setWordWrap(true);
@@ -232,10 +234,12 @@ bool PrinterHealthSummaryCard::fix(const QString &stepId)
         queueFix();
         return true;
     }
-    const QVariant webpage = m_model.friendlyDetails().value(QStringLiteral("webpage"));
+    const Record details = m_model.friendlyDetails();
+    const QVariant webpage = details.value(QStringLiteral("webpage"));
     switch (fixActionFor(stepId, !isNull(webpage))) {
     case FixAction::OpenPrinterSettings:
-        return m_launcher.openPrinterSettings();
+        return m_launcher.openPrinterSettings(
+            printerSettingsPage(details, m_model.lastReport() ? queueNameOf(*m_model.lastReport()) : QString()));
     case FixAction::OpenWebPage:
         return m_launcher.openUrl(QUrl(webpage.toString()));
     case FixAction::RunAgain: {
@@ -467,8 +471,9 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     settings->setObjectName(QStringLiteral("openPrinterSettings"));
     settings->setTextPixelSize(12, 700);
     auto *notice = nothingToOpenNotice();
+    const QUrl settingsPage = printerSettingsPage(details, queueNameOf(report));
     connect(settings, &QAbstractButton::clicked, this,
-            [this, notice] { notice->setVisible(!m_launcher.openPrinterSettings()); });
+            [this, notice, settingsPage] { notice->setVisible(!m_launcher.openPrinterSettings(settingsPage)); });
     auto *settingsColumn = new QVBoxLayout;
     settingsColumn->addWidget(settings, 0, Qt::AlignRight);
     settingsColumn->addWidget(notice, 0, Qt::AlignRight);

@@ -46,6 +46,10 @@ inline const QString supplySource = QStringLiteral("supply_source");
 inline const QString isColour = QStringLiteral("is_color");
 inline const QString lastConnected = QStringLiteral("last_connected");
 inline const QString lastChecked = QStringLiteral("last_checked");
+// The HTTP status the printer's web page answered with, when it answered.
+inline const QString webStatus = QStringLiteral("web_status");
+// The print scheduler's own web pages, where the print system has them.
+inline const QString schedulerPage = QStringLiteral("scheduler_page");
 // The run summary.
 inline const QString failedList = QStringLiteral("failed_list");
 inline const QString durationMs = QStringLiteral("duration_ms");

@@ -494,6 +494,17 @@ Record processReport(const PrinterReport &report)
     return details;
 }
 
+QUrl printerSettingsPage(const Record &details, const QString &queue)
+{
+    const std::optional<QString> pages = textOf(details.value(keys::schedulerPage));
+    QUrl url(pages.value_or(QString()), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return {};
+    // Decoded: a '%' or '#' in a queue's name is part of the name.
+    url.setPath(QStringLiteral("/printers/") + queue, QUrl::DecodedMode);
+    return url;
+}
+
 PrinterReport mergeReports(const std::optional<PrinterReport> &health, const PrinterReport &diagnostics,
                            const std::optional<QString> &targetName)
 {

@@ -3,6 +3,8 @@
 #include "base/record.h"
 #include "printer_health/models.h"
 
+#include <QUrl>
+
 #include <optional>
 
 namespace quillmark {
@@ -26,6 +28,11 @@ FriendlyStatus mapStatusToFriendly(std::optional<qint64> statusCode, const QStri
 // transport, unique identifier. Without a target printer in the report, only
 // the installed count, list and default printer.
 Record processReport(const PrinterReport &report);
+
+// Where the print scheduler's own web pages show `queue`'s settings
+// (".../printers/NAME"; the list of printers for no queue), under the pages
+// the run found for the print system in use; empty when it found none.
+QUrl printerSettingsPage(const Record &details, const QString &queue);
 
 // Merges the two native reports of a combined run: the health check's metrics,
 // the diagnostics' laid over them, and "target_info" from the diagnostics entry

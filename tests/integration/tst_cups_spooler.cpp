@@ -389,6 +389,15 @@ private Q_SLOTS:
         }
     }
 
+    // Where the scheduler in use has its own web pages: at its address, as
+    // the environment names it.
+    void theSchedulerNamesItsWebPages()
+    {
+        const SchedulerState state = QCoro::waitFor(m_spooler.schedulerState());
+        QVERIFY(state.answering);
+        QCOMPARE(state.webPage, QStringLiteral("http://%1/").arg(qEnvironmentVariable("CUPS_SERVER")));
+    }
+
     void healthFromTheCommandLine()
     {
         const QString lab = qEnvironmentVariable("QUILLMARK_TEST_LAB_CUPS_SERVER");

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::newRow("503 page, levels out of 2000")
             << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13)
             << "done " + quillmark::test::labAddress(13) + ":9100 answers"
-            << "failed Web UI returned 503" << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"}
+            << "failed Web UI answered with an error (503)" << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"}
             << QList<int>{2000, 500, 1000} << QList<int>{100, 25, 50} << true << false << "snmp" << answered;
         // Capacities the printer does not tell (-2 unknown, 0, -1 other): no
         // percentage, only what the level itself says.

@@ -218,15 +218,17 @@ class FakeLauncher : public UrlLauncher {
 public:
     QList<QUrl> openedUrls;
     int printerSettingsOpened = 0;
-    bool canOpen = true; // false: the system has nothing to open things with
+    QList<QUrl> schedulerPages; // the page each opening of the printer settings would fall back on
+    bool canOpen = true;        // false: the system has nothing to open things with
     bool openUrl(const QUrl &url) override
     {
         openedUrls << url;
         return canOpen;
     }
-    bool openPrinterSettings() override
+    bool openPrinterSettings(const QUrl &schedulerPage) override
     {
         ++printerSettingsOpened;
+        schedulerPages << schedulerPage;
         return canOpen;
     }
 };

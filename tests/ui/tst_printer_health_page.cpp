@@ -81,6 +81,15 @@ struct Fixture {
         auto *badge = page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"));
         return badge && badge->isVisibleTo(page.get());
     }
+    // The texts of a summary card entry, in order.
+    QStringList entryTexts(const QString &stepId) const
+    {
+        QStringList texts;
+        if (auto *entry = page->summaryCard()->findChild<QWidget *>(QStringLiteral("entry_") + stepId))
+            for (QLabel *label : entry->findChildren<QLabel *>())
+                texts << label->text();
+        return texts;
+    }
     QString fact(const QString &caption) const
     {
         auto *label = page->detailView()->findChild<QLabel *>(caption);
@@ -158,6 +167,31 @@ private Q_SLOTS:
         QVERIFY(f.page->summaryCard());
         QCOMPARE(f.page->summaryCard()->warningIds(), QStringList{"web_ui"});
         QVERIFY(f.page->summaryCard()->criticalIds().isEmpty());
+        // The page answered: with an error, at the address the run found.
+        const QStringList texts = f.entryTexts(QStringLiteral("web_ui"));
+        QVERIFY2(texts.contains(QStringLiteral("Web UI answered with an error (503)")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("The printer's web page answered with an error (503): its management "
+                                               "interface is there but not working.")),
+                 qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral(
+                     "How to fix: Open http://10.0.0.5/ in a browser; if the error stays, restart the printer.")),
+                 qPrintable(texts.join('|')));
+    }
+
+    // A web page that does not answer at all cannot be contacted; its fix
+    // names the printer's own page too.
+    void aWebPageThatDoesNotAnswer()
+    {
+        Fixture f;
+        f.toolkit.webStatus.clear();
+        f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
+        f.page->tapMetricPills();
+        const QStringList texts = f.entryTexts(QStringLiteral("web_ui"));
+        QVERIFY2(texts.contains(QStringLiteral("Web UI unreachable: management interface cannot be contacted.")),
+                 qPrintable(texts.join('|')));
+        QVERIFY2(
+            texts.contains(QStringLiteral("How to fix: Open http://10.0.0.5/ in a browser and check connectivity.")),
+            qPrintable(texts.join('|')));
     }
 
     // The detail view is about the queue the run read, by its name, and says
@@ -186,6 +220,27 @@ private Q_SLOTS:
         QCOMPARE(f.page->detailView()->title(), printer);
         QCOMPARE(f.page->detailView()->findChild<QLabel *>(QStringLiteral("detailTitle"))->text(), printer);
         QCOMPARE(f.fact(QStringLiteral("Connectivity")), connectivity);
+    }
+
+    // The printer settings are those of the print system in use, here
+    // another machine's, at the page of the queue that was checked.
+    void printerSettingsAreTheSchedulerInUse()
+    {
+        Fixture f;
+        f.spooler.scheduler = SchedulerState{QStringLiteral("printhost:8631"), false, true, QString(),
+                                             QStringLiteral("http://printhost:8631/")};
+        Record record = f.spooler.records.at(QStringLiteral("HP OfficeJet 9015"));
+        record.insert(QStringLiteral("driver_name"), QString()); // fails the driver step: "Fix now" opens settings
+        f.spooler.records[QStringLiteral("HP OfficeJet 9015")] = record;
+        f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
+        const QUrl page(QStringLiteral("http://printhost:8631/printers/HP%20OfficeJet%209015"));
+        QTest::mouseClick(f.page->detailView()->findChild<QAbstractButton *>(QStringLiteral("openPrinterSettings")),
+                          Qt::LeftButton);
+        QCOMPARE(f.launcher.schedulerPages, QList<QUrl>{page});
+        QVERIFY(f.page->summaryCard());
+        QTest::mouseClick(f.page->summaryCard()->findChild<QAbstractButton *>(QStringLiteral("fixNow_driver_present")),
+                          Qt::LeftButton);
+        QCOMPARE(f.launcher.schedulerPages, (QList<QUrl>{page, page}));
     }
 
     // Another printer chosen: the last one's verdict and results go at once.

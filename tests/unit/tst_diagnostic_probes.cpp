@@ -457,7 +457,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::newRow("200") << 200 << "web_ui done Web UI responded (200)";
         QTest::newRow("401 counts as an answer") << 401 << "web_ui done Web UI responded (401)";
-        QTest::newRow("503") << 503 << "web_ui failed Web UI returned 503";
+        QTest::newRow("503") << 503 << "web_ui failed Web UI answered with an error (503)";
         QTest::newRow("nothing") << 0 << "web_ui failed Web UI probe failed";
     }
     void webAnswers()

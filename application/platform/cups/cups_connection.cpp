@@ -38,6 +38,19 @@ std::string CupsConnection::server() const
     return std::string(cupsServer()) + (cupsServer()[0] == '/' ? "" : ":" + std::to_string(ippPort()));
 }
 
+std::string CupsConnection::webPage()
+{
+    const char *server = cupsServer();
+    const bool socket = server[0] == '/';
+    const http_encryption_t encryption = cupsEncryption();
+    const bool tls = encryption == HTTP_ENCRYPTION_ALWAYS || encryption == HTTP_ENCRYPTION_REQUIRED;
+    char uri[HTTP_MAX_URI];
+    // (The assembly puts an IPv6 address in brackets.)
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof(uri), tls ? "https" : "http", nullptr,
+                    socket ? "localhost" : server, ippPort(), "/");
+    return uri;
+}
+
 std::string CupsConnection::lastError()
 {
     const char *text = cupsLastErrorString();

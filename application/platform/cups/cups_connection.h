@@ -62,6 +62,10 @@ public:
     void checkAnswered(::_http_s *http);
 
     std::string server() const;
+    // The scheduler's own web pages (their start, ending in '/'): at its
+    // address, or, reached over a local socket, at localhost on its port,
+    // where a scheduler on this machine serves them.
+    static std::string webPage();
     // libcups' text for the last failure on this thread.
     static std::string lastError();
     static std::string printerUri(const std::string &printer);

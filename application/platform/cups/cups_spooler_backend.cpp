@@ -49,6 +49,7 @@ SchedulerInfo CupsSpoolerBackend::scheduler()
 {
     SchedulerInfo info;
     info.server = m_connection.server();
+    info.webPage = CupsConnection::webPage();
     const std::string host = cupsServer();
     info.local =
         host[0] == '/' || host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1" || host == "[::1]";

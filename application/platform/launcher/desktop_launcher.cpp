@@ -16,9 +16,10 @@ bool DesktopLauncher::openUrl(const QUrl &url)
     return opened;
 }
 
-bool DesktopLauncher::openPrinterSettings()
+bool DesktopLauncher::openPrinterSettings(const QUrl &schedulerPage)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(schedulerPage);
     return QProcess::startDetached(
         QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QStringLiteral("ms-settings:printers")});
 #else
@@ -35,8 +36,12 @@ bool DesktopLauncher::openPrinterSettings()
         if (QProcess::startDetached(command.first(), command.mid(1)))
             return true;
     }
-    // Else the scheduler's own pages, on this machine.
-    return openUrl(QUrl(QStringLiteral("http://localhost:631/printers/")));
+    // Else the pages of the scheduler in use (which need not be this machine's).
+    if (schedulerPage.isEmpty()) {
+        qCWarning(lcApp) << "no printer settings program, and no print scheduler page to open";
+        return false;
+    }
+    return openUrl(schedulerPage);
 #endif
 }
 

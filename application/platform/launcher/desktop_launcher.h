@@ -9,7 +9,7 @@ namespace quillmark {
 class DesktopLauncher : public UrlLauncher {
 public:
     bool openUrl(const QUrl &url) override;
-    bool openPrinterSettings() override;
+    bool openPrinterSettings(const QUrl &schedulerPage) override;
 };
 
 } // namespace quillmark

@@ -75,6 +75,7 @@ struct SchedulerInfo {
     bool local = true;     // on this machine
     bool answering = true; // it answered just now
     std::string error;     // why not, when it did not
+    std::string webPage;   // its own web pages, where it has them ("http://localhost:631/")
 };
 
 class SpoolerBackend {
