@@ -1,6 +1,8 @@
 // The Printer Health page against the lab's simulated printers
-// (scripts/test-services): before, during and after runs with each verdict,
-// with a screenshot of each written for review.
+// (scripts/test-services) and schedulers of its own: before, during and after
+// runs with each verdict, with no printer installed and with the target
+// changed, with screenshots of each (both themes, and in a small window)
+// written for review.
 
 #include "health_fakes.h"
 #include "platform/cups/cups_spooler_backend.h"
@@ -9,21 +11,85 @@
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "private_scheduler.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
+#include "widget/SupportPanel.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillmark;
+
+namespace {
+
+// The labels of `page` shown in `shot` whose text does not stand out from
+// what lies behind it.
+QStringList unreadableLabels(QWidget *page, const QImage &shot)
+{
+    // Only what shows: inside the scrolling area, and not under the support
+    // panel that floats over its bottom.
+    const QWidget *viewport = page->findChild<QScrollArea *>()->viewport();
+    const QRect shown(viewport->mapTo(page, QPoint(0, 0)), viewport->size());
+    const QWidget *panel = page->findChild<SupportPanel *>();
+    QStringList unreadable;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->width() < 4
+            || label->objectName() == QLatin1String("nothingToOpen"))
+            continue;
+        const QPoint at = label->mapTo(page, QPoint(1, 1));
+        const bool underPanel = panel && !panel->isAncestorOf(label) && panel->geometry().contains(at);
+        if ((!shown.contains(at) && !(panel && panel->isAncestorOf(label))) || underPanel)
+            continue;
+        const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText), shot.pixelColor(at));
+        if (ratio < 3.0)
+            unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text().left(40)).arg(ratio, 0, 'f', 1);
+    }
+    return unreadable;
+}
+
+// A page as the home window shows it, on the navy background.
+void dressAsInTheWindow(QWidget *page)
+{
+    QPalette navy = page->palette();
+    navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+    page->setPalette(navy);
+    page->setAutoFillBackground(true);
+}
+
+// The page over the scheduler at `server`: its own spooler (whose worker
+// reads CUPS_SERVER as it starts), view model and page, shown.
+struct PageOver {
+    std::unique_ptr<NativeSpooler> spooler;
+    std::unique_ptr<PrinterHealthViewModel> model;
+    std::unique_ptr<PrinterHealthPage> page;
+
+    PageOver(const QString &server, ProbeToolkit &toolkit, UrlLauncher &launcher)
+    {
+        const QByteArray previous = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", server.toUtf8());
+        spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
+        model = std::make_unique<PrinterHealthViewModel>(*spooler, toolkit);
+        QCoro::waitFor(model->loadPrinters()); // the worker has read the server by now
+        qputenv("CUPS_SERVER", previous);
+        page = std::make_unique<PrinterHealthPage>(*model, launcher);
+        dressAsInTheWindow(page.get());
+        page->resize(1030, 1100);
+        page->show();
+    }
+};
+
+} // namespace
 
 class TestHealthPageScreens : public QObject {
     Q_OBJECT
@@ -35,6 +101,47 @@ private:
     std::unique_ptr<PrinterHealthPage> m_page;
 
     QString verdict() const { return m_page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"))->text(); }
+    QString fact(QWidget *page, const QString &caption) const
+    {
+        auto *detail = page->findChild<PrinterHealthDetail *>();
+        auto *label = detail ? detail->findChild<QLabel *>(caption) : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    // The summary's entries opened, their explanations and fixes shown.
+    static void openEntries(QWidget *page)
+    {
+        for (FluentExpander *entry : page->findChild<PrinterHealthSummaryCard *>()->entries())
+            entry->toggle();
+        QTest::qWait(300); // the expanders' 220 ms animation, and the layout, for the picture
+    }
+
+    // `name`-light, -dark, -800x560-light and -800x560-dark; the dark ones
+    // readable, every text on what lies behind it.
+    static void shoot(QWidget *page, const QString &name)
+    {
+        const QSize size = page->size();
+        QStringList unreadable;
+        for (const QSize shotSize : {size, QSize(800, 560)}) {
+            page->resize(shotSize);
+            for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+                ui::applyTheme(mode);
+                QTest::qWait(0); // the layout at the new size
+                const QImage shot = page->grab().toImage();
+                const QString variant = (shotSize == size ? QString() : QStringLiteral("-800x560"))
+                    + (mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+                shot.save(test::artifactPath(name + variant + QStringLiteral(".png")));
+                // (The light theme's status colours on white are the look's own choice.)
+                if (mode == ThemeMode::Dark)
+                    for (const QString &label : unreadableLabels(page, shot))
+                        unreadable << variant.mid(1) + QStringLiteral(": ") + label;
+            }
+        }
+        ui::applyTheme(ThemeMode::Light);
+        page->resize(size);
+        QTest::qWait(0);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -44,10 +151,7 @@ private Q_SLOTS:
         m_spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
         m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, m_toolkit);
         m_page = std::make_unique<PrinterHealthPage>(*m_model, m_launcher);
-        QPalette navy = m_page->palette();
-        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
-        m_page->setPalette(navy);
-        m_page->setAutoFillBackground(true);
+        dressAsInTheWindow(m_page.get());
         m_page->resize(1030, 1100);
         QTRY_VERIFY(m_page->printerChoice()->count() >= 6);
         QCOMPARE(m_page->printerChoice()->currentText(), QStringLiteral("Lab_HP_Color_4500"));
@@ -80,8 +184,32 @@ private Q_SLOTS:
         m_page->tapMetricPills();
         QVERIFY(m_page->summaryCard());
         QCOMPARE(m_page->summaryCard()->warningIds(), QStringList{"supplies_low"});
+        // The queue by its name, online, with its settings at the scheduler in use.
+        QCOMPARE(m_page->detailView()->title(), QStringLiteral("Lab_HP_Color_4500"));
+        QCOMPARE(fact(m_page.get(), QStringLiteral("Connectivity")), QStringLiteral("Online"));
+        m_page->detailView()->findChild<QAbstractButton *>(QStringLiteral("openPrinterSettings"))->click();
+        QCOMPARE(m_launcher.schedulerPages.value(0),
+                 QUrl(QStringLiteral("http://%1/printers/Lab_HP_Color_4500")
+                          .arg(qEnvironmentVariable("QUILLMARK_TEST_LAB_CUPS_SERVER"))));
         QTest::qWait(0);
         test::saveScreenshot(m_page.get(), QStringLiteral("health-page-3-low-supply"));
+        shoot(m_page.get(), QStringLiteral("health-low-supply"));
+    }
+
+    // Another printer chosen with the last one's results on show: they go.
+    void theTargetChangesMidResults()
+    {
+        QVERIFY(m_page->resultsPanel());
+        const int epson = m_page->printerChoice()->findText(QStringLiteral("Lab_Epson_ET_3850"));
+        QVERIFY(epson >= 0);
+        m_page->printerChoice()->setCurrentIndex(epson);
+        Q_EMIT m_page->printerChoice()->activated(epson);
+        QVERIFY(!m_page->resultsPanel());
+        QVERIFY(!m_model->diagnosticsSummary());
+        QVERIFY(!m_page->detailView());
+        QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("notCheckedNote"))->text(),
+                 QStringLiteral("Lab_Epson_ET_3850 has not been checked yet."));
+        shoot(m_page.get(), QStringLiteral("health-target-changed"));
     }
 
     void aWarning()
@@ -91,6 +219,16 @@ private Q_SLOTS:
         m_page->tapMetricPills();
         QVERIFY(m_page->summaryCard());
         QCOMPARE(m_page->summaryCard()->warningIds(), QStringList{"web_ui"});
+        // Its web page answers 503: an error answer, not a page out of reach.
+        QStringList texts;
+        for (QLabel *label : m_page->summaryCard()->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(QStringLiteral("Web UI answered with an error (503)")), qPrintable(texts.join('|')));
+        QVERIFY2(!texts.join(' ').contains(QStringLiteral("cannot be contacted")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("How to fix: Open http://%1/ in a browser; if the error stays, restart "
+                                               "the printer.")
+                                    .arg(test::labAddress(13))),
+                 qPrintable(texts.join('|')));
         for (FluentExpander *entry : m_page->summaryCard()->entries())
             entry->toggle();
         QTest::qWait(300); // the expanders' 220 ms animation, and the layout, for the picture
@@ -109,6 +247,9 @@ private Q_SLOTS:
         QCOMPARE(verdict(), QStringLiteral("Critical"));
         QVERIFY(m_page->showsInlineSummary());
         QCOMPARE(m_page->summaryCard()->criticalIds(), QStringList{"printer_status"});
+        // Paused, and answering on the network: online.
+        QCOMPARE(m_page->detailView()->title(), QStringLiteral("Lab_Brother_MFC_7860"));
+        QCOMPARE(fact(m_page.get(), QStringLiteral("Connectivity")), QStringLiteral("Online"));
         auto *advanced = m_page->detailView()->findChild<NeuExpander *>(QStringLiteral("advancedDiagnostics"));
         QVERIFY(advanced);
         advanced->toggle();
@@ -122,18 +263,68 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QImage dark = m_page->grab().toImage();
         dark.save(test::artifactPath(QStringLiteral("health-page-6-dark.png")));
-        QStringList unreadable;
-        for (QLabel *label : m_page->findChildren<QLabel *>()) {
-            if (!label->isVisible() || label->text().isEmpty() || label->width() < 4
-                || label->objectName() == QLatin1String("nothingToOpen"))
-                continue;
-            const double ratio = test::contrastRatio(label->palette().color(QPalette::WindowText),
-                                                     dark.pixelColor(label->mapTo(m_page.get(), QPoint(1, 1))));
-            if (ratio < 3.0)
-                unreadable << QStringLiteral("\"%1\" (%2)").arg(label->text().left(40)).arg(ratio, 0, 'f', 1);
-        }
+        const QStringList unreadable = unreadableLabels(m_page.get(), dark);
         ui::applyTheme(ThemeMode::Light);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+        m_page->resize(1030, 1100);
+    }
+
+    // Nothing answers at the printer's print port: critical, named by its
+    // queue, with the reason.
+    void anUnreachablePrinter()
+    {
+        QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_Kyocera_Gone_2040")));
+        QCOMPARE(verdict(), QStringLiteral("Critical"));
+        QCOMPARE(m_page->printerChoice()->currentText(), QStringLiteral("Lab_Kyocera_Gone_2040"));
+        QCOMPARE(m_page->detailView()->title(), QStringLiteral("Lab_Kyocera_Gone_2040"));
+        QVERIFY(m_page->summaryCard()->criticalIds().contains(QStringLiteral("print_port")));
+        openEntries(m_page.get());
+        shoot(m_page.get(), QStringLiteral("health-unreachable"));
+    }
+
+    // The printer says its toner is empty and has stopped: critical, and
+    // the supplies say empty. (A scheduler of the test's own: the reason is
+    // set on its queue by an administrator's request, as a backend would.)
+    void anEmptyToner()
+    {
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        QVERIFY(scheduler.tool(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-p"), QStringLiteral("Inkless"), QStringLiteral("-E"),
+                                QStringLiteral("-v"), QStringLiteral("file:///dev/null")}));
+        QVERIFY(scheduler.setReasons(QStringLiteral("Inkless"), QStringLiteral("toner-empty-error")));
+        QVERIFY(scheduler.tool(QStringLiteral("cupsdisable"), {QStringLiteral("Inkless")}));
+        PageOver over(scheduler.server(), m_toolkit, m_launcher);
+        QCOMPARE(over.model->selectedPrinter(), std::optional<QString>(QStringLiteral("Inkless")));
+        // Shown, the page checks it by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(over.model->diagnosticsSummary() && !over.model->isRunning(), 30000);
+        QCOMPARE(over.page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"))->text(),
+                 QStringLiteral("Critical"));
+        QCOMPARE(over.page->detailView()->title(), QStringLiteral("Inkless"));
+        QCOMPARE(fact(over.page.get(), QStringLiteral("Supplies")), QStringLiteral("Empty"));
+        QCOMPARE(fact(over.page.get(), QStringLiteral("Connectivity")), QStringLiteral("Online"));
+        QCOMPARE(over.model->friendlyDetails().value(QStringLiteral("friendly_label")).toString(),
+                 QStringLiteral("Toner or ink empty"));
+        openEntries(over.page.get());
+        shoot(over.page.get(), QStringLiteral("health-toner-empty"));
+    }
+
+    // A print system with no printer: no verdict, the way to set one up, and
+    // a run asked for anyway finds none again.
+    void noPrinterInstalled()
+    {
+        PageOver over(qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER"), m_toolkit, m_launcher);
+        QVERIFY(over.model->noPrinterInstalled());
+        QVERIFY(over.page->noPrinterPanel()->isVisible());
+        QTest::mouseClick(over.page->runButton(), Qt::LeftButton);
+        QVERIFY(over.model->isRunning()); // looking for printers again is part of the run
+        QVERIFY(!over.page->runButton()->isEnabled());
+        QTRY_VERIFY(!over.model->isRunning());
+        QVERIFY(over.model->noPrinterInstalled());
+        QVERIFY(!over.page->resultsPanel());
+        QVERIFY(!over.page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge")));
+        QVERIFY(over.page->noPrinterPanel()->isVisible());
+        shoot(over.page.get(), QStringLiteral("health-no-printer"));
     }
 
     // The supply tiles of a printer that tells no capacity and of a

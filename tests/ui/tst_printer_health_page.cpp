@@ -277,6 +277,7 @@ private Q_SLOTS:
         QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("noPrinterTitle"))->text(),
                  QStringLiteral("No printer is installed"));
         QVERIFY(!f.page->printerChoice()->isEnabled());
+        QCOMPARE(f.page->printerChoice()->placeholderText(), QStringLiteral("No printer installed"));
         f.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
         QTest::qWait(0);
