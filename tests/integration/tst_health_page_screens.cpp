@@ -86,6 +86,10 @@ struct PageOver {
         dressAsInTheWindow(page.get());
         page->resize(1030, 1100);
         page->show();
+        // Shown on its own, the page becomes a window of its own: once that is
+        // active, the keyboard focus is the page's, as in the home window.
+        if (QTest::qWaitForWindowActive(page.get()))
+            page->setFocus();
     }
 };
 

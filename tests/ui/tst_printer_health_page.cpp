@@ -370,6 +370,23 @@ private Q_SLOTS:
         QCOMPARE(f.spooler.healthRuns, 1);
     }
 
+    // The run button goes inert while its run goes on: the keyboard focus
+    // stays on the page (where Ctrl+S works), not on the next button.
+    void aRunFromTheKeyboardKeepsTheFocusOnThePage()
+    {
+        Fixture f;
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        QTRY_VERIFY(!f.model->isRunning()); // the opening run, if any, is over
+        f.page->runButton()->setFocus();
+        QVERIFY(f.page->runButton()->hasFocus());
+        const int before = f.spooler.healthRuns;
+        QTest::keyClick(f.page->runButton(), Qt::Key_Space);
+        QTRY_COMPARE(f.spooler.healthRuns, before + 1);
+        QTRY_VERIFY(!f.model->isRunning());
+        QCOMPARE(QApplication::focusWidget(), f.page.get());
+    }
+
     void theTimerRunsOnMinutesDivisibleByFive()
     {
         Fixture f;
