@@ -693,8 +693,9 @@ QueueFixes PrinterHealthPage::queueFixes(const QString &queue, const QueueAction
 PrinterHealthDetail *PrinterHealthPage::buildDetailView(const QString &queue, const QueueActions &offered)
 {
     QWidget *actions = canActOn(queue) ? buildPrinterActionsPanel(*m_actions, queue, offered) : nullptr;
+    // The results on show are always the selected printer's.
     return new PrinterHealthDetail(*m_model->lastReport(), m_model->friendlyDetails(), m_model->diagnosticsSummary(),
-                                   *m_launcher, nullptr, actions);
+                                   *m_launcher, nullptr, actions, m_model->selectedPrinter().value_or(QString()));
 }
 
 void PrinterHealthPage::tapMetricPills()

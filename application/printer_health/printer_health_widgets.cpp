@@ -255,12 +255,15 @@ bool PrinterHealthSummaryCard::fix(const QString &stepId)
 
 namespace {
 
-// The printer the detail view is about, by its queue's name; a run that read
-// no printer says so rather than name another.
-QString detailTitle(const PrinterReport &report)
+// The printer the detail view is about, by its queue's name: the queue the
+// run read, else the one it was asked to read; a run that had none says so
+// rather than name another.
+QString detailTitle(const PrinterReport &report, const QString &checkedPrinter)
 {
-    const QString name = queueNameOf(report);
-    return name.isEmpty() ? QStringLiteral("No printer was read") : name;
+    QString read = queueNameOf(report);
+    if (!read.isEmpty())
+        return read;
+    return checkedPrinter.isEmpty() ? QStringLiteral("No printer was read") : checkedPrinter;
 }
 
 // The verdict the view shows: with a run summary, the run's; else the friendly
@@ -388,7 +391,7 @@ void addSupplies(QVBoxLayout *column, const PrinterReport &report, const Record 
 
 PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Record &details,
                                          const std::optional<Record> &summary, UrlLauncher &launcher, QWidget *parent,
-                                         QWidget *actions)
+                                         QWidget *actions, const QString &checkedPrinter)
     : QWidget(parent), m_launcher(launcher)
 {
     setObjectName(QStringLiteral("healthDetail"));
@@ -397,7 +400,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(14);
 
-    m_title = detailTitle(report);
+    m_title = detailTitle(report, checkedPrinter);
     const ShownVerdict shown = shownVerdict(details, summary);
     m_verdict = shown.text;
     column->addLayout(headerRow(m_title, shown));

@@ -70,12 +70,15 @@ private:
 };
 
 // The friendly reading of the latest run: title, verdict, key facts, what to
-// do, the supplies, and the advanced diagnostics with the recent log.
+// do, the supplies, and the advanced diagnostics with the recent log. The
+// title is the queue's name: the one the run read, else `checkedPrinter`, the
+// one it was asked to read.
 class PrinterHealthDetail : public QWidget {
     Q_OBJECT
 public:
     PrinterHealthDetail(const PrinterReport &report, const Record &details, const std::optional<Record> &summary,
-                        UrlLauncher &launcher, QWidget *parent = nullptr, QWidget *actions = nullptr);
+                        UrlLauncher &launcher, QWidget *parent = nullptr, QWidget *actions = nullptr,
+                        const QString &checkedPrinter = QString());
 
     QString title() const { return m_title; }
     QString verdict() const { return m_verdict; }

@@ -205,6 +205,7 @@ private Q_SLOTS:
         QTest::newRow("paused, on the network") << "HP OfficeJet 9015" << QStringList{"Paused"} << "Online";
         QTest::newRow("out of paper, on USB") << "USB Brother" << QStringList{"Paper out"} << "Online";
         QTest::newRow("nothing answers") << "Back Office" << QStringList{"Ready"} << "Offline";
+        QTest::newRow("not installed") << "Ghost" << QStringList{} << "";
     }
     void theDetailIsTheQueuesByName()
     {
@@ -212,9 +213,11 @@ private Q_SLOTS:
         QFETCH(QStringList, status);
         QFETCH(QString, connectivity);
         Fixture f;
-        Record record = f.spooler.records.at(printer);
-        record.insert(QStringLiteral("status_text"), test::textList(status));
-        f.spooler.records[printer] = record;
+        if (f.spooler.records.count(printer)) {
+            Record record = f.spooler.records.at(printer);
+            record.insert(QStringLiteral("status_text"), test::textList(status));
+            f.spooler.records[printer] = record;
+        }
         f.runAndWait(printer);
         QVERIFY(f.page->detailView());
         QCOMPARE(f.page->detailView()->title(), printer);
