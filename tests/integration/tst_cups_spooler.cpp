@@ -370,6 +370,7 @@ private Q_SLOTS:
         QVERIFY2(at >= 0, run.out.constData());
         QCOMPARE(shown.mid(at + 1, lines.size()), lines);
         QVERIFY2(!shown.value(at + 1 + int(lines.size())).startsWith(QLatin1String("    ")), run.out.constData());
+    }
 
     // With no printer installed, `health` has nothing to check: it says so as
     // the window does, with the way to set one up, and gives no verdict.
