@@ -236,6 +236,15 @@ private:
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // The end of the scheduler's own log, for a failure's message.
+    QString schedulerLog() const
+    {
+        QFile log(m_scheduler->root() + QStringLiteral("/log/error_log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return QString();
+        return QStringLiteral("\nscheduler log:\n") + QString::fromUtf8(log.readAll().right(4000));
+    }
+
     // The job as the scheduler has it now, asked on a connection of its own.
     static std::optional<printing::JobEntry> schedulersJob(int jobId)
     {
@@ -291,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(followed);
         QString out, err;
         const int code = follow(*followed->stream, kHang, false, out, err);
-        QVERIFY2(code == cli::Ok, qPrintable(out + err));
+        QVERIFY2(code == cli::Ok, qPrintable(out + err + schedulerLog()));
         QVERIFY(followed->pollsInVain >= kPollsInVain);
         QVERIFY2(out.contains(QLatin1String("(no answer from the print system: ")), qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("(the print system answers again)")), qPrintable(out));
