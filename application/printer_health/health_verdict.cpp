@@ -119,6 +119,10 @@ DiagnosticStep printerStatusStep(const Record &friendly)
     if (paused) {
         step.status = StepStatus::failed;
         step.detail = QStringLiteral("Paused: the queue holds its jobs until it is resumed");
+        // A problem of the printer's own behind the pause is named first:
+        // resuming alone will not make it print.
+        if (severity == QLatin1String("error") && !label.startsWith(QLatin1String("Paused")))
+            step.detail = advice + QStringLiteral(" (") + step.detail + QLatin1Char(')');
     } else if (severity == QLatin1String("error")) {
         step.status = StepStatus::failed;
         step.detail = advice;

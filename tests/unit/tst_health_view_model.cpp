@@ -421,6 +421,12 @@ private Q_SLOTS:
         QTest::newRow("paused") << QStringList{"Paused"}
                                 << "printer_status=failed Paused: the queue holds its jobs until it is resumed"
                                 << "Critical";
+        // Resuming alone will not make it print: the printer's own problem comes first.
+        QTest::newRow("paused, toner empty")
+            << QStringList{"Paused", "No toner"}
+            << "printer_status=failed Toner or ink empty: Replace the empty toner cartridge or ink tank: the printer "
+               "cannot print until then. (Paused: the queue holds its jobs until it is resumed)"
+            << "Critical";
         QTest::newRow("toner low")
             << QStringList{"Toner low"}
             << "printer_attention=failed Low toner or ink: Replace or top up the toner/ink to avoid failed prints."
