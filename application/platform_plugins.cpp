@@ -2,6 +2,7 @@
 
 #include "base/service_registry.h"
 #include "platform/bluetooth/ble_scanner_module.h"
+#include "platform/dnssd/system_name_lookup.h"
 #include "platform/events/subscription_backend.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
@@ -16,6 +17,7 @@
 #include "platform/sysinfo/powershell_snapshot_source.h"
 #else
 #include "platform/cups/cups_library.h"
+#include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "platform/sysinfo/linux_snapshot_source.h"
 #endif
@@ -41,6 +43,10 @@ static std::unique_ptr<PrintingService> makePrintingService()
 static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<UnavailableServiceBrowser>();
+}
+static std::unique_ptr<NameResolver> makeNameResolver()
+{
+    return std::make_unique<SystemNameResolver>();
 }
 static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
 {
@@ -70,6 +76,10 @@ static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
     return std::make_unique<AvahiBrowser>();
 }
+static std::unique_ptr<NameResolver> makeNameResolver()
+{
+    return std::make_unique<AvahiNameResolver>();
+}
 static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
 {
     return std::make_unique<NativePrinterAdmin>(NativePrinterAdmin::BackendFactory(cups::loadAdminBackend));
@@ -90,6 +100,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
     registry.registerLazySingleton<PrintingService>(makePrintingService);
     registry.registerLazySingleton<PrinterAdmin>(makePrinterAdmin);
     registry.registerLazySingleton<ServiceBrowser>(makeServiceBrowser);
+    registry.registerLazySingleton<NameResolver>(makeNameResolver);
     registry.registerLazySingleton<SnapshotSource>([&registry] { return makeSnapshotSource(registry); });
 }
 

@@ -16,6 +16,7 @@
 #include "platform/bluetooth/qt_ble_scanner.h"
 #include "platform/cups/cups_print_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/printing/native_printing_service.h"
@@ -77,8 +78,9 @@ int health(const QString &printer)
 {
     NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
     QtProbeToolkit toolkit;
+    AvahiNameResolver resolver;
     FakeLauncher launcher;
-    PrinterHealthViewModel model(spooler, toolkit);
+    PrinterHealthViewModel model(spooler, {toolkit, resolver});
     PrinterHealthPage page(model, launcher);
     page.resize(1030, 672);
     page.show();

@@ -47,6 +47,7 @@ void printFriendlyDetails(const Record &details, QTextStream &out)
         {"port", "Device"},
         {"transport", "Transport"},
         {"ip_address", "Address"},
+        {"name_resolution", "Resolved"},
         {"webpage", "Web page"},
         {"location", "Location"},
         {"jobs", "Jobs"},
@@ -199,7 +200,7 @@ QCoro::Task<CheckResult> checkBounded(QString printer)
     clock.start();
     // The view model goes with this frame; a run that outlives it (past the
     // bound) finishes into its own data and reports to nobody.
-    PrinterHealthViewModel model(registry.get<Spooler>(), registry.get<ProbeToolkit>());
+    PrinterHealthViewModel model(registry.get<Spooler>(), ProbeSeams::of(registry));
     auto finished = std::make_shared<SignalGate>();
     QCoro::Task<> following = finishThenOpen(model.runHealthCheck(printer), finished);
     const bool inTime = co_await finished->wait(kCheckBound);
@@ -381,7 +382,7 @@ int runHealth(const QStringList &arguments, Output &io)
     }
 
     ServiceRegistry &registry = platform();
-    PrinterHealthViewModel model(registry.get<Spooler>(), registry.get<ProbeToolkit>());
+    PrinterHealthViewModel model(registry.get<Spooler>(), ProbeSeams::of(registry));
     std::optional<QString> target;
     if (!parser.positionalArguments().isEmpty()) {
         target = parser.positionalArguments().first();

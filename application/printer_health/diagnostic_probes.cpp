@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/logging.h"
+#include "base/service_registry.h"
 #include "printer_health/models.h"
 #include "printer_health/platform_texts.h"
 #include "printer_health/probe_parsing.h"
@@ -124,7 +125,12 @@ QCoro::Task<> NetworkProbes::drain()
     alerts.reset();
 }
 
-DiagnosticProbes::DiagnosticProbes(ProbeToolkit &toolkit, ProbeTimings timings) : m_toolkit(toolkit), m_timings(timings)
+ProbeSeams ProbeSeams::of(ServiceRegistry &registry)
+{
+    return {registry.get<ProbeToolkit>(), registry.get<NameResolver>()};
+}
+
+DiagnosticProbes::DiagnosticProbes(ProbeSeams seams, ProbeTimings timings) : m_seams(seams), m_timings(timings)
 {
 }
 
@@ -148,7 +154,7 @@ QCoro::Task<> DiagnosticProbes::runExtraChecks(ProbeRun run)
     }
     if (!network) {
         QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
-            launchNetworkProbes(self.m_toolkit, self.m_timings, target, run.communities);
+            launchNetworkProbes(self.m_seams, self.m_timings, target, run.communities);
         network = co_await launching;
     }
     QCoro::Task<> probes = self.runProbes(run, *network);
@@ -167,6 +173,7 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     stage(run, "Checking the print service", 0.0);
     co_await contained(run, serviceSteps, probeService(run));
     stage(run, "Checking the printer on the network", 0.25);
+    takeResolution(run, network);
     co_await contained(run, networkSteps, probeReachability(run, network));
     stage(run, "Reading supplies and alerts", 0.5);
     co_await contained(run, snmpSteps, probeSnmp(run, network));
@@ -175,16 +182,31 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     probePermissions(run);
 }
 
+void DiagnosticProbes::takeResolution(ProbeRun &run, const NetworkProbes &network)
+{
+    for (const QString &line : network.resolved.logs)
+        run.log(line);
+    for (const auto &[key, value] : network.resolved.facts.entries())
+        run.friendly->insert(key, value);
+    if (!network.resolved.facts.isEmpty() && run.notify)
+        run.notify();
+}
+
 QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &network)
 {
-    const std::optional<QString> &address = network.target.address;
-    const int printPort = network.target.printPort;
+    const std::optional<QString> &address = network.resolved.address;
+    const int printPort = network.resolved.printPort;
     bool answered = false;
     std::optional<bool> printPortOpen; // none: the queue names no print port
     if (!address) {
-        static const char *const kAddressSteps[] = {"ping", "port_9100", "web_ui"};
-        for (const char *id : kAddressSteps)
-            run.setStep(QString::fromLatin1(id), StepStatus::failed, QStringLiteral("IP not available"));
+        // A name that did not resolve says why (the queue names its print
+        // port then); else there was no address at all.
+        const QString &problem = network.resolved.problem;
+        QStringList addressSteps{steps::ping, steps::port9100, steps::webUi};
+        if (!problem.isEmpty())
+            addressSteps.insert(1, steps::printPort);
+        for (const QString &id : addressSteps)
+            run.setStep(id, StepStatus::failed, problem.isEmpty() ? QStringLiteral("IP not available") : problem);
     } else {
         run.setStep(steps::ping, StepStatus::running, QStringLiteral("Pinging ") + *address);
         const ProcessOutcome pinged = co_await *network.ping;
@@ -221,6 +243,8 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
                             QStringLiteral("Port 9100 closed (not used by this queue)"));
             else
                 run.setStep(steps::port9100, StepStatus::failed, QStringLiteral("Port 9100 closed or blocked"));
+        } else if (printPort == 9100) { // an announced service found on it
+            run.setStep(steps::port9100, StepStatus::done, QStringLiteral("Port 9100 is the print port"));
         }
     }
 
@@ -291,7 +315,7 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
     const bool fromPrintSystem = takeSpoolerSupplies(run, supplies);
 
     if (agentAnswered) {
-        const QString address = network.target.address.value_or(QString());
+        const QString address = network.resolved.address.value_or(QString());
         if (*agentAnswered)
             run.setStep(steps::snmpTools, StepStatus::done, QStringLiteral("SNMP probe completed"));
         else if (fromPrintSystem)
@@ -373,18 +397,24 @@ ProbeTarget ProbeTarget::of(const Record &friendly)
     const qint64 port = integerOf(friendly.value(keys::printPortNumber)).value_or(0);
     if (target.address && port > 0 && port <= 65535)
         target.printPort = int(port);
+    target.deviceUri = textOf(friendly.value(QStringLiteral("port"))).value_or(QString());
     return target;
 }
 
-QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbes(ProbeToolkit &toolkit,
+QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbes(ProbeSeams seams,
                                                                                   ProbeTimings timings,
                                                                                   ProbeTarget target,
                                                                                   QStringList communities)
 {
+    ProbeToolkit &toolkit = seams.toolkit;
     auto probes = std::make_shared<NetworkProbes>();
     probes->target = target;
-    const std::optional<QString> &address = target.address;
-    const std::optional<QString> &webpage = target.webpage;
+    QCoro::Task<ResolvedTarget> resolving = resolveTarget(
+        seams.resolver, UnresolvedTarget{target.address, target.webpage, target.printPort, target.deviceUri});
+    probes->resolved = co_await resolving;
+    const std::optional<QString> &address = probes->resolved.address;
+    const std::optional<QString> &webpage = probes->resolved.webpage;
+    const int printPort = probes->resolved.printPort;
     if (address) {
 #ifdef Q_OS_WIN
         const QStringList pingArguments{QStringLiteral("-n"), QStringLiteral("2"), *address};
@@ -395,9 +425,9 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
                                         QStringLiteral("-w"),  QStringLiteral("2"),  *address};
 #endif
         probes->ping.emplace(toolkit.runProgram(steps::ping, pingArguments, timings.ping));
-        if (target.printPort > 0)
-            probes->printPath.emplace(toolkit.tcpConnect(*address, quint16(target.printPort), timings.tcpConnect));
-        if (target.printPort != 9100)
+        if (printPort > 0)
+            probes->printPath.emplace(toolkit.tcpConnect(*address, quint16(printPort), timings.tcpConnect));
+        if (printPort != 9100)
             probes->port.emplace(toolkit.tcpConnect(*address, 9100, timings.tcpConnect));
     }
     probes->webUrl =
@@ -476,7 +506,7 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
 #ifdef Q_OS_WIN
     const QStringList queryArguments{QStringLiteral("query"), QStringLiteral("spooler")};
     const ProcessOutcome query =
-        co_await m_toolkit.runProgram(QStringLiteral("sc"), queryArguments, m_timings.serviceCommand);
+        co_await m_seams.toolkit.runProgram(QStringLiteral("sc"), queryArguments, m_timings.serviceCommand);
     if (!query.started) {
         run.setStep(QStringLiteral("spooler"), StepStatus::failed, platformText(PlatformText::SpoolerQueryFailed));
         co_return;
@@ -484,7 +514,7 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
     state = parseScQuery(query.combinedOutput());
     const QStringList configArguments{QStringLiteral("qc"), QStringLiteral("spooler")};
     const ProcessOutcome config =
-        co_await m_toolkit.runProgram(QStringLiteral("sc"), configArguments, m_timings.serviceCommand);
+        co_await m_seams.toolkit.runProgram(QStringLiteral("sc"), configArguments, m_timings.serviceCommand);
     if (config.started)
         startType = parseScStartType(config.combinedOutput());
     if (!startType) {
@@ -492,7 +522,7 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
             QStringLiteral("(Get-CimInstance -ClassName Win32_Service -Filter \"Name='Spooler'\").StartMode");
         const QStringList modeArguments{QStringLiteral("-NoProfile"), QStringLiteral("-Command"), expression};
         const ProcessOutcome mode =
-            co_await m_toolkit.runProgram(QStringLiteral("powershell"), modeArguments, m_timings.serviceCommand);
+            co_await m_seams.toolkit.runProgram(QStringLiteral("powershell"), modeArguments, m_timings.serviceCommand);
         if (mode.started)
             startType = parsePowerShellStartMode(mode.combinedOutput());
     }
@@ -503,18 +533,18 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
     if (!run.scheduler) {
         const QStringList schedulerRunning{QStringLiteral("-r")};
         const ProcessOutcome lpstat =
-            co_await m_toolkit.runProgram(QStringLiteral("lpstat"), schedulerRunning, m_timings.serviceCommand);
+            co_await m_seams.toolkit.runProgram(QStringLiteral("lpstat"), schedulerRunning, m_timings.serviceCommand);
         if (!lpstat.started) {
             run.setStep(QStringLiteral("spooler"), StepStatus::failed, platformText(PlatformText::SpoolerQueryFailed));
             co_return;
         }
         state = parseLpstatRunning(lpstat.combinedOutput()).value_or(ServiceState{});
     }
-    if (m_toolkit.pathExists(QStringLiteral("/run/systemd/system"))) {
+    if (m_seams.toolkit.pathExists(QStringLiteral("/run/systemd/system"))) {
         const QStringList isEnabled{QStringLiteral("is-enabled"), QStringLiteral("cups.service"),
                                     QStringLiteral("cups.socket")};
         const ProcessOutcome enabled =
-            co_await m_toolkit.runProgram(QStringLiteral("systemctl"), isEnabled, m_timings.serviceCommand);
+            co_await m_seams.toolkit.runProgram(QStringLiteral("systemctl"), isEnabled, m_timings.serviceCommand);
         if (enabled.started)
             startType = parseSystemctlEnabled(enabled.standardOutput);
     } else {
@@ -522,8 +552,8 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
         QList<QStringList> runlevels;
         static const char *const kRunlevelFolders[] = {"/etc/rc2.d", "/etc/rc3.d", "/etc/rc4.d", "/etc/rc5.d"};
         for (const char *folder : kRunlevelFolders)
-            runlevels << m_toolkit.directoryEntries(QString::fromLatin1(folder));
-        startType = sysvStartType(runlevels, m_toolkit.pathExists(QStringLiteral("/etc/init.d/cups")));
+            runlevels << m_seams.toolkit.directoryEntries(QString::fromLatin1(folder));
+        startType = sysvStartType(runlevels, m_seams.toolkit.pathExists(QStringLiteral("/etc/init.d/cups")));
     }
 #endif
 
@@ -554,7 +584,7 @@ QCoro::Task<> DiagnosticProbes::probeServiceByPrograms(ProbeRun &run) const
 QCoro::Task<WalkResult> DiagnosticProbes::attemptSnmpWalk(QString program, QString address, QString oid,
                                                           QStringList communities)
 {
-    QCoro::Task<WalkResult> walk = snmpWalk(m_toolkit, m_timings, program, address, oid, communities);
+    QCoro::Task<WalkResult> walk = snmpWalk(m_seams.toolkit, m_timings, program, address, oid, communities);
     co_return co_await walk;
 }
 

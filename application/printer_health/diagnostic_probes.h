@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/record.h"
+#include "platform/dnssd/name_resolver.h"
 #include "platform/probes/probe_toolkit.h"
 #include "printer_health/printer_ffi_interface.h"
+#include "printer_health/target_resolution.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,6 +14,8 @@
 #include <optional>
 
 namespace quillmark {
+
+class ServiceRegistry;
 
 // Time limits of the probes. The programs and the web page would otherwise be
 // waited for without end; a printer that accepts a connection and never
@@ -38,13 +42,27 @@ struct WalkResult {
     bool answered() const { return !version.isEmpty(); }
 };
 
-// Where the network probes look: the printer's address, its web page, and
-// the port its queue prints to there (0 when the queue does not say, as a
-// Windows port name or an address read from the location does not).
+// The outside world the probes reach: programs, sockets and the web through
+// the toolkit, names through the resolver. The view model gets them with its
+// other seams; they outlive every run.
+struct ProbeSeams {
+    ProbeToolkit &toolkit;
+    NameResolver &resolver;
+
+    // As the registry holds them.
+    static ProbeSeams of(ServiceRegistry &registry);
+};
+
+// Where the network probes look, as the queue names it: the printer's address
+// or host name, its web page, the port its queue prints to there (0 when the
+// queue does not say, as a Windows port name or an address read from the
+// location does not), and the device URI, which may name an announced service
+// instead.
 struct ProbeTarget {
     std::optional<QString> address;
     std::optional<QString> webpage;
     int printPort = 0;
+    QString deviceUri;
 
     // As the friendly details name them.
     static ProbeTarget of(const Record &friendly);
@@ -55,6 +73,7 @@ struct ProbeTarget {
 // taken in order when the probes reach them.
 struct NetworkProbes {
     ProbeTarget target;
+    ResolvedTarget resolved; // the target's names resolved: the address probed
     QString webUrl;
     std::optional<QString> snmpPath;
     std::optional<QCoro::Task<ProcessOutcome>> ping;
@@ -107,14 +126,15 @@ struct ProbeRun {
 // fails becomes its step's failure, and the probes after it still run.
 class DiagnosticProbes {
 public:
-    explicit DiagnosticProbes(ProbeToolkit &toolkit, ProbeTimings timings = {});
+    explicit DiagnosticProbes(ProbeSeams seams, ProbeTimings timings = {});
 
     QCoro::Task<> runExtraChecks(ProbeRun run);
 
-    // Starts the network probes for a target (ping, the print port, port
-    // 9100, the web page, the SNMP walks). Needs only the toolkit, which
-    // outlives it, so it may run on after whoever started it is gone.
-    static QCoro::Task<std::shared_ptr<NetworkProbes>> launchNetworkProbes(ProbeToolkit &toolkit, ProbeTimings timings,
+    // Resolves the target's names and starts the network probes for it
+    // (ping, the print port, port 9100, the web page, the SNMP walks). Needs
+    // only the seams, which outlive it, so it may run on after whoever
+    // started it is gone.
+    static QCoro::Task<std::shared_ptr<NetworkProbes>> launchNetworkProbes(ProbeSeams seams, ProbeTimings timings,
                                                                            ProbeTarget target, QStringList communities);
 
     // Walks `oid` with each community over v2c, then over v1; the first
@@ -128,6 +148,8 @@ private:
     QCoro::Task<> runProbes(ProbeRun &run, NetworkProbes &network) const;
     QCoro::Task<> probeService(ProbeRun &run) const;
     QCoro::Task<> probeServiceByPrograms(ProbeRun &run) const;
+    // The resolution's facts and log lines, before the probes that used it.
+    static void takeResolution(ProbeRun &run, const NetworkProbes &network);
     static QCoro::Task<> probeReachability(ProbeRun &run, NetworkProbes &network);
     static QCoro::Task<> probeSnmp(ProbeRun &run, NetworkProbes &network);
     static QCoro::Task<std::optional<QString>> locateSnmpwalk(ProbeToolkit &toolkit, ProbeTimings timings);
@@ -158,7 +180,7 @@ private:
     static void probeDriver(ProbeRun &run, const QVariant &driver);
     static void probePermissions(ProbeRun &run);
 
-    ProbeToolkit &m_toolkit;
+    ProbeSeams m_seams;
     ProbeTimings m_timings;
 };
 

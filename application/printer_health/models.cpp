@@ -81,11 +81,13 @@ QList<DiagnosticStep> initialDiagnosticSteps()
     return steps;
 }
 
-QList<DiagnosticStep> networkProbeSteps(int printPort)
+QList<DiagnosticStep> networkProbeSteps(int printPort, bool announcedService)
 {
     QList<DiagnosticStep> list{{steps::ping, QStringLiteral("Ping printer")}};
     if (printPort > 0)
         list.append({steps::printPort, QStringLiteral("Print port %1").arg(printPort)});
+    else if (announcedService)
+        list.append({steps::printPort, QStringLiteral("Announced print port")});
     if (printPort != 9100)
         list.append({steps::port9100, QStringLiteral("Raw print port 9100")});
     list.append({steps::webUi, QStringLiteral("Printer web page")});

@@ -71,8 +71,9 @@ QList<DiagnosticStep> initialDiagnosticSteps();
 // The steps of the network probes (ping, the port the queue prints to when
 // it names one, port 9100 unless that is it, web interface, SNMP), pending; a
 // run adds them after the print service step when the printer has a network
-// address.
-QList<DiagnosticStep> networkProbeSteps(int printPort = 0);
+// address. A queue that prints to an announced service has a print port
+// too, which only resolving the service tells.
+QList<DiagnosticStep> networkProbeSteps(int printPort = 0, bool announcedService = false);
 
 // The summary of a finished run: "overall", "total", "done", "failed",
 // "failed_list", "passed_list", "duration_ms", "completed_at".

@@ -237,7 +237,7 @@ public:
 
 PrinterHealthPage::PrinterHealthPage(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
 {
-    m_ownedModel = std::make_unique<PrinterHealthViewModel>(registry.get<Spooler>(), registry.get<ProbeToolkit>());
+    m_ownedModel = std::make_unique<PrinterHealthViewModel>(registry.get<Spooler>(), ProbeSeams::of(registry));
     m_model = m_ownedModel.get();
     m_launcher = &registry.get<UrlLauncher>();
     makeActions(registry.isRegistered<PrinterAdmin>() ? &registry.get<PrinterAdmin>() : nullptr,

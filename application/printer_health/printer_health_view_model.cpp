@@ -24,10 +24,10 @@ constexpr double kProbesStart = 0.8;
 
 } // namespace
 
-PrinterHealthViewModel::PrinterHealthViewModel(Spooler &spooler, ProbeToolkit &toolkit, QObject *parent,
+PrinterHealthViewModel::PrinterHealthViewModel(Spooler &spooler, ProbeSeams seams, QObject *parent,
                                                ProbeTimings probeTimings)
-    : QObject(parent), m_spooler(spooler), m_toolkit(toolkit), m_probeTimings(probeTimings),
-      m_probes(toolkit, probeTimings), m_snmpCommunities(DeploymentSettings::current().snmpCommunities())
+    : QObject(parent), m_spooler(spooler), m_seams(seams), m_probeTimings(probeTimings), m_probes(seams, probeTimings),
+      m_snmpCommunities(DeploymentSettings::current().snmpCommunities())
 {
     if (m_snmpCommunities.isEmpty())
         m_snmpCommunities = {QStringLiteral("public")};
@@ -246,13 +246,17 @@ void PrinterHealthViewModel::applySpoolerFindings(const std::optional<QString> &
 void PrinterHealthViewModel::insertNetworkSteps()
 {
     // A printer with a network address, or one whose device names the network
-    // without an address that reads, gets the network probes' rows.
+    // without an address that reads or names an announced service, gets the
+    // network probes' rows.
+    const QString link = m_friendlyData->value(QStringLiteral("device_link")).toString();
     const bool networked = !isNull(m_friendlyData->value(keys::ipAddress))
-        || !isNull(m_friendlyData->value(QStringLiteral("webpage")))
-        || m_friendlyData->value(QStringLiteral("device_link")).toString() == QLatin1String("network");
+        || !isNull(m_friendlyData->value(QStringLiteral("webpage"))) || link == QLatin1String("network")
+        || link == QLatin1String("service");
     if (!networked)
         return;
-    const QList<DiagnosticStep> steps = networkProbeSteps(ProbeTarget::of(*m_friendlyData).printPort);
+    const ProbeTarget target = ProbeTarget::of(*m_friendlyData);
+    const bool announced = !target.address && announcedServiceOf(target.deviceUri).has_value();
+    const QList<DiagnosticStep> steps = networkProbeSteps(target.printPort, announced);
     for (auto step = steps.crbegin(); step != steps.crend(); ++step)
         insertStepAfter(QStringLiteral("spooler"), *step);
 }
@@ -334,7 +338,7 @@ QCoro::Task<> PrinterHealthViewModel::runExtraChecks(std::shared_ptr<Prelaunched
 }
 
 QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNetworkProbes(
-    Spooler &spooler, ProbeToolkit &toolkit, ProbeTimings timings, QString printer, QStringList communities)
+    Spooler &spooler, ProbeSeams seams, ProbeTimings timings, QString printer, QStringList communities)
 {
     try {
         QCoro::Task<std::optional<Record>> reading = spooler.printerRecord(printer);
@@ -344,10 +348,10 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNet
         // The same reading of the address and web page the run makes later.
         const ProbeTarget probed = ProbeTarget::of(
             quillmark::processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {})));
-        if (!probed.address && !probed.webpage)
+        if (!probed.address && !probed.webpage && !announcedServiceOf(probed.deviceUri))
             co_return std::shared_ptr<NetworkProbes>();
         QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
-            DiagnosticProbes::launchNetworkProbes(toolkit, timings, probed, communities);
+            DiagnosticProbes::launchNetworkProbes(seams, timings, probed, communities);
         co_return co_await launching;
     } catch (...) {
         co_return std::shared_ptr<NetworkProbes>(); // the run reads the printer again and probes then
@@ -415,7 +419,7 @@ std::shared_ptr<PrinterHealthViewModel::PrelaunchedProbes> PrinterHealthViewMode
     auto prelaunched = std::make_shared<PrelaunchedProbes>();
     if (target)
         prelaunched->task.emplace(
-            prelaunchNetworkProbes(m_spooler, m_toolkit, m_probeTimings, *target, m_snmpCommunities));
+            prelaunchNetworkProbes(m_spooler, m_seams, m_probeTimings, *target, m_snmpCommunities));
     return prelaunched;
 }
 

@@ -12,7 +12,6 @@
 
 namespace quillmark {
 
-class ProbeToolkit;
 class Spooler;
 
 // The state holder of the Printer Health page: the installed printers and the
@@ -24,7 +23,7 @@ class Spooler;
 class PrinterHealthViewModel : public QObject {
     Q_OBJECT
 public:
-    PrinterHealthViewModel(Spooler &spooler, ProbeToolkit &toolkit, QObject *parent = nullptr,
+    PrinterHealthViewModel(Spooler &spooler, ProbeSeams seams, QObject *parent = nullptr,
                            ProbeTimings probeTimings = {});
 
     bool isRunning() const { return m_isRunning; }
@@ -120,7 +119,7 @@ private:
     void failUnreportedSteps();
     // Starts the network probes for the target's address while the spooler
     // checks run; the probes take their results later, in order.
-    static QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunchNetworkProbes(Spooler &spooler, ProbeToolkit &toolkit,
+    static QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunchNetworkProbes(Spooler &spooler, ProbeSeams seams,
                                                                               ProbeTimings timings, QString printer,
                                                                               QStringList communities);
     // The spooler-side steps as the merged report found them: the print
@@ -135,7 +134,7 @@ private:
     void insertStepAfter(const QString &id, const DiagnosticStep &step);
 
     Spooler &m_spooler;
-    ProbeToolkit &m_toolkit;
+    ProbeSeams m_seams;
     ProbeTimings m_probeTimings;
     DiagnosticProbes m_probes;
 

@@ -485,6 +485,7 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
 
     addLine(QStringLiteral("Transport: "), QStringLiteral("transport"));
     addLine(QStringLiteral("IP address: "), keys::ipAddress);
+    addLine(QStringLiteral("Resolved: "), keys::nameResolution);
     addLine(QStringLiteral("Connection: "), QStringLiteral("connectivity"));
     addLine(QStringLiteral("Last connected: "), keys::lastConnected, true);
     addLine(QStringLiteral("Unique identifier: "), QStringLiteral("unique_id"));

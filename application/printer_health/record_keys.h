@@ -44,6 +44,10 @@ inline const QString supplyLabels = QStringLiteral("supply_labels");
 inline const QString supplyLowLevels = QStringLiteral("supply_low_levels");
 inline const QString supplySource = QStringLiteral("supply_source");
 inline const QString isColour = QStringLiteral("is_color");
+// The host name the queue's device gives, where it had to be resolved, and
+// what it (or the announced service) came to: "printer.local → 10.0.0.5 (mDNS)".
+inline const QString hostName = QStringLiteral("host_name");
+inline const QString nameResolution = QStringLiteral("name_resolution");
 inline const QString lastConnected = QStringLiteral("last_connected");
 inline const QString lastChecked = QStringLiteral("last_checked");
 // The HTTP status the printer's web page answered with, when it answered.

@@ -420,7 +420,8 @@ private Q_SLOTS:
         NativeSpooler native(std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
         InterruptibleSpooler spooler(native, stopAt, [this] { m_scheduler->stop(); });
         test::FakeProbeToolkit toolkit;
-        PrinterHealthViewModel model(spooler, toolkit);
+        test::FakeNameResolver resolver;
+        PrinterHealthViewModel model(spooler, {toolkit, resolver});
 
         bool ended = false;
         auto check = [&]() -> QCoro::Task<> {

@@ -6,6 +6,7 @@
 
 #include "health_fakes.h"
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_page.h"
@@ -100,6 +101,7 @@ class TestHealthPageScreens : public QObject {
 private:
     std::unique_ptr<NativeSpooler> m_spooler;
     QtProbeToolkit m_toolkit;
+    AvahiNameResolver m_resolver;
     test::FakeLauncher m_launcher;
     std::unique_ptr<PrinterHealthViewModel> m_model;
     std::unique_ptr<PrinterHealthPage> m_page;
@@ -153,7 +155,7 @@ private Q_SLOTS:
         qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_LAB_CUPS_SERVER"));
         ui::applyTheme(ThemeMode::Light);
         m_spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
-        m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, m_toolkit);
+        m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, ProbeSeams{m_toolkit, m_resolver});
         m_page = std::make_unique<PrinterHealthPage>(*m_model, m_launcher);
         dressAsInTheWindow(m_page.get());
         m_page->resize(1030, 1100);

@@ -3,6 +3,7 @@
 // serving Printer-MIB rows, and addresses where nothing answers.
 
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_ffi_native.h"
@@ -42,11 +43,12 @@ class TestHealthProbes : public QObject {
     Q_OBJECT
 private:
     QtProbeToolkit m_toolkit;
+    AvahiNameResolver m_resolver;
     NativeSpooler m_spooler{std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
 
     std::unique_ptr<PrinterHealthViewModel> runOn(const QString &printer)
     {
-        auto model = std::make_unique<PrinterHealthViewModel>(m_spooler, m_toolkit);
+        auto model = std::make_unique<PrinterHealthViewModel>(m_spooler, ProbeSeams{m_toolkit, m_resolver});
         QCoro::waitFor(model->runHealthCheck(printer));
         return model;
     }

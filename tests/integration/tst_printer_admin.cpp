@@ -11,6 +11,7 @@
 #include "local_http_server.h"
 #include "platform/cups/cups_admin_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_actions.h"
@@ -408,6 +409,8 @@ private Q_SLOTS:
             [] { return std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>()); }));
         registry.registerLazySingleton<ProbeToolkit>(
             std::function<std::unique_ptr<ProbeToolkit>()>([] { return std::make_unique<QtProbeToolkit>(); }));
+        registry.registerLazySingleton<NameResolver>(
+            std::function<std::unique_ptr<NameResolver>()>([] { return std::make_unique<AvahiNameResolver>(); }));
         registry.registerLazySingleton<UrlLauncher>(
             std::function<std::unique_ptr<UrlLauncher>()>([] { return std::make_unique<test::FakeLauncher>(); }));
         registry.registerLazySingleton<PrinterAdmin>(std::function<std::unique_ptr<PrinterAdmin>()>([] {

@@ -62,7 +62,8 @@ private:
     // A run over the real CUPS backend with short limits against `server`.
     static std::unique_ptr<PrinterHealthViewModel> runAgainst(NativeSpooler &spooler, test::FakeProbeToolkit &toolkit)
     {
-        auto model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
+        test::FakeNameResolver resolver;
+        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
         QCoro::waitFor(model->runHealthCheck(QStringLiteral("Office")));
         return model;
     }

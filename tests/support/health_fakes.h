@@ -4,6 +4,7 @@
 // the health view model and the page above it.
 
 #include "base/signal_gate.h"
+#include "platform/dnssd/name_resolver.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/probes/probe_toolkit.h"
 #include "printer_health/models.h"
@@ -211,6 +212,43 @@ public:
     }
     bool pathExists(const QString &path) override { return existingPaths.contains(path); }
     QStringList directoryEntries(const QString &path) override { return directories.value(path); }
+};
+
+// Names from a script: host names by name, services by instance name;
+// anything else does not resolve. With `daemonMissing`, nothing does, as when
+// no mDNS daemon runs. Records every look-up in order.
+class FakeNameResolver : public NameResolver {
+public:
+    QHash<QString, QString> hosts;              // host name -> address
+    QHash<QString, ServiceResolution> services; // instance name -> where it is
+    bool daemonMissing = false;
+    QStringList calls;
+
+    QCoro::Task<HostResolution> resolveHost(QString hostName) override
+    {
+        calls << QStringLiteral("host ") + hostName;
+        HostResolution resolution{hostName, std::nullopt, QStringLiteral("mDNS"), QString()};
+        if (!daemonMissing && hosts.contains(hostName))
+            resolution.address = hosts.value(hostName);
+        else
+            resolution.problem = (daemonMissing ? QStringLiteral("mDNS daemon not running: cannot resolve ")
+                                                : QStringLiteral("cannot resolve "))
+                + hostName;
+        co_return resolution;
+    }
+    QCoro::Task<ServiceResolution> resolveService(ServiceName service) override
+    {
+        calls << QStringLiteral("service ") + service.name + QLatin1Char(' ') + service.type;
+        ServiceResolution resolution;
+        if (!daemonMissing && services.contains(service.name))
+            resolution = services.value(service.name);
+        else
+            resolution.problem = (daemonMissing ? QStringLiteral("mDNS daemon not running: cannot resolve \"")
+                                                : QStringLiteral("cannot resolve \""))
+                + service.name + QStringLiteral("\" (") + service.type + QLatin1Char(')');
+        resolution.service = service;
+        co_return resolution;
+    }
 };
 
 // Records what would have been opened.

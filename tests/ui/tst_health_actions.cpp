@@ -34,6 +34,7 @@ const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1797327005, Qt::UTC);
 struct Fixture {
     test::FakeSpooler spooler;
     test::FakeProbeToolkit toolkit;
+    test::FakeNameResolver resolver;
     test::FakeLauncher launcher;
     test::FakePrinterAdmin admin;
     test::FakePrintingService printing;
@@ -45,7 +46,7 @@ struct Fixture {
     {
         spooler.printers = {kQueue};
         setQueue(status, jobs, printingFor);
-        model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
+        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
         HealthPageTimings timings;
         timings.now = [] { return kNow; };
         page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr, timings, withAdmin ? &admin : nullptr,

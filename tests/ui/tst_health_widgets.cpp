@@ -252,6 +252,7 @@ private Q_SLOTS:
     {
         test::FakeSpooler spooler;
         test::FakeProbeToolkit toolkit;
+        test::FakeNameResolver resolver;
         spooler.printers = {QStringLiteral("USB P")};
         spooler.records[QStringLiteral("USB P")] =
             test::printerRecord(QStringLiteral("USB P"), QStringLiteral("usb://x"));
@@ -259,7 +260,7 @@ private Q_SLOTS:
         // driver: the driver step fails.
         spooler.records[QStringLiteral("USB P")].insert("driver_name", QString());
         spooler.scheduler.answering = false;
-        PrinterHealthViewModel model(spooler, toolkit);
+        PrinterHealthViewModel model(spooler, {toolkit, resolver});
         QCoro::waitFor(model.runHealthCheck(QStringLiteral("USB P")));
         test::FakeLauncher launcher;
         PrinterHealthSummaryCard card(model, launcher);

@@ -29,6 +29,7 @@ namespace {
 struct Fixture {
     test::FakeSpooler spooler;
     FakeProbeToolkit toolkit;
+    test::FakeNameResolver resolver;
     test::FakeLauncher launcher;
     QTime now{10, 7, 0};
     std::unique_ptr<PrinterHealthViewModel> model;
@@ -57,7 +58,7 @@ struct Fixture {
         toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
         toolkit.programs[QStringLiteral("/usr/bin/snmpwalk")] =
             FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 55\n"));
-        model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
+        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
         page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr,
                                                    HealthPageTimings{60000, [this] { return now; }});
         page->resize(1030, 900);

@@ -5,6 +5,7 @@
 #include "health_fakes.h"
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/probe_parsing.h"
+#include "printer_health/report_processing.h"
 #include "test_main.h"
 
 #include <QTest>
@@ -61,12 +62,14 @@ QCoro::Task<SchedulerState> answerScheduler(SchedulerState state, bool throws)
     co_return state;
 }
 
-Probed probe(FakeProbeToolkit &toolkit, Record friendly, const ProbeSetup &setup = {})
+Probed probe(FakeProbeToolkit &toolkit, Record friendly, const ProbeSetup &setup = {},
+             test::FakeNameResolver *names = nullptr)
 {
     Probed result;
     auto details = std::make_shared<Record>(std::move(friendly));
     auto report = std::make_shared<PrinterReport>(QString(), Record{}, setup.logs);
-    DiagnosticProbes probes(toolkit, setup.timings);
+    test::FakeNameResolver nothingResolves;
+    DiagnosticProbes probes({toolkit, names ? *names : nothingResolves}, setup.timings);
     ProbeRun run;
     run.friendly = details;
     run.report = report;
@@ -87,6 +90,13 @@ Probed probe(FakeProbeToolkit &toolkit, Record friendly, const ProbeSetup &setup
     result.friendly = *details;
     result.logs = report->logs;
     return result;
+}
+
+// The friendly details of a queue whose device URI is `uri`, as a run reads them.
+Record queueOn(const QString &uri)
+{
+    const Record target = test::printerRecord(QStringLiteral("Desk"), uri, {"Ready"}, QStringLiteral("HP Universal"));
+    return processReport(PrinterReport({}, Record{{"target_info", fromRecord(target)}}, {}));
 }
 
 Record addressed()
@@ -160,6 +170,100 @@ private Q_SLOTS:
             QVERIFY2(toolkit.calls.contains(call), qPrintable(call));
             QVERIFY2(toolkit.calls.indexOf(call) < serviceQuery, qPrintable(call));
         }
+    }
+
+    // A ".local" name and an announced service are resolved before any probe
+    // starts, and every probe aims at the address they came to; a plain name
+    // is left to the probes. The run says what resolved to what.
+    void namesResolveBeforeTheProbes_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<bool>("daemonMissing");
+        QTest::addColumn<QStringList>("lookUps");
+        QTest::addColumn<QStringList>("calls"); // made, in any order
+        QTest::addColumn<QStringList>("steps"); // set, among the others
+        QTest::addColumn<QStringList>("facts"); // "key=value"
+        QTest::addColumn<QStringList>("logs");  // among the others
+        const QString resolved = QStringLiteral("[PrinterHealth] Resolved ");
+        QTest::newRow("a .local host") << "ipp://Printer.local:8631/ipp/print" << false
+                                       << QStringList{"host printer.local"}
+                                       << QStringList{kPingCall, "tcp 10.0.0.5:8631", "tcp 10.0.0.5:9100",
+                                                      "http http://10.0.0.5/", kWalkPrefix + snmp_oids::supplyLevels}
+                                       << QStringList{"ping done Ping responded",
+                                                      "print_port done 10.0.0.5:8631 answers"}
+                                       << QStringList{"ip_address=10.0.0.5", "host_name=printer.local",
+                                                      "name_resolution=printer.local \u2192 10.0.0.5 (mDNS)",
+                                                      "webpage=http://10.0.0.5/"}
+                                       << QStringList{resolved + "printer.local to 10.0.0.5 through the mDNS daemon"};
+        QTest::newRow("an announced service")
+            << "dnssd://Office%20Laser._ipps._tcp.local/?uuid=1" << false
+            << QStringList{"service Office Laser _ipps._tcp"}
+            << QStringList{kPingCall, "tcp 10.0.0.5:8443", "tcp 10.0.0.5:9100", "http http://10.0.0.5/"}
+            << QStringList{"ping done Ping responded", "print_port done 10.0.0.5:8443 answers"}
+            << QStringList{"ip_address=10.0.0.5", "host_name=laser.local", "print_port_number=8443",
+                           "name_resolution=\"Office Laser\" (_ipps._tcp) \u2192 laser.local:8443 \u2192 10.0.0.5 "
+                           "(mDNS)"}
+            << QStringList{resolved
+                           + "\"Office Laser\" (_ipps._tcp) \u2192 laser.local:8443 to 10.0.0.5 through the "
+                             "mDNS daemon"};
+        const QString missing = QStringLiteral("mDNS daemon not running: cannot resolve printer.local");
+        QTest::newRow("no mDNS daemon") << "ipp://printer.local/ipp/print" << true << QStringList{"host printer.local"}
+                                        << QStringList{}
+                                        << QStringList{"ping failed " + missing, "print_port failed " + missing,
+                                                       "port_9100 failed " + missing, "web_ui failed " + missing}
+                                        << QStringList{"ip_address=printer.local"}
+                                        << QStringList{"[PrinterHealth] " + missing};
+        const QString serviceMissing =
+            QStringLiteral("mDNS daemon not running: cannot resolve \"Office Laser\" (_ipp._tcp)");
+        QTest::newRow("no mDNS daemon for a service")
+            << "dnssd://Office%20Laser._ipp._tcp.local/" << true << QStringList{"service Office Laser _ipp._tcp"}
+            << QStringList{} << QStringList{"ping failed " + serviceMissing, "print_port failed " + serviceMissing}
+            << QStringList{} << QStringList{"[PrinterHealth] " + serviceMissing};
+        QTest::newRow("a plain name is the probes' own")
+            << "socket://printer.example:9100" << false << QStringList{}
+            << QStringList{"ping -c 2 -i 0.2 -W 1 -w 2 printer.example", "tcp printer.example:9100"} << QStringList{}
+            << QStringList{"ip_address=printer.example"} << QStringList{};
+    }
+    void namesResolveBeforeTheProbes()
+    {
+        QFETCH(QString, uri);
+        QFETCH(bool, daemonMissing);
+        QFETCH(QStringList, lookUps);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, facts);
+        QFETCH(QStringList, logs);
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        toolkit.openPorts << QStringLiteral("10.0.0.5:8631") << QStringLiteral("10.0.0.5:8443");
+        test::FakeNameResolver names;
+        names.daemonMissing = daemonMissing;
+        names.hosts[QStringLiteral("printer.local")] = QStringLiteral("10.0.0.5");
+        ServiceResolution laser;
+        laser.host = QStringLiteral("laser.local");
+        laser.address = QStringLiteral("10.0.0.5");
+        laser.port = 8443;
+        laser.txt[QStringLiteral("rp")] = QStringLiteral("ipp/print");
+        names.services[QStringLiteral("Office Laser")] = laser;
+
+        const Probed result = probe(toolkit, queueOn(uri), {}, &names);
+        QCOMPARE(names.calls, lookUps);
+        for (const QString &call : calls)
+            QVERIFY2(toolkit.calls.contains(call),
+                     qPrintable(call + QStringLiteral(" in ") + toolkit.calls.join(", ")));
+        if (calls.isEmpty()) // nothing to aim at: no probe went out
+            for (const QString &call : std::as_const(toolkit.calls))
+                QVERIFY2(!call.startsWith(QLatin1String("ping")) && !call.startsWith(QLatin1String("tcp"))
+                             && !call.startsWith(QLatin1String("http")),
+                         qPrintable(call));
+        for (const QString &step : steps)
+            QVERIFY2(result.steps.contains(step), qPrintable(step + QStringLiteral(" in ") + result.steps.join(", ")));
+        for (const QString &fact : facts) {
+            const QString key = fact.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(result.friendly.value(key).toString(), fact.section(QLatin1Char('='), 1));
+        }
+        for (const QString &line : logs)
+            QVERIFY2(result.logs.contains(line), qPrintable(line + QStringLiteral(" in ") + result.logs.join(", ")));
     }
 
     void withoutAnAddress()
@@ -365,7 +469,8 @@ private Q_SLOTS:
             FakeProbeToolkit::output(QString());
         toolkit.programs[QStringLiteral("snmpwalk -v1 -c public -t 2 -r 1 10.0.0.5 .1.3")] =
             FakeProbeToolkit::output(QString());
-        DiagnosticProbes probes(toolkit);
+        test::FakeNameResolver resolver;
+        DiagnosticProbes probes({toolkit, resolver});
         const WalkResult walk = QCoro::waitFor(
             probes.attemptSnmpWalk(QStringLiteral("snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"),
                                    {QStringLiteral("public"), QStringLiteral("private")}));
@@ -392,7 +497,7 @@ private Q_SLOTS:
         toolkit.programGate = nullptr;
 
         FakeProbeToolkit missing; // the program cannot start
-        DiagnosticProbes none(missing);
+        DiagnosticProbes none({missing, resolver});
         const WalkResult nothing =
             QCoro::waitFor(none.attemptSnmpWalk(QStringLiteral("/nope/snmpwalk"), QStringLiteral("10.0.0.5"),
                                                 QStringLiteral(".1.3"), {QStringLiteral("public")}));

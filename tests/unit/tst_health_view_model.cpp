@@ -21,7 +21,8 @@ namespace {
 struct Fixture {
     FakeSpooler spooler;
     FakeProbeToolkit toolkit;
-    PrinterHealthViewModel model{spooler, toolkit};
+    test::FakeNameResolver resolver;
+    PrinterHealthViewModel model{spooler, {toolkit, resolver}};
 
     Fixture()
     {
@@ -202,6 +203,16 @@ private Q_SLOTS:
             << QStringList{} << "Ready";
         QTest::newRow("socket, open") << socket << QStringList{"10.0.0.5:9100"} << true << false << QStringList{}
                                       << "Ready";
+        // Names resolved first, and the probes aimed at their address.
+        QTest::newRow("ipp at a .local name")
+            << QStringLiteral("ipp://printer.local:8631/ipp/print") << QStringList{"10.0.0.5:8631"} << true << false
+            << QStringList{} << "Ready";
+        const QString announced = QStringLiteral("dnssd://Office%20Laser._ipp._tcp.local/?uuid=1");
+        QTest::newRow("announced service")
+            << announced << QStringList{"10.0.0.5:8631"} << true << false << QStringList{} << "Ready";
+        QTest::newRow("announced service, gone")
+            << announced << QStringList{} << false << true << QStringList{"ping", "print_port", "printer_status"}
+            << "Printer offline";
     }
     void thePrintPortDecidesWhetherItPrints()
     {
@@ -216,6 +227,12 @@ private Q_SLOTS:
             test::printerRecord(QStringLiteral("Office HP 9015"), deviceUri);
         f.toolkit.openPorts = openPorts;
         f.toolkit.webStatus.clear();
+        f.resolver.hosts[QStringLiteral("printer.local")] = QStringLiteral("10.0.0.5");
+        ServiceResolution laser;
+        laser.host = QStringLiteral("laser.local");
+        laser.address = QStringLiteral("10.0.0.5");
+        laser.port = 8631;
+        f.resolver.services[QStringLiteral("Office Laser")] = laser;
         f.toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
         if (!pingAnswers)
             f.toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("0 received\n"), 1);
@@ -231,7 +248,9 @@ private Q_SLOTS:
         QCOMPARE(countVerdict(f.model.diagnosticsSteps(), std::nullopt).verdict == Verdict::Critical, critical);
         QCOMPARE(f.model.friendlyDetails().value("friendly_label").toString(), label);
         if (failed.contains(QStringLiteral("print_port"))) {
-            const QString where = deviceUri.startsWith(QLatin1String("socket")) ? "10.0.0.5:9100" : "10.0.0.5:631";
+            const QString where = deviceUri.startsWith(QLatin1String("socket")) ? "10.0.0.5:9100"
+                : deviceUri.startsWith(QLatin1String("ipp://10.0.0.5/"))        ? "10.0.0.5:631"
+                                                                                : "10.0.0.5:8631";
             QVERIFY(textListOf(f.model.friendlyDetails().value("suggestions"))
                         .value(0)
                         .startsWith("Cannot reach the printer at " + where + "."));
@@ -597,11 +616,12 @@ private Q_SLOTS:
     {
         FakeSpooler spooler;
         FakeProbeToolkit toolkit;
+        test::FakeNameResolver resolver;
         spooler.printers = {QStringLiteral("Office HP 9015")};
         spooler.records[QStringLiteral("Office HP 9015")] =
             test::printerRecord(QStringLiteral("Office HP 9015"), QStringLiteral("ipp://10.0.0.5/ipp/print"));
         spooler.holdDiagnostics = true;
-        auto model = std::make_unique<PrinterHealthViewModel>(spooler, toolkit);
+        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
         QCoro::Task<> run = model->runHealthCheck(QStringLiteral("Office HP 9015"));
         model.reset();
         spooler.diagnosticsGate.open();

@@ -205,6 +205,44 @@ PLAIN_TEST(deviceUris)
     }
 }
 
+// Where the printer is asked once it is found: the resource of a host's URI,
+// the announced service of a DNS-SD one.
+PLAIN_TEST(deviceResourcesAndServices)
+{
+    struct Case {
+        const char *uri;
+        const char *resource;
+        const char *name;
+        const char *type;
+        const char *domain;
+    };
+    const Case cases[] = {
+        {"ipp://printer.local:8631/ipp/print", "/ipp/print", "", "", ""},
+        {"ipps://10.0.0.5/ipp/print?waitjob=false", "/ipp/print", "", "", ""},
+        {"socket://10.0.0.7:9100", "/", "", "", ""},
+        {"dnssd://Office%20Printer._ipp._tcp.local./?uuid=1234", "", "Office Printer", "_ipp._tcp", "local"},
+        {"dnssd://Laser._IPPS._tcp.local/cups?uuid=1", "", "Laser", "_ipps._tcp", "local"},
+        {"dnssd://Floor%202.North._ipp._tcp.local/", "", "Floor 2.North", "_ipp._tcp", "local"},
+        {"dnssd://B%C3%BCro%20%232%2FFlur._ipp._tcp.local/", "", "B\xc3\xbcro #2/Flur", "_ipp._tcp", "local"},
+        {"mdns://Old._pdl-datastream._tcp.local", "", "Old", "_pdl-datastream._tcp", "local"},
+        {"dnssd://Plain._ipp._tcp/", "", "Plain", "_ipp._tcp", "local"},
+        {"dnssd://Broken%2._ipp._tcp.local/", "", "", "", ""},
+        {"dnssd://Ctrl%0A._ipp._tcp.local/", "", "", "", ""},
+        {"dnssd://no-type.local/", "", "", "", ""},
+        {"dnssd://._ipp._tcp.local/", "", "", "", ""},
+        {"dnssd://X._ipp._tcpx.local/", "", "", "", ""},
+        {"implicitclass://HP_LaserJet/", "", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        PLAIN_ROW(c.uri);
+        const DeviceUri device = parseDeviceUri(c.uri);
+        PLAIN_CHECK_EQ(device.resource, std::string(c.resource));
+        PLAIN_CHECK_EQ(device.serviceName, std::string(c.name));
+        PLAIN_CHECK_EQ(device.serviceType, std::string(c.type));
+        PLAIN_CHECK_EQ(device.serviceDomain, std::string(c.domain));
+    }
+}
+
 PLAIN_TEST(cupsJobStates)
 {
     const std::pair<int, std::uint32_t> cases[] = {

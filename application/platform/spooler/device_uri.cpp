@@ -146,12 +146,88 @@ int uriPort(const std::string &uri)
     return port > 0 && port <= 65535 ? port : 0;
 }
 
-DeviceUri network(std::string scheme, std::string host, int port = 0)
+// The path of "scheme://authority/path?query#fragment", "/" when it has none.
+std::string resourceOf(const std::string &uri)
+{
+    const std::size_t start = uri.find("://");
+    if (start == std::string::npos)
+        return "/";
+    const std::size_t path = uri.find_first_of("/?#", start + 3);
+    if (path == std::string::npos || uri[path] != '/')
+        return "/";
+    return uri.substr(path, uri.find_first_of("?#", path) - path);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// "%20"-style escapes decoded; false when an escape is broken or the text
+// holds a control character (no announced name does).
+bool percentDecoded(const std::string &text, std::string &decoded)
+{
+    decoded.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%') {
+            const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+            if (high < 0 || low < 0)
+                return false;
+            c = char(high * 16 + low);
+            i += 2;
+        }
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+        decoded += c;
+    }
+    return true;
+}
+
+// "dnssd://Office%20Printer._ipp._tcp.local./…": the instance name, the
+// service type and the domain; the type is the last "_name._tcp" (or _udp)
+// pair, so an instance name may hold dots of its own.
+DeviceUri announcedService(std::string scheme, const std::string &uri)
+{
+    DeviceUri device{std::move(scheme), DeviceLink::NetworkService, {}, "Network"};
+    const std::size_t start = uri.find("://");
+    if (start == std::string::npos)
+        return device;
+    const std::string authority = uri.substr(start + 3, uri.find_first_of("/?#", start + 3) - start - 3);
+    std::size_t protocol = authority.rfind("._tcp");
+    if (protocol == std::string::npos)
+        protocol = authority.rfind("._udp");
+    if (protocol == std::string::npos || protocol == 0
+        || (protocol + 5 < authority.size() && authority[protocol + 5] != '.'))
+        return device;
+    const std::size_t type = authority.rfind("._", protocol - 1);
+    if (type == std::string::npos || type == 0)
+        return device;
+    std::string name;
+    std::string domain = authority.substr(std::min(authority.size(), protocol + 6));
+    while (!domain.empty() && domain.back() == '.')
+        domain.pop_back();
+    std::string decodedDomain;
+    if (!percentDecoded(authority.substr(0, type), name) || name.size() > 255
+        || !percentDecoded(domain.empty() ? std::string("local") : domain, decodedDomain))
+        return device;
+    device.serviceName = name;
+    device.serviceType = lowered(authority.substr(type + 1, protocol + 5 - type - 1));
+    device.serviceDomain = lowered(decodedDomain);
+    return device;
+}
+
+DeviceUri network(std::string scheme, std::string host, int port = 0, std::string resource = "/")
 {
     DeviceUri device{std::move(scheme), DeviceLink::Network, {}, "Network"};
     if (readableHostName(host) || readableIpv6(host)) {
         device.host = lowered(std::move(host));
         device.port = port > 0 ? port : defaultPort(device.scheme);
+        device.resource = std::move(resource);
     }
     return device;
 }
@@ -179,9 +255,11 @@ DeviceUri parseDeviceUri(const std::string &uri)
         // (ipp://localhost:60000/…).
         if (isThisMachine(host))
             return DeviceUri{scheme, DeviceLink::Local, {}, isIppOverUsbPort(uri) ? "USB" : "Standard"};
-        return network(scheme, host, uriPort(uri));
+        return network(scheme, host, uriPort(uri), resourceOf(uri));
     }
     case Kind::Service:
+        if (scheme == "dnssd" || scheme == "mdns")
+            return announcedService(scheme, uri);
         return DeviceUri{scheme, DeviceLink::NetworkService, {}, "Network"};
     case Kind::Usb:
         return DeviceUri{scheme, DeviceLink::Local, {}, "USB"};

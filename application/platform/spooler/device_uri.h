@@ -25,6 +25,15 @@ struct DeviceUri {
     // or its scheme's (socket 9100, ipp and ipps 631, lpd 515, http 80,
     // https 443, smb 445; HP's network URIs print to 9100).
     int port = 0;
+    // Network only, with a host: the path the printer is asked at, as the URI
+    // spells it ("/ipp/print"), "/" when it gives none.
+    std::string resource;
+    // NetworkService only, for dnssd:// and mdns:// URIs: the announced
+    // service the queue prints to, percent-decoded ("Office Printer",
+    // "_ipp._tcp", "local"); empty when the URI does not read as one.
+    std::string serviceName;
+    std::string serviceType;
+    std::string serviceDomain;
 };
 
 DeviceUri parseDeviceUri(const std::string &uri);

@@ -1,0 +1,163 @@
+#include "printer_health/target_resolution.h"
+
+#include "base/logging.h"
+#include "base/utf8_text.h"
+#include "platform/spooler/device_uri.h"
+#include "printer_health/record_keys.h"
+
+#include <QUrl>
+
+namespace quillmark {
+
+namespace {
+
+const QString kArrow = QStringLiteral(" \u2192 ");
+
+bool isIppScheme(const std::string &scheme)
+{
+    return scheme == "ipp" || scheme == "ipps";
+}
+
+QString hostForUri(const QString &host)
+{
+    return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+}
+
+QString withoutRootDot(QString name)
+{
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name.toLower();
+}
+
+bool pageOnHost(const QUrl &page, const QString &name)
+{
+    return page.isValid() && withoutRootDot(page.host()) == withoutRootDot(name);
+}
+
+// The web page with its host swapped for the address it resolved to, so that
+// the probe reaches it without the name.
+std::optional<QString> atAddress(const std::optional<QString> &webpage, const QString &name, const QString &address)
+{
+    if (!webpage)
+        return std::nullopt;
+    QUrl url(*webpage);
+    if (!pageOnHost(url, name))
+        return webpage;
+    url.setHost(address);
+    return url.toString();
+}
+
+QString webpageAt(const QString &address)
+{
+    return QStringLiteral("http://") + hostForUri(address) + QStringLiteral("/");
+}
+
+void noteResolved(ResolvedTarget &resolved, const QString &what, const QString &address, const QString &via,
+                  const QString &mdnsProblem)
+{
+    resolved.facts.insert(keys::nameResolution, what + kArrow + address + QStringLiteral(" (") + via + QLatin1Char(')'));
+    resolved.facts.insert(keys::ipAddress, address);
+    resolved.logs << QStringLiteral("[PrinterHealth] Resolved ") + what + QStringLiteral(" to ") + address
+            + QStringLiteral(" through ") + (via == QLatin1String("mDNS") ? QStringLiteral("the mDNS daemon") : via);
+    if (!mdnsProblem.isEmpty())
+        resolved.logs << QStringLiteral("[PrinterHealth] (mDNS did not: ") + mdnsProblem + QLatin1Char(')');
+    qCInfo(lcHealth).noquote() << resolved.logs.first();
+}
+
+QCoro::Task<> resolveService(NameResolver &resolver, const ServiceName &service, ResolvedTarget &resolved)
+{
+    QCoro::Task<ServiceResolution> asking = resolver.resolveService(service);
+    const ServiceResolution found = co_await asking;
+    const QString what = QLatin1Char('"') + service.name + QStringLiteral("\" (") + service.type + QLatin1Char(')');
+    if (!found.address) {
+        resolved.problem = found.problem;
+        resolved.logs << QStringLiteral("[PrinterHealth] ") + found.problem;
+        co_return;
+    }
+    resolved.address = found.address;
+    resolved.printPort = found.port;
+    resolved.webpage = webpageAt(*found.address);
+    const QString host = found.host.value_or(QString());
+    if (!host.isEmpty())
+        resolved.facts.insert(keys::hostName, host);
+    resolved.facts.insert(keys::printPortNumber, qint64(found.port));
+    resolved.facts.insert(QStringLiteral("webpage"), *resolved.webpage);
+    noteResolved(resolved, host.isEmpty() ? what : what + kArrow + host + QLatin1Char(':') + QString::number(found.port),
+                 *found.address, QStringLiteral("mDNS"), QString());
+    if (service.type == QLatin1String("_ipp._tcp") || service.type == QLatin1String("_ipps._tcp")) {
+        IppEndpoint ipp;
+        ipp.tls = service.type == QLatin1String("_ipps._tcp");
+        ipp.address = *found.address;
+        ipp.port = found.port;
+        // The resource path the service announces ("rp"), without its slash.
+        ipp.resource = QLatin1Char('/') + found.txt.value(QStringLiteral("rp"));
+        ipp.hostName = host.isEmpty() ? *found.address : host;
+        resolved.ipp = ipp;
+    }
+}
+
+QCoro::Task<> resolveHost(NameResolver &resolver, const QString &name, ResolvedTarget &resolved)
+{
+    QCoro::Task<HostResolution> asking = resolver.resolveHost(name);
+    const HostResolution found = co_await asking;
+    if (!found.address) {
+        resolved.address.reset();
+        if (resolved.webpage && pageOnHost(QUrl(*resolved.webpage), name))
+            resolved.webpage.reset(); // nothing would reach it
+        resolved.problem = found.problem;
+        resolved.logs << QStringLiteral("[PrinterHealth] ") + found.problem;
+        co_return;
+    }
+    resolved.address = found.address;
+    resolved.webpage = atAddress(resolved.webpage, name, *found.address);
+    resolved.facts.insert(keys::hostName, name);
+    if (resolved.webpage)
+        resolved.facts.insert(QStringLiteral("webpage"), *resolved.webpage);
+    noteResolved(resolved, name, *found.address, found.via, found.problem);
+}
+
+} // namespace
+
+QString IppEndpoint::printerUri() const
+{
+    return (tls ? QStringLiteral("ipps://") : QStringLiteral("ipp://")) + hostForUri(hostName) + QLatin1Char(':')
+        + QString::number(port) + (resource.startsWith(QLatin1Char('/')) ? resource : QLatin1Char('/') + resource);
+}
+
+std::optional<ServiceName> announcedServiceOf(const QString &deviceUri)
+{
+    const spooler::DeviceUri device = spooler::parseDeviceUri(utf8(deviceUri));
+    if (device.serviceName.empty())
+        return std::nullopt;
+    return ServiceName{fromUtf8(device.serviceName), fromUtf8(device.serviceType), fromUtf8(device.serviceDomain)};
+}
+
+QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, UnresolvedTarget target)
+{
+    ResolvedTarget resolved;
+    resolved.address = target.address;
+    resolved.webpage = target.webpage;
+    resolved.printPort = target.printPort;
+    const spooler::DeviceUri device = spooler::parseDeviceUri(utf8(target.deviceUri));
+    if (const std::optional<ServiceName> service = announcedServiceOf(target.deviceUri)) {
+        co_await resolveService(resolver, *service, resolved);
+        co_return resolved;
+    }
+    if (target.address && isMdnsHostName(*target.address))
+        co_await resolveHost(resolver, *target.address, resolved);
+    // A queue that prints over IPP to a host: the printer answers there.
+    if (resolved.address && device.link == spooler::DeviceLink::Network && isIppScheme(device.scheme)
+        && !device.host.empty()) {
+        IppEndpoint ipp;
+        ipp.tls = device.scheme == "ipps";
+        ipp.address = *resolved.address;
+        ipp.port = device.port > 0 ? device.port : 631;
+        ipp.resource = fromUtf8(device.resource);
+        ipp.hostName = fromUtf8(device.host);
+        resolved.ipp = ipp;
+    }
+    co_return resolved;
+}
+
+} // namespace quillmark

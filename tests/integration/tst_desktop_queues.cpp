@@ -1,0 +1,209 @@
+// The health check of queues as a Linux desktop sets them up, run as a user
+// runs it (quillmark-cli), against real services: the set-up scheduler
+// (scripts/test-services), a simulated IPP printer of the test's own, and the
+// set-up mDNS responder, which announces the printer under ".local" names and
+// as DNS-SD services. This machine has no mDNS name-service module: the
+// system resolver knows none of these names, only the daemon does. Every name
+// resolves to 127.0.0.1, where the simulated printer answers.
+
+#include "cli_run.h"
+#include "platform/dnssd/system_name_lookup.h"
+#include "private_printer.h"
+#include "service_announcer.h"
+#include "test_main.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quillmark;
+
+namespace {
+
+const QString kSetupHost = QStringLiteral("quillmark-setup.local");
+const QString kArrow = QStringLiteral(" \u2192 ");
+
+struct Checked {
+    int exitCode = -1;
+    QJsonObject details;
+    QHash<QString, QString> steps; // id -> "status detail"
+    QStringList logs;
+    QString raw;
+};
+
+// `quillmark-cli health QUEUE --json` with the set-up scheduler and the D-Bus
+// bus `bus` (the set-up responder's, unless another is given).
+Checked health(const QString &queue, const QString &bus = qEnvironmentVariable("QUILLMARK_TEST_SETUP_DBUS"))
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.toUtf8()); // the program's, inherited
+    const test::CliRun run = test::runCli({QStringLiteral("health"), queue, QStringLiteral("--json")},
+                                          qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("QUILLMARK_TEST_SETUP_DBUS"));
+    Checked checked;
+    checked.exitCode = run.exitCode;
+    checked.raw = QString::fromUtf8(run.out + run.err);
+    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    checked.details = json.value(QStringLiteral("friendly_details")).toObject();
+    for (const QJsonValue step : json.value(QStringLiteral("steps")).toArray()) {
+        const QJsonObject object = step.toObject();
+        checked.steps.insert(object.value(QStringLiteral("id")).toString(),
+                             object.value(QStringLiteral("status")).toString() + QLatin1Char(' ')
+                                 + object.value(QStringLiteral("detail")).toString());
+    }
+    for (const QJsonValue line : json.value(QStringLiteral("logs")).toArray())
+        checked.logs << line.toString();
+    return checked;
+}
+
+bool lpadmin(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("lpadmin"), arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning() << "lpadmin" << arguments << process.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestDesktopQueues : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<test::PrivatePrinter> m_printer;
+    std::unique_ptr<test::ServiceAnnouncer> m_announcer;
+    QString m_service; // the printer's announced name
+    QString m_ownHost; // a host name of the printer's own, announced with its address
+    QStringList m_queues;
+
+    QString port() const { return QString::number(m_printer->port()); }
+    bool addQueue(const QString &name, const QString &device, const QString &model)
+    {
+        if (!lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), device,
+                      QStringLiteral("-m"), model}))
+            return false;
+        m_queues << name;
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString bus = qEnvironmentVariable("QUILLMARK_TEST_SETUP_DBUS");
+        QVERIFY(!bus.isEmpty());
+        // Before anything in this process speaks to D-Bus: the announcer's bus.
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.toUtf8());
+        // The premise: the system resolver does not know the daemon's names.
+        const HostResolution system =
+            QCoro::waitFor(lookUpWithSystem(kSetupHost, std::chrono::milliseconds(5000)));
+        QVERIFY2(!system.address, "this machine resolves .local names without the mDNS daemon");
+
+        const QString tag = QString::number(QCoreApplication::applicationPid());
+        m_printer = std::make_unique<test::PrivatePrinter>(
+            test::PrinterIdentity{QStringLiteral("Desk Sim ") + tag, QStringLiteral("Quillmark"),
+                                  QStringLiteral("Desk 3000"), QStringLiteral("Study")});
+        QVERIFY(m_printer->start(bus));
+        m_service = QStringLiteral("Desk Sim ") + tag;
+        m_ownHost = QStringLiteral("desk-sim-") + tag + QStringLiteral(".local");
+
+        // The printer as its own firmware announces it: IPP and IPP over TLS
+        // on the daemon's host, and a host name of its own with its address.
+        const QByteArray name = m_service.toUtf8();
+        const QByteArrayList txt{"rp=ipp/print", "ty=Quillmark Desk 3000", "pdl=application/pdf,image/pwg-raster"};
+        QList<test::Announcement> announced{
+            {name, kSetupHost.toUtf8(), {}, "_ipp._tcp", m_printer->port(), txt},
+            {name, kSetupHost.toUtf8(), {}, "_ipps._tcp", m_printer->port(), txt},
+            {name + " Own Host", m_ownHost.toUtf8(), "127.0.0.1", "_ipp._tcp", m_printer->port(), txt},
+        };
+        m_announcer = std::make_unique<test::ServiceAnnouncer>();
+        QVERIFY2(m_announcer->announce(announced), qPrintable(m_announcer->error()));
+
+        const QString escaped = QString::fromUtf8(QUrl::toPercentEncoding(m_service));
+        const QString generic = QStringLiteral("drv:///sample.drv/generic.ppd");
+        // Set up from a scan: the scheduler resolves its host (its hosts file).
+        QVERIFY(addQueue(QStringLiteral("Desk_Scan"),
+                         QStringLiteral("ipp://%1:%2/ipp/print").arg(kSetupHost, port()), QStringLiteral("everywhere")));
+        // As desktop printer settings and driverless set-up make them.
+        QVERIFY(addQueue(QStringLiteral("Desk_Dnssd"),
+                         QStringLiteral("dnssd://%1._ipp._tcp.local/?uuid=7c1d2a8e-0000-4c36-9a35-000000000001")
+                             .arg(escaped),
+                         generic));
+        QVERIFY(addQueue(QStringLiteral("Desk_Dnssd_Tls"),
+                         QStringLiteral("dnssd://%1._ipps._tcp.local/?uuid=7c1d2a8e-0000-4c36-9a35-000000000001")
+                             .arg(escaped),
+                         generic));
+        QVERIFY(addQueue(QStringLiteral("Desk_Own_Host_Tls"),
+                         QStringLiteral("ipps://%1:%2/ipp/print").arg(m_ownHost, port()), generic));
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString &queue : std::as_const(m_queues))
+            lpadmin({QStringLiteral("-x"), queue});
+        m_announcer.reset();
+        m_printer.reset();
+    }
+
+    // Each kind of desktop queue is resolved through the mDNS daemon, and the
+    // probes reach the printer at the address the name came to.
+    void desktopQueuesAreResolvedAndReached_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("resolution");
+        QTest::newRow("set up from a scan") << "Desk_Scan" << kSetupHost + kArrow + "127.0.0.1 (mDNS)";
+        QTest::newRow("DNS-SD") << "Desk_Dnssd"
+                                << "\"%1\" (_ipp._tcp)" + kArrow + kSetupHost + ":%2" + kArrow + "127.0.0.1 (mDNS)";
+        QTest::newRow("DNS-SD over TLS") << "Desk_Dnssd_Tls"
+                                         << "\"%1\" (_ipps._tcp)" + kArrow + kSetupHost + ":%2" + kArrow
+                + "127.0.0.1 (mDNS)";
+        QTest::newRow("a host of its own, over TLS") << "Desk_Own_Host_Tls" << "%3" + kArrow + "127.0.0.1 (mDNS)";
+    }
+    void desktopQueuesAreResolvedAndReached()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, resolution);
+        const Checked checked = health(queue);
+        QVERIFY2(checked.exitCode >= 0, qPrintable(checked.raw));
+        const QString expected = resolution.replace(QStringLiteral("%1"), m_service)
+                                     .replace(QStringLiteral("%2"), port())
+                                     .replace(QStringLiteral("%3"), m_ownHost);
+        QCOMPARE(checked.details.value(QStringLiteral("name_resolution")).toString(), expected);
+        QCOMPARE(checked.details.value(QStringLiteral("ip_address")).toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(checked.steps.value(QStringLiteral("ping")), QStringLiteral("done Ping responded"));
+        QCOMPARE(checked.steps.value(QStringLiteral("print_port")),
+                 QStringLiteral("done 127.0.0.1:%1 answers").arg(port()));
+        QCOMPARE(checked.steps.value(QStringLiteral("port_9100")),
+                 QStringLiteral("done Port 9100 closed (not used by this queue)"));
+        QVERIFY(checked.details.value(QStringLiteral("connectivity")).toString() != QLatin1String("Offline"));
+        QVERIFY2(checked.logs.contains(QStringLiteral("[PrinterHealth] Resolved ")
+                                       + expected.section(kArrow + QStringLiteral("127.0.0.1"), 0, 0)
+                                       + QStringLiteral(" to 127.0.0.1 through the mDNS daemon")),
+                 qPrintable(checked.logs.join(QLatin1Char('\n'))));
+    }
+
+    // Without the daemon the names cannot resolve: each probe that needed
+    // them says so, and the run ends at once instead of waiting.
+    void withoutTheDaemonTheStepsSaySo()
+    {
+        const QString bare = qEnvironmentVariable("QUILLMARK_TEST_BARE_DBUS");
+        const Checked scan = health(QStringLiteral("Desk_Scan"), bare);
+        const QString missing = QStringLiteral("failed mDNS daemon not running: cannot resolve ") + kSetupHost;
+        for (const char *step : {"ping", "print_port", "port_9100", "web_ui"})
+            QCOMPARE(scan.steps.value(QString::fromLatin1(step)), missing);
+        const Checked announced = health(QStringLiteral("Desk_Dnssd"), bare);
+        QCOMPARE(announced.steps.value(QStringLiteral("ping")),
+                 QStringLiteral("failed mDNS daemon not running: cannot resolve \"%1\" (_ipp._tcp)").arg(m_service));
+    }
+};
+
+QUILLMARK_GUILESS_TEST_MAIN(TestDesktopQueues)
+#include "tst_desktop_queues.moc"
