@@ -2,6 +2,7 @@
 
 #include "base/service_registry.h"
 #include "platform/bluetooth/ble_scanner_module.h"
+#include "platform/device/native_printer_device.h"
 #include "platform/dnssd/system_name_lookup.h"
 #include "platform/events/subscription_backend.h"
 #include "platform/printing/native_printer_admin.h"
@@ -48,6 +49,13 @@ static std::unique_ptr<NameResolver> makeNameResolver()
 {
     return std::make_unique<SystemNameResolver>();
 }
+static std::unique_ptr<PrinterDevice> makePrinterDevice()
+{
+    return std::make_unique<NativePrinterDevice>([] {
+        return std::make_unique<device::UnavailableDeviceBackend>(
+            "asking a printer over IPP is not available on this system yet");
+    });
+}
 static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
 {
     return std::make_unique<NativePrinterAdmin>([] {
@@ -80,6 +88,10 @@ static std::unique_ptr<NameResolver> makeNameResolver()
 {
     return std::make_unique<AvahiNameResolver>();
 }
+static std::unique_ptr<PrinterDevice> makePrinterDevice()
+{
+    return std::make_unique<NativePrinterDevice>(NativePrinterDevice::BackendFactory(cups::loadDeviceBackend));
+}
 static std::unique_ptr<PrinterAdmin> makePrinterAdmin()
 {
     return std::make_unique<NativePrinterAdmin>(NativePrinterAdmin::BackendFactory(cups::loadAdminBackend));
@@ -101,6 +113,7 @@ void registerPlatformPlugins(ServiceRegistry &registry)
     registry.registerLazySingleton<PrinterAdmin>(makePrinterAdmin);
     registry.registerLazySingleton<ServiceBrowser>(makeServiceBrowser);
     registry.registerLazySingleton<NameResolver>(makeNameResolver);
+    registry.registerLazySingleton<PrinterDevice>(makePrinterDevice);
     registry.registerLazySingleton<SnapshotSource>([&registry] { return makeSnapshotSource(registry); });
 }
 

@@ -14,8 +14,10 @@
 #include "discovery/printer_discovery.h"
 #include "hardware_info/hardware_info_page_state.h"
 #include "platform/bluetooth/qt_ble_scanner.h"
+#include "platform/cups/cups_device_backend.h"
 #include "platform/cups/cups_print_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "platform/launcher/url_launcher.h"
@@ -79,8 +81,9 @@ int health(const QString &printer)
     NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
     QtProbeToolkit toolkit;
     AvahiNameResolver resolver;
+    NativePrinterDevice device([] { return std::make_unique<cups::CupsDeviceBackend>(); });
     FakeLauncher launcher;
-    PrinterHealthViewModel model(spooler, {toolkit, resolver});
+    PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
     PrinterHealthPage page(model, launcher);
     page.resize(1030, 672);
     page.show();

@@ -1,3 +1,4 @@
+#include "base/service_registry.h"
 #include "cli_support.h"
 #include "monitoring/queue_metrics.h"
 #include "printer_health/printer_ffi_interface.h"
@@ -99,7 +100,9 @@ int runMetrics(const QStringList &arguments, Output &io)
         return UsageError;
     }
 
-    const MetricsSnapshot snapshot = blockingWait(collectMetrics(spooler()));
+    ServiceRegistry &registry = platform();
+    const MetricsSnapshot snapshot =
+        blockingWait(collectMetrics(spooler(), registry.get<NameResolver>(), registry.get<PrinterDevice>()));
     const QString text = metricsExposition(snapshot);
     if (parser.isSet(output)) {
         QString error;

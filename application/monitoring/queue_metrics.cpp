@@ -1,10 +1,13 @@
 #include "monitoring/queue_metrics.h"
 
 #include "platform/spooler/spooler_bits.h"
+#include "printer_health/device_reading.h"
+#include "printer_health/diagnostic_probes.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/record_keys.h"
 #include "printer_health/report_processing.h"
 #include "printer_health/supply_readings.h"
+#include "printer_health/target_resolution.h"
 
 namespace quillmark {
 
@@ -90,7 +93,29 @@ QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> 
     return queue;
 }
 
-QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler)
+namespace {
+
+// The supplies the queue's printer gives over IPP; none when it prints
+// otherwise or does not answer.
+QCoro::Task<QList<SupplyLevel>> deviceSuppliesOf(NameResolver &resolver, PrinterDevice &device, Record record)
+{
+    const Record friendly = processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(record)}}, {}));
+    QCoro::Task<ResolvedTarget> resolving = resolveTarget(resolver, ProbeTarget::of(friendly));
+    const ResolvedTarget resolved = co_await resolving;
+    QList<SupplyLevel> supplies;
+    if (!resolved.ipp)
+        co_return supplies;
+    QCoro::Task<device::PrinterAttributes> asking = device.printerAttributes(deviceRequest(*resolved.ipp, {}));
+    const device::PrinterAttributes answer = co_await asking;
+    const DeviceReading reading = readDeviceAnswer(answer);
+    for (const DeviceSupply &supply : reading.supplies)
+        supplies.append({supply.label, supply.level, supply.colour});
+    co_return supplies;
+}
+
+} // namespace
+
+QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device)
 {
     MetricsSnapshot snapshot;
     QStringList printers;
@@ -106,6 +131,8 @@ QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler)
         const std::optional<Record> record = co_await spooler.printerRecord(printer);
         QList<SupplyLevel> supplies;
         if (record)
+            supplies = co_await deviceSuppliesOf(resolver, device, *record);
+        if (record && supplies.isEmpty())
             supplies = co_await spooler.printerSupplies(printer);
         snapshot.queues << queueMetricsOf(printer, record, supplies);
     }

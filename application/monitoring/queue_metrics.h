@@ -7,6 +7,8 @@
 // up. Collecting asks the spooler only; writing the text is a pure function.
 
 #include "base/record.h"
+#include "platform/device/printer_device.h"
+#include "platform/dnssd/name_resolver.h"
 #include "printer_health/printer_ffi_interface.h"
 
 #include <QCoro/QCoroTask>
@@ -38,8 +40,10 @@ QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> 
                             const QList<SupplyLevel> &supplies);
 
 // Every installed queue, one after the other. A print system that does not
-// answer gives a snapshot with schedulerUp false and no queues.
-QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler);
+// answer gives a snapshot with schedulerUp false and no queues. A queue that
+// prints over IPP has its printer asked for its supplies (its names resolved
+// first), which stand before the print system's copy of them.
+QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device);
 
 // The snapshot in the text exposition format: HELP and TYPE lines, one sample
 // per line, label values escaped.

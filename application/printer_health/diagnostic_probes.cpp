@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/logging.h"
 #include "base/service_registry.h"
+#include "base/utf8_text.h"
 #include "printer_health/models.h"
 #include "printer_health/platform_texts.h"
 #include "printer_health/probe_parsing.h"
@@ -15,15 +16,22 @@ namespace quillmark {
 
 using namespace probe_parsing;
 
-namespace {
-
-std::optional<QString> nonEmptyText(const QVariant &value)
+device::AttributesRequest deviceRequest(const IppEndpoint &ipp, const ProbeTimings &timings)
 {
-    std::optional<QString> text = textOf(value);
-    if (!text || text->trimmed().isEmpty())
-        return std::nullopt;
-    return text;
+    device::AttributesRequest request;
+    request.address = utf8(ipp.address);
+    request.port = ipp.port;
+    request.resource = utf8(ipp.resource);
+    request.tls = ipp.tls;
+    request.printerUri = utf8(ipp.printerUri());
+    request.hostName = utf8(ipp.hostName);
+    request.connectMs = int(timings.ippConnect.count());
+    request.answerMs = int(timings.ippAnswer.count());
+    request.maxBytes = std::size_t(timings.ippAnswerBytes);
+    return request;
 }
+
+namespace {
 
 // Runs one probe to its end: whatever it throws becomes the failure of its
 // steps (those it had not finished), with the reason, and a log line.
@@ -114,6 +122,8 @@ QCoro::Task<> NetworkProbes::drain()
         co_await *colorants;
     if (alerts)
         co_await *alerts;
+    if (device)
+        co_await *device;
     ping.reset();
     printPath.reset();
     port.reset();
@@ -123,11 +133,12 @@ QCoro::Task<> NetworkProbes::drain()
     capacities.reset();
     colorants.reset();
     alerts.reset();
+    device.reset();
 }
 
 ProbeSeams ProbeSeams::of(ServiceRegistry &registry)
 {
-    return {registry.get<ProbeToolkit>(), registry.get<NameResolver>()};
+    return {registry.get<ProbeToolkit>(), registry.get<NameResolver>(), registry.get<PrinterDevice>()};
 }
 
 DiagnosticProbes::DiagnosticProbes(ProbeSeams seams, ProbeTimings timings) : m_seams(seams), m_timings(timings)
@@ -175,6 +186,8 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     stage(run, "Checking the printer on the network", 0.25);
     takeResolution(run, network);
     co_await contained(run, networkSteps, probeReachability(run, network));
+    stage(run, "Asking the printer over IPP", 0.4);
+    co_await contained(run, networkSteps, probeDevice(run, network));
     stage(run, "Reading supplies and alerts", 0.5);
     co_await contained(run, snmpSteps, probeSnmp(run, network));
     stage(run, "Checking the driver and permissions", 0.9);
@@ -272,6 +285,41 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
     }
 }
 
+QCoro::Task<> DiagnosticProbes::probeDevice(ProbeRun &run, NetworkProbes &network)
+{
+    if (!network.device)
+        co_return;
+    const IppEndpoint &ipp = *network.resolved.ipp;
+    const device::PrinterAttributes answer = co_await *network.device;
+    network.device.reset();
+    const DeviceReading reading = readDeviceAnswer(answer);
+    network.deviceReading = reading;
+    Record &friendly = *run.friendly;
+    const QString where =
+        ipp.printerUri() + (ipp.hostName == ipp.address ? QString() : QStringLiteral(" at ") + ipp.address);
+    if (!reading.tls.isEmpty())
+        friendly.insert(keys::deviceTls, reading.tls);
+    if (!reading.answered) {
+        friendly.insert(keys::ippDevice, QStringLiteral("no answer: ") + reading.problem);
+        run.log(QStringLiteral("[IPP] ") + where + QStringLiteral(" did not answer: ") + reading.problem);
+        co_return;
+    }
+    applyDeviceState(friendly, run.target, reading);
+    const QString state = friendly.value(keys::deviceState).toString();
+    friendly.insert(keys::ippDevice, QStringLiteral("answered: ") + state);
+    if (!reading.makeAndModel.isEmpty())
+        friendly.insert(QStringLiteral("device_make_and_model"), reading.makeAndModel);
+    run.log(QStringLiteral("[IPP] ") + where + QStringLiteral(" answered: ") + state + QStringLiteral(", reasons: ")
+            + (reading.reasons.isEmpty() ? QStringLiteral("none") : reading.reasons.join(QStringLiteral(", ")))
+            + QStringLiteral(", %1 supplies").arg(reading.supplies.size()));
+    if (!reading.tls.isEmpty())
+        run.log(QStringLiteral("[IPP] ") + reading.tls);
+    for (const QString &note : reading.notes.mid(0, 5))
+        run.log(QStringLiteral("[IPP] skipped ") + note);
+    if (run.notify)
+        run.notify();
+}
+
 QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
 {
     Record &friendly = *run.friendly;
@@ -313,11 +361,18 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
         supplies = co_await asking;
     }
     const bool fromPrintSystem = takeSpoolerSupplies(run, supplies);
+    // The printer's own answer over IPP, the freshest, leads.
+    const bool fromDevice = network.deviceReading && takeDeviceSupplies(friendly, *network.deviceReading);
+    if (fromDevice && run.notify)
+        run.notify();
 
     if (agentAnswered) {
         const QString address = network.resolved.address.value_or(QString());
         if (*agentAnswered)
             run.setStep(steps::snmpTools, StepStatus::done, QStringLiteral("SNMP probe completed"));
+        else if (fromDevice)
+            run.setStep(steps::snmpTools, StepStatus::done,
+                        QStringLiteral("No SNMP answer from %1; supplies from the device (IPP)").arg(address));
         else if (fromPrintSystem)
             run.setStep(steps::snmpTools, StepStatus::done,
                         QStringLiteral("No SNMP answer from %1; supplies from the print system").arg(address));
@@ -359,7 +414,7 @@ bool DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLeve
 {
     Record &friendly = *run.friendly;
     if (friendly.contains(keys::supplyLevels)) {
-        friendly.insert(keys::supplySource, QStringLiteral("snmp"));
+        friendly.insert(keys::supplySource, supply_sources::snmp);
         return false;
     }
     QStringList labels;
@@ -381,24 +436,12 @@ bool DiagnosticProbes::takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLeve
     friendly.insert(keys::supplyLabels, toVariantList(labels));
     friendly.insert(keys::supplyLevels, levels);
     friendly.insert(keys::supplyLowLevels, lowLevels);
-    friendly.insert(keys::supplySource, QStringLiteral("ipp"));
+    friendly.insert(keys::supplySource, supply_sources::printSystem);
     if (colour)
         friendly.insert(keys::isColour, true);
     if (run.notify)
         run.notify();
     return true;
-}
-
-ProbeTarget ProbeTarget::of(const Record &friendly)
-{
-    ProbeTarget target;
-    target.address = nonEmptyText(friendly.value(keys::ipAddress));
-    target.webpage = nonEmptyText(friendly.value(QStringLiteral("webpage")));
-    const qint64 port = integerOf(friendly.value(keys::printPortNumber)).value_or(0);
-    if (target.address && port > 0 && port <= 65535)
-        target.printPort = int(port);
-    target.deviceUri = textOf(friendly.value(QStringLiteral("port"))).value_or(QString());
-    return target;
 }
 
 QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbes(ProbeSeams seams,
@@ -409,9 +452,10 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
     ProbeToolkit &toolkit = seams.toolkit;
     auto probes = std::make_shared<NetworkProbes>();
     probes->target = target;
-    QCoro::Task<ResolvedTarget> resolving = resolveTarget(
-        seams.resolver, UnresolvedTarget{target.address, target.webpage, target.printPort, target.deviceUri});
+    QCoro::Task<ResolvedTarget> resolving = resolveTarget(seams.resolver, target);
     probes->resolved = co_await resolving;
+    if (probes->resolved.ipp)
+        probes->device.emplace(seams.device.printerAttributes(deviceRequest(*probes->resolved.ipp, timings)));
     const std::optional<QString> &address = probes->resolved.address;
     const std::optional<QString> &webpage = probes->resolved.webpage;
     const int printPort = probes->resolved.printPort;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/record.h"
+#include "platform/device/printer_device.h"
 #include "platform/dnssd/name_resolver.h"
 #include "platform/probes/probe_toolkit.h"
+#include "printer_health/device_reading.h"
 #include "printer_health/printer_ffi_interface.h"
 #include "printer_health/target_resolution.h"
 
@@ -28,6 +30,10 @@ struct ProbeTimings {
     std::chrono::milliseconds httpHead{5000};       // web interface: until the response head
     std::chrono::milliseconds snmpWalk{12000};      // one snmpwalk run (2 tries of 2 s each)
     std::chrono::milliseconds locateTool{5000};     // `where snmpwalk` (Windows)
+    std::chrono::milliseconds ippConnect{2000};     // the printer over IPP: until connected (and TLS up)
+    std::chrono::milliseconds ippAnswer{2000};      // then until its whole answer is in
+    // What the printer's IPP answer may take: its attributes are a few kilobytes.
+    qsizetype ippAnswerBytes = 512 * 1024;
     // What one walk may print before it is stopped: a supply table is a few
     // kilobytes; an agent whose table never ends must not fill the memory.
     qsizetype snmpOutputBytes = 256 * 1024;
@@ -43,30 +49,15 @@ struct WalkResult {
 };
 
 // The outside world the probes reach: programs, sockets and the web through
-// the toolkit, names through the resolver. The view model gets them with its
+// the toolkit, names through the resolver, the printer itself over IPP. The view model gets them with its
 // other seams; they outlive every run.
 struct ProbeSeams {
     ProbeToolkit &toolkit;
     NameResolver &resolver;
+    PrinterDevice &device;
 
     // As the registry holds them.
     static ProbeSeams of(ServiceRegistry &registry);
-};
-
-// Where the network probes look, as the queue names it: the printer's address
-// or host name, its web page, the port its queue prints to there (0 when the
-// queue does not say, as a Windows port name or an address read from the
-// location does not), and the device URI, which may name an announced service
-// instead.
-struct ProbeTarget {
-    std::optional<QString> address;
-    std::optional<QString> webpage;
-    int printPort = 0;
-    QString deviceUri;
-
-    // As the friendly details name them.
-    static ProbeTarget of(const Record &friendly);
-    bool operator==(const ProbeTarget &) const = default;
 };
 
 // The network probes of one printer, started and running; their results are
@@ -81,6 +72,10 @@ struct NetworkProbes {
     std::optional<QCoro::Task<bool>> port;      // port 9100, unless it is the print port
     std::optional<QCoro::Task<HttpHeadOutcome>> web;
     std::optional<QCoro::Task<WalkResult>> descriptions, levels, capacities, colorants, alerts;
+    // The printer asked over IPP, when its queue prints over IPP; its reading
+    // once taken.
+    std::optional<QCoro::Task<device::PrinterAttributes>> device;
+    std::optional<DeviceReading> deviceReading;
 
     // Awaits every probe not taken yet, so that none is left running with
     // nobody to end it.
@@ -131,7 +126,8 @@ public:
     QCoro::Task<> runExtraChecks(ProbeRun run);
 
     // Resolves the target's names and starts the network probes for it
-    // (ping, the print port, port 9100, the web page, the SNMP walks). Needs
+    // (ping, the print port, port 9100, the web page, the SNMP walks, the
+    // printer over IPP). Needs
     // only the seams, which outlive it, so it may run on after whoever
     // started it is gone.
     static QCoro::Task<std::shared_ptr<NetworkProbes>> launchNetworkProbes(ProbeSeams seams, ProbeTimings timings,
@@ -151,6 +147,8 @@ private:
     // The resolution's facts and log lines, before the probes that used it.
     static void takeResolution(ProbeRun &run, const NetworkProbes &network);
     static QCoro::Task<> probeReachability(ProbeRun &run, NetworkProbes &network);
+    // The printer's own answer over IPP: its state laid over the queue's.
+    static QCoro::Task<> probeDevice(ProbeRun &run, NetworkProbes &network);
     static QCoro::Task<> probeSnmp(ProbeRun &run, NetworkProbes &network);
     static QCoro::Task<std::optional<QString>> locateSnmpwalk(ProbeToolkit &toolkit, ProbeTimings timings);
     // The walks' supplies, in the friendly details (record_keys.h):
@@ -176,6 +174,7 @@ private:
     //   is_color           set when a name or a marker colour is a colour
     // Records where the levels came from in "supply_source" ("snmp" when the
     // walks gave them). True when it gave some.
+    // (The device's own, when it answered over IPP, take the lead after it.)
     static bool takeSpoolerSupplies(ProbeRun &run, const QList<SupplyLevel> &supplies);
     static void probeDriver(ProbeRun &run, const QVariant &driver);
     static void probePermissions(ProbeRun &run);
@@ -183,6 +182,9 @@ private:
     ProbeSeams m_seams;
     ProbeTimings m_timings;
 };
+
+// The request that asks the printer at `ipp` for its state and supplies.
+device::AttributesRequest deviceRequest(const IppEndpoint &ipp, const ProbeTimings &timings);
 
 namespace snmp_oids {
 inline const QString supplyDescriptions = QStringLiteral(".1.3.6.1.2.1.43.11.1.1.6");

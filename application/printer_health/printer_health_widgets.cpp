@@ -486,6 +486,10 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     addLine(QStringLiteral("Transport: "), QStringLiteral("transport"));
     addLine(QStringLiteral("IP address: "), keys::ipAddress);
     addLine(QStringLiteral("Resolved: "), keys::nameResolution);
+    addLine(QStringLiteral("Asked over IPP: "), keys::ippDevice);
+    addLine(QStringLiteral("Printer's reasons: "), keys::deviceStateReasons);
+    addLine(QStringLiteral("TLS: "), keys::deviceTls);
+    addLine(QStringLiteral("Supplies from: "), keys::supplySource);
     addLine(QStringLiteral("Connection: "), QStringLiteral("connectivity"));
     addLine(QStringLiteral("Last connected: "), keys::lastConnected, true);
     addLine(QStringLiteral("Unique identifier: "), QStringLiteral("unique_id"));

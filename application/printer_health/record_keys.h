@@ -48,6 +48,12 @@ inline const QString isColour = QStringLiteral("is_color");
 // what it (or the announced service) came to: "printer.local → 10.0.0.5 (mDNS)".
 inline const QString hostName = QStringLiteral("host_name");
 inline const QString nameResolution = QStringLiteral("name_resolution");
+// The printer's own answer over IPP: where it was asked and what it said
+// ("answered: idle" or why not), its state and reasons, and its TLS.
+inline const QString ippDevice = QStringLiteral("ipp_device");
+inline const QString deviceState = QStringLiteral("device_state");
+inline const QString deviceStateReasons = QStringLiteral("device_state_reasons");
+inline const QString deviceTls = QStringLiteral("device_tls");
 inline const QString lastConnected = QStringLiteral("last_connected");
 inline const QString lastChecked = QStringLiteral("last_checked");
 // The HTTP status the printer's web page answered with, when it answered.
@@ -59,6 +65,13 @@ inline const QString failedList = QStringLiteral("failed_list");
 inline const QString durationMs = QStringLiteral("duration_ms");
 inline const QString completedAt = QStringLiteral("completed_at");
 } // namespace keys
+
+// Where the supplies came from ("supply_source").
+namespace supply_sources {
+inline const QString device = QStringLiteral("device (IPP)");
+inline const QString snmp = QStringLiteral("SNMP");
+inline const QString printSystem = QStringLiteral("print system");
+} // namespace supply_sources
 
 namespace steps {
 inline const QString ping = QStringLiteral("ping");

@@ -56,7 +56,8 @@ QString webpageAt(const QString &address)
 void noteResolved(ResolvedTarget &resolved, const QString &what, const QString &address, const QString &via,
                   const QString &mdnsProblem)
 {
-    resolved.facts.insert(keys::nameResolution, what + kArrow + address + QStringLiteral(" (") + via + QLatin1Char(')'));
+    resolved.facts.insert(keys::nameResolution,
+                          what + kArrow + address + QStringLiteral(" (") + via + QLatin1Char(')'));
     resolved.facts.insert(keys::ipAddress, address);
     resolved.logs << QStringLiteral("[PrinterHealth] Resolved ") + what + QStringLiteral(" to ") + address
             + QStringLiteral(" through ") + (via == QLatin1String("mDNS") ? QStringLiteral("the mDNS daemon") : via);
@@ -83,7 +84,8 @@ QCoro::Task<> resolveService(NameResolver &resolver, const ServiceName &service,
         resolved.facts.insert(keys::hostName, host);
     resolved.facts.insert(keys::printPortNumber, qint64(found.port));
     resolved.facts.insert(QStringLiteral("webpage"), *resolved.webpage);
-    noteResolved(resolved, host.isEmpty() ? what : what + kArrow + host + QLatin1Char(':') + QString::number(found.port),
+    noteResolved(resolved,
+                 host.isEmpty() ? what : what + kArrow + host + QLatin1Char(':') + QString::number(found.port),
                  *found.address, QStringLiteral("mDNS"), QString());
     if (service.type == QLatin1String("_ipp._tcp") || service.type == QLatin1String("_ipps._tcp")) {
         IppEndpoint ipp;
@@ -125,6 +127,24 @@ QString IppEndpoint::printerUri() const
         + QString::number(port) + (resource.startsWith(QLatin1Char('/')) ? resource : QLatin1Char('/') + resource);
 }
 
+ProbeTarget ProbeTarget::of(const Record &friendly)
+{
+    auto nonEmpty = [&friendly](const QString &key) -> std::optional<QString> {
+        const std::optional<QString> text = textOf(friendly.value(key));
+        if (!text || text->trimmed().isEmpty())
+            return std::nullopt;
+        return text;
+    };
+    ProbeTarget target;
+    target.address = nonEmpty(keys::ipAddress);
+    target.webpage = nonEmpty(QStringLiteral("webpage"));
+    const qint64 port = integerOf(friendly.value(keys::printPortNumber)).value_or(0);
+    if (target.address && port > 0 && port <= 65535)
+        target.printPort = int(port);
+    target.deviceUri = textOf(friendly.value(QStringLiteral("port"))).value_or(QString());
+    return target;
+}
+
 std::optional<ServiceName> announcedServiceOf(const QString &deviceUri)
 {
     const spooler::DeviceUri device = spooler::parseDeviceUri(utf8(deviceUri));
@@ -133,7 +153,7 @@ std::optional<ServiceName> announcedServiceOf(const QString &deviceUri)
     return ServiceName{fromUtf8(device.serviceName), fromUtf8(device.serviceType), fromUtf8(device.serviceDomain)};
 }
 
-QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, UnresolvedTarget target)
+QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, ProbeTarget target)
 {
     ResolvedTarget resolved;
     resolved.address = target.address;

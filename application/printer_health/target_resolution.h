@@ -28,12 +28,20 @@ struct IppEndpoint {
     QString printerUri() const;
 };
 
-// What the probes look at, as the queue names it.
-struct UnresolvedTarget {
-    std::optional<QString> address; // an address, or a host name
+// Where the network probes look, as the queue names it: the printer's address
+// or host name, its web page, the port its queue prints to there (0 when the
+// queue does not say, as a Windows port name or an address read from the
+// location does not), and the device URI, which may name an announced service
+// instead.
+struct ProbeTarget {
+    std::optional<QString> address;
     std::optional<QString> webpage;
     int printPort = 0;
     QString deviceUri;
+
+    // As the friendly details name them.
+    static ProbeTarget of(const Record &friendly);
+    bool operator==(const ProbeTarget &) const = default;
 };
 
 // The target after resolving its names.
@@ -51,7 +59,7 @@ struct ResolvedTarget {
 
 // Resolves the target's names when they need it; answers at once when they do
 // not. Bounded by the resolver's own limits.
-QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, UnresolvedTarget target);
+QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, ProbeTarget target);
 
 // The announced service a device URI names, when it names one.
 std::optional<ServiceName> announcedServiceOf(const QString &deviceUri);

@@ -421,7 +421,8 @@ private Q_SLOTS:
         InterruptibleSpooler spooler(native, stopAt, [this] { m_scheduler->stop(); });
         test::FakeProbeToolkit toolkit;
         test::FakeNameResolver resolver;
-        PrinterHealthViewModel model(spooler, {toolkit, resolver});
+        test::FakePrinterDevice device;
+        PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
 
         bool ended = false;
         auto check = [&]() -> QCoro::Task<> {

@@ -1,22 +1,39 @@
 // The health check of queues as a Linux desktop sets them up, run as a user
-// runs it (quillmark-cli), against real services: the set-up scheduler
-// (scripts/test-services), a simulated IPP printer of the test's own, and the
-// set-up mDNS responder, which announces the printer under ".local" names and
-// as DNS-SD services. This machine has no mDNS name-service module: the
-// system resolver knows none of these names, only the daemon does. Every name
-// resolves to 127.0.0.1, where the simulated printer answers.
+// runs it (quillmark-cli, and the health page), against real services: the
+// set-up scheduler (scripts/test-services), a simulated IPP printer of the
+// test's own, and the set-up mDNS responder, which announces the printer under
+// ".local" names and as DNS-SD services. This machine has no mDNS name-service
+// module: the system resolver knows none of these names, only the daemon
+// does. Every name resolves to 127.0.0.1, where the simulated printer answers
+// with no SNMP agent beside it, and no job was ever printed to these queues:
+// their supplies can only come from the printer itself.
 
 #include "cli_run.h"
+#include "health_fakes.h"
+#include "platform/cups/cups_device_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
+#include "platform/device/native_printer_device.h"
+#include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/dnssd/system_name_lookup.h"
+#include "platform/probes/qt_probe_toolkit.h"
+#include "printer_health/printer_ffi_native.h"
+#include "printer_health/printer_health_page.h"
+#include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
+#include "printer_health/supply_tile.h"
 #include "private_printer.h"
 #include "service_announcer.h"
 #include "test_main.h"
+#include "test_support.h"
 
-#include <QCoro/QCoroTask>
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +75,25 @@ Checked health(const QString &queue, const QString &bus = qEnvironmentVariable("
     for (const QJsonValue line : json.value(QStringLiteral("logs")).toArray())
         checked.logs << line.toString();
     return checked;
+}
+
+// The printer's supply levels, set through its own web form (supply0 is its
+// waste tank).
+bool setSupplies(quint16 port, const QList<int> &levels)
+{
+    QUrlQuery query;
+    for (int i = 0; i < levels.size(); ++i)
+        query.addQueryItem(QStringLiteral("supply%1").arg(i), QString::number(levels[i]));
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/supplies").arg(port));
+    url.setQuery(query);
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QDeadlineTimer deadline(10000);
+    while (!reply->isFinished() && !deadline.hasExpired())
+        QTest::qWait(20);
+    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return ok;
 }
 
 bool lpadmin(const QStringList &arguments)
@@ -103,8 +139,7 @@ private Q_SLOTS:
         // Before anything in this process speaks to D-Bus: the announcer's bus.
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.toUtf8());
         // The premise: the system resolver does not know the daemon's names.
-        const HostResolution system =
-            QCoro::waitFor(lookUpWithSystem(kSetupHost, std::chrono::milliseconds(5000)));
+        const HostResolution system = QCoro::waitFor(lookUpWithSystem(kSetupHost, std::chrono::milliseconds(5000)));
         QVERIFY2(!system.address, "this machine resolves .local names without the mDNS daemon");
 
         const QString tag = QString::number(QCoreApplication::applicationPid());
@@ -112,6 +147,7 @@ private Q_SLOTS:
             test::PrinterIdentity{QStringLiteral("Desk Sim ") + tag, QStringLiteral("Quillmark"),
                                   QStringLiteral("Desk 3000"), QStringLiteral("Study")});
         QVERIFY(m_printer->start(bus));
+        QVERIFY(setSupplies(m_printer->port(), {40, 61, 42, 17, 8}));
         m_service = QStringLiteral("Desk Sim ") + tag;
         m_ownHost = QStringLiteral("desk-sim-") + tag + QStringLiteral(".local");
 
@@ -130,17 +166,17 @@ private Q_SLOTS:
         const QString escaped = QString::fromUtf8(QUrl::toPercentEncoding(m_service));
         const QString generic = QStringLiteral("drv:///sample.drv/generic.ppd");
         // Set up from a scan: the scheduler resolves its host (its hosts file).
-        QVERIFY(addQueue(QStringLiteral("Desk_Scan"),
-                         QStringLiteral("ipp://%1:%2/ipp/print").arg(kSetupHost, port()), QStringLiteral("everywhere")));
+        QVERIFY(addQueue(QStringLiteral("Desk_Scan"), QStringLiteral("ipp://%1:%2/ipp/print").arg(kSetupHost, port()),
+                         QStringLiteral("everywhere")));
         // As desktop printer settings and driverless set-up make them.
-        QVERIFY(addQueue(QStringLiteral("Desk_Dnssd"),
-                         QStringLiteral("dnssd://%1._ipp._tcp.local/?uuid=7c1d2a8e-0000-4c36-9a35-000000000001")
-                             .arg(escaped),
-                         generic));
-        QVERIFY(addQueue(QStringLiteral("Desk_Dnssd_Tls"),
-                         QStringLiteral("dnssd://%1._ipps._tcp.local/?uuid=7c1d2a8e-0000-4c36-9a35-000000000001")
-                             .arg(escaped),
-                         generic));
+        QVERIFY(addQueue(
+            QStringLiteral("Desk_Dnssd"),
+            QStringLiteral("dnssd://%1._ipp._tcp.local/?uuid=7c1d2a8e-0000-4c36-9a35-000000000001").arg(escaped),
+            generic));
+        QVERIFY(addQueue(
+            QStringLiteral("Desk_Dnssd_Tls"),
+            QStringLiteral("dnssd://%1._ipps._tcp.local/?uuid=7c1d2a8e-0000-4c36-9a35-000000000001").arg(escaped),
+            generic));
         QVERIFY(addQueue(QStringLiteral("Desk_Own_Host_Tls"),
                          QStringLiteral("ipps://%1:%2/ipp/print").arg(m_ownHost, port()), generic));
     }
@@ -165,7 +201,8 @@ private Q_SLOTS:
         QTest::newRow("DNS-SD over TLS") << "Desk_Dnssd_Tls"
                                          << "\"%1\" (_ipps._tcp)" + kArrow + kSetupHost + ":%2" + kArrow
                 + "127.0.0.1 (mDNS)";
-        QTest::newRow("a host of its own, over TLS") << "Desk_Own_Host_Tls" << "%3" + kArrow + "127.0.0.1 (mDNS)";
+        QTest::newRow("a host of its own, over TLS") << "Desk_Own_Host_Tls"
+                                                     << "%3" + kArrow + "127.0.0.1 (mDNS)";
     }
     void desktopQueuesAreResolvedAndReached()
     {
@@ -177,6 +214,22 @@ private Q_SLOTS:
                                      .replace(QStringLiteral("%2"), port())
                                      .replace(QStringLiteral("%3"), m_ownHost);
         QCOMPARE(checked.details.value(QStringLiteral("name_resolution")).toString(), expected);
+
+        // Asked itself over IPP: its supplies (no job ever printed to the
+        // queue, and no SNMP agent answers), and its state.
+        QCOMPARE(checked.details.value(QStringLiteral("ipp_device")).toString(), QStringLiteral("answered: idle"));
+        QCOMPARE(checked.details.value(QStringLiteral("supply_source")).toString(), QStringLiteral("device (IPP)"));
+        QCOMPARE(checked.details.value(QStringLiteral("supply_labels")).toArray(),
+                 QJsonArray({"Black Ink", "Cyan Ink", "Magenta Ink", "Yellow Ink"}));
+        QCOMPARE(checked.details.value(QStringLiteral("supply_levels")).toArray(), QJsonArray({61, 42, 17, 8}));
+        QCOMPARE(checked.steps.value(QStringLiteral("supplies_low")), QStringLiteral("failed Low: Yellow Ink 8 %"));
+        QCOMPARE(checked.steps.value(QStringLiteral("snmp_tools")),
+                 QStringLiteral("done No SNMP answer from 127.0.0.1; supplies from the device (IPP)"));
+        const bool tls = queue.endsWith(QLatin1String("_Tls"));
+        QCOMPARE(checked.details.value(QStringLiteral("device_tls"))
+                     .toString()
+                     .startsWith(QStringLiteral("Encrypted (TLS); its own self-signed certificate")),
+                 tls);
         QCOMPARE(checked.details.value(QStringLiteral("ip_address")).toString(), QStringLiteral("127.0.0.1"));
         QCOMPARE(checked.steps.value(QStringLiteral("ping")), QStringLiteral("done Ping responded"));
         QCOMPARE(checked.steps.value(QStringLiteral("print_port")),
@@ -188,6 +241,42 @@ private Q_SLOTS:
                                        + expected.section(kArrow + QStringLiteral("127.0.0.1"), 0, 0)
                                        + QStringLiteral(" to 127.0.0.1 through the mDNS daemon")),
                  qPrintable(checked.logs.join(QLatin1Char('\n'))));
+    }
+
+    // The metrics read the printers' own supplies too.
+    void metricsShowTheDevicesSupplies()
+    {
+        const test::CliRun run =
+            test::runCli({QStringLiteral("metrics")}, qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+        const QString text = QString::fromUtf8(run.out);
+        for (const char *queue : {"Desk_Scan", "Desk_Dnssd", "Desk_Own_Host_Tls"})
+            QVERIFY2(
+                text.contains(QStringLiteral("quillmark_supply_level_percent{printer=\"%1\",supply=\"Yellow Ink\"} 8\n")
+                                  .arg(QString::fromLatin1(queue))),
+                qPrintable(text));
+    }
+
+    // The health page's supply tiles show them.
+    void theHealthPageShowsTheDevicesSupplies()
+    {
+        qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
+        NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
+        QtProbeToolkit toolkit;
+        AvahiNameResolver resolver;
+        NativePrinterDevice device([] { return std::make_unique<cups::CupsDeviceBackend>(); });
+        test::FakeLauncher launcher;
+        PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
+        PrinterHealthPage page(model, launcher);
+        page.resize(1030, 1100);
+        page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isRunning() && model.diagnosticsSummary(), 60000);
+        QCoro::waitFor(model.runHealthCheck(QStringLiteral("Desk_Dnssd")));
+        QTRY_VERIFY_WITH_TIMEOUT(page.detailView(), 30000);
+        QStringList tiles;
+        for (const SupplyTile *tile : page.detailView()->supplyTiles())
+            tiles << tile->label() + QLatin1Char(' ') + tile->levelText();
+        QCOMPARE(tiles, (QStringList{"Black Ink 61%", "Cyan Ink 42%", "Magenta Ink 17%", "Yellow Ink 8%"}));
+        test::saveScreenshot(&page, QStringLiteral("health-page-device-supplies"));
     }
 
     // Without the daemon the names cannot resolve: each probe that needed
@@ -205,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QUILLMARK_GUILESS_TEST_MAIN(TestDesktopQueues)
+QUILLMARK_TEST_MAIN(TestDesktopQueues)
 #include "tst_desktop_queues.moc"

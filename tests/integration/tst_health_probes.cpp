@@ -2,7 +2,10 @@
 // whose queues reach simulated printers with web pages, a raw port, SNMP agents
 // serving Printer-MIB rows, and addresses where nothing answers.
 
+#include "health_fakes.h"
+#include "platform/cups/cups_device_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/health_verdict.h"
@@ -29,14 +32,6 @@ QString stepDetail(const PrinterHealthViewModel &model, const QString &id)
     return QStringLiteral("(no step)");
 }
 
-QVariantList numbers(const QList<int> &values)
-{
-    QVariantList list;
-    for (int value : values)
-        list << qint64(value);
-    return list;
-}
-
 } // namespace
 
 class TestHealthProbes : public QObject {
@@ -44,11 +39,12 @@ class TestHealthProbes : public QObject {
 private:
     QtProbeToolkit m_toolkit;
     AvahiNameResolver m_resolver;
+    NativePrinterDevice m_device{[] { return std::make_unique<cups::CupsDeviceBackend>(); }};
     NativeSpooler m_spooler{std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
 
     std::unique_ptr<PrinterHealthViewModel> runOn(const QString &printer)
     {
-        auto model = std::make_unique<PrinterHealthViewModel>(m_spooler, ProbeSeams{m_toolkit, m_resolver});
+        auto model = std::make_unique<PrinterHealthViewModel>(m_spooler, ProbeSeams{m_toolkit, m_resolver, m_device});
         QCoro::waitFor(model->runHealthCheck(printer));
         return model;
     }
@@ -82,17 +78,17 @@ private Q_SLOTS:
             << "done Web UI responded (200)"
             << QStringList{"Black Toner Cartridge", "Cyan Toner Cartridge", "Magenta Toner Cartridge",
                            "Yellow Toner Cartridge"}
-            << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "snmp" << answered;
+            << QList<int>{80, 45, 30, 10} << QList<int>{80, 45, 30, 10} << true << false << "SNMP" << answered;
         QTest::newRow("401 page, levels out of 1000, a jam")
             << "Lab_Brother_MFC_7860" << quillmark::test::labAddress(12)
             << "done " + quillmark::test::labAddress(12) + ":9100 answers"
             << "done Web UI responded (401)" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{450, 900}
-            << QList<int>{45, 90} << false << true << "snmp" << answered;
+            << QList<int>{45, 90} << false << true << "SNMP" << answered;
         QTest::newRow("503 page, levels out of 2000")
             << "Lab_Epson_ET_3850" << quillmark::test::labAddress(13)
             << "done " + quillmark::test::labAddress(13) + ":9100 answers"
             << "failed Web UI answered with an error (503)" << QStringList{"Black Ink", "Photo Black Ink", "Cyan Ink"}
-            << QList<int>{2000, 500, 1000} << QList<int>{100, 25, 50} << true << false << "snmp" << answered;
+            << QList<int>{2000, 500, 1000} << QList<int>{100, 25, 50} << true << false << "SNMP" << answered;
         // Capacities the printer does not tell (-2 unknown, 0, -1 other): no
         // percentage, only what the level itself says.
         QTest::newRow("unknown capacities")
@@ -100,14 +96,14 @@ private Q_SLOTS:
             << "done " + quillmark::test::labAddress(16) + ":9100 answers"
             << "done Web UI responded (200)"
             << QStringList{"Black Toner Cartridge", "Black Toner Cartridge", "Drum Unit"} << QList<int>{-3, 0, 60}
-            << QList<int>{-3, -2, -2} << false << false << "snmp" << answered;
+            << QList<int>{-3, -2, -2} << false << false << "SNMP" << answered;
         // Five supplies, a black colorant: monochrome.
         QTest::newRow("five monochrome supplies")
             << "Lab_Sharp_MX_M266" << quillmark::test::labAddress(17)
             << "done " + quillmark::test::labAddress(17) + ":9100 answers"
             << "done Web UI responded (200)"
             << QStringList{"Black Toner Cartridge", "Drum Cartridge", "Waste Toner Box", "Fuser Unit", "Transfer Belt"}
-            << QList<int>{60, 9, -3, 120000, 150000} << QList<int>{60, -2, -3, 80, 75} << false << false << "snmp"
+            << QList<int>{60, 9, -3, 120000, 150000} << QList<int>{60, -2, -3, 80, 75} << false << false << "SNMP"
             << answered;
         // No agent answers there: a time-out notice is no answer, over v2c or v1.
         QTest::newRow("a page that never answers")
@@ -128,7 +124,7 @@ private Q_SLOTS:
             << ""
             << "(no step)"
             << "(no step)" << QStringList{"Black Toner", "Cyan Toner"} << QList<int>{} << QList<int>{80, 15} << true
-            << false << "ipp"
+            << false << "print system"
             << "(no step)";
         // Its device sends the names and colours of its inks with a language,
         // which the scheduler's backend does not pass on: the queue holds the
@@ -138,7 +134,7 @@ private Q_SLOTS:
             << ""
             << "(no step)"
             << "(no step)" << QStringList{"Supply #1", "Supply #2", "Supply #3", "Supply #4"} << QList<int>{}
-            << QList<int>{60, 40, 20, 5} << false << false << "ipp"
+            << QList<int>{60, 40, 20, 5} << false << false << "print system"
             << "(no step)";
     }
     void printersOfTheLab()
@@ -177,8 +173,8 @@ private Q_SLOTS:
         QCOMPARE(stepDetail(*model, QStringLiteral("permissions")), QStringLiteral("done Printer query permitted"));
         QCOMPARE(textListOf(details.value("supply_labels")), labels);
         if (!raw.isEmpty())
-            QCOMPARE(details.value("supply_levels_raw").toList(), numbers(raw));
-        QCOMPARE(details.value("supply_levels").toList(), numbers(levels));
+            QCOMPARE(details.value("supply_levels_raw").toList(), test::numberList(raw));
+        QCOMPARE(details.value("supply_levels").toList(), test::numberList(levels));
         QCOMPARE(details.value("is_color").toBool(), colour);
         QCOMPARE(details.value("paper_jam").toBool(), jam);
         QCOMPARE(details.value("supply_source").toString(), source);
@@ -234,8 +230,8 @@ private Q_SLOTS:
         QCOMPARE(colour->diagnosticsSummary()->value("overall").toString(), QStringLiteral("Issues found"));
 
         const Record fromIpp = markers->friendlyDetails();
-        QCOMPARE(fromIpp.value("supply_source").toString(), QStringLiteral("ipp"));
-        QCOMPARE(fromIpp.value("supply_levels").toList(), numbers({80, 15}));
+        QCOMPARE(fromIpp.value("supply_source").toString(), QStringLiteral("print system"));
+        QCOMPARE(fromIpp.value("supply_levels").toList(), test::numberList({80, 15}));
     }
 };
 

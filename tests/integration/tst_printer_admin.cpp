@@ -10,7 +10,9 @@
 #include "held_proxy.h"
 #include "local_http_server.h"
 #include "platform/cups/cups_admin_backend.h"
+#include "platform/cups/cups_device_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_name_resolver.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/probes/qt_probe_toolkit.h"
@@ -411,6 +413,9 @@ private Q_SLOTS:
             std::function<std::unique_ptr<ProbeToolkit>()>([] { return std::make_unique<QtProbeToolkit>(); }));
         registry.registerLazySingleton<NameResolver>(
             std::function<std::unique_ptr<NameResolver>()>([] { return std::make_unique<AvahiNameResolver>(); }));
+        registry.registerLazySingleton<PrinterDevice>(std::function<std::unique_ptr<PrinterDevice>()>([] {
+            return std::make_unique<NativePrinterDevice>([] { return std::make_unique<cups::CupsDeviceBackend>(); });
+        }));
         registry.registerLazySingleton<UrlLauncher>(
             std::function<std::unique_ptr<UrlLauncher>()>([] { return std::make_unique<test::FakeLauncher>(); }));
         registry.registerLazySingleton<PrinterAdmin>(std::function<std::unique_ptr<PrinterAdmin>()>([] {

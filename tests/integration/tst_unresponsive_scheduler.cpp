@@ -63,7 +63,8 @@ private:
     static std::unique_ptr<PrinterHealthViewModel> runAgainst(NativeSpooler &spooler, test::FakeProbeToolkit &toolkit)
     {
         test::FakeNameResolver resolver;
-        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
+        test::FakePrinterDevice device;
+        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
         QCoro::waitFor(model->runHealthCheck(QStringLiteral("Office")));
         return model;
     }

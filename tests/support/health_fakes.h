@@ -4,6 +4,7 @@
 // the health view model and the page above it.
 
 #include "base/signal_gate.h"
+#include "platform/device/printer_device.h"
 #include "platform/dnssd/name_resolver.h"
 #include "platform/launcher/url_launcher.h"
 #include "platform/probes/probe_toolkit.h"
@@ -23,6 +24,14 @@ inline QVariantList textList(const QStringList &texts)
     QVariantList list;
     for (const QString &text : texts)
         list << text;
+    return list;
+}
+
+inline QVariantList numberList(const QList<int> &values)
+{
+    QVariantList list;
+    for (int value : values)
+        list << qint64(value);
     return list;
 }
 
@@ -248,6 +257,36 @@ public:
                 + service.name + QStringLiteral("\" (") + service.type + QLatin1Char(')');
         resolution.service = service;
         co_return resolution;
+    }
+};
+
+// Printers over IPP from a script, by "address:port/resource"; any other does
+// not answer. A test may hold the answers until it opens `gate`. Records every
+// request in order ("ipp …" or "ipps …").
+class FakePrinterDevice : public PrinterDevice {
+public:
+    QHash<QString, device::PrinterAttributes> answers;
+    QStringList calls;
+    QList<device::AttributesRequest> requests;
+    SignalGate *gate = nullptr;
+
+    static QString keyOf(const device::AttributesRequest &request)
+    {
+        return QString::fromStdString(request.address) + QLatin1Char(':') + QString::number(request.port)
+            + QString::fromStdString(request.resource);
+    }
+    QCoro::Task<device::PrinterAttributes> printerAttributes(device::AttributesRequest request) override
+    {
+        const QString key = keyOf(request);
+        calls << (request.tls ? QStringLiteral("ipps ") : QStringLiteral("ipp ")) + key;
+        requests << request;
+        if (gate)
+            co_await gate->wait(std::chrono::milliseconds(10000));
+        if (answers.contains(key))
+            co_return device::PrinterAttributes(answers.value(key));
+        device::PrinterAttributes none;
+        none.problem = "no IPP connection to " + key.toStdString();
+        co_return none;
     }
 };
 

@@ -35,6 +35,7 @@ struct Fixture {
     test::FakeSpooler spooler;
     test::FakeProbeToolkit toolkit;
     test::FakeNameResolver resolver;
+    test::FakePrinterDevice device;
     test::FakeLauncher launcher;
     test::FakePrinterAdmin admin;
     test::FakePrintingService printing;
@@ -46,7 +47,7 @@ struct Fixture {
     {
         spooler.printers = {kQueue};
         setQueue(status, jobs, printingFor);
-        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
+        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
         HealthPageTimings timings;
         timings.now = [] { return kNow; };
         page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr, timings, withAdmin ? &admin : nullptr,

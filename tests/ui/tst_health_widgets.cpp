@@ -253,6 +253,7 @@ private Q_SLOTS:
         test::FakeSpooler spooler;
         test::FakeProbeToolkit toolkit;
         test::FakeNameResolver resolver;
+        test::FakePrinterDevice device;
         spooler.printers = {QStringLiteral("USB P")};
         spooler.records[QStringLiteral("USB P")] =
             test::printerRecord(QStringLiteral("USB P"), QStringLiteral("usb://x"));
@@ -260,7 +261,7 @@ private Q_SLOTS:
         // driver: the driver step fails.
         spooler.records[QStringLiteral("USB P")].insert("driver_name", QString());
         spooler.scheduler.answering = false;
-        PrinterHealthViewModel model(spooler, {toolkit, resolver});
+        PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
         QCoro::waitFor(model.runHealthCheck(QStringLiteral("USB P")));
         test::FakeLauncher launcher;
         PrinterHealthSummaryCard card(model, launcher);

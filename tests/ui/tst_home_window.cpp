@@ -85,6 +85,7 @@ private Q_SLOTS:
         m_registry.registerLazySingleton<Spooler>([] { return std::make_unique<test::FakeSpooler>(); });
         m_registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<test::FakeProbeToolkit>(); });
         m_registry.registerLazySingleton<NameResolver>([] { return std::make_unique<test::FakeNameResolver>(); });
+        m_registry.registerLazySingleton<PrinterDevice>([] { return std::make_unique<test::FakePrinterDevice>(); });
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
         m_registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<test::FakeServiceBrowser>(); });
         m_registry.registerLazySingleton<BleScanner>([] { return std::make_unique<test::FakeBleScanner>(); });
@@ -116,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(RecordingPrintingService::homeWindowsAtFirstStart, 0);
         // The platform services and the catalog layer's eleven; no screen looks
         // the catalog up, so none of it exists and it asks nothing of the network.
-        QCOMPARE(m_registry.registrationCount(), 9 + 11);
+        QCOMPARE(m_registry.registrationCount(), 10 + 11);
         QVERIFY(!m_registry.isCreated<ApiClient>());
         QVERIFY(!m_registry.isCreated<ConnectivityService>());
     }

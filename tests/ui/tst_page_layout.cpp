@@ -75,6 +75,7 @@ private Q_SLOTS:
         m_registry.registerLazySingleton<Spooler>([] { return std::make_unique<test::FakeSpooler>(); });
         m_registry.registerLazySingleton<ProbeToolkit>([] { return std::make_unique<test::FakeProbeToolkit>(); });
         m_registry.registerLazySingleton<NameResolver>([] { return std::make_unique<test::FakeNameResolver>(); });
+        m_registry.registerLazySingleton<PrinterDevice>([] { return std::make_unique<test::FakePrinterDevice>(); });
         m_registry.registerLazySingleton<UrlLauncher>([] { return std::make_unique<test::FakeLauncher>(); });
         m_registry.registerLazySingleton<ServiceBrowser>([] { return std::make_unique<test::FakeServiceBrowser>(); });
         m_registry.registerLazySingleton<BleScanner>([] { return std::make_unique<test::FakeBleScanner>(); });

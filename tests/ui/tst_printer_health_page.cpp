@@ -30,6 +30,7 @@ struct Fixture {
     test::FakeSpooler spooler;
     FakeProbeToolkit toolkit;
     test::FakeNameResolver resolver;
+    test::FakePrinterDevice device;
     test::FakeLauncher launcher;
     QTime now{10, 7, 0};
     std::unique_ptr<PrinterHealthViewModel> model;
@@ -58,7 +59,7 @@ struct Fixture {
         toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
         toolkit.programs[QStringLiteral("/usr/bin/snmpwalk")] =
             FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 55\n"));
-        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
+        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
         page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr,
                                                    HealthPageTimings{60000, [this] { return now; }});
         page->resize(1030, 900);

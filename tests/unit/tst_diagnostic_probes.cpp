@@ -3,6 +3,7 @@
 
 #include "base/signal_gate.h"
 #include "health_fakes.h"
+#include "platform/spooler/spooler_bits.h"
 #include "printer_health/diagnostic_probes.h"
 #include "printer_health/probe_parsing.h"
 #include "printer_health/report_processing.h"
@@ -63,13 +64,15 @@ QCoro::Task<SchedulerState> answerScheduler(SchedulerState state, bool throws)
 }
 
 Probed probe(FakeProbeToolkit &toolkit, Record friendly, const ProbeSetup &setup = {},
-             test::FakeNameResolver *names = nullptr)
+             test::FakeNameResolver *names = nullptr, test::FakePrinterDevice *printer = nullptr)
 {
     Probed result;
     auto details = std::make_shared<Record>(std::move(friendly));
     auto report = std::make_shared<PrinterReport>(QString(), Record{}, setup.logs);
     test::FakeNameResolver nothingResolves;
-    DiagnosticProbes probes({toolkit, names ? *names : nothingResolves}, setup.timings);
+    test::FakePrinterDevice nothingAnswers;
+    DiagnosticProbes probes({toolkit, names ? *names : nothingResolves, printer ? *printer : nothingAnswers},
+                            setup.timings);
     ProbeRun run;
     run.friendly = details;
     run.report = report;
@@ -97,6 +100,21 @@ Record queueOn(const QString &uri)
 {
     const Record target = test::printerRecord(QStringLiteral("Desk"), uri, {"Ready"}, QStringLiteral("HP Universal"));
     return processReport(PrinterReport({}, Record{{"target_info", fromRecord(target)}}, {}));
+}
+
+// printer.local is 10.0.0.5, and so is the service "Office Laser" (on
+// laser.local, port 8443, resource path ipp/print).
+test::FakeNameResolver namesOnTheDesk()
+{
+    test::FakeNameResolver names;
+    names.hosts[QStringLiteral("printer.local")] = QStringLiteral("10.0.0.5");
+    ServiceResolution laser;
+    laser.host = QStringLiteral("laser.local");
+    laser.address = QStringLiteral("10.0.0.5");
+    laser.port = 8443;
+    laser.txt[QStringLiteral("rp")] = QStringLiteral("ipp/print");
+    names.services[QStringLiteral("Office Laser")] = laser;
+    return names;
 }
 
 Record addressed()
@@ -135,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(f.value("supply_levels_raw").toList(), (QVariantList{qint64(450), qint64(900)}));
         QCOMPARE(f.value("supply_levels").toList(), (QVariantList{qint64(45), qint64(90)}));
         QCOMPARE(f.value("supply_low_levels").toList(), (QVariantList{qint64(-1), qint64(-1)})); // the MIB has none
-        QCOMPARE(f.value("supply_source").toString(), QStringLiteral("snmp"));
+        QCOMPARE(f.value("supply_source").toString(), QStringLiteral("SNMP"));
         QCOMPARE(f.value("is_color").toBool(), false); // two labels, no colour word
         QCOMPARE(f.value("paper_jam").toBool(), false);
         QCOMPARE(f.value("snmp_probe_version").toString(), QStringLiteral("v2c"));
@@ -236,15 +254,8 @@ private Q_SLOTS:
         FakeProbeToolkit toolkit;
         scriptHealthyPrinter(toolkit);
         toolkit.openPorts << QStringLiteral("10.0.0.5:8631") << QStringLiteral("10.0.0.5:8443");
-        test::FakeNameResolver names;
+        test::FakeNameResolver names = namesOnTheDesk();
         names.daemonMissing = daemonMissing;
-        names.hosts[QStringLiteral("printer.local")] = QStringLiteral("10.0.0.5");
-        ServiceResolution laser;
-        laser.host = QStringLiteral("laser.local");
-        laser.address = QStringLiteral("10.0.0.5");
-        laser.port = 8443;
-        laser.txt[QStringLiteral("rp")] = QStringLiteral("ipp/print");
-        names.services[QStringLiteral("Office Laser")] = laser;
 
         const Probed result = probe(toolkit, queueOn(uri), {}, &names);
         QCOMPARE(names.calls, lookUps);
@@ -264,6 +275,95 @@ private Q_SLOTS:
         }
         for (const QString &line : logs)
             QVERIFY2(result.logs.contains(line), qPrintable(line + QStringLiteral(" in ") + result.logs.join(", ")));
+    }
+
+    // A queue that prints over IPP has its printer asked, at the address its
+    // name came to and as it knows itself; its answer's state and supplies
+    // lead, SNMP's rows it does not name follow.
+    void aPrinterAskedOverIpp_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("request"); // "scheme key printer-uri host-name"
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("snmpStep");
+        QTest::addColumn<QString>("ippDevice");
+        const QString snmpDone = QStringLiteral("snmp_tools done SNMP probe completed");
+        QTest::newRow("at a .local name")
+            << "ipp://printer.local:8631/ipp/print" << true
+            << "ipp 10.0.0.5:8631/ipp/print ipp://printer.local:8631/ipp/print printer.local"
+            << QStringList{"Black Toner", "Cyan Toner", "Drum Unit"} << QList<int>{61, 8, 90} << "device (IPP)"
+            << "Low toner or ink" << snmpDone << "answered: idle";
+        QTest::newRow("an announced service over TLS")
+            << "dnssd://Office%20Laser._ipps._tcp.local/?uuid=1" << true
+            << "ipps 10.0.0.5:8443/ipp/print ipps://laser.local:8443/ipp/print laser.local"
+            << QStringList{"Black Toner", "Cyan Toner", "Drum Unit"} << QList<int>{61, 8, 90} << "device (IPP)"
+            << "Low toner or ink" << snmpDone << "answered: idle";
+        QTest::newRow("by address, silent")
+            << "ipp://10.0.0.5/ipp/print" << false << "ipp 10.0.0.5:631/ipp/print ipp://10.0.0.5:631/ipp/print 10.0.0.5"
+            << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90} << "SNMP"
+            << "Ready" << snmpDone << "no answer: no IPP connection to 10.0.0.5:631/ipp/print";
+        QTest::newRow("a raw queue is not asked")
+            << "socket://10.0.0.5:9100" << false << "" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90}
+            << "SNMP"
+            << "Ready" << snmpDone << "";
+    }
+    void aPrinterAskedOverIpp()
+    {
+        QFETCH(QString, uri);
+        QFETCH(bool, answers);
+        QFETCH(QString, request);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, levels);
+        QFETCH(QString, source);
+        QFETCH(QString, label);
+        QFETCH(QString, snmpStep);
+        QFETCH(QString, ippDevice);
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        toolkit.openPorts << QStringLiteral("10.0.0.5:631") << QStringLiteral("10.0.0.5:8631")
+                          << QStringLiteral("10.0.0.5:8443");
+        test::FakeNameResolver names = namesOnTheDesk();
+        device::PrinterAttributes answer;
+        answer.answered = true;
+        answer.state = 3;
+        answer.stateReasons = {"toner-low-warning"};
+        answer.statusBits = PrinterStatus::TonerLow;
+        answer.supplies = {"type=toner;unit=percent;maxcapacity=100;level=61;colorantname=black;",
+                           "type=toner;unit=percent;maxcapacity=100;level=8;colorantname=cyan;"};
+        answer.supplyDescriptions = {"Black Toner", "Cyan Toner"};
+        test::FakePrinterDevice printer;
+        if (answers) {
+            printer.answers[QStringLiteral("10.0.0.5:8631/ipp/print")] = answer;
+            printer.answers[QStringLiteral("10.0.0.5:8443/ipp/print")] = answer;
+        }
+
+        const Probed result = probe(toolkit, queueOn(uri), {}, &names, &printer);
+        QCOMPARE(printer.requests.size(), request.isEmpty() ? 0 : 1);
+        if (!request.isEmpty()) {
+            const device::AttributesRequest &asked = printer.requests.first();
+            QCOMPARE(printer.calls.first() + QLatin1Char(' ') + QString::fromStdString(asked.printerUri)
+                         + QLatin1Char(' ') + QString::fromStdString(asked.hostName),
+                     request);
+            QCOMPARE(asked.connectMs, 2000);
+            QCOMPARE(asked.answerMs, 2000);
+        }
+        QCOMPARE(textListOf(result.friendly.value("supply_labels")), labels);
+        QCOMPARE(result.friendly.value("supply_levels").toList().size(), levels.size());
+        for (int i = 0; i < levels.size(); ++i)
+            QCOMPARE(result.friendly.value("supply_levels").toList().value(i).toInt(), levels[i]);
+        QCOMPARE(result.friendly.value("supply_source").toString(), source);
+        QCOMPARE(result.friendly.value("friendly_label").toString(), label);
+        QVERIFY2(result.steps.contains(snmpStep), qPrintable(result.steps.join(", ")));
+        QCOMPARE(result.friendly.value("ipp_device").toString(), ippDevice);
+        if (answers)
+            QVERIFY2(result.logs.contains(QStringLiteral("[IPP] ") + request.section(QLatin1Char(' '), 2, 2)
+                                          + QStringLiteral(" at 10.0.0.5 answered: idle, reasons: toner-low-warning, "
+                                                           "2 supplies")),
+                     qPrintable(result.logs.join(QLatin1Char('\n'))));
     }
 
     void withoutAnAddress()
@@ -304,7 +404,7 @@ private Q_SLOTS:
         QCOMPARE(textListOf(result.friendly.value("supply_labels")),
                  (QStringList{"Black Toner", "Waste", "Cyan Toner"}));
         QCOMPARE(result.friendly.value("supply_levels").toList(), (QVariantList{qint64(80), qint64(-2), qint64(15)}));
-        QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("ipp"));
+        QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("print system"));
         QCOMPARE(result.friendly.value("is_color").toBool(), true); // a cyan toner
     }
 
@@ -343,7 +443,7 @@ private Q_SLOTS:
         QCOMPARE(result.friendly.value("supply_levels").toList(), toVariantList(levels));
         QCOMPARE(result.friendly.value("supply_low_levels").toList(), toVariantList(lowLevels));
         QCOMPARE(result.friendly.value("is_color").toBool(), colour);
-        QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("ipp"));
+        QCOMPARE(result.friendly.value("supply_source").toString(), QStringLiteral("print system"));
     }
 
     void anAgentThatDoesNotAnswerIsNoAnswer()
@@ -470,7 +570,8 @@ private Q_SLOTS:
         toolkit.programs[QStringLiteral("snmpwalk -v1 -c public -t 2 -r 1 10.0.0.5 .1.3")] =
             FakeProbeToolkit::output(QString());
         test::FakeNameResolver resolver;
-        DiagnosticProbes probes({toolkit, resolver});
+        test::FakePrinterDevice device;
+        DiagnosticProbes probes({toolkit, resolver, device});
         const WalkResult walk = QCoro::waitFor(
             probes.attemptSnmpWalk(QStringLiteral("snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"),
                                    {QStringLiteral("public"), QStringLiteral("private")}));
@@ -497,7 +598,7 @@ private Q_SLOTS:
         toolkit.programGate = nullptr;
 
         FakeProbeToolkit missing; // the program cannot start
-        DiagnosticProbes none({missing, resolver});
+        DiagnosticProbes none({missing, resolver, device});
         const WalkResult nothing =
             QCoro::waitFor(none.attemptSnmpWalk(QStringLiteral("/nope/snmpwalk"), QStringLiteral("10.0.0.5"),
                                                 QStringLiteral(".1.3"), {QStringLiteral("public")}));

@@ -22,7 +22,8 @@ struct Fixture {
     FakeSpooler spooler;
     FakeProbeToolkit toolkit;
     test::FakeNameResolver resolver;
-    PrinterHealthViewModel model{spooler, {toolkit, resolver}};
+    test::FakePrinterDevice device;
+    PrinterHealthViewModel model{spooler, {toolkit, resolver, device}};
 
     Fixture()
     {
@@ -617,11 +618,12 @@ private Q_SLOTS:
         FakeSpooler spooler;
         FakeProbeToolkit toolkit;
         test::FakeNameResolver resolver;
+        test::FakePrinterDevice device;
         spooler.printers = {QStringLiteral("Office HP 9015")};
         spooler.records[QStringLiteral("Office HP 9015")] =
             test::printerRecord(QStringLiteral("Office HP 9015"), QStringLiteral("ipp://10.0.0.5/ipp/print"));
         spooler.holdDiagnostics = true;
-        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver});
+        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
         QCoro::Task<> run = model->runHealthCheck(QStringLiteral("Office HP 9015"));
         model.reset();
         spooler.diagnosticsGate.open();

@@ -9,6 +9,7 @@
 #include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
 #include "platform/bluetooth/ble_scanner.h"
+#include "platform/device/printer_device.h"
 #include "platform/dnssd/name_resolver.h"
 #include "platform/dnssd/unavailable_service_browser.h"
 #include "platform/launcher/url_launcher.h"
@@ -36,6 +37,7 @@ private Q_SLOTS:
         QVERIFY(registry.isRegistered<PrintingService>());
         QVERIFY(registry.isRegistered<ServiceBrowser>());
         QVERIFY(registry.isRegistered<NameResolver>());
+        QVERIFY(registry.isRegistered<PrinterDevice>());
         QVERIFY(registry.isRegistered<BleScanner>());
         QVERIFY(registry.isRegistered<ProbeToolkit>());
         QVERIFY(registry.isRegistered<UrlLauncher>());

@@ -106,7 +106,9 @@ private Q_SLOTS:
         spooler.records.emplace(spooler.printers[0], recordWith(spooler.printers[0], PS::TonerLow, {"Toner low"}, 2));
         spooler.supplies = {
             {"Black\\Toner", 7, "#000000"}, {"Cyan", -1, {}}, {"Black\\Toner", 9, {}}, {"Big", 140, {}}};
-        const QString text = metricsExposition(blockingWait(collectMetrics(spooler)));
+        test::FakeNameResolver resolver;
+        test::FakePrinterDevice device;
+        const QString text = metricsExposition(blockingWait(collectMetrics(spooler, resolver, device)));
         const QString expected = QStringLiteral(
             "# HELP quillmark_scheduler_up Whether the print system answered (1) or not (0).\n"
             "# TYPE quillmark_scheduler_up gauge\n"
@@ -158,7 +160,9 @@ private Q_SLOTS:
     void schedulerDown()
     {
         DownSpooler spooler;
-        const MetricsSnapshot snapshot = blockingWait(collectMetrics(spooler));
+        test::FakeNameResolver resolver;
+        test::FakePrinterDevice device;
+        const MetricsSnapshot snapshot = blockingWait(collectMetrics(spooler, resolver, device));
         QVERIFY(!snapshot.schedulerUp);
         QVERIFY(metricsExposition(snapshot).contains(QStringLiteral("\nquillmark_scheduler_up 0\n")));
     }

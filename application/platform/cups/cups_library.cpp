@@ -73,4 +73,12 @@ std::unique_ptr<events::SubscriptionBackend> loadSubscriptionBackend()
     return std::make_unique<events::UnavailableSubscriptionBackend>(notLoaded(problem));
 }
 
+std::unique_ptr<device::DeviceBackend> loadDeviceBackend()
+{
+    QString problem;
+    if (auto backend = load<device::DeviceBackend>("quillmark_create_cups_device_backend", problem))
+        return backend;
+    return std::make_unique<device::UnavailableDeviceBackend>(notLoaded(problem));
+}
+
 } // namespace quillmark::cups

@@ -6,6 +6,7 @@
 // makes one backend from the library's entry points; when the library cannot
 // be loaded, a stand-in that fails every call with the reason.
 
+#include "platform/device/device_backend.h"
 #include "platform/events/subscription_backend.h"
 #include "platform/printing/admin_backend.h"
 #include "platform/printing/print_backend.h"
@@ -19,5 +20,6 @@ std::unique_ptr<spooler::SpoolerBackend> loadSpoolerBackend();
 std::unique_ptr<printing::PrintBackend> loadPrintBackend();
 std::unique_ptr<printing::AdminBackend> loadAdminBackend();
 std::unique_ptr<events::SubscriptionBackend> loadSubscriptionBackend();
+std::unique_ptr<device::DeviceBackend> loadDeviceBackend();
 
 } // namespace quillmark::cups

@@ -101,12 +101,14 @@ private:
         if (m_client)
             return true;
         int error = 0;
-        m_client = avahi_client_new(qtAvahiPoll(), AvahiClientFlags(0), &AvahiLookupWorker::onClientState, this, &error);
+        m_client =
+            avahi_client_new(qtAvahiPoll(), AvahiClientFlags(0), &AvahiLookupWorker::onClientState, this, &error);
         if (m_client)
             return true;
         refused.daemonMissing = error == AVAHI_ERR_NO_DAEMON;
-        refused.problem = refused.daemonMissing ? QStringLiteral("mDNS daemon not running")
-                                                : QStringLiteral("mDNS daemon: ") + QString::fromUtf8(avahi_strerror(error));
+        refused.problem = refused.daemonMissing
+            ? QStringLiteral("mDNS daemon not running")
+            : QStringLiteral("mDNS daemon: ") + QString::fromUtf8(avahi_strerror(error));
         return false;
     }
 
@@ -114,8 +116,13 @@ private:
     {
         if (!lookup.host && !lookup.service) {
             delete context;
-            return Answer{{}, {}, 0, {}, QStringLiteral("mDNS daemon: ")
-                              + QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client))), false};
+            return Answer{
+                {},
+                {},
+                0,
+                {},
+                QStringLiteral("mDNS daemon: ") + QString::fromUtf8(avahi_strerror(avahi_client_errno(m_client))),
+                false};
         }
         m_lookups.insert(id, lookup);
         return {};
@@ -146,8 +153,13 @@ private:
             return;
         auto *worker = static_cast<AvahiLookupWorker *>(userdata);
         const bool gone = avahi_client_errno(client) == AVAHI_ERR_DISCONNECTED;
-        const Answer lost{{}, {}, 0, {}, gone ? QStringLiteral("mDNS daemon not running")
-                                              : QStringLiteral("mDNS daemon: ") + failure(client), gone};
+        const Answer lost{
+            {},
+            {},
+            0,
+            {},
+            gone ? QStringLiteral("mDNS daemon not running") : QStringLiteral("mDNS daemon: ") + failure(client),
+            gone};
         qCWarning(lcDiscovery).noquote() << "Avahi client for name look-ups failed:" << lost.problem;
         for (const int id : worker->m_lookups.keys())
             Q_EMIT worker->answered(id, lost);
@@ -298,9 +310,8 @@ QCoro::Task<ServiceResolution> AvahiNameResolver::resolveService(ServiceName ser
     const Answer answer = co_await asking;
     if (answer.address.isEmpty()) {
         const QString what = QLatin1Char('"') + service.name + QStringLiteral("\" (") + service.type + QLatin1Char(')');
-        resolution.problem = answer.daemonMissing
-            ? QStringLiteral("mDNS daemon not running: cannot resolve ") + what
-            : QStringLiteral("cannot resolve ") + what + QStringLiteral(": ")
+        resolution.problem = answer.daemonMissing ? QStringLiteral("mDNS daemon not running: cannot resolve ") + what
+                                                  : QStringLiteral("cannot resolve ") + what + QStringLiteral(": ")
                 + (answer.problem.isEmpty() ? QStringLiteral("no address") : answer.problem);
         co_return resolution;
     }
