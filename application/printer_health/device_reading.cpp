@@ -64,8 +64,8 @@ QString labelFromFields(const QMap<QString, QString> &fields)
     QString colorant = fields.value(QStringLiteral("colorantname"));
     if (colorant == QLatin1String("unknown") || colorant == QLatin1String("none"))
         colorant.clear();
-    QString label = (spacedKeyword(colorant) + QLatin1Char(' ') + spacedKeyword(fields.value(QStringLiteral("type"))))
-                        .trimmed();
+    QString label =
+        (spacedKeyword(colorant) + QLatin1Char(' ') + spacedKeyword(fields.value(QStringLiteral("type")))).trimmed();
     if (!label.isEmpty())
         label[0] = label[0].toUpper();
     return label;
@@ -102,10 +102,13 @@ QList<DeviceSupply> fromPrinterSupply(const device::PrinterAttributes &answer, Q
             continue;
         }
         if (fields.value(QStringLiteral("class")) == QLatin1String("receptacleThatIsFilled")) {
-            notes << QStringLiteral("printer-supply %1 (%2): a receptacle, its level is how full it is").arg(i + 1).arg(label);
+            notes << QStringLiteral("printer-supply %1 (%2): a receptacle, its level is how full it is")
+                         .arg(i + 1)
+                         .arg(label);
             continue;
         }
-        const bool inPercent = fields.value(QStringLiteral("unit")).compare(QLatin1String("percent"), Qt::CaseInsensitive) == 0;
+        const bool inPercent =
+            fields.value(QStringLiteral("unit")).compare(QLatin1String("percent"), Qt::CaseInsensitive) == 0;
         DeviceSupply supply{label, percentOf(*level, numberOf(fields.value(QStringLiteral("maxcapacity"))), inPercent),
                             markerLowMark(answer, label), QString()};
         supplies << supply;
@@ -117,10 +120,13 @@ QList<DeviceSupply> fromMarkers(const device::PrinterAttributes &answer, QString
 {
     QList<DeviceSupply> supplies;
     for (std::size_t i = 0; i < answer.markerLevels.size() && supplies.size() < kMostDeviceSupplies; ++i) {
-        const QString label = cutLabel(i < answer.markerNames.size() ? fromUtf8(answer.markerNames[i]).trimmed() : QString());
+        const QString label =
+            cutLabel(i < answer.markerNames.size() ? fromUtf8(answer.markerNames[i]).trimmed() : QString());
         const QString type = i < answer.markerTypes.size() ? fromUtf8(answer.markerTypes[i]) : QString();
         if (type.startsWith(QLatin1String("waste"))) {
-            notes << QStringLiteral("marker %1 (%2): a waste receptacle, its level is how full it is").arg(i + 1).arg(label);
+            notes << QStringLiteral("marker %1 (%2): a waste receptacle, its level is how full it is")
+                         .arg(i + 1)
+                         .arg(label);
             continue;
         }
         const int low = i < answer.markerLowLevels.size() ? answer.markerLowLevels[i] : -1;
@@ -152,7 +158,8 @@ QString trustText(const device::PrinterAttributes &answer)
     if (!answer.namesTheHost)
         said += QStringLiteral(" (made out to another name)");
     const QString certificate = fromUtf8(answer.certificate);
-    return QStringLiteral("Encrypted (TLS); ") + said + (certificate.isEmpty() ? QString() : QStringLiteral(" \u2014 ") + certificate);
+    return QStringLiteral("Encrypted (TLS); ") + said
+        + (certificate.isEmpty() ? QString() : QStringLiteral(" \u2014 ") + certificate);
 }
 
 QString stateWord(std::optional<int> state)

@@ -11,6 +11,7 @@
 #include "printer_health/supply_readings.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace quillmark {
 
@@ -341,6 +342,12 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
     std::optional<bool> agentAnswered; // none: not asked
     if (network.descriptions) {
         run.setStep(steps::snmpTools, StepStatus::running, QStringLiteral("Probing printer via SNMP"));
+        // The printer gave its state and supplies over IPP: an agent that
+        // has not answered within a moment more is not waited for.
+        if (network.deviceReading && network.deviceReading->answered) {
+            const std::shared_ptr<SignalGate> stop = network.snmpStop;
+            QTimer::singleShot(network.snmpAfterDevice, stop.get(), [stop] { stop->open(); });
+        }
         const WalkResult descriptions = co_await *network.descriptions;
         const WalkResult levels = co_await *network.levels;
         const WalkResult capacities = co_await *network.capacities;
@@ -352,6 +359,11 @@ QCoro::Task<> DiagnosticProbes::probeSnmp(ProbeRun &run, NetworkProbes &network)
         network.colorants.reset();
         network.alerts.reset();
         agentAnswered = takeSupplies(run, descriptions, levels, capacities, colorants, alerts);
+        if (descriptions.cutShort || levels.cutShort || capacities.cutShort || colorants.cutShort || alerts.cutShort)
+            run.log(QStringLiteral("[SNMP] no answer from %1 within %2 ms of the printer's IPP answer: the walks were "
+                                   "cut short")
+                        .arg(network.resolved.address.value_or(QString()))
+                        .arg(network.snmpAfterDevice.count()));
     }
 
     // Supplies beyond SNMP: many printers answer IPP but not SNMP.
@@ -482,14 +494,15 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
     probes->snmpPath = co_await locating;
     if (probes->snmpPath && address) {
         const QString program = *probes->snmpPath;
-        probes->descriptions.emplace(
-            snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyDescriptions, communities));
-        probes->levels.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyLevels, communities));
-        probes->capacities.emplace(
-            snmpWalk(toolkit, timings, program, *address, snmp_oids::supplyMaxCapacities, communities));
-        probes->colorants.emplace(
-            snmpWalk(toolkit, timings, program, *address, snmp_oids::colorantValues, communities));
-        probes->alerts.emplace(snmpWalk(toolkit, timings, program, *address, snmp_oids::alertSeverities, communities));
+        auto walk = [&](const QString &oid) {
+            return snmpWalk(toolkit, timings, program, *address, oid, communities, probes->snmpStop);
+        };
+        probes->descriptions.emplace(walk(snmp_oids::supplyDescriptions));
+        probes->levels.emplace(walk(snmp_oids::supplyLevels));
+        probes->capacities.emplace(walk(snmp_oids::supplyMaxCapacities));
+        probes->colorants.emplace(walk(snmp_oids::colorantValues));
+        probes->alerts.emplace(walk(snmp_oids::alertSeverities));
+        probes->snmpAfterDevice = timings.snmpAfterDevice;
     }
     co_return probes;
 }
@@ -633,7 +646,8 @@ QCoro::Task<WalkResult> DiagnosticProbes::attemptSnmpWalk(QString program, QStri
 }
 
 QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeTimings timings, QString program,
-                                                   QString address, QString oid, QStringList communities)
+                                                   QString address, QString oid, QStringList communities,
+                                                   std::shared_ptr<SignalGate> stop)
 {
     // Every version and community is asked at once: an agent that answers
     // none costs one time-out, not one per version. The first answer in the
@@ -656,14 +670,19 @@ QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeT
                                         QStringLiteral("1"),
                                         address,
                                         oid};
-            attempts.push_back({version, community,
-                                toolkit.runProgram(program, arguments, timings.snmpWalk, timings.snmpOutputBytes)});
+            attempts.push_back(
+                {version, community,
+                 toolkit.runProgram(program, arguments, timings.snmpWalk, timings.snmpOutputBytes, stop)});
         }
     }
     WalkResult result;
     QStringList startFailures; // said only when no attempt answered
+    bool stopped = false;
     for (Attempt &attempt : attempts) {
         const ProcessOutcome walk = co_await attempt.walk;
+        stopped = stopped || walk.stopped;
+        if (walk.stopped && !walk.started)
+            continue; // not started: no longer wanted
         if (!walk.started) {
             const QString line = QStringLiteral("[SNMP] running snmpwalk failed: ") + walk.error;
             if (!startFailures.contains(line))
@@ -680,8 +699,10 @@ QCoro::Task<WalkResult> DiagnosticProbes::snmpWalk(ProbeToolkit &toolkit, ProbeT
                                .arg(oid)
                                .arg(timings.snmpOutputBytes / 1024);
     }
-    if (!result.answered())
+    if (!result.answered()) {
         result.logs = startFailures + result.logs;
+        result.cutShort = stopped;
+    }
     co_return result;
 }
 

@@ -34,6 +34,11 @@ struct ProbeTimings {
     std::chrono::milliseconds ippAnswer{2000};      // then until its whole answer is in
     // What the printer's IPP answer may take: its attributes are a few kilobytes.
     qsizetype ippAnswerBytes = 512 * 1024;
+    // Once the printer has answered over IPP, how much longer SNMP walks are
+    // waited for: an agent that answers does so in milliseconds, and a
+    // silent one (most printers ship with SNMP off) must not hold the run for
+    // its whole time-out when the device gave its state and supplies already.
+    std::chrono::milliseconds snmpAfterDevice{1000};
     // What one walk may print before it is stopped: a supply table is a few
     // kilobytes; an agent whose table never ends must not fill the memory.
     qsizetype snmpOutputBytes = 256 * 1024;
@@ -44,7 +49,8 @@ struct WalkResult {
     QString output;  // what the agent printed (standard output)
     QString version; // "v2c", "v1" or "" when nothing answered
     std::optional<QString> community;
-    QStringList logs; // lines to append to the report when the result is used
+    QStringList logs;      // lines to append to the report when the result is used
+    bool cutShort = false; // nothing answered before the walk was stopped
     bool answered() const { return !version.isEmpty(); }
 };
 
@@ -72,6 +78,10 @@ struct NetworkProbes {
     std::optional<QCoro::Task<bool>> port;      // port 9100, unless it is the print port
     std::optional<QCoro::Task<HttpHeadOutcome>> web;
     std::optional<QCoro::Task<WalkResult>> descriptions, levels, capacities, colorants, alerts;
+    // Opened to stop the walks still running; and how long they may still
+    // take once the printer has answered over IPP.
+    std::shared_ptr<SignalGate> snmpStop = std::make_shared<SignalGate>();
+    std::chrono::milliseconds snmpAfterDevice{0};
     // The printer asked over IPP, when its queue prints over IPP; its reading
     // once taken.
     std::optional<QCoro::Task<device::PrinterAttributes>> device;
@@ -135,10 +145,12 @@ public:
 
     // Walks `oid` with each community over v2c, then over v1; the first
     // answer wins. An answer is what the agent prints on standard output: a
-    // time-out notice on standard error is none.
+    // time-out notice on standard error is none. Opening `stop` ends the
+    // attempts still running.
     QCoro::Task<WalkResult> attemptSnmpWalk(QString program, QString address, QString oid, QStringList communities);
     static QCoro::Task<WalkResult> snmpWalk(ProbeToolkit &toolkit, ProbeTimings timings, QString program,
-                                            QString address, QString oid, QStringList communities);
+                                            QString address, QString oid, QStringList communities,
+                                            std::shared_ptr<SignalGate> stop = {});
 
 private:
     QCoro::Task<> runProbes(ProbeRun &run, NetworkProbes &network) const;

@@ -225,6 +225,11 @@ private Q_SLOTS:
         QCOMPARE(checked.steps.value(QStringLiteral("supplies_low")), QStringLiteral("failed Low: Yellow Ink 8 %"));
         QCOMPARE(checked.steps.value(QStringLiteral("snmp_tools")),
                  QStringLiteral("done No SNMP answer from 127.0.0.1; supplies from the device (IPP)"));
+        // Nothing answers SNMP there: once the printer had answered, the walks
+        // were not waited for to their end.
+        QVERIFY2(checked.logs.contains(QStringLiteral("[SNMP] no answer from 127.0.0.1 within 1000 ms of the "
+                                                      "printer's IPP answer: the walks were cut short")),
+                 qPrintable(checked.logs.join(QLatin1Char('\n'))));
         const bool tls = queue.endsWith(QLatin1String("_Tls"));
         QCOMPARE(checked.details.value(QStringLiteral("device_tls"))
                      .toString()

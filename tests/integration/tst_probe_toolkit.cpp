@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace quillmark;
 using namespace std::chrono_literals;
@@ -41,6 +42,35 @@ private Q_SLOTS:
             QCoro::waitFor(m_toolkit.runProgram(QStringLiteral("sleep"), {QStringLiteral("30")}, 200ms));
         QVERIFY(slow.started);
         QVERIFY(slow.timedOut);
+    }
+
+    // A program no longer wanted is stopped when its gate opens, long before
+    // its limit; one whose gate is open already does not start.
+    void programsStopWhenAsked()
+    {
+        auto stop = std::make_shared<SignalGate>();
+        QTimer::singleShot(50, stop.get(), [stop] { stop->open(); });
+        const ProcessOutcome stopped = QCoro::waitFor(m_toolkit.runProgram(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo begun; exec sleep 30")}, 20000ms,
+            ProbeToolkit::kDefaultOutputLimit, stop));
+        QVERIFY(stopped.started);
+        QVERIFY(stopped.stopped);
+        QVERIFY(!stopped.timedOut);
+        QCOMPARE(stopped.exitCode, -1);
+        QCOMPARE(stopped.standardOutput, QStringLiteral("begun\n"));
+
+        const ProcessOutcome never = QCoro::waitFor(
+            m_toolkit.runProgram(QStringLiteral("true"), {}, 5000ms, ProbeToolkit::kDefaultOutputLimit, stop));
+        QVERIFY(!never.started);
+        QVERIFY(never.stopped);
+
+        // A program that ends first is not touched by a gate that opens later.
+        auto late = std::make_shared<SignalGate>();
+        const ProcessOutcome quick = QCoro::waitFor(
+            m_toolkit.runProgram(QStringLiteral("true"), {}, 5000ms, ProbeToolkit::kDefaultOutputLimit, late));
+        late->open();
+        QCOMPARE(quick.exitCode, 0);
+        QVERIFY(!quick.stopped);
     }
 
     void searchPath()

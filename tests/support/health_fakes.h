@@ -161,6 +161,9 @@ public:
     QStringList calls;
     // When set, every program waits for this gate before it answers.
     SignalGate *programGate = nullptr;
+    // Programs (by the start of "program arguments") that never answer: they
+    // end when they are stopped, or when their limit has passed.
+    QStringList silentPrograms;
     int programsEnded = 0;
 
     static ProcessOutcome output(const QString &out, int exitCode = 0, const QString &err = QString())
@@ -173,13 +176,25 @@ public:
         return outcome;
     }
 
-    QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments, std::chrono::milliseconds,
-                                           qsizetype maxOutputBytes) override
+    QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments, std::chrono::milliseconds limit,
+                                           qsizetype maxOutputBytes, std::shared_ptr<SignalGate> stop) override
     {
         const QString key = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
         calls << key;
         if (programGate)
             co_await programGate->wait(std::chrono::milliseconds(10000));
+        // A silent program answers nothing until it is stopped, or its limit passes.
+        for (const QString &prefix : std::as_const(silentPrograms)) {
+            if (!key.startsWith(prefix))
+                continue;
+            if (stop)
+                co_await stop->wait(limit);
+            ++programsEnded;
+            ProcessOutcome silent = output(QString(), -1);
+            silent.stopped = stop && stop->isOpen();
+            silent.timedOut = !silent.stopped;
+            co_return silent;
+        }
         ++programsEnded;
         // Programs scripted without arguments answer every call.
         if (programs.contains(key) || programs.contains(program)) {

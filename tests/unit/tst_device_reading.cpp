@@ -46,8 +46,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("fields"); // "key=value", sorted
         QTest::newRow("the usual form")
             << "index=2;class=supplyThatIsConsumed;type=toner;unit=percent;maxcapacity=100;level=75;colorantname=black;"
-            << QStringList{"class=supplyThatIsConsumed", "colorantname=black", "index=2", "level=75",
-                           "maxcapacity=100", "type=toner", "unit=percent"};
+            << QStringList{"class=supplyThatIsConsumed",
+                           "colorantname=black",
+                           "index=2",
+                           "level=75",
+                           "maxcapacity=100",
+                           "type=toner",
+                           "unit=percent"};
         QTest::newRow("keys in any case, no last semicolon")
             << "Level=5;MaxCapacity=10" << QStringList{"level=5", "maxcapacity=10"};
         QTest::newRow("the first of a repeated key") << "level=5;level=90;" << QStringList{"level=5"};
@@ -149,16 +154,15 @@ private Q_SLOTS:
             << qint64(PS::TonerLow) << QStringList{"toner-low-warning"} << 3 << QStringList{} << qint64(0) << "Ready"
             << "ready";
         QTest::newRow("the device is out of paper")
-            << qint64(0) << QStringList{} << 3 << QStringList{"media-empty-error"} << qint64(PS::PaperOut)
-            << "No paper"
+            << qint64(0) << QStringList{} << 3 << QStringList{"media-empty-error"} << qint64(PS::PaperOut) << "No paper"
             << "error";
         QTest::newRow("the device warns of low toner")
             << qint64(0) << QStringList{} << 3 << QStringList{"toner-low-warning"} << qint64(PS::TonerLow)
             << "Low toner or ink"
             << "warning";
-        QTest::newRow("a paused queue stays paused") << qint64(PS::Paused) << QStringList{"paused"} << 3
-                                                     << QStringList{} << qint64(0) << "Paused"
-                                                     << "warning";
+        QTest::newRow("a paused queue stays paused")
+            << qint64(PS::Paused) << QStringList{"paused"} << 3 << QStringList{} << qint64(0) << "Paused"
+            << "warning";
         QTest::newRow("a stopped device with its own reason")
             << qint64(0) << QStringList{} << 5 << QStringList{"other-error"} << qint64(PS::Error) << "Printer error"
             << "error";
@@ -250,9 +254,10 @@ private Q_SLOTS:
         answer.selfSigned = true;
         answer.certificate = "localhost (issued by localhost) / 2036";
         const QString tls = readDeviceAnswer(answer).tls;
-        QCOMPARE(tls, QStringLiteral("Encrypted (TLS); its own self-signed certificate, accepted as the print system "
-                                     "accepts a printer's own (made out to another name) \u2014 localhost (issued by "
-                                     "localhost) / 2036"));
+        QCOMPARE(tls,
+                 QStringLiteral("Encrypted (TLS); its own self-signed certificate, accepted as the print system "
+                                "accepts a printer's own (made out to another name) \u2014 localhost (issued by "
+                                "localhost) / 2036"));
         answer.selfSigned = false;
         answer.namesTheHost = true;
         QVERIFY(readDeviceAnswer(answer).tls.startsWith(QStringLiteral("Encrypted (TLS); certificate trusted \u2014")));

@@ -366,6 +366,59 @@ private Q_SLOTS:
                      qPrintable(result.logs.join(QLatin1Char('\n'))));
     }
 
+    // Once the printer has answered over IPP, a silent SNMP agent is given
+    // a moment more, then its walks are stopped and the log says so; while
+    // the printer is silent too, the walks end by themselves (here, as an
+    // agent that times out).
+    void aSilentAgentIsCutShortOnceThePrinterAnswered_data()
+    {
+        QTest::addColumn<bool>("deviceAnswers");
+        QTest::newRow("the printer answered") << true;
+        QTest::newRow("the printer is silent too") << false;
+    }
+    void aSilentAgentIsCutShortOnceThePrinterAnswered()
+    {
+        QFETCH(bool, deviceAnswers);
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        toolkit.openPorts << QStringLiteral("10.0.0.5:631");
+        if (deviceAnswers) {
+            toolkit.silentPrograms << QStringLiteral("/usr/bin/snmpwalk");
+        } else {
+            const ProcessOutcome timeout =
+                FakeProbeToolkit::output(QString(), 1, QStringLiteral("Timeout: No Response from 10.0.0.5\n"));
+            toolkit.programs.clear();
+            toolkit.programs[kPingCall] = FakeProbeToolkit::output(QStringLiteral("ttl=64\n"));
+            toolkit.programs[QStringLiteral("/usr/bin/snmpwalk")] = timeout;
+        }
+        test::FakePrinterDevice printer;
+        device::PrinterAttributes answer;
+        answer.answered = true;
+        answer.state = 3;
+        answer.markerNames = {"Black"};
+        answer.markerLevels = {50};
+        if (deviceAnswers)
+            printer.answers[QStringLiteral("10.0.0.5:631/ipp/print")] = answer;
+        ProbeTimings timings;
+        timings.snmpAfterDevice = std::chrono::milliseconds(0);
+        timings.snmpWalk = std::chrono::milliseconds(300); // a silent walk's end, were it never stopped
+        test::FakeNameResolver names;
+        const Probed result =
+            probe(toolkit, queueOn(QStringLiteral("ipp://10.0.0.5/ipp/print")), {.timings = timings}, &names, &printer);
+        const QString cut =
+            QStringLiteral("[SNMP] no answer from 10.0.0.5 within 0 ms of the printer's IPP answer: the "
+                           "walks were cut short");
+        QCOMPARE(result.logs.contains(cut), deviceAnswers);
+        QCOMPARE(toolkit.programsEnded,
+                 int(toolkit.calls.size() - toolkit.calls.filter(QStringLiteral("find ")).size()
+                     - toolkit.calls.filter(QStringLiteral("tcp ")).size()
+                     - toolkit.calls.filter(QStringLiteral("http ")).size()));
+        QVERIFY(result.steps.contains(
+            deviceAnswers ? QStringLiteral("snmp_tools done No SNMP answer from 10.0.0.5; supplies from "
+                                           "the device (IPP)")
+                          : QStringLiteral("snmp_tools failed No SNMP answer from 10.0.0.5")));
+    }
+
     void withoutAnAddress()
     {
         FakeProbeToolkit toolkit;

@@ -37,11 +37,19 @@ struct Connection {
     }
 };
 
-const std::vector<const char *> kAsked = {
-    "printer-state",      "printer-state-reasons", "printer-state-message",      "marker-names",
-    "marker-colors",      "marker-types",          "marker-levels",              "marker-low-levels",
-    "marker-high-levels", "printer-supply",        "printer-supply-description", "printer-make-and-model",
-    "printer-more-info"};
+const std::vector<const char *> kAsked = {"printer-state",
+                                          "printer-state-reasons",
+                                          "printer-state-message",
+                                          "marker-names",
+                                          "marker-colors",
+                                          "marker-types",
+                                          "marker-levels",
+                                          "marker-low-levels",
+                                          "marker-high-levels",
+                                          "printer-supply",
+                                          "printer-supply-description",
+                                          "printer-make-and-model",
+                                          "printer-more-info"};
 
 std::string cut(std::string text)
 {
@@ -52,7 +60,8 @@ std::string cut(std::string text)
 
 std::vector<std::string> textsOf(ipp_t *response, const char *name)
 {
-    std::vector<std::string> values = texts(ippFindAttribute(response, name, IPP_TAG_ZERO), PrinterAttributes::kMaxValues);
+    std::vector<std::string> values =
+        texts(ippFindAttribute(response, name, IPP_TAG_ZERO), PrinterAttributes::kMaxValues);
     for (std::string &value : values)
         value = cut(std::move(value));
     return values;

@@ -15,7 +15,7 @@ namespace quillmark::device {
 
 // Where and how to ask.
 struct AttributesRequest {
-    std::string address;    // where to connect: an address, or a host name
+    std::string address; // where to connect: an address, or a host name
     int port = 631;
     std::string resource;   // "/ipp/print"
     bool tls = false;       // ipps

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "base/signal_gate.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace quillmark {
@@ -15,6 +18,7 @@ struct ProcessOutcome {
     bool started = false;   // false: the program could not be started
     bool timedOut = false;  // killed when its time limit ran out
     bool truncated = false; // killed when its output passed the byte limit
+    bool stopped = false;   // killed when its `stop` gate opened: no longer wanted
     int exitCode = -1;
     QString standardOutput;
     QString standardError;
@@ -39,10 +43,12 @@ public:
 
     // Runs a program directly (no shell) and waits at most `limit` for it.
     // Each of its outputs is kept up to `maxOutputBytes`; a program that
-    // writes more is stopped there.
+    // writes more is stopped there. One still running when `stop` opens (or
+    // that has not started by then) is stopped too, with what it wrote so far.
     virtual QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments,
                                                    std::chrono::milliseconds limit,
-                                                   qsizetype maxOutputBytes = kDefaultOutputLimit) = 0;
+                                                   qsizetype maxOutputBytes = kDefaultOutputLimit,
+                                                   std::shared_ptr<SignalGate> stop = {}) = 0;
     // The full path of an executable found on the search path.
     virtual std::optional<QString> findExecutable(const QString &name) = 0;
     // Whether a TCP connection to host:port opens within `timeout`; closed at once.

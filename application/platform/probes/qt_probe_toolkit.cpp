@@ -41,9 +41,14 @@ constexpr milliseconds kKillGrace{1000};
 } // namespace
 
 QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringList arguments, milliseconds limit,
-                                                       qsizetype maxOutputBytes)
+                                                       qsizetype maxOutputBytes, std::shared_ptr<SignalGate> stop)
 {
     ProcessOutcome outcome;
+    if (stop && stop->isOpen()) {
+        outcome.stopped = true;
+        outcome.error = QStringLiteral("stopped before it started: no longer wanted");
+        co_return outcome;
+    }
     std::unique_ptr<QProcess, ProcessDisposal> process(new QProcess);
     QByteArray standardOutput;
     QByteArray standardError;
@@ -67,6 +72,8 @@ QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringL
             into += chunk;
         }
     };
+    if (stop)
+        QObject::connect(stop.get(), &SignalGate::opened, &settled, &SignalGate::open);
     QProcess *raw = process.get();
     QObject::connect(raw, &QProcess::readyReadStandardOutput, &settled,
                      [&, raw] { collect(standardOutput, raw->readAllStandardOutput()); });
@@ -86,6 +93,9 @@ QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringL
             outcome.error = QStringLiteral("no answer within %1 ms").arg(limit.count());
         } else if (outcome.truncated) {
             outcome.error = QStringLiteral("stopped after %1 bytes of output").arg(maxOutputBytes);
+        } else if (stop && stop->isOpen()) {
+            outcome.stopped = true;
+            outcome.error = QStringLiteral("stopped: no longer wanted");
         }
         process->kill();
         co_await ended.wait(kKillGrace);
@@ -94,8 +104,8 @@ QCoro::Task<ProcessOutcome> QtProbeToolkit::runProgram(QString program, QStringL
         collect(standardOutput, process->readAllStandardOutput());
         collect(standardError, process->readAllStandardError());
     }
-    const bool normalEnd =
-        ended.isOpen() && !outcome.timedOut && !outcome.truncated && process->exitStatus() == QProcess::NormalExit;
+    const bool normalEnd = ended.isOpen() && !outcome.timedOut && !outcome.truncated && !outcome.stopped
+        && process->exitStatus() == QProcess::NormalExit;
     outcome.exitCode = normalEnd ? process->exitCode() : -1;
     outcome.standardOutput = QString::fromLocal8Bit(standardOutput);
     outcome.standardError = QString::fromLocal8Bit(standardError);

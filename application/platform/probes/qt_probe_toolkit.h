@@ -8,7 +8,8 @@ namespace quillmark {
 class QtProbeToolkit : public ProbeToolkit {
 public:
     QCoro::Task<ProcessOutcome> runProgram(QString program, QStringList arguments, std::chrono::milliseconds limit,
-                                           qsizetype maxOutputBytes = kDefaultOutputLimit) override;
+                                           qsizetype maxOutputBytes = kDefaultOutputLimit,
+                                           std::shared_ptr<SignalGate> stop = {}) override;
     std::optional<QString> findExecutable(const QString &name) override;
     QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds timeout) override;
     QCoro::Task<HttpHeadOutcome> httpHead(QUrl url, std::chrono::milliseconds connectTimeout,
