@@ -81,9 +81,10 @@ int health(const QString &printer)
     NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
     QtProbeToolkit toolkit;
     AvahiNameResolver resolver;
+    AvahiBrowser browser;
     NativePrinterDevice device([] { return std::make_unique<cups::CupsDeviceBackend>(); });
     FakeLauncher launcher;
-    PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
+    PrinterHealthViewModel model(spooler, {toolkit, resolver, device, browser});
     PrinterHealthPage page(model, launcher);
     page.resize(1030, 672);
     page.show();

@@ -100,7 +100,7 @@ namespace {
 QCoro::Task<QList<SupplyLevel>> deviceSuppliesOf(NameResolver &resolver, PrinterDevice &device, Record record)
 {
     const Record friendly = processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(record)}}, {}));
-    QCoro::Task<ResolvedTarget> resolving = resolveTarget(resolver, ProbeTarget::of(friendly));
+    QCoro::Task<ResolvedTarget> resolving = resolveTarget(NameLookup{resolver}, ProbeTarget::of(friendly));
     const ResolvedTarget resolved = co_await resolving;
     QList<SupplyLevel> supplies;
     if (!resolved.ipp)

@@ -139,7 +139,8 @@ QCoro::Task<> NetworkProbes::drain()
 
 ProbeSeams ProbeSeams::of(ServiceRegistry &registry)
 {
-    return {registry.get<ProbeToolkit>(), registry.get<NameResolver>(), registry.get<PrinterDevice>()};
+    return {registry.get<ProbeToolkit>(), registry.get<NameResolver>(), registry.get<PrinterDevice>(),
+            registry.get<ServiceBrowser>()};
 }
 
 DiagnosticProbes::DiagnosticProbes(ProbeSeams seams, ProbeTimings timings) : m_seams(seams), m_timings(timings)
@@ -464,7 +465,8 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
     ProbeToolkit &toolkit = seams.toolkit;
     auto probes = std::make_shared<NetworkProbes>();
     probes->target = target;
-    QCoro::Task<ResolvedTarget> resolving = resolveTarget(seams.resolver, target);
+    QCoro::Task<ResolvedTarget> resolving =
+        resolveTarget(NameLookup{seams.resolver, &seams.browser, timings.memberSearch}, target);
     probes->resolved = co_await resolving;
     if (probes->resolved.ipp)
         probes->device.emplace(seams.device.printerAttributes(deviceRequest(*probes->resolved.ipp, timings)));

@@ -39,6 +39,8 @@ struct ProbeTimings {
     // silent one (most printers ship with SNMP off) must not hold the run for
     // its whole time-out when the device gave its state and supplies already.
     std::chrono::milliseconds snmpAfterDevice{1000};
+    // How long the printer an implicitclass queue stands for is browsed for.
+    std::chrono::milliseconds memberSearch{2000};
     // What one walk may print before it is stopped: a supply table is a few
     // kilobytes; an agent whose table never ends must not fill the memory.
     qsizetype snmpOutputBytes = 256 * 1024;
@@ -55,12 +57,14 @@ struct WalkResult {
 };
 
 // The outside world the probes reach: programs, sockets and the web through
-// the toolkit, names through the resolver, the printer itself over IPP. The view model gets them with its
+// the toolkit, names through the resolver (and the browser, for a printer
+// known only by its announced name), the printer itself over IPP. The view model gets them with its
 // other seams; they outlive every run.
 struct ProbeSeams {
     ProbeToolkit &toolkit;
     NameResolver &resolver;
     PrinterDevice &device;
+    ServiceBrowser &browser;
 
     // As the registry holds them.
     static ProbeSeams of(ServiceRegistry &registry);

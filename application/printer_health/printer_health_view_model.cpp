@@ -255,7 +255,7 @@ void PrinterHealthViewModel::insertNetworkSteps()
     if (!networked)
         return;
     const ProbeTarget target = ProbeTarget::of(*m_friendlyData);
-    const bool announced = !target.address && announcedServiceOf(target.deviceUri).has_value();
+    const bool announced = !target.address && namesAnnouncedPrinter(target.deviceUri);
     const QList<DiagnosticStep> steps = networkProbeSteps(target.printPort, announced);
     for (auto step = steps.crbegin(); step != steps.crend(); ++step)
         insertStepAfter(QStringLiteral("spooler"), *step);
@@ -348,7 +348,7 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> PrinterHealthViewModel::prelaunchNet
         // The same reading of the address and web page the run makes later.
         const ProbeTarget probed = ProbeTarget::of(
             quillmark::processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {})));
-        if (!probed.address && !probed.webpage && !announcedServiceOf(probed.deviceUri))
+        if (!probed.address && !probed.webpage && !namesAnnouncedPrinter(probed.deviceUri))
             co_return std::shared_ptr<NetworkProbes>();
         QCoro::Task<std::shared_ptr<NetworkProbes>> launching =
             DiagnosticProbes::launchNetworkProbes(seams, timings, probed, communities);

@@ -1,6 +1,7 @@
 #include "printer_health/target_resolution.h"
 
 #include "base/logging.h"
+#include "base/signal_gate.h"
 #include "base/utf8_text.h"
 #include "platform/spooler/device_uri.h"
 #include "printer_health/record_keys.h"
@@ -66,16 +67,11 @@ void noteResolved(ResolvedTarget &resolved, const QString &what, const QString &
     qCInfo(lcHealth).noquote() << resolved.logs.first();
 }
 
-QCoro::Task<> resolveService(NameResolver &resolver, const ServiceName &service, ResolvedTarget &resolved)
+// The target at an announced service that was found: `what` names it for
+// the report.
+void useService(const ServiceName &service, const ServiceResolution &found, const QString &what,
+                ResolvedTarget &resolved)
 {
-    QCoro::Task<ServiceResolution> asking = resolver.resolveService(service);
-    const ServiceResolution found = co_await asking;
-    const QString what = QLatin1Char('"') + service.name + QStringLiteral("\" (") + service.type + QLatin1Char(')');
-    if (!found.address) {
-        resolved.problem = found.problem;
-        resolved.logs << QStringLiteral("[PrinterHealth] ") + found.problem;
-        co_return;
-    }
     resolved.address = found.address;
     resolved.printPort = found.port;
     resolved.webpage = webpageAt(*found.address);
@@ -99,6 +95,126 @@ QCoro::Task<> resolveService(NameResolver &resolver, const ServiceName &service,
     }
 }
 
+QString serviceText(const ServiceName &service)
+{
+    return QLatin1Char('"') + service.name + QStringLiteral("\" (") + service.type + QLatin1Char(')');
+}
+
+void noteProblem(ResolvedTarget &resolved, const QString &problem)
+{
+    resolved.problem = problem;
+    resolved.logs << QStringLiteral("[PrinterHealth] ") + problem;
+}
+
+QCoro::Task<> resolveService(NameResolver &resolver, const ServiceName &service, ResolvedTarget &resolved)
+{
+    QCoro::Task<ServiceResolution> asking = resolver.resolveService(service);
+    const ServiceResolution found = co_await asking;
+    if (!found.address) {
+        noteProblem(resolved, found.problem);
+        co_return;
+    }
+    useService(service, found, serviceText(service), resolved);
+}
+
+// Letters and digits only, lower-cased: how a queue a desktop made for an
+// announced printer ("HP_LaserJet_Pro_A1B2_") still names it
+// ("HP LaserJet Pro [A1B2]").
+QString nameKey(const QString &name)
+{
+    QString key;
+    for (const QChar c : name)
+        if (c.isLetterOrNumber())
+            key += c.toLower();
+    return key;
+}
+
+ServiceResolution resolutionOf(const ResolvedService &service)
+{
+    ServiceResolution resolution;
+    resolution.service = ServiceName{service.name.value_or(QString()), service.type, QStringLiteral("local")};
+    resolution.host = service.host;
+    resolution.address = service.address;
+    resolution.port = service.port;
+    if (service.txt)
+        for (auto it = service.txt->cbegin(); it != service.txt->cend(); ++it)
+            if (resolution.txt.size() < ServiceResolution::kMaxTxtKeys)
+                resolution.txt.insert(
+                    it.key().toLower(),
+                    QString::fromUtf8(it.value().value_or(QByteArray())).left(ServiceResolution::kMaxTxtValue));
+    return resolution;
+}
+
+// The announced printer an implicitclass queue stands for, by its name:
+// browsed for (IPP over TLS, then IPP) until one of that name is found or
+// the limit passes.
+QCoro::Task<std::optional<ResolvedService>> findMember(ServiceBrowser &browser, QString queue,
+                                                       std::chrono::milliseconds limit, QString &problem)
+{
+    const QString wanted = nameKey(queue);
+    SignalGate found;
+    std::optional<ResolvedService> member;
+    std::vector<std::shared_ptr<ServiceBrowse>> browses;
+    const QStringList types{QStringLiteral("_ipps._tcp"), QStringLiteral("_ipp._tcp")};
+    for (const QString &type : types) {
+        QCoro::Task<ServiceBrowser::BrowseOrError> starting = browser.startBrowse(type);
+        const ServiceBrowser::BrowseOrError started = co_await starting;
+        if (const auto *error = std::get_if<BrowseError>(&started)) {
+            problem = error->kind == BrowseError::Kind::ServiceNotRunning
+                ? QStringLiteral("mDNS daemon not running: cannot look for the printer of ") + queue
+                : QStringLiteral("cannot look for the printer of ") + queue + QStringLiteral(": ") + error->text;
+            continue;
+        }
+        const std::shared_ptr<ServiceBrowse> browse = std::get<std::shared_ptr<ServiceBrowse>>(started);
+        QObject::connect(browse.get(), &ServiceBrowse::serviceEvent, &found,
+                         [&member, &found, wanted](const ResolvedService &service, ServiceStatus status) {
+                             if (member || status != ServiceStatus::Found || !service.name || service.address.isEmpty()
+                                 || nameKey(*service.name) != wanted)
+                                 return;
+                             member = service;
+                             found.open();
+                         });
+        browses.push_back(browse);
+    }
+    if (!browses.empty()) {
+        QCoro::Task<bool> waiting = found.wait(limit);
+        co_await waiting;
+        if (!member)
+            problem = QStringLiteral("the printer of ") + queue
+                + QStringLiteral(" is not announced (none of that "
+                                 "name answered within %1 ms)")
+                      .arg(limit.count());
+    }
+    for (const std::shared_ptr<ServiceBrowse> &browse : browses) {
+        QCoro::Task<std::optional<QString>> stopping = browser.stopBrowse(browse);
+        co_await stopping;
+    }
+    co_return member;
+}
+
+// The queue name of "implicitclass://NAME/".
+QString implicitClassName(const QString &deviceUri)
+{
+    const qsizetype start = deviceUri.indexOf(QStringLiteral("://"));
+    const QString authority = start < 0 ? QString() : deviceUri.mid(start + 3).section(QLatin1Char('/'), 0, 0);
+    return QUrl::fromPercentEncoding(authority.toUtf8());
+}
+
+QCoro::Task<> resolveMember(const NameLookup &lookup, const QString &queue, ResolvedTarget &resolved)
+{
+    QString problem;
+    QCoro::Task<std::optional<ResolvedService>> finding =
+        findMember(*lookup.browser, queue, lookup.memberSearch, problem);
+    const std::optional<ResolvedService> member = co_await finding;
+    if (!member) {
+        noteProblem(resolved, problem);
+        co_return;
+    }
+    const ServiceResolution found = resolutionOf(*member);
+    useService(found.service, found, QStringLiteral("implicitclass ") + queue + kArrow + serviceText(found.service),
+               resolved);
+}
+
 QCoro::Task<> resolveHost(NameResolver &resolver, const QString &name, ResolvedTarget &resolved)
 {
     QCoro::Task<HostResolution> asking = resolver.resolveHost(name);
@@ -107,8 +223,7 @@ QCoro::Task<> resolveHost(NameResolver &resolver, const QString &name, ResolvedT
         resolved.address.reset();
         if (resolved.webpage && pageOnHost(QUrl(*resolved.webpage), name))
             resolved.webpage.reset(); // nothing would reach it
-        resolved.problem = found.problem;
-        resolved.logs << QStringLiteral("[PrinterHealth] ") + found.problem;
+        noteProblem(resolved, found.problem);
         co_return;
     }
     resolved.address = found.address;
@@ -153,8 +268,14 @@ std::optional<ServiceName> announcedServiceOf(const QString &deviceUri)
     return ServiceName{fromUtf8(device.serviceName), fromUtf8(device.serviceType), fromUtf8(device.serviceDomain)};
 }
 
-QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, ProbeTarget target)
+bool namesAnnouncedPrinter(const QString &deviceUri)
 {
+    return announcedServiceOf(deviceUri) || spooler::parseDeviceUri(utf8(deviceUri)).scheme == "implicitclass";
+}
+
+QCoro::Task<ResolvedTarget> resolveTarget(NameLookup lookup, ProbeTarget target)
+{
+    NameResolver &resolver = lookup.resolver;
     ResolvedTarget resolved;
     resolved.address = target.address;
     resolved.webpage = target.webpage;
@@ -162,6 +283,10 @@ QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, ProbeTarget ta
     const spooler::DeviceUri device = spooler::parseDeviceUri(utf8(target.deviceUri));
     if (const std::optional<ServiceName> service = announcedServiceOf(target.deviceUri)) {
         co_await resolveService(resolver, *service, resolved);
+        co_return resolved;
+    }
+    if (device.scheme == "implicitclass" && lookup.browser) {
+        co_await resolveMember(lookup, implicitClassName(target.deviceUri), resolved);
         co_return resolved;
     }
     if (target.address && isMdnsHostName(*target.address))

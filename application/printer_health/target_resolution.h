@@ -8,10 +8,12 @@
 
 #include "base/record.h"
 #include "platform/dnssd/name_resolver.h"
+#include "platform/dnssd/service_browser.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace quillmark {
@@ -57,11 +59,23 @@ struct ResolvedTarget {
     QString problem; // why the address is not known, when a name did not resolve
 };
 
+// Where names are looked up: the resolver, and the browser that finds the
+// printer an implicitclass queue (a desktop's queue for an announced
+// printer) stands for by its name, within `memberSearch`.
+struct NameLookup {
+    NameResolver &resolver;
+    ServiceBrowser *browser = nullptr; // none: such printers are not looked for
+    std::chrono::milliseconds memberSearch{2000};
+};
+
 // Resolves the target's names when they need it; answers at once when they do
-// not. Bounded by the resolver's own limits.
-QCoro::Task<ResolvedTarget> resolveTarget(NameResolver &resolver, ProbeTarget target);
+// not. Bounded by the resolver's own limits and the member search's.
+QCoro::Task<ResolvedTarget> resolveTarget(NameLookup lookup, ProbeTarget target);
 
 // The announced service a device URI names, when it names one.
 std::optional<ServiceName> announcedServiceOf(const QString &deviceUri);
+// Whether a device URI reaches its printer by an announced name, a service
+// or the printer an implicitclass queue stands for, rather than a host.
+bool namesAnnouncedPrinter(const QString &deviceUri);
 
 } // namespace quillmark

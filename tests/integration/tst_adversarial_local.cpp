@@ -422,7 +422,8 @@ private Q_SLOTS:
         test::FakeProbeToolkit toolkit;
         test::FakeNameResolver resolver;
         test::FakePrinterDevice device;
-        PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
+        test::FakeServiceBrowser browser;
+        PrinterHealthViewModel model(spooler, {toolkit, resolver, device, browser});
 
         bool ended = false;
         auto check = [&]() -> QCoro::Task<> {

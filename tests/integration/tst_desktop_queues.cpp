@@ -14,6 +14,7 @@
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_name_resolver.h"
+#include "platform/dnssd/avahi_service_browser.h"
 #include "platform/dnssd/system_name_lookup.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
@@ -21,6 +22,7 @@
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
 #include "printer_health/supply_tile.h"
+#include "printer_health/target_resolution.h"
 #include "private_printer.h"
 #include "service_announcer.h"
 #include "test_main.h"
@@ -248,6 +250,23 @@ private Q_SLOTS:
                  qPrintable(checked.logs.join(QLatin1Char('\n'))));
     }
 
+    // A desktop's implicitclass queue stands for the announced printer of its
+    // name. (The scheduler here has no implicitclass backend to make such a
+    // queue with: the target is read as the check reads the queue's.)
+    void anImplicitClassFindsTheAnnouncedPrinter()
+    {
+        AvahiNameResolver resolver;
+        AvahiBrowser browser;
+        ProbeTarget target;
+        target.deviceUri = QStringLiteral("implicitclass://%1/").arg(QString(m_service).replace(' ', '_'));
+        const ResolvedTarget resolved = QCoro::waitFor(resolveTarget(NameLookup{resolver, &browser}, target));
+        QVERIFY2(resolved.ipp.has_value(), qPrintable(resolved.problem));
+        QCOMPARE(resolved.address, std::optional<QString>(QStringLiteral("127.0.0.1")));
+        QCOMPARE(resolved.printPort, int(m_printer->port()));
+        QCOMPARE(resolved.ipp->resource, QStringLiteral("/ipp/print"));
+        QCOMPARE(resolved.ipp->hostName, kSetupHost);
+    }
+
     // The metrics read the printers' own supplies too.
     void metricsShowTheDevicesSupplies()
     {
@@ -268,9 +287,10 @@ private Q_SLOTS:
         NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0});
         QtProbeToolkit toolkit;
         AvahiNameResolver resolver;
+        AvahiBrowser browser;
         NativePrinterDevice device([] { return std::make_unique<cups::CupsDeviceBackend>(); });
         test::FakeLauncher launcher;
-        PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
+        PrinterHealthViewModel model(spooler, {toolkit, resolver, device, browser});
         PrinterHealthPage page(model, launcher);
         page.resize(1030, 1100);
         page.show();

@@ -9,6 +9,7 @@
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_name_resolver.h"
+#include "platform/dnssd/avahi_service_browser.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_page.h"
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<NativeSpooler> m_spooler;
     QtProbeToolkit m_toolkit;
     AvahiNameResolver m_resolver;
+    AvahiBrowser m_browser;
     NativePrinterDevice m_device{[] { return std::make_unique<cups::CupsDeviceBackend>(); }};
     test::FakeLauncher m_launcher;
     std::unique_ptr<PrinterHealthViewModel> m_model;
@@ -158,7 +160,8 @@ private Q_SLOTS:
         qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_LAB_CUPS_SERVER"));
         ui::applyTheme(ThemeMode::Light);
         m_spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
-        m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, ProbeSeams{m_toolkit, m_resolver, m_device});
+        m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler,
+                                                           ProbeSeams{m_toolkit, m_resolver, m_device, m_browser});
         m_page = std::make_unique<PrinterHealthPage>(*m_model, m_launcher);
         dressAsInTheWindow(m_page.get());
         m_page->resize(1030, 1100);

@@ -7,6 +7,7 @@
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_name_resolver.h"
+#include "platform/dnssd/avahi_service_browser.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_ffi_native.h"
@@ -39,12 +40,14 @@ class TestHealthProbes : public QObject {
 private:
     QtProbeToolkit m_toolkit;
     AvahiNameResolver m_resolver;
+    AvahiBrowser m_browser;
     NativePrinterDevice m_device{[] { return std::make_unique<cups::CupsDeviceBackend>(); }};
     NativeSpooler m_spooler{std::make_unique<cups::CupsSpoolerBackend>(), SpoolerTimings{0, 0}};
 
     std::unique_ptr<PrinterHealthViewModel> runOn(const QString &printer)
     {
-        auto model = std::make_unique<PrinterHealthViewModel>(m_spooler, ProbeSeams{m_toolkit, m_resolver, m_device});
+        auto model =
+            std::make_unique<PrinterHealthViewModel>(m_spooler, ProbeSeams{m_toolkit, m_resolver, m_device, m_browser});
         QCoro::waitFor(model->runHealthCheck(printer));
         return model;
     }

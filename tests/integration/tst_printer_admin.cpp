@@ -14,6 +14,7 @@
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_name_resolver.h"
+#include "platform/dnssd/avahi_service_browser.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/probes/qt_probe_toolkit.h"
 #include "printer_health/printer_actions.h"
@@ -413,6 +414,8 @@ private Q_SLOTS:
             std::function<std::unique_ptr<ProbeToolkit>()>([] { return std::make_unique<QtProbeToolkit>(); }));
         registry.registerLazySingleton<NameResolver>(
             std::function<std::unique_ptr<NameResolver>()>([] { return std::make_unique<AvahiNameResolver>(); }));
+        registry.registerLazySingleton<ServiceBrowser>(
+            std::function<std::unique_ptr<ServiceBrowser>()>([] { return std::make_unique<AvahiBrowser>(); }));
         registry.registerLazySingleton<PrinterDevice>(std::function<std::unique_ptr<PrinterDevice>()>([] {
             return std::make_unique<NativePrinterDevice>([] { return std::make_unique<cups::CupsDeviceBackend>(); });
         }));

@@ -2,6 +2,7 @@
 // drops every connection (as one killed mid-run does): the checks end within
 // their bounds and say what happened.
 
+#include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "platform/cups/cups_spooler_backend.h"
 #include "printer_health/printer_ffi_native.h"
@@ -64,7 +65,8 @@ private:
     {
         test::FakeNameResolver resolver;
         test::FakePrinterDevice device;
-        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
+        test::FakeServiceBrowser browser;
+        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device, browser});
         QCoro::waitFor(model->runHealthCheck(QStringLiteral("Office")));
         return model;
     }

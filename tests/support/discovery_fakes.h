@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QHash>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -23,6 +24,8 @@ public:
     int stopped = 0;
     QList<std::shared_ptr<ServiceBrowse>> running;
     std::chrono::milliseconds startDelay{0}; // how long each start takes to answer
+    // Services every new browse of their type finds, once it has been handed out.
+    QList<ResolvedService> present;
     int startsInFlight = 0;
     int mostStartsInFlight = 0;
 
@@ -37,6 +40,11 @@ public:
             co_return BrowseOrError(BrowseError{QStringLiteral("Daemon not running"), failure});
         auto browse = std::make_shared<ServiceBrowse>(type);
         running << browse;
+        for (const ResolvedService &service : std::as_const(present))
+            if (service.type == type)
+                QTimer::singleShot(0, browse.get(), [raw = browse.get(), service] {
+                    Q_EMIT raw->serviceEvent(service, ServiceStatus::Found);
+                });
         co_return BrowseOrError(browse);
     }
     QCoro::Task<std::optional<QString>> stopBrowse(std::shared_ptr<ServiceBrowse> browse) override

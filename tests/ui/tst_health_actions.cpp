@@ -5,6 +5,7 @@
 
 #include "Print/print_status_dialog.h"
 #include "admin_fakes.h"
+#include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/printer_actions.h"
@@ -36,6 +37,7 @@ struct Fixture {
     test::FakeProbeToolkit toolkit;
     test::FakeNameResolver resolver;
     test::FakePrinterDevice device;
+    test::FakeServiceBrowser browser;
     test::FakeLauncher launcher;
     test::FakePrinterAdmin admin;
     test::FakePrintingService printing;
@@ -47,7 +49,7 @@ struct Fixture {
     {
         spooler.printers = {kQueue};
         setQueue(status, jobs, printingFor);
-        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
+        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device, browser});
         HealthPageTimings timings;
         timings.now = [] { return kNow; };
         page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr, timings, withAdmin ? &admin : nullptr,

@@ -1,6 +1,7 @@
 // The building blocks of the health views: supply labels and gauges, the
 // timestamp form, the log view, the summary card's panels and "Fix now".
 
+#include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "printer_health/format_utils.h"
 #include "printer_health/printer_health_view_model.h"
@@ -254,6 +255,7 @@ private Q_SLOTS:
         test::FakeProbeToolkit toolkit;
         test::FakeNameResolver resolver;
         test::FakePrinterDevice device;
+        test::FakeServiceBrowser browser;
         spooler.printers = {QStringLiteral("USB P")};
         spooler.records[QStringLiteral("USB P")] =
             test::printerRecord(QStringLiteral("USB P"), QStringLiteral("usb://x"));
@@ -261,7 +263,7 @@ private Q_SLOTS:
         // driver: the driver step fails.
         spooler.records[QStringLiteral("USB P")].insert("driver_name", QString());
         spooler.scheduler.answering = false;
-        PrinterHealthViewModel model(spooler, {toolkit, resolver, device});
+        PrinterHealthViewModel model(spooler, {toolkit, resolver, device, browser});
         QCoro::waitFor(model.runHealthCheck(QStringLiteral("USB P")));
         test::FakeLauncher launcher;
         PrinterHealthSummaryCard card(model, launcher);

@@ -2,6 +2,7 @@
 // every trigger, the verdict and pills, the summary card, the guard while a
 // run goes on.
 
+#include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
@@ -31,6 +32,7 @@ struct Fixture {
     FakeProbeToolkit toolkit;
     test::FakeNameResolver resolver;
     test::FakePrinterDevice device;
+    test::FakeServiceBrowser browser;
     test::FakeLauncher launcher;
     QTime now{10, 7, 0};
     std::unique_ptr<PrinterHealthViewModel> model;
@@ -59,7 +61,7 @@ struct Fixture {
         toolkit.executables[QStringLiteral("snmpwalk")] = QStringLiteral("/usr/bin/snmpwalk");
         toolkit.programs[QStringLiteral("/usr/bin/snmpwalk")] =
             FakeProbeToolkit::output(QStringLiteral("iso.3.6.1.2.1.43.11.1.1.9.1.1 = INTEGER: 55\n"));
-        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
+        model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device, browser});
         page = std::make_unique<PrinterHealthPage>(*model, launcher, nullptr,
                                                    HealthPageTimings{60000, [this] { return now; }});
         page->resize(1030, 900);

@@ -2,6 +2,7 @@
 // details written and log lines.
 
 #include "base/signal_gate.h"
+#include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/diagnostic_probes.h"
@@ -64,14 +65,17 @@ QCoro::Task<SchedulerState> answerScheduler(SchedulerState state, bool throws)
 }
 
 Probed probe(FakeProbeToolkit &toolkit, Record friendly, const ProbeSetup &setup = {},
-             test::FakeNameResolver *names = nullptr, test::FakePrinterDevice *printer = nullptr)
+             test::FakeNameResolver *names = nullptr, test::FakePrinterDevice *printer = nullptr,
+             test::FakeServiceBrowser *browser = nullptr)
 {
     Probed result;
     auto details = std::make_shared<Record>(std::move(friendly));
     auto report = std::make_shared<PrinterReport>(QString(), Record{}, setup.logs);
     test::FakeNameResolver nothingResolves;
     test::FakePrinterDevice nothingAnswers;
-    DiagnosticProbes probes({toolkit, names ? *names : nothingResolves, printer ? *printer : nothingAnswers},
+    test::FakeServiceBrowser nothingAnnounced;
+    DiagnosticProbes probes({toolkit, names ? *names : nothingResolves, printer ? *printer : nothingAnswers,
+                             browser ? *browser : nothingAnnounced},
                             setup.timings);
     ProbeRun run;
     run.friendly = details;
@@ -275,6 +279,59 @@ private Q_SLOTS:
         }
         for (const QString &line : logs)
             QVERIFY2(result.logs.contains(line), qPrintable(line + QStringLiteral(" in ") + result.logs.join(", ")));
+    }
+
+    // An implicitclass queue (a desktop's queue for an announced printer)
+    // stands for the printer of its name: found by browsing, then probed and
+    // asked over IPP like any other.
+    void aQueueForAnAnnouncedPrinterFindsIt_data()
+    {
+        QTest::addColumn<QString>("announced"); // the instance name announced over IPP with TLS; "" none
+        QTest::addColumn<bool>("daemonMissing");
+        QTest::addColumn<QString>("ping");
+        QTest::addColumn<QString>("resolution");
+        QTest::addColumn<QStringList>("asked");
+        const QString queue = QStringLiteral("HP_LaserJet_Pro_A1B2_");
+        QTest::newRow("found") << "HP LaserJet Pro [A1B2]" << false << "ping done Ping responded"
+                               << "implicitclass " + queue
+                + " \u2192 \"HP LaserJet Pro [A1B2]\" (_ipps._tcp) \u2192 hp.local:631 \u2192 10.0.0.9 (mDNS)"
+                               << QStringList{"ipps 10.0.0.9:631/ipp/print"};
+        QTest::newRow("another name only")
+            << "HP LaserJet Pro [FFFF]" << false
+            << "ping failed the printer of " + queue + " is not announced (none of that name answered within 0 ms)"
+            << "" << QStringList{};
+        QTest::newRow("no mDNS daemon") << "" << true
+                                        << "ping failed mDNS daemon not running: cannot look for the printer of "
+                + queue << "" << QStringList{};
+    }
+    void aQueueForAnAnnouncedPrinterFindsIt()
+    {
+        QFETCH(QString, announced);
+        QFETCH(bool, daemonMissing);
+        QFETCH(QString, ping);
+        QFETCH(QString, resolution);
+        QFETCH(QStringList, asked);
+        FakeProbeToolkit toolkit;
+        toolkit.programs[QStringLiteral("ping")] = FakeProbeToolkit::output(QStringLiteral("ttl=64\n"));
+        toolkit.openPorts << QStringLiteral("10.0.0.9:631");
+        test::FakeServiceBrowser browser;
+        if (daemonMissing)
+            browser.failingTypes = {QStringLiteral("_ipp._tcp"), QStringLiteral("_ipps._tcp")};
+        if (!announced.isEmpty())
+            browser.present << test::service(announced, QStringLiteral("_ipps._tcp"), QStringLiteral("hp.local"),
+                                             {{QStringLiteral("rp"), QByteArray("ipp/print")}});
+        test::FakeNameResolver names;
+        test::FakePrinterDevice printer;
+        ProbeTimings timings;
+        if (resolution.isEmpty())
+            timings.memberSearch = std::chrono::milliseconds(0); // nothing of that name is coming
+        const Probed result = probe(toolkit, queueOn(QStringLiteral("implicitclass://HP_LaserJet_Pro_A1B2_/")),
+                                    {.timings = timings}, &names, &printer, &browser);
+        QVERIFY2(result.steps.contains(ping), qPrintable(result.steps.join(", ")));
+        QCOMPARE(result.friendly.value("name_resolution").toString(), resolution);
+        QCOMPARE(printer.calls, asked);
+        QVERIFY(names.calls.isEmpty());
+        QVERIFY(browser.running.isEmpty()); // every browse it started was stopped
     }
 
     // A queue that prints over IPP has its printer asked, at the address its
@@ -624,7 +681,8 @@ private Q_SLOTS:
             FakeProbeToolkit::output(QString());
         test::FakeNameResolver resolver;
         test::FakePrinterDevice device;
-        DiagnosticProbes probes({toolkit, resolver, device});
+        test::FakeServiceBrowser browser;
+        DiagnosticProbes probes({toolkit, resolver, device, browser});
         const WalkResult walk = QCoro::waitFor(
             probes.attemptSnmpWalk(QStringLiteral("snmpwalk"), QStringLiteral("10.0.0.5"), QStringLiteral(".1.3"),
                                    {QStringLiteral("public"), QStringLiteral("private")}));
@@ -651,7 +709,7 @@ private Q_SLOTS:
         toolkit.programGate = nullptr;
 
         FakeProbeToolkit missing; // the program cannot start
-        DiagnosticProbes none({missing, resolver, device});
+        DiagnosticProbes none({missing, resolver, device, browser});
         const WalkResult nothing =
             QCoro::waitFor(none.attemptSnmpWalk(QStringLiteral("/nope/snmpwalk"), QStringLiteral("10.0.0.5"),
                                                 QStringLiteral(".1.3"), {QStringLiteral("public")}));

@@ -1,6 +1,7 @@
 // The combined run of the health view model over a scripted spooler and a
 // scripted outside world.
 
+#include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
@@ -23,7 +24,8 @@ struct Fixture {
     FakeProbeToolkit toolkit;
     test::FakeNameResolver resolver;
     test::FakePrinterDevice device;
-    PrinterHealthViewModel model{spooler, {toolkit, resolver, device}};
+    test::FakeServiceBrowser browser;
+    PrinterHealthViewModel model{spooler, {toolkit, resolver, device, browser}};
 
     Fixture()
     {
@@ -619,11 +621,12 @@ private Q_SLOTS:
         FakeProbeToolkit toolkit;
         test::FakeNameResolver resolver;
         test::FakePrinterDevice device;
+        test::FakeServiceBrowser browser;
         spooler.printers = {QStringLiteral("Office HP 9015")};
         spooler.records[QStringLiteral("Office HP 9015")] =
             test::printerRecord(QStringLiteral("Office HP 9015"), QStringLiteral("ipp://10.0.0.5/ipp/print"));
         spooler.holdDiagnostics = true;
-        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device});
+        auto model = std::make_unique<PrinterHealthViewModel>(spooler, ProbeSeams{toolkit, resolver, device, browser});
         QCoro::Task<> run = model->runHealthCheck(QStringLiteral("Office HP 9015"));
         model.reset();
         spooler.diagnosticsGate.open();
