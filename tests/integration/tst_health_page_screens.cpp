@@ -78,12 +78,12 @@ struct PageOver {
     std::unique_ptr<PrinterHealthViewModel> model;
     std::unique_ptr<PrinterHealthPage> page;
 
-    PageOver(const QString &server, ProbeToolkit &toolkit, UrlLauncher &launcher)
+    PageOver(const QString &server, ProbeSeams seams, UrlLauncher &launcher)
     {
         const QByteArray previous = qgetenv("CUPS_SERVER");
         qputenv("CUPS_SERVER", server.toUtf8());
         spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
-        model = std::make_unique<PrinterHealthViewModel>(*spooler, toolkit);
+        model = std::make_unique<PrinterHealthViewModel>(*spooler, seams);
         QCoro::waitFor(model->loadPrinters()); // the worker has read the server by now
         qputenv("CUPS_SERVER", previous);
         page = std::make_unique<PrinterHealthPage>(*model, launcher);
@@ -110,6 +110,8 @@ private:
     test::FakeLauncher m_launcher;
     std::unique_ptr<PrinterHealthViewModel> m_model;
     std::unique_ptr<PrinterHealthPage> m_page;
+
+    ProbeSeams seams() { return ProbeSeams{m_toolkit, m_resolver, m_device, m_browser}; }
 
     QString verdict() const { return m_page->findChild<SeverityBadge *>(QStringLiteral("verdictBadge"))->text(); }
     QString fact(QWidget *page, const QString &caption) const
@@ -160,8 +162,7 @@ private Q_SLOTS:
         qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_LAB_CUPS_SERVER"));
         ui::applyTheme(ThemeMode::Light);
         m_spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
-        m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler,
-                                                           ProbeSeams{m_toolkit, m_resolver, m_device, m_browser});
+        m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, seams());
         m_page = std::make_unique<PrinterHealthPage>(*m_model, m_launcher);
         dressAsInTheWindow(m_page.get());
         m_page->resize(1030, 1100);
@@ -306,7 +307,7 @@ private Q_SLOTS:
                                 QStringLiteral("-v"), QStringLiteral("file:///dev/null")}));
         QVERIFY(scheduler.setReasons(QStringLiteral("Inkless"), QStringLiteral("toner-empty-error")));
         QVERIFY(scheduler.tool(QStringLiteral("cupsdisable"), {QStringLiteral("Inkless")}));
-        PageOver over(scheduler.server(), m_toolkit, m_launcher);
+        PageOver over(scheduler.server(), seams(), m_launcher);
         QCOMPARE(over.model->selectedPrinter(), std::optional<QString>(QStringLiteral("Inkless")));
         // Shown, the page checks it by itself.
         QTRY_VERIFY_WITH_TIMEOUT(over.model->diagnosticsSummary() && !over.model->isRunning(), 30000);
@@ -325,7 +326,7 @@ private Q_SLOTS:
     // a run asked for anyway finds none again.
     void noPrinterInstalled()
     {
-        PageOver over(qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER"), m_toolkit, m_launcher);
+        PageOver over(qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER"), seams(), m_launcher);
         QVERIFY(over.model->noPrinterInstalled());
         QVERIFY(over.page->noPrinterPanel()->isVisible());
         QTest::mouseClick(over.page->runButton(), Qt::LeftButton);

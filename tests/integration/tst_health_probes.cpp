@@ -33,6 +33,14 @@ QString stepDetail(const PrinterHealthViewModel &model, const QString &id)
     return QStringLiteral("(no step)");
 }
 
+QVariantList numbers(const QList<int> &values)
+{
+    QVariantList list;
+    for (int value : values)
+        list << qint64(value);
+    return list;
+}
+
 } // namespace
 
 class TestHealthProbes : public QObject {

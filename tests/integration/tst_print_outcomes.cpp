@@ -242,7 +242,14 @@ private:
         QFile log(m_scheduler->root() + QStringLiteral("/log/error_log"));
         if (!log.open(QIODevice::ReadOnly))
             return QString();
-        return QStringLiteral("\nscheduler log:\n") + QString::fromUtf8(log.readAll().right(4000));
+        QProcess lpstat;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), m_scheduler->server());
+        lpstat.setProcessEnvironment(env);
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), kQueue});
+        lpstat.waitForFinished(5000);
+        return QStringLiteral("\nqueue:\n") + QString::fromUtf8(lpstat.readAllStandardOutput())
+            + QStringLiteral("\nscheduler log:\n") + QString::fromUtf8(log.readAll().right(4000));
     }
 
     // The job as the scheduler has it now, asked on a connection of its own.
@@ -262,9 +269,12 @@ private Q_SLOTS:
         // Every client of the print system made from here on asks this one,
         // the command-line program too.
         qputenv("CUPS_SERVER", m_scheduler->server().toUtf8());
+        // A device that fails once under load is tried again rather than
+        // stopping the queue: the outages here are the scheduler's own.
         QVERIFY(m_scheduler->tool(QStringLiteral("lpadmin"),
                                   {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
-                                   QStringLiteral("file:///dev/null")}));
+                                   QStringLiteral("file:///dev/null"), QStringLiteral("-o"),
+                                   QStringLiteral("printer-error-policy=retry-current-job")}));
         QVERIFY(test::writeBlankPagePdf(smallPdf()));
     }
 

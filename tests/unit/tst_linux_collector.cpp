@@ -390,7 +390,10 @@ private Q_SLOTS:
         struct statvfs root {};
         QCOMPARE(statvfs("/", &root), 0);
         QCOMPARE(snapshot.value("DiskTotal").toDouble(), double(root.f_blocks) * double(root.f_frsize));
-        QCOMPARE(snapshot.value("DiskUsed").toDouble(), double(root.f_blocks - root.f_bfree) * double(root.f_frsize));
+        // (Other programs write meanwhile: the two readings may differ a little.)
+        const double used = double(root.f_blocks - root.f_bfree) * double(root.f_frsize);
+        QVERIFY2(qAbs(snapshot.value("DiskUsed").toDouble() - used) < 256.0 * 1024 * 1024,
+                 qPrintable(QString::number(snapshot.value("DiskUsed").toDouble() - used)));
 
         const QJsonObject second = *collector.collect();
         QVERIFY(second.value("CpuLoad").toDouble() >= 0 && second.value("CpuLoad").toDouble() <= 100);
