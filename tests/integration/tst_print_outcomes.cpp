@@ -201,7 +201,7 @@ private:
                     this,
                     [this, stall] {
                         endOutage(stall);
-                        QVERIFY(m_scheduler->tool(QStringLiteral("cupsenable"), {kQueue}));
+                        QVERIFY(startQueue());
                     },
                     Qt::QueuedConnection);
         };
@@ -234,6 +234,29 @@ private:
             return {};
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Starts the queue and waits (bounded) until the scheduler says it is
+    // started: a scheduler that has just come back from a stall may take a
+    // moment to act on it under load.
+    bool startQueue() const
+    {
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (m_scheduler->tool(QStringLiteral("cupsenable"), {kQueue}) && queueStarted())
+                return true;
+            QTest::qWait(200);
+        }
+        return false;
+    }
+    bool queueStarted() const
+    {
+        QProcess lpstat;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), m_scheduler->server());
+        lpstat.setProcessEnvironment(env);
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), kQueue});
+        return lpstat.waitForFinished(5000) && lpstat.readAllStandardOutput().contains(" enabled");
     }
 
     // The end of the scheduler's own log, for a failure's message.
