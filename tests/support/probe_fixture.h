@@ -14,7 +14,6 @@
 
 namespace quillmark::test {
 
-
 inline const QString kWalkPrefix = QStringLiteral("/usr/bin/snmpwalk -v2c -c public -t 2 -r 1 10.0.0.5 ");
 inline const QString kPingCall = QStringLiteral("ping -c 2 -i 0.2 -W 1 -w 2 10.0.0.5");
 
@@ -63,8 +62,8 @@ inline QCoro::Task<SchedulerState> answerScheduler(SchedulerState state, bool th
 }
 
 inline Probed probe(FakeProbeToolkit &toolkit, Record friendly, const ProbeSetup &setup = {},
-             FakeNameResolver *names = nullptr, FakePrinterDevice *printer = nullptr,
-             FakeServiceBrowser *browser = nullptr)
+                    FakeNameResolver *names = nullptr, FakePrinterDevice *printer = nullptr,
+                    FakeServiceBrowser *browser = nullptr)
 {
     Probed result;
     auto details = std::make_shared<Record>(std::move(friendly));
@@ -125,6 +124,5 @@ inline Record addressed()
                   {"webpage", QStringLiteral("http://10.0.0.5/")},
                   {"driver", QStringLiteral("HP Universal")}};
 }
-
 
 } // namespace quillmark::test
