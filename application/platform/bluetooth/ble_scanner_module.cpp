@@ -1,12 +1,9 @@
 #include "platform/bluetooth/ble_scanner_module.h"
 
 #include "base/logging.h"
+#include "base/module_path.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
-
-#include <dlfcn.h>
 
 namespace quillmark {
 
@@ -40,7 +37,7 @@ private:
     {
         if (m_scanner || !m_problem.isEmpty())
             return m_scanner.get();
-        QLibrary module(QDir(libraryFolder()).filePath(QStringLiteral(QUILLMARK_BLUETOOTH_MODULE)));
+        QLibrary module(modulePath(QStringLiteral(QUILLMARK_BLUETOOTH_MODULE)));
         using Create = BleScanner *(*)();
         const auto create =
             module.load() ? reinterpret_cast<Create>(module.resolve("quillmark_create_ble_scanner")) : nullptr;
@@ -54,16 +51,6 @@ private:
         connect(m_scanner.get(), &BleScanner::scanError, this, &BleScanner::scanError);
         connect(m_scanner.get(), &BleScanner::finished, this, &BleScanner::finished);
         return m_scanner.get();
-    }
-
-    // The module sits beside the library this code is in, in the build tree
-    // as in the installed package.
-    static QString libraryFolder()
-    {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void *>(&makeBleScanner), &info) == 0 || !info.dli_fname)
-            return QString();
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
     }
 
     std::unique_ptr<BleScanner> m_scanner;

@@ -1,29 +1,16 @@
 #include "platform/printing/pdf_pages.h"
 
 #include "base/logging.h"
+#include "base/module_path.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
-
-#include <dlfcn.h>
 
 namespace quillmark {
 
 namespace {
 
 using PageCount = int (*)(const QString *, QString *);
-
-// The folder of the library this code is in: the module sits beside it, in
-// the build tree as in the installed package.
-QString libraryFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&pdfPageCount), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
 
 } // namespace
 
@@ -34,7 +21,7 @@ void *pdfModuleEntry(const char *name, QString &problem)
     static QString failure;
     const QMutexLocker locked(&loading);
     if (!module && failure.isEmpty()) {
-        auto *library = new QLibrary(QDir(libraryFolder()).filePath(QStringLiteral(QUILLMARK_PDF_MODULE)));
+        auto *library = new QLibrary(modulePath(QStringLiteral(QUILLMARK_PDF_MODULE)));
         if (library->load()) {
             module = library; // loaded for the rest of the program
         } else {

@@ -1,0 +1,20 @@
+#include "base/module_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace quillmark {
+
+QString modulePath(const QString &fileName)
+{
+    // This function is in the core library: where it was loaded from is the
+    // folder.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&modulePath), &info) == 0 || !info.dli_fname)
+        return fileName;
+    return QDir(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()).filePath(fileName);
+}
+
+} // namespace quillmark
