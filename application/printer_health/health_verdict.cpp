@@ -1,6 +1,7 @@
 #include "printer_health/health_verdict.h"
 
 #include "printer_health/record_keys.h"
+#include "printer_health/supply_readings.h"
 
 namespace quillmark {
 
@@ -140,21 +141,19 @@ QList<SupplyGauge> supplyGaugesOf(const Record &friendly)
     const QVariantList levels = friendly.value(keys::supplyLevels).toList();
     const QVariantList lowMarks = friendly.value(keys::supplyLowLevels).toList();
     QList<SupplyGauge> gauges;
-    for (qsizetype i = 0; i < levels.size(); ++i) {
-        const QString label = labels.value(i).trimmed();
-        gauges.append({label.isEmpty() ? QStringLiteral("Supply %1").arg(i + 1) : label,
-                       int(integerOf(levels[i]).value_or(-1)), int(integerOf(lowMarks.value(i)).value_or(-1))});
-    }
+    for (qsizetype i = 0; i < levels.size(); ++i)
+        gauges.append({supplyName(labels.value(i).trimmed(), QString(), int(i)),
+                       supplyReadout(levels[i]).percent().value_or(-1),
+                       int(integerOf(lowMarks.value(i)).value_or(-1))});
     return gauges;
 }
 
 QList<SupplyGauge> supplyGaugesOf(const QList<SupplyLevel> &supplies)
 {
     QList<SupplyGauge> gauges;
-    for (qsizetype i = 0; i < supplies.size(); ++i) {
-        const QString name = supplies[i].name.trimmed();
-        gauges.append({name.isEmpty() ? QStringLiteral("Supply %1").arg(i + 1) : name, supplies[i].level});
-    }
+    for (qsizetype i = 0; i < supplies.size(); ++i)
+        gauges.append({supplyName(supplies[i].name.trimmed(), supplies[i].colour, int(i)),
+                       supplyReadout(supplies[i].level).percent().value_or(-1), supplies[i].lowLevel});
     return gauges;
 }
 

@@ -70,10 +70,11 @@ struct SupplyGauge {
 inline constexpr int kDefaultLowPercent = 10;
 
 // The gauges in the friendly details ("supply_labels", "supply_levels" and,
-// where the device gave them, "supply_low_levels"); a gauge without a name is
-// "Supply N".
+// where the device gave them, "supply_low_levels"), each level read and each
+// nameless supply named as every reader does (supply_readings.h).
 QList<SupplyGauge> supplyGaugesOf(const Record &friendly);
-// The gauges of the print system's supplies.
+// The gauges of the print system's or the device's supplies, each with the
+// device's own low mark where it gave one.
 QList<SupplyGauge> supplyGaugesOf(const QList<SupplyLevel> &supplies);
 
 // The supplies as a step of the run, following the gauges: one at 0 % fails

@@ -155,6 +155,12 @@ private Q_SLOTS:
         QVERIFY(
             text.contains(QStringLiteral("quillmark_supply_level_percent{printer=\"P\",supply=\"Supply #2\"} 30\n")));
         QVERIFY(!text.contains(QStringLiteral("supply=\"\"")));
+        QCOMPARE(verdictText(queue.verdict), QStringLiteral("Health"));
+
+        // 15 % is above the usual 10 %, but at the device's own low mark.
+        const QueueMetrics low =
+            queueMetricsOf("P", recordWith("P", 0, {"Ready"}, 0), {{"Black", 15, "#000000", 20}, {"Cyan", 40, {}, 20}});
+        QCOMPARE(verdictText(low.verdict), QStringLiteral("Good"));
     }
 
     void schedulerDown()
