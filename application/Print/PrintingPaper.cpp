@@ -21,10 +21,13 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace quillmark {
@@ -47,6 +50,19 @@ QLabel *whiteText(const QString &text, QWidget *parent)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+// Where the file dialog opens: beside the file chosen last, else in the
+// user's documents, else at home; never in the folder the program happened
+// to be started from.
+QString pdfStartFolder(const QString &chosen)
+{
+    if (const QFileInfo file(chosen); !chosen.isEmpty() && file.absoluteDir().exists())
+        return file.absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 // Waits `ms` on the event loop.
@@ -281,7 +297,8 @@ QCoro::Task<> PrintingScreen::_selectPdfFile()
     // Deleted here once read (or with the screen): closing alone does not
     // delete it, so its choice is still there when this resumes.
     QPointer<QFileDialog> dialog =
-        new QFileDialog(this, QStringLiteral("Select PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+        new QFileDialog(this, QStringLiteral("Select PDF"), pdfStartFolder(_selectedPdfPath.value_or(QString())),
+                        QStringLiteral("PDF (*.pdf)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();

@@ -17,7 +17,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -127,6 +131,41 @@ private Q_SLOTS:
         QCOMPARE(request.options, expected);
         QCOMPARE(request.scaling, PrintScaling{PrintScaling::Kind::fitPage});
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("PDF sent to printer successfully!"));
+    }
+
+    // The file dialog opens in the user's documents (else at home), then
+    // beside the file chosen last; never in the program's working folder.
+    void theFileDialogOpensWhereTheUsersFilesAre()
+    {
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            qputenv("XDG_CONFIG_HOME", config);
+        });
+        const QString newHome = m_files.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(newHome));
+        qputenv("HOME", newHome.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (newHome + QStringLiteral("/.config")).toUtf8());
+        startPage();
+        auto openedIn = [this] {
+            screen().actionsCard()->selectPdfButton()->click();
+            QFileDialog *dialog = nullptr;
+            if (!QTest::qWaitFor([&] { return (dialog = test::openFileDialog()) != nullptr; }, 5000))
+                return QStringLiteral("no dialog");
+            const QString folder = dialog->directory().absolutePath();
+            dialog->reject();
+            QTest::qWait(0);
+            return folder;
+        };
+        QCOMPARE(openedIn(), newHome);
+        QVERIFY(QDir(newHome).mkdir(QStringLiteral("Documents")));
+        QCOMPARE(openedIn(), newHome + QStringLiteral("/Documents"));
+        const QString pdf = m_files.filePath(QStringLiteral("elsewhere/chosen.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(pdf).absolutePath()));
+        QVERIFY(test::writeNumberedPdf(pdf, 1));
+        QVERIFY(test::choosePdf(screen(), pdf));
+        QCOMPARE(openedIn(), QFileInfo(pdf).absolutePath());
     }
 
     // The wheel over a drop-down the user has not picked scrolls the page,
