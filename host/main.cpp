@@ -12,6 +12,7 @@
 #include "my_home_page.h"
 #include "platform_plugins.h"
 #include "ui/first_frame.h"
+#include "ui/toolkit_translations.h"
 #include "ui/wheel_guard.h"
 
 #include <QApplication>
@@ -234,6 +235,7 @@ int main(int argc, char *argv[])
     // The desktop entry's id, so docks and Wayland compositors match the window to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.quillmark.Quillmark"));
     quillmark::ui::WheelGuard::install();
+    quillmark::ui::installToolkitTranslations();
 
     mark("toolkit ready");
 

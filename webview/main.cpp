@@ -7,6 +7,7 @@
 #include "ui/app_theme.h"
 #include "ui/first_frame.h"
 #include "ui/fonts.h"
+#include "ui/toolkit_translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QApplication::setQuitOnLastWindowClosed(true);
+    quillmark::ui::installToolkitTranslations(QLocale(), QString(), {QStringLiteral("qtwebengine")});
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quillmark's help browser"));
