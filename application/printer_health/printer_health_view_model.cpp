@@ -180,6 +180,7 @@ void PrinterHealthViewModel::updateStepsFromProgress(const PrinterProgress &noti
     if (has("initializing")) {
         setStepStatus(QStringLiteral("init"), StepStatus::running, notice.message);
     } else if (has("found printers") || has("enumerated printers")) {
+        setStepStatus(QStringLiteral("init"), StepStatus::done);
         setStepStatus(QStringLiteral("enum"), StepStatus::done, notice.message);
     } else if (has("checked default") || has("default printer")) {
         setStepStatus(QStringLiteral("default"), StepStatus::done, notice.message);
@@ -188,12 +189,13 @@ void PrinterHealthViewModel::updateStepsFromProgress(const PrinterProgress &noti
                       notice.message);
     } else if (has("enum jobs") || has("enumjobs") || has("jobs")) {
         setStepStatus(QStringLiteral("jobs"), StepStatus::running, notice.message);
-    } else if (has("completed") || has("diagnostics complete")) {
+    } else if (has("diagnostics complete")) {
         setStepStatus(QStringLiteral("diagnostics"), StepStatus::done, notice.message);
-        setStepStatus(QStringLiteral("finalize"), StepStatus::done, notice.message);
     } else if (has("starting diagnostics") || has("diagnostics")) {
         setStepStatus(QStringLiteral("diagnostics"), StepStatus::running, notice.message);
     }
+    // The print system's "Completed" ends only its own part: the probes and
+    // the report are still to come (the report is finished with the run).
 }
 
 void PrinterHealthViewModel::processReport()
@@ -526,18 +528,25 @@ void PrinterHealthViewModel::finishChecklist()
 {
     applyPrinterStatus();
     applySupplies();
-    failUnreportedSteps();
+    closeChecklist();
     notify();
     setProgress(QStringLiteral("Completed"), 1.0);
     m_completedAt = QDateTime::currentDateTime();
     m_diagnosticsSummary = makeDiagnosticsSummary(m_steps, m_startedAt, m_completedAt);
+    // The printer was last checked when its check ended, as "Completed" says,
+    // not when the print system was first asked.
+    if (m_friendlyData)
+        m_friendlyData->insert(keys::lastChecked, m_diagnosticsSummary->value(keys::completedAt));
 }
 
-void PrinterHealthViewModel::failUnreportedSteps()
+void PrinterHealthViewModel::closeChecklist()
 {
-    // A step nothing reported on was not checked; it did not pass.
+    // The report is finished with the run; a step nothing reported on was
+    // not checked, so it did not pass.
     for (DiagnosticStep &step : m_steps) {
-        if (step.status == StepStatus::pending || step.status == StepStatus::running) {
+        if (step.id == QLatin1String("finalize")) {
+            step.status = StepStatus::done;
+        } else if (step.status == StepStatus::pending || step.status == StepStatus::running) {
             step.status = StepStatus::failed;
             step.detail = QStringLiteral("Not checked: the run ended before this step");
         }

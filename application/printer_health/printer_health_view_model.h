@@ -116,7 +116,7 @@ private:
     // The checklist's last word once the probes are done: the printer's own
     // status, the steps nobody reported on, and the summary.
     void finishChecklist();
-    void failUnreportedSteps();
+    void closeChecklist();
     // Starts the network probes for the target's address while the spooler
     // checks run; the probes take their results later, in order.
     static QCoro::Task<std::shared_ptr<NetworkProbes>> prelaunchNetworkProbes(Spooler &spooler, ProbeSeams seams,

@@ -5,6 +5,7 @@
 #include "health_fakes.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_health_view_model.h"
+#include "printer_health/record_keys.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -557,6 +558,32 @@ private Q_SLOTS:
 
     // A whole run: the print system's levels reach the verdict and the
     // details.
+    // The checklist reads in its order while the run goes on: Initialize is
+    // done once anything after it is, and the report is finalised only when
+    // the run has ended (not when the print system's part of it has).
+    void theChecklistFollowsTheRun()
+    {
+        Fixture f;
+        QList<QStringList> seen;
+        QObject::connect(&f.model, &PrinterHealthViewModel::changed, [&] { seen << f.statuses(); });
+        QCoro::waitFor(f.model.runHealthCheck(QStringLiteral("Office HP 9015")));
+        QVERIFY(seen.size() > 3);
+        for (const QStringList &steps : seen) {
+            auto any = [&steps](const char *status) {
+                return std::any_of(steps.begin() + 1, steps.end() - 1,
+                                   [status](const QString &step) { return step.endsWith(QLatin1String(status)); });
+            };
+            QVERIFY2(!(steps.first() == "init=running" && any("=done")), qPrintable(steps.join(' ')));
+            QVERIFY2(!(steps.last() == "finalize=done" && (any("=pending") || any("=running"))),
+                     qPrintable(steps.join(' ')));
+        }
+        QVERIFY(f.statuses().contains("init=done"));
+        QVERIFY(f.statuses().contains("finalize=done"));
+        // "Last checked" and "Completed" name the same moment.
+        QCOMPARE(f.model.friendlyDetails().value(keys::lastChecked),
+                 f.model.diagnosticsSummary()->value(keys::completedAt));
+    }
+
     void aRunWeighsTheSupplies()
     {
         Fixture f;
