@@ -13,6 +13,7 @@
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
 #include "printer_health/record_keys.h"
+#include "ui/app_theme.h"
 #include "ui/card.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -21,9 +22,11 @@
 #include "ui/labels.h"
 #include "widget/SupportPanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,16 +93,55 @@ private:
 };
 
 // The row of metric pills; a tap toggles the summary card when it may.
+// The run's figures; with failures to name, a button that shows or hides
+// them, and looks like one under the pointer and with the keyboard focus.
 class PillRow : public QWidget {
 public:
     std::function<void()> onTap;
 
+    void setTappable(bool tappable)
+    {
+        m_tappable = tappable;
+        setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
+        setAttribute(Qt::WA_Hover, tappable);
+        setAccessibleName(tappable ? QStringLiteral("Show or hide the failed checks") : QString());
+    }
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && onTap)
+        if (m_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
             onTap();
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool press =
+            event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (m_tappable && press && onTap)
+            onTap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_tappable || !(underMouse() || hasFocus()))
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = ui::accentColour();
+        tint.setAlphaF(underMouse() ? 0.12 : 0.06);
+        painter.setBrush(tint);
+        QColor edge = ui::accentColour();
+        edge.setAlphaF(hasFocus() ? 0.8 : 0.35);
+        painter.setPen(QPen(edge, 1.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+
+private:
+    bool m_tappable = false;
 };
 
 ui::TextColour statusColour(const QString &status);
@@ -446,10 +488,15 @@ void PrinterHealthPage::rebuild()
                                                            : QStringLiteral("Select printer"));
     m_autoRun->setChecked(m_model->autoRunOnSelect());
     // The button goes inert for the run: keyboard focus stays on the page
-    // (its shortcut works there) rather than move to the next button.
-    if (running && m_runButton->hasFocus())
+    // (its shortcut works there) rather than move to the next button, and
+    // comes back to the button when the run is over.
+    if (running && m_runButton->hasFocus()) {
         setFocus();
+        m_refocusRunButton = true;
+    }
     m_runButton->setEnabled(!running);
+    if (!running && std::exchange(m_refocusRunButton, false) && (hasFocus() || !QApplication::focusWidget()))
+        m_runButton->setFocus();
     m_progressBar->setVisible(running);
     m_progressMessage->setVisible(running);
     m_progressBar->setValue(int(m_model->progress() * 1000));
@@ -588,9 +635,9 @@ void PrinterHealthPage::discardResults()
 
 void PrinterHealthPage::chooseInlineSummary(bool newRun, const HealthVerdict &verdict)
 {
-    // New results that hold a critical failure open with the failures named.
+    // New results with a warning or a critical failure open with them named.
     if (newRun)
-        m_showInlineSummary = verdict.critical > 0;
+        m_showInlineSummary = hasFailures(verdict);
     // Without a failure there is nothing for the card to name.
     if (!hasFailures(verdict))
         m_showInlineSummary = false;
@@ -640,11 +687,10 @@ QWidget *PrinterHealthPage::buildMetricPills(const HealthVerdict &verdict)
     const Record &summary = *m_model->diagnosticsSummary();
     auto *pills = new PillRow;
     pills->setObjectName(QStringLiteral("metricPills"));
-    if (hasFailures(verdict))
-        pills->setCursor(Qt::PointingHandCursor);
+    pills->setTappable(hasFailures(verdict));
     pills->onTap = [this] { tapMetricPills(); };
     auto *row = new QHBoxLayout(pills);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(10);
     row->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total)));
     row->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed),
@@ -700,8 +746,7 @@ PrinterHealthDetail *PrinterHealthPage::buildDetailView(const QString &queue, co
 
 void PrinterHealthPage::tapMetricPills()
 {
-    const HealthVerdict verdict = countVerdict(m_model->diagnosticsSteps(), m_model->diagnosticsSummary());
-    if (verdict.warnings + verdict.critical < 1)
+    if (!hasFailures(countVerdict(m_model->diagnosticsSteps(), m_model->diagnosticsSummary())))
         return;
     m_showInlineSummary = !m_showInlineSummary;
     m_resultsStamp = -2; // rebuild the results with or without the card

@@ -141,6 +141,7 @@ private:
     QComboBox *m_printerChoice = nullptr;
     ui::ToggleSwitch *m_autoRun = nullptr;
     ui::GradientButton *m_runButton = nullptr;
+    bool m_refocusRunButton = false; // the run button had the focus when its run began
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressMessage = nullptr;
     QLabel *m_notCheckedNote = nullptr;

@@ -194,7 +194,6 @@ private Q_SLOTS:
         // Its yellow toner at 10 %: the supplies read low, and the verdict says so.
         QCOMPARE(verdict(), QStringLiteral("Good"));
         QCOMPARE(m_page->detailView()->supplyTiles().size(), 4);
-        m_page->tapMetricPills();
         QVERIFY(m_page->summaryCard());
         QCOMPARE(m_page->summaryCard()->warningIds(), QStringList{"supplies_low"});
         // The queue by its name, online, with its settings at the scheduler in use.
@@ -229,7 +228,6 @@ private Q_SLOTS:
     {
         QCoro::waitFor(m_model->runHealthCheck(QStringLiteral("Lab_Epson_ET_3850")));
         QCOMPARE(verdict(), QStringLiteral("Good"));
-        m_page->tapMetricPills();
         QVERIFY(m_page->summaryCard());
         QCOMPARE(m_page->summaryCard()->warningIds(), QStringList{"web_ui"});
         // Its web page answers 503: an error answer, not a page out of reach.

@@ -152,9 +152,7 @@ private Q_SLOTS:
         // when refusing) does what the queue calls for. A running queue with a
         // long job fails no step: its action is in the detail view only.
         if (resume || (cancel && status != 0)) {
-            if (!f.page->summaryCard())
-                f.page->tapMetricPills(); // a warning alone opens no summary by itself
-            QVERIFY(f.page->summaryCard());
+            QVERIFY(f.page->summaryCard()); // a warning opens it as a critical failure does
             auto *fixNow = f.page->summaryCard()->findChild<QAbstractButton *>(QStringLiteral("fixNow_printer_status"));
             if (!fixNow)
                 fixNow =

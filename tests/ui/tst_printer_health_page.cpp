@@ -153,6 +153,7 @@ private Q_SLOTS:
         QVERIFY(f.pill(QStringLiteral("Duration")).endsWith(QStringLiteral(" s")));
         f.page->tapMetricPills();
         QVERIFY(!f.page->showsInlineSummary());
+        QCOMPARE(f.page->metricPills()->focusPolicy(), Qt::NoFocus); // nothing to show
         QVERIFY(!f.page->summaryCard());
         QVERIFY(f.page->detailView());
         QCOMPARE(f.page->detailView()->verdict(), QStringLiteral("Health"));
@@ -167,8 +168,23 @@ private Q_SLOTS:
         QCOMPARE(f.badge(), QStringLiteral("Good"));
         QCOMPARE(f.pill(QStringLiteral("Warning")), QStringLiteral("1"));
         QCOMPARE(f.pill(QStringLiteral("Critical")), QStringLiteral("0"));
+        // A warning opens the card as a critical failure does; the pills
+        // close and open it.
+        QVERIFY(f.page->summaryCard());
+        QTest::mouseClick(f.page->metricPills(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!f.page->summaryCard());
         QTest::mouseClick(f.page->metricPills(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(f.page->summaryCard());
+        // A button for the keyboard too.
+        QCOMPARE(f.page->metricPills()->focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(f.page->metricPills(), Qt::Key_Space);
+        QVERIFY(!f.page->summaryCard());
+        QTest::keyClick(f.page->metricPills(), Qt::Key_Return);
+        QVERIFY(f.page->summaryCard());
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        f.page->metricPills()->setFocus();
+        test::saveScreenshot(f.page.get(), QStringLiteral("health-page-fake-warning-pills-focused"));
         QCOMPARE(f.page->summaryCard()->warningIds(), QStringList{"web_ui"});
         QVERIFY(f.page->summaryCard()->criticalIds().isEmpty());
         // The page answered: with an error, at the address the run found.
@@ -189,7 +205,6 @@ private Q_SLOTS:
         Fixture f;
         f.toolkit.webStatus.clear();
         f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
-        f.page->tapMetricPills();
         const QStringList texts = f.entryTexts(QStringLiteral("web_ui"));
         QVERIFY2(texts.contains(QStringLiteral("Web UI unreachable: management interface cannot be contacted.")),
                  qPrintable(texts.join('|')));
@@ -378,7 +393,8 @@ private Q_SLOTS:
     }
 
     // The run button goes inert while its run goes on: the keyboard focus
-    // stays on the page (where Ctrl+S works), not on the next button.
+    // stays on the page (where Ctrl+S works), not on the next button, and is
+    // the button's again once the run is over.
     void aRunFromTheKeyboardKeepsTheFocusOnThePage()
     {
         Fixture f;
@@ -388,10 +404,14 @@ private Q_SLOTS:
         f.page->runButton()->setFocus();
         QVERIFY(f.page->runButton()->hasFocus());
         const int before = f.spooler.healthRuns;
+        f.spooler.holdDiagnostics = true;
         QTest::keyClick(f.page->runButton(), Qt::Key_Space);
         QTRY_COMPARE(f.spooler.healthRuns, before + 1);
-        QTRY_VERIFY(!f.model->isRunning());
+        QVERIFY(f.model->isRunning());
         QCOMPARE(QApplication::focusWidget(), f.page.get());
+        f.spooler.diagnosticsGate.open();
+        QTRY_VERIFY(!f.model->isRunning());
+        QCOMPARE(QApplication::focusWidget(), f.page->runButton());
     }
 
     void theTimerRunsOnMinutesDivisibleByFive()
