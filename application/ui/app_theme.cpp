@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace quillmark {
 
@@ -62,6 +66,41 @@ namespace {
 // every change of the desktop's theme, before the widgets hear of the change.
 bool platformPaletteIsDark = false;
 
+// Scroll bars of the look: a slim rounded handle without arrow buttons,
+// light on a dark background and dark on a light one, stronger under the
+// pointer and while dragged.
+constexpr int kScrollBarExtent = 10;
+constexpr int kScrollBarHandleMin = 32;
+
+QRect scrollBarPart(const QStyleOptionSlider &bar, QStyle::SubControl part)
+{
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const QRect groove = bar.rect;
+    const int length = horizontal ? groove.width() : groove.height();
+    const qint64 range = qint64(bar.maximum) - bar.minimum;
+    const int handle = range <= 0 ? length
+                                  : std::clamp(int(qint64(length) * bar.pageStep / (range + bar.pageStep)),
+                                               std::min(kScrollBarHandleMin, length), length);
+    const int start =
+        QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - handle, bar.upsideDown);
+    auto along = [&](int from, int size) {
+        return horizontal ? QRect(groove.x() + from, groove.y(), size, groove.height())
+                          : QRect(groove.x(), groove.y() + from, groove.width(), size);
+    };
+    switch (part) {
+    case QStyle::SC_ScrollBarGroove:
+        return groove;
+    case QStyle::SC_ScrollBarSlider:
+        return along(start, handle);
+    case QStyle::SC_ScrollBarSubPage:
+        return along(0, start);
+    case QStyle::SC_ScrollBarAddPage:
+        return along(start + handle, length - start - handle);
+    default: // no arrow buttons
+        return {};
+    }
+}
+
 class QuillmarkStyle : public QProxyStyle {
 public:
     QuillmarkStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -71,6 +110,47 @@ public:
         QProxyStyle::polish(palette);
     }
     using QProxyStyle::polish;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return kScrollBarExtent;
+        if (metric == PM_ScrollBarSliderMin)
+            return kScrollBarHandleMin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        if (control == CC_ScrollBar)
+            if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option))
+                return scrollBarPart(*bar, part);
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const bool onDark = bar->palette.color(QPalette::Window).lightness() < 128;
+        const bool active =
+            (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
+        QColor handle = onDark ? QColor(Qt::white) : QColor(Qt::black);
+        handle.setAlphaF(active ? 0.55 : 0.3);
+        const QRect slider = scrollBarPart(*bar, SC_ScrollBarSlider).adjusted(2, 2, -2, -2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(handle);
+        const qreal radius = std::min(slider.width(), slider.height()) / 2.0;
+        painter->drawRoundedRect(QRectF(slider), radius, radius);
+        painter->restore();
+    }
 };
 
 class ThemeFollower : public QObject {

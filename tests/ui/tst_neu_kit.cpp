@@ -1,12 +1,17 @@
-// The controls of the printing views: buttons, selects and the toggle.
+// The controls of the look: the printing views' buttons, selects and toggle,
+// and the scroll bars every page has.
 
 #include "Print/PrintingWidget.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "ui/app_theme.h"
 #include "ui/neu_toggle.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,6 +21,48 @@ using namespace quillmark::ui;
 class TestNeuKit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A slim bar without arrow buttons whose handle spans the whole track
+    // and is dragged as any scroll bar's; light on dark, dark on light.
+    void scrollBarsAreSlimAndWork_data()
+    {
+        QTest::addColumn<ThemeMode>("theme");
+        QTest::newRow("light") << ThemeMode::Light;
+        QTest::newRow("dark") << ThemeMode::Dark;
+    }
+    void scrollBarsAreSlimAndWork()
+    {
+        QFETCH(ThemeMode, theme);
+        applyTheme(theme);
+        QScrollArea area;
+        auto *content = new QLabel(QStringLiteral("Line\n").repeated(200).trimmed());
+        area.setWidget(content);
+        area.resize(300, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QScrollBar *bar = area.verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->width(), 10);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.pageStep = bar->pageStep();
+        QStyle *style = bar->style();
+        QVERIFY(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar).isEmpty());
+        const QRect handle = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        QCOMPARE(handle.top(), 0);
+        QVERIFY(handle.height() >= 32 && handle.height() < bar->height());
+        // Dragged to the middle of the track, the content follows.
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+        QTest::mouseMove(bar, handle.center() + QPoint(0, bar->height() / 2 - handle.height() / 2));
+        QTest::mouseRelease(bar, Qt::LeftButton, {},
+                            handle.center() + QPoint(0, bar->height() / 2 - handle.height() / 2));
+        QVERIFY(bar->value() > bar->maximum() / 3 && bar->value() < bar->maximum() * 2 / 3);
+        test::saveScreenshot(&area, QStringLiteral("scroll-bar-") + themeModeName(theme));
+    }
+
     void aButtonWithoutAnActionIsDisabled()
     {
         int pressed = 0;
