@@ -8,6 +8,7 @@
 #include "printer_health/platform_texts.h"
 #include "printer_health/probe_parsing.h"
 #include "printer_health/record_keys.h"
+#include "printer_health/report_processing.h"
 #include "printer_health/supply_readings.h"
 
 #include <QRegularExpression>
@@ -311,6 +312,11 @@ QCoro::Task<> DiagnosticProbes::probeDevice(ProbeRun &run, NetworkProbes &networ
     friendly.insert(keys::ippDevice, QStringLiteral("answered: ") + state);
     if (!reading.makeAndModel.isEmpty())
         friendly.insert(QStringLiteral("device_make_and_model"), reading.makeAndModel);
+    // What the printer calls itself beats what its queue's name suggests.
+    if (const auto named = report_processing::makerAndModelOf(reading.makeAndModel)) {
+        friendly.insert(QStringLiteral("manufacturer"), named->first);
+        friendly.insert(QStringLiteral("model"), named->second);
+    }
     run.log(QStringLiteral("[IPP] ") + where + QStringLiteral(" answered: ") + state + QStringLiteral(", reasons: ")
             + (reading.reasons.isEmpty() ? QStringLiteral("none") : reading.reasons.join(QStringLiteral(", ")))
             + QStringLiteral(", %1 supplies").arg(reading.supplies.size()));

@@ -192,6 +192,18 @@ std::optional<QString> modelOf(const QString &printerName)
     return std::nullopt;
 }
 
+std::optional<std::pair<QString, QString>> makerAndModelOf(const QString &makeAndModel)
+{
+    const QString text = makeAndModel.simplified();
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space <= 0)
+        return std::nullopt;
+    QString maker = text.left(space);
+    if (maker.compare(QLatin1String("Hewlett-Packard"), Qt::CaseInsensitive) == 0)
+        maker = QStringLiteral("HP");
+    return std::pair{maker, text.mid(space + 1)};
+}
+
 } // namespace report_processing
 
 using namespace report_processing;

@@ -54,8 +54,14 @@ QString transportOf(const QVariant &portName);
 // "local", "network", "service" (an announced service, no host) or "unknown"
 // (not a device URI: a Windows port name).
 QString deviceLinkOf(const QVariant &portName);
+// Guesses from a queue's name, for when the printer has not said.
 std::optional<QString> manufacturerOf(const QString &printerName);
 std::optional<QString> modelOf(const QString &printerName);
+// The maker and model as the printer itself names them
+// ("printer-make-and-model": "Brother HL-L8360CDW series"): the first word
+// is the maker ("Hewlett-Packard" reads "HP"), the rest the model. None when
+// the text names no model.
+std::optional<std::pair<QString, QString>> makerAndModelOf(const QString &makeAndModel);
 } // namespace report_processing
 
 } // namespace quillmark

@@ -215,6 +215,7 @@ private Q_SLOTS:
         answer.supplies = {"type=toner;unit=percent;maxcapacity=100;level=61;colorantname=black;",
                            "type=toner;unit=percent;maxcapacity=100;level=8;colorantname=cyan;"};
         answer.supplyDescriptions = {"Black Toner", "Cyan Toner"};
+        answer.makeAndModel = "Hewlett-Packard Color LaserJet MFP M283fdw";
         test::FakePrinterDevice printer;
         if (answers) {
             printer.answers[QStringLiteral("10.0.0.5:8631/ipp/print")] = answer;
@@ -239,6 +240,10 @@ private Q_SLOTS:
         QCOMPARE(result.friendly.value("friendly_label").toString(), label);
         QVERIFY2(result.steps.contains(snmpStep), qPrintable(result.steps.join(", ")));
         QCOMPARE(result.friendly.value("ipp_device").toString(), ippDevice);
+        // The maker and model the printer names, else the queue's name says nothing.
+        QCOMPARE(result.friendly.value("manufacturer").toString(), answers ? QStringLiteral("HP") : QString());
+        QCOMPARE(result.friendly.value("model").toString(),
+                 answers ? QStringLiteral("Color LaserJet MFP M283fdw") : QString());
         if (answers)
             QVERIFY2(result.logs.contains(QStringLiteral("[IPP] ") + request.section(QLatin1Char(' '), 2, 2)
                                           + QStringLiteral(" at 10.0.0.5 answered: idle, reasons: toner-low-warning, "

@@ -363,6 +363,30 @@ private Q_SLOTS:
         QCOMPARE(text(details, "model"), model);
     }
 
+    // As the printer names itself: the first word its maker, the rest its model.
+    void makerAndModelAsThePrinterSays_data()
+    {
+        QTest::addColumn<QString>("makeAndModel");
+        QTest::addColumn<QString>("named"); // "maker|model", or "" for none
+        QTest::newRow("brother") << "Brother HL-L2350DW series"
+                                 << "Brother|HL-L2350DW series";
+        QTest::newRow("hewlett-packard") << "Hewlett-Packard LaserJet M404"
+                                         << "HP|LaserJet M404";
+        QTest::newRow("spaced out") << "  Canon   MF643Cdw "
+                                    << "Canon|MF643Cdw";
+        QTest::newRow("one word") << "EPSON"
+                                  << "";
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+    void makerAndModelAsThePrinterSays()
+    {
+        QFETCH(QString, makeAndModel);
+        QFETCH(QString, named);
+        const auto result = makerAndModelOf(makeAndModel);
+        QCOMPARE(result ? result->first + QLatin1Char('|') + result->second : QString(), named);
+    }
+
     void categories_data()
     {
         QTest::addColumn<QString>("name");
