@@ -14,7 +14,24 @@ namespace quillmark::ui {
 namespace {
 constexpr int kMaxWidth = 560;
 constexpr int kBottomGap = 24;
+constexpr int kGapAboveOverlay = 12;
+const char *const kOverlayProperty = "quillmarkKeepsNoticesAbove";
+
+// The floating widgets over `host` that notices keep clear of.
+QList<QWidget *> overlaysOf(QWidget *host)
+{
+    QList<QWidget *> overlays;
+    for (QWidget *widget : host->findChildren<QWidget *>())
+        if (widget->property(kOverlayProperty).toBool())
+            overlays << widget;
+    return overlays;
+}
 } // namespace
+
+void keepNoticesAbove(QWidget *overlay)
+{
+    overlay->setProperty(kOverlayProperty, true);
+}
 
 SnackBar::SnackBar(QWidget *host, const QString &message, int durationMs, Look look) : QWidget(host), m_look(look)
 {
@@ -29,6 +46,8 @@ SnackBar::SnackBar(QWidget *host, const QString &message, int durationMs, Look l
     connect(&m_life, &QTimer::timeout, this, &QObject::deleteLater);
     m_life.start(durationMs);
     host->installEventFilter(this);
+    for (QWidget *overlay : overlaysOf(host))
+        overlay->installEventFilter(this);
     place();
     raise();
     QWidget::show();
@@ -58,12 +77,25 @@ void SnackBar::place()
     QWidget *host = parentWidget();
     const int width = qMin(kMaxWidth, host->width() - 32);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - height - kBottomGap, width, height);
+    int bottom = host->height() - kBottomGap;
+    for (QWidget *overlay : overlaysOf(host)) {
+        if (!overlay->isVisibleTo(host))
+            continue;
+        const int top = overlay->mapTo(host, QPoint(0, 0)).y();
+        // Above it, while that still leaves the notice on the page.
+        if (top - kGapAboveOverlay - height >= 0)
+            bottom = qMin(bottom, top - kGapAboveOverlay);
+    }
+    setGeometry((host->width() - width) / 2, bottom - height, width, height);
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    const QEvent::Type type = event->type();
+    const bool hostResized = watched == parentWidget() && type == QEvent::Resize;
+    const bool overlayMoved = watched != parentWidget()
+        && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide);
+    if (hostResized || overlayMoved)
         place();
     return QWidget::eventFilter(watched, event);
 }

@@ -10,6 +10,10 @@ namespace quillmark::ui {
 // A short-lived notice floating at the bottom of its host: a dark rounded bar
 // with the message in white (or, light, a white bar with the message in
 // navy). A new notice replaces the one showing.
+// Marks a widget that floats over its page's bottom edge (the support
+// panel): notices shown over that page sit above it instead of covering it.
+void keepNoticesAbove(QWidget *overlay);
+
 class SnackBar : public QWidget {
     Q_OBJECT
 public:

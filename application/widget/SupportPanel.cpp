@@ -8,6 +8,7 @@
 #include "ui/gradients.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "ui/snack_bar.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ SupportPanel::SupportPanel(const QString &title, const QString &subtitle, const 
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("supportPanel"));
+    ui::keepNoticesAbove(this);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(50);
     auto *row = new QHBoxLayout(this);

@@ -13,7 +13,9 @@
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/fonts.h"
+#include "ui/snack_bar.h"
 #include "ui/wheel_guard.h"
+#include "widget/SupportPanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -298,6 +300,15 @@ private Q_SLOTS:
         startPage();
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get printers: the scheduler went away"));
         QVERIFY(screen().emptyState()->isVisible());
+        // The notice sits above the support panel, leaving its texts readable.
+        QWidget *bar = ui::SnackBar::current(screen().noticeHost());
+        SupportPanel *panel = m_page->supportPanel();
+        QVERIFY(bar && panel->isVisible());
+        QVERIFY2(bar->geometry().bottom() < panel->mapTo(bar->parentWidget(), QPoint(0, 0)).y(),
+                 qPrintable(QStringLiteral("notice ends at %1, the panel starts at %2")
+                                .arg(bar->geometry().bottom())
+                                .arg(panel->mapTo(bar->parentWidget(), QPoint(0, 0)).y())));
+        test::saveScreenshot(m_page.get(), QStringLiteral("print-paper-notice-above-panel"));
         QVERIFY(!screen().isLoadingPrinters());
 
         service().listingError.reset();
