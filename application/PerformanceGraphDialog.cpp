@@ -9,6 +9,7 @@
 #include "ui/labels.h"
 #include "ui/neumorphic.h"
 #include "ui/painted_label.h"
+#include "ui/see_through.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -122,7 +123,7 @@ PerformanceGraphDialog::PerformanceGraphDialog(const QList<double> &cpuHistory, 
     setWindowTitle(QStringLiteral("Real-time Performance"));
     setModal(true);
     setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);

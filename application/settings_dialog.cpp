@@ -12,6 +12,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/page_scroll_area.h"
+#include "ui/see_through.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -228,7 +229,7 @@ SettingsDialog::SettingsDialog(const Links &links, UrlLauncher &launcher, AppThe
     setWindowTitle(QStringLiteral("Settings"));
     setModal(true);
     setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kMargin, 12, kMargin, kMargin);

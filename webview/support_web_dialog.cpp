@@ -5,6 +5,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/see_through.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,7 @@ SupportWebDialog::SupportWebDialog(HelpBrowserView *view, QWidget *parent) : QWi
     setObjectName(QStringLiteral("supportWebDialog"));
     setWindowTitle(QStringLiteral("Global Forest Watch"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(kShadow, kShadow, kShadow, kShadow);

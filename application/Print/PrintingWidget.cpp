@@ -5,6 +5,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/neumorphic.h"
+#include "ui/see_through.h"
 #include "ui/spinner.h"
 
 #include <QAbstractItemView>
@@ -346,7 +347,7 @@ void NeuInput::paintEvent(QPaintEvent *)
 NeuPanelDialog::NeuPanelDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
     setModal(true);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(kPanelShadow + 24, kPanelShadow + 22, kPanelShadow + 24, kPanelShadow + 20);

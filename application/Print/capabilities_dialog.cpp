@@ -3,6 +3,7 @@
 #include "Print/PrintingWidget.h"
 #include "ui/labels.h"
 #include "ui/neumorphic.h"
+#include "ui/see_through.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -45,7 +46,7 @@ CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const Printer
 {
     setObjectName(QStringLiteral("capabilitiesDialog"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
     setModal(true);
     setAccessibleName(QStringLiteral("Capabilities for ") + printerName);
     auto *outer = new QVBoxLayout(this);
@@ -153,7 +154,7 @@ ProgressPanel::ProgressPanel(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("progressPanel"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
     setModal(true);
     setAccessibleName(QStringLiteral("Please wait"));
     auto *column = new QVBoxLayout(this);

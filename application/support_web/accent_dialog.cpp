@@ -4,6 +4,7 @@
 #include "ui/dialog_result.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/see_through.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ AccentDialog::AccentDialog(QWidget *parent, char16_t icon, const QString &title,
     : QDialog(parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(title);
     auto *outer = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "base/logging.h"
 #include "base/signal_gate.h"
 #include "support_web/accent_dialog.h"
+#include "ui/see_through.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
@@ -32,7 +33,7 @@ public:
     {
         setObjectName(QStringLiteral("webViewBarrier"));
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_TranslucentBackground);
+        ui::makeSeeThrough(this);
         setModal(true);
         if (window)
             setGeometry(window->geometry());

@@ -8,6 +8,7 @@
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "ui/see_through.h"
 #include "widget/JourneyItem.h"
 #include "widget/SupportSectionWebView.h"
 
@@ -55,7 +56,7 @@ TipsDialog::TipsDialog(QWidget *parent, PageOpener opener) : QDialog(parent), m_
     setObjectName(QStringLiteral("tipsDialog"));
     setWindowTitle(QStringLiteral("More Than Just White Space"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::makeSeeThrough(this);
     setModal(true);
     setMaximumSize(720, 640);
 
