@@ -148,6 +148,7 @@ private Q_SLOTS:
         // Nothing outside the Downloads folder.
         QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("evil.exe"))));
         QTRY_VERIFY(test::findVisibleTopLevel<support_web::AccentDialog>("downloadCompleteDialog"));
+        QVERIFY(!m_view->isShowingError());
     }
 
     // The same archive again: the first file stays, the second gets a number.
@@ -203,6 +204,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(refusedSneaky() || !started.isEmpty(), 30000);
         QCOMPARE(started.size(), 0);
+        QVERIFY(!m_view->isShowingError()); // a file the page served is no failed page
 
         QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
         clickWithMouse(QStringLiteral("exe"));
