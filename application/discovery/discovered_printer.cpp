@@ -155,13 +155,13 @@ std::pair<QString, QString> splitBrandAndModel(const DiscoveredPrinter &printer)
 
 QString cardTitle(const DiscoveredPrinter &printer)
 {
-    const QString modelNumber = splitBrandAndModel(printer).second;
+    QString modelNumber = splitBrandAndModel(printer).second;
     return modelNumber.isEmpty() ? printer.name.trimmed() : modelNumber;
 }
 
 QString copyValue(const DiscoveredPrinter &printer)
 {
-    const QString modelNumber = splitBrandAndModel(printer).second;
+    QString modelNumber = splitBrandAndModel(printer).second;
     if (!modelNumber.isEmpty())
         return modelNumber;
     if (!isPlaceholderModel(printer.model))
