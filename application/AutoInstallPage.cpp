@@ -281,6 +281,7 @@ void AutoInstallPage::redraw()
     ui::setShown(m_empty, !scanning && printers.isEmpty() && !m_discovery->networkUnavailable());
     ui::setShown(m_list, !printers.isEmpty());
     m_list->setPrinters(printers);
+    m_list->setBluetoothNote(m_discovery->bluetoothNote());
     m_list->setSetupStates(m_setupStates);
     // A scan's end: which of its printers are set up already.
     if (m_wasScanning && !scanning && m_admin) {

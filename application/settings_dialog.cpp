@@ -13,6 +13,7 @@
 #include "ui/labels.h"
 #include "ui/page_scroll_area.h"
 #include "ui/see_through.h"
+#include "widget/nothing_to_open_notice.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -409,13 +410,18 @@ void SettingsDialog::_closeAndOpenUrl(const QString &address)
     // window beneath (or the application): the dialog itself may be gone.
     QObject *context = parentWidget() ? static_cast<QObject *>(parentWidget()) : QCoreApplication::instance();
     UrlLauncher *launcher = &m_launcher;
-    QTimer::singleShot(m_openDelay, context, [launcher, address] {
+    QTimer::singleShot(m_openDelay, context, [launcher, address, context] {
         const QUrl url = webAddress(address);
         if (url.isEmpty()) {
             qCWarning(lcApp) << "not a web address, not opened:" << address;
             return;
         }
-        launcher->openUrl(url); // a browser that cannot start shows nothing: the dialog is already closed
+        if (launcher->openUrl(url))
+            return;
+        // The dialog is gone: a browser that cannot start is said over the window beneath.
+        qCWarning(lcApp) << "no browser could be opened on" << url.toDisplayString();
+        if (auto *beneath = qobject_cast<QWidget *>(context))
+            NothingToOpenNotice::showOver(beneath->window(), NothingToOpenNotice::Missing::Browser, url);
     });
 }
 

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -91,6 +92,14 @@ HelpBrowserView::HelpBrowserView(QUrl startAddress, Options options, QWidget *pa
     pageLayout->addWidget(m_browserFrame);
     m_stack->addWidget(browserPage);
 
+    m_errorState = new LoadErrorState(this);
+    m_stack->addWidget(m_errorState);
+    connect(m_errorState, &LoadErrorState::openExternallyRequested, this, &HelpBrowserView::launchingExternal);
+    connect(m_errorState, &LoadErrorState::retryRequested, this, &HelpBrowserView::reloadPage);
+    m_loadLimit.setSingleShot(true);
+    m_loadLimit.setInterval(m_options.loadLimit);
+    connect(&m_loadLimit, &QTimer::timeout, this, &HelpBrowserView::onLoadTimedOut);
+
     m_up = new RoundButton(ui::icons::arrowUpward, QStringLiteral("Scroll up"), this);
     m_down = new RoundButton(ui::icons::arrowDownward, QStringLiteral("Scroll down"), this);
     m_back = new RoundButton(ui::icons::arrowBack, QStringLiteral("Back"), this);
@@ -139,6 +148,8 @@ QCoro::Task<> HelpBrowserView::_initWebview()
     if (!self)
         co_return;
     qCWarning(lcWebView).noquote() << "the browser could not start:" << failure;
+    m_attempting = false;
+    showLoadError(QStringLiteral("Could not initialize embedded webview.\n") + failure, m_startAddress);
     if (co_await support_web::askOpenExternallyAfterError(this, failure) && self)
         launchingExternal();
 }
@@ -161,42 +172,129 @@ QCoro::Task<> HelpBrowserView::initSteps()
     m_browser = new QWebEngineView(m_browserFrame);
     m_browser->setPage(m_page);
     m_browserFrame->layout()->addWidget(m_browser);
-
-    while (true) {
-        const bool online = co_await m_options.hasNetwork();
-        if (!self)
-            co_return;
-        if (online)
-            break;
-        if (!co_await support_web::askRetryWithoutNetwork(this) || !self)
-            co_return; // stays at "Initializing..."; the dialog can still be closed
-    }
-
+    // A load that fails shows the view's own error state, never the engine's page.
+    m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     m_page->setBackgroundColor(Qt::transparent);
-    SignalGate loaded;
-    connect(m_page, &QWebEnginePage::loadFinished, &loaded, &SignalGate::open);
-    m_page->load(m_startAddress);
-    // A page that never finishes loading is shown as far as it got.
-    co_await loaded.wait(m_options.startLoadLimit);
-    if (!self)
-        co_return;
-    _isInitialized = true;
-    m_stack->setCurrentWidget(m_browserFrame->parentWidget());
-    m_up->show();
-    m_down->show();
-    placeOverlayButtons();
 
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setLoading(true); });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_loadLimit.start();
+        setLoading(_isInitialized && !isShowingError());
+    });
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
         if (_loading)
             m_loadingBar->setProgress(percent);
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(false); });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &HelpBrowserView::onLoadingChanged);
     connect(m_page, &QWebEnginePage::urlChanged, this, &HelpBrowserView::updateCanGoBack);
     connect(m_page, &QWebEnginePage::loadFinished, this, &HelpBrowserView::updateCanGoBack);
+    co_await openAddress(m_startAddress);
+}
+
+QCoro::Task<> HelpBrowserView::openAddress(QUrl address)
+{
+    const QPointer<HelpBrowserView> self(this);
+    m_attempting = true;
+    m_loadingAddress = address;
+    m_stack->setCurrentWidget(_isInitialized ? m_browserFrame->parentWidget() : m_initializing);
+    QString failure;
+    try {
+        while (true) {
+            const bool online = co_await m_options.hasNetwork();
+            if (!self)
+                co_return;
+            if (online)
+                break;
+            if (!co_await support_web::askRetryWithoutNetwork(this) || !self) {
+                if (self) {
+                    m_attempting = false;
+                    showLoadError(QStringLiteral("No internet connection. Please check your network and try again."),
+                                  address);
+                }
+                co_return;
+            }
+        }
+        m_page->load(address);
+        m_loadLimit.start(); // also when the engine is slow to say it started
+        co_return;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    qCWarning(lcWebView).noquote() << "the page could not be opened:" << failure;
+    m_attempting = false;
+    showLoadError(failure, address);
+}
+
+void HelpBrowserView::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_loadingAddress = info.url();
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_loadLimit.stop();
+        m_attempting = false;
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_loadLimit.stop();
+        m_attempting = false;
+        showPage();
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_loadLimit.stop();
+        m_attempting = false;
+        // A server's answer with an error status is still the server's page.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            showPage();
+            return;
+        }
+        qCInfo(lcWebView).noquote() << "the page did not load:" << info.url().toDisplayString() << "-"
+                                    << info.errorString();
+        showLoadError(QStringLiteral("The page could not be loaded (%1).").arg(info.errorString()), info.url());
+        return;
+    }
+}
+
+void HelpBrowserView::onLoadTimedOut()
+{
+    const QUrl address = m_loadingAddress;
+    qCInfo(lcWebView).noquote() << "the page did not finish loading within" << m_options.loadLimit.count()
+                                << "ms:" << address.toDisplayString();
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Stop);
+    m_attempting = false;
+    showLoadError(QStringLiteral("The page did not finish loading in time."), address);
+}
+
+void HelpBrowserView::showPage()
+{
+    setLoading(false);
+    m_stack->setCurrentWidget(m_browserFrame->parentWidget());
+    m_up->show();
+    m_down->show();
+    if (_isInitialized) {
+        updateCanGoBack();
+        return;
+    }
+    _isInitialized = true;
     updateCanGoBack();
     m_browser->setFocus();
     Q_EMIT initialized();
+}
+
+void HelpBrowserView::showLoadError(const QString &reason, const QUrl &address)
+{
+    setLoading(false);
+    m_errorState->setFailure(reason, address);
+    m_stack->setCurrentWidget(m_errorState);
+    for (RoundButton *button : {m_up, m_down, m_back})
+        button->hide();
+}
+
+bool HelpBrowserView::isShowingError() const
+{
+    return m_stack->currentWidget() == m_errorState;
 }
 
 void HelpBrowserView::setLoading(bool loading)
@@ -210,7 +308,7 @@ void HelpBrowserView::setLoading(bool loading)
 void HelpBrowserView::updateCanGoBack()
 {
     _canGoBack = m_page && m_page->history()->canGoBack();
-    m_back->setVisible(_isInitialized && _canGoBack);
+    m_back->setVisible(_isInitialized && _canGoBack && !isShowingError());
     placeOverlayButtons();
 }
 
@@ -220,10 +318,16 @@ void HelpBrowserView::reloadPage()
         launchingExternal();
         return;
     }
-    if (_isInitialized)
-        m_page->triggerAction(QWebEnginePage::Reload);
-    else
-        m_page->load(m_startAddress);
+    if (m_attempting)
+        return; // it ends in the page or the error state
+    if (isShowingError() || !_isInitialized) {
+        // Over again from the network check: a reload of a page that never
+        // came would only fetch the failure anew.
+        QCoro::Task<> opening = openAddress(m_loadingAddress.isEmpty() ? m_startAddress : m_loadingAddress);
+        Q_UNUSED(opening); // runs on; the view follows the load
+        return;
+    }
+    m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 bool HelpBrowserView::launchingExternal()

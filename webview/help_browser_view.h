@@ -14,6 +14,7 @@
 class QLabel;
 class QStackedLayout;
 class QWebEngineDownloadRequest;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -26,12 +27,16 @@ namespace quillmark::webview {
 class WebPage;
 class RoundButton;
 class LoadingBar;
+class LoadErrorState;
 
 // The view of the help browser's dialog, in the helper program that
 // SupportSectionWebView::showAsDialog starts: one web page, "Initializing..."
 // until the engine is ready and the start address loaded, then the page with
 // a loading bar, scroll buttons and (when there is a page to go back to) a
-// back button. Ctrl+R and Meta+R reload. Files the page offers for download
+// back button. Ctrl+R and Meta+R reload. A page that cannot be shown (no
+// network, a load that fails or does not finish in time) gives way to the
+// "WebView error" state, with "Open externally" and "Retry"; the engine's own
+// error pages are never shown. Files the page offers for download
 // go to the Downloads folder: a download link the user clicks, or a file the
 // page serves right after the user's click or key; a page's scripts start
 // none by themselves.
@@ -45,7 +50,8 @@ public:
         QString downloadsFolder; // empty: the user's Downloads folder
         std::chrono::milliseconds longPress{450};
         std::chrono::milliseconds scrollRepeat{120};
-        std::chrono::milliseconds startLoadLimit{45000};
+        // How long a page may take to finish loading before the view gives up on it.
+        std::chrono::milliseconds loadLimit{45000};
         support_web::DownloadGateLimits downloadLimits;
     };
 
@@ -59,6 +65,9 @@ public:
     bool isInitialized() const { return _isInitialized; }
     bool canGoBack() const { return _canGoBack; }
     bool isLoading() const { return _loading; }
+    // The "WebView error" state is shown in place of the page.
+    bool isShowingError() const;
+    LoadErrorState *errorState() const { return m_errorState; }
     QWebEngineView *browser() const { return m_browser; }
     WebPage *page() const { return m_page; }
     support_web::WebDownloads &downloads() { return *m_downloads; }
@@ -84,6 +93,13 @@ protected:
 private:
     QCoro::Task<> _initWebview();
     QCoro::Task<> initSteps();
+    // Checks the network, then loads `address`; the page, or the error state,
+    // follows from how the load ends.
+    QCoro::Task<> openAddress(QUrl address);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onLoadTimedOut();
+    void showPage();
+    void showLoadError(const QString &reason, const QUrl &address);
     void onWebMessage(const QString &message);
     void onEngineDownload(QWebEngineDownloadRequest *download);
     void onWindowRequested(const QUrl &address);
@@ -103,6 +119,7 @@ private:
     QWidget *m_browserFrame = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_initializing = nullptr;
+    LoadErrorState *m_errorState = nullptr;
     LoadingBar *m_loadingBar = nullptr;
     RoundButton *m_up = nullptr;
     RoundButton *m_down = nullptr;
@@ -113,6 +130,9 @@ private:
     bool _isInitialized = false;
     bool _canGoBack = false;
     bool _loading = false;
+    bool m_attempting = false; // a network check or load is under way
+    QUrl m_loadingAddress;     // what the last attempt loads, for Retry
+    QTimer m_loadLimit;
     QTimer _scrollTimer;
     int _scrollStep = 0;
 };

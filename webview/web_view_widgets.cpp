@@ -2,11 +2,16 @@
 
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/gradient_button.h"
 #include "ui/gradients.h"
 #include "ui/icons.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace quillmark::webview {
 
@@ -80,6 +85,80 @@ void LoadingBar::paintEvent(QPaintEvent *)
     }
     const int stripe = width() / 3;
     painter.fillRect(QRect(m_phase - stripe, 0, stripe, height()), bar);
+}
+
+namespace {
+
+QLabel *whiteText(const QString &text, int pixels, int weight, int alpha, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setFont(ui::textFont(pixels, weight));
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,%1);").arg(alpha));
+    return label;
+}
+
+} // namespace
+
+LoadErrorState::LoadErrorState(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("webViewErrorState"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 24, 32, 24);
+    column->setSpacing(10);
+    column->addStretch(1);
+    auto *glyph = whiteText(ui::icons::text(ui::icons::error), 0, 400, 180, this);
+    glyph->setFont(ui::iconFont(44));
+    column->addWidget(glyph);
+    auto *title = whiteText(QStringLiteral("WebView error"), 18, 700, 255, this);
+    title->setObjectName(QStringLiteral("errorTitle"));
+    column->addWidget(title);
+    m_reason = whiteText(QString(), 14, 400, 235, this);
+    m_reason->setObjectName(QStringLiteral("errorReason"));
+    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_reason);
+    m_address = whiteText(QString(), 12, 400, 210, this);
+    m_address->setObjectName(QStringLiteral("errorAddress"));
+    m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_address);
+    column->addSpacing(8);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    m_openExternally = new ui::GradientButton(QStringLiteral("Open externally"), ui::icons::openInNew, this);
+    m_openExternally->setObjectName(QStringLiteral("openExternallyButton"));
+    m_retry = new ui::GradientButton(QStringLiteral("Retry"), ui::icons::refresh, this);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    buttons->addWidget(m_openExternally);
+    buttons->addWidget(m_retry);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(2);
+    connect(m_openExternally, &QAbstractButton::clicked, this, &LoadErrorState::openExternallyRequested);
+    connect(m_retry, &QAbstractButton::clicked, this, &LoadErrorState::retryRequested);
+}
+
+void LoadErrorState::setFailure(const QString &reason, const QUrl &address)
+{
+    m_reason->setText(reason);
+    m_address->setText(address.toDisplayString());
+}
+
+QString LoadErrorState::reason() const
+{
+    return m_reason->text();
+}
+
+QAbstractButton *LoadErrorState::openExternallyButton() const
+{
+    return m_openExternally;
+}
+
+QAbstractButton *LoadErrorState::retryButton() const
+{
+    return m_retry;
 }
 
 } // namespace quillmark::webview

@@ -4,6 +4,12 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
+
+namespace quillmark::ui {
+class GradientButton;
+}
+
 namespace quillmark::webview {
 
 // A 44-px round button over the page: the blue diagonal gradient, a soft
@@ -39,6 +45,29 @@ private:
     int m_percent = 0;
     int m_phase = 0;
     QTimer m_slide;
+};
+
+// Where the page would be when it could not be shown: "WebView error", why,
+// the address, and the two ways on, "Open externally" and "Retry". Texts from
+// outside (addresses, the engine's error texts) are shown as plain text.
+class LoadErrorState : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoadErrorState(QWidget *parent = nullptr);
+    void setFailure(const QString &reason, const QUrl &address);
+    QString reason() const;
+    QAbstractButton *openExternallyButton() const;
+    QAbstractButton *retryButton() const;
+
+Q_SIGNALS:
+    void openExternallyRequested();
+    void retryRequested();
+
+private:
+    QLabel *m_reason;
+    QLabel *m_address;
+    ui::GradientButton *m_openExternally;
+    ui::GradientButton *m_retry;
 };
 
 } // namespace quillmark::webview

@@ -127,27 +127,44 @@ bool isLikelyBluetoothPrinter(const QString &name)
     return modelLike.match(lower).hasMatch();
 }
 
+bool isPlaceholderModel(const QString &model)
+{
+    // What the TXT decoding gives for an absent or unreadable value, what
+    // deriving gives when nothing names the model, and the usual stand-ins.
+    static const QStringList placeholders{QStringLiteral("n/a"),     QStringLiteral("na"),
+                                          QStringLiteral("none"),    QStringLiteral("null"),
+                                          QStringLiteral("unknown"), QStringLiteral("unknown model"),
+                                          QStringLiteral("-"),       QStringLiteral("?")};
+    const QString text = model.simplified().toLower();
+    return text.isEmpty() || placeholders.contains(text);
+}
+
 std::pair<QString, QString> splitBrandAndModel(const DiscoveredPrinter &printer)
 {
     // Any Unicode white space separates words: names often carry no-break or
     // thin spaces between maker and model.
     static const QRegularExpression whitespace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    QString source = printer.model.trimmed().isEmpty() ? printer.name : printer.model;
-    source = source.trimmed().replace(whitespace, QStringLiteral(" "));
-    if (source.isEmpty())
-        return {};
+    if (isPlaceholderModel(printer.model))
+        return {}; // a name says nothing reliable about the maker
+    const QString source = printer.model.trimmed().replace(whitespace, QStringLiteral(" "));
     const QStringList words = source.split(QLatin1Char(' '));
     if (words.size() == 1)
         return {words.first(), QString()};
     return {words.first(), words.mid(1).join(QLatin1Char(' '))};
 }
 
+QString cardTitle(const DiscoveredPrinter &printer)
+{
+    QString modelNumber = splitBrandAndModel(printer).second;
+    return modelNumber.isEmpty() ? printer.name.trimmed() : modelNumber;
+}
+
 QString copyValue(const DiscoveredPrinter &printer)
 {
-    const QString modelNumber = splitBrandAndModel(printer).second;
-    if (!modelNumber.trimmed().isEmpty())
-        return modelNumber.trimmed();
-    if (!printer.model.trimmed().isEmpty())
+    QString modelNumber = splitBrandAndModel(printer).second;
+    if (!modelNumber.isEmpty())
+        return modelNumber;
+    if (!isPlaceholderModel(printer.model))
         return printer.model.trimmed();
     return printer.name.trimmed();
 }

@@ -46,9 +46,16 @@ int addOrMergePrinter(QList<DiscoveredPrinter> &printers, const DiscoveredPrinte
 QString oneLineDeviceName(const QString &text);
 // Whether a Bluetooth device name looks like a printer's.
 bool isLikelyBluetoothPrinter(const QString &name);
-// The list's (brand, model number) of a printer.
+// Whether a model text names no model: empty, "N/A", "Unknown Model" and
+// such stand-ins.
+bool isPlaceholderModel(const QString &model);
+// The list's (brand, model number) of a printer, from its model text; both
+// empty when it has no model.
 std::pair<QString, QString> splitBrandAndModel(const DiscoveredPrinter &printer);
-// What the copy button puts on the clipboard.
+// A card's title: the model number, else the announced name.
+QString cardTitle(const DiscoveredPrinter &printer);
+// What the copy button puts on the clipboard: the model number, else the
+// model text, else (no model) the announced name.
 QString copyValue(const DiscoveredPrinter &printer);
 
 } // namespace quillmark

@@ -27,6 +27,13 @@ PrinterDiscovery::~PrinterDiscovery()
     }
 }
 
+QString PrinterDiscovery::bluetoothNote() const
+{
+    return m_bluetoothUnavailable
+        ? QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth.")
+        : QString();
+}
+
 QCoro::Task<> PrinterDiscovery::findPrinters()
 {
     // After every wait: end quietly when this object is gone.
@@ -40,6 +47,7 @@ QCoro::Task<> PrinterDiscovery::findPrinters()
     _printers.clear();
     _seenServiceNames.clear();
     m_networkUnavailable.reset();
+    m_bluetoothUnavailable = false;
     Q_EMIT changed();
 
     QCoro::Task<> network = _discoverNetworkPrinters();
@@ -203,7 +211,8 @@ QCoro::Task<> PrinterDiscovery::_discoverBluetoothPrinters()
                 co_return;
         }
     } else if (m_active) {
-        m_bluetoothStatus = QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth.");
+        m_bluetoothUnavailable = true;
+        m_bluetoothStatus = bluetoothNote();
         Q_EMIT changed();
     }
     disconnect(subscription);

@@ -49,6 +49,9 @@ public:
     // The status of the Bluetooth half while a scan runs (for display beside
     // the progress indicator).
     QString bluetoothStatus() const { return m_bluetoothStatus; }
+    // Why the last scan found nothing over Bluetooth, said where its printers
+    // are listed once the scan is over; empty when the Bluetooth half ran.
+    QString bluetoothNote() const;
     // Whether results are still wanted (the page is shown); set false to drop them.
     void setActive(bool active) { m_active = active; }
 
@@ -77,6 +80,7 @@ private:
     bool _isScanning = false;
     QString _statusMessage;
     QString m_bluetoothStatus;
+    bool m_bluetoothUnavailable = false;
     std::optional<BrowseError::Kind> m_networkUnavailable;
 };
 

@@ -16,6 +16,7 @@
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "widget/nothing_to_open_notice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,19 +70,6 @@ QString queueNameOf(const PrinterReport &report)
 
 // More supply tiles than a printer has: the rest are only counted.
 constexpr int kMostSupplyTiles = 24;
-
-// Said where the user pressed, when the system had nothing to open.
-QLabel *nothingToOpenNotice()
-{
-    auto *notice =
-        inStatusColour(makeLabel(QStringLiteral("Nothing to open: no printer settings program or browser was found."),
-                                 12, QFont::Normal, ui::ThemeRole::OnSurface),
-                       ui::colors::statusRed);
-    notice->setObjectName(QStringLiteral("nothingToOpen"));
-    notice->setWordWrap(true);
-    notice->hide();
-    return notice;
-}
 
 } // namespace
 
@@ -186,8 +174,11 @@ QWidget *PrinterHealthSummaryCard::panel(const QString &title, QRgb status, char
                                ? QStringLiteral("Open the printer's web page")
                                : QStringLiteral("Run the check again"));
         const QString id = step.id;
-        auto *notice = nothingToOpenNotice();
-        connect(fixNow, &QAbstractButton::clicked, this, [this, id, notice] { notice->setVisible(!fix(id)); });
+        auto *notice = new NothingToOpenNotice(fixActionFor(step.id, hasWebPage) == FixAction::OpenWebPage
+                                                   ? NothingToOpenNotice::Missing::Browser
+                                                   : NothingToOpenNotice::Missing::PrinterSettings);
+        connect(fixNow, &QAbstractButton::clicked, this,
+                [this, id, notice] { notice->showUnless(fix(id), fixAddress(id)); });
         auto *fixRow = new QWidget;
         auto *fixLayout = new QHBoxLayout(fixRow);
         fixLayout->setContentsMargins(0, 4, 0, 0);
@@ -235,13 +226,11 @@ bool PrinterHealthSummaryCard::fix(const QString &stepId)
         return true;
     }
     const Record details = m_model.friendlyDetails();
-    const QVariant webpage = details.value(QStringLiteral("webpage"));
-    switch (fixActionFor(stepId, !isNull(webpage))) {
+    switch (fixActionFor(stepId, !isNull(details.value(QStringLiteral("webpage"))))) {
     case FixAction::OpenPrinterSettings:
-        return m_launcher.openPrinterSettings(
-            printerSettingsPage(details, m_model.lastReport() ? queueNameOf(*m_model.lastReport()) : QString()));
+        return m_launcher.openPrinterSettings(fixAddress(stepId));
     case FixAction::OpenWebPage:
-        return m_launcher.openUrl(QUrl(webpage.toString()));
+        return m_launcher.openUrl(fixAddress(stepId));
     case FixAction::RunAgain: {
         QCoro::Task<> run = m_model.runHealthCheck();
         Q_UNUSED(run); // runs on; the page follows the model
@@ -249,6 +238,23 @@ bool PrinterHealthSummaryCard::fix(const QString &stepId)
     }
     }
     return true;
+}
+
+QUrl PrinterHealthSummaryCard::fixAddress(const QString &stepId) const
+{
+    if (queueFixFor(stepId))
+        return {};
+    const Record details = m_model.friendlyDetails();
+    const QVariant webpage = details.value(QStringLiteral("webpage"));
+    switch (fixActionFor(stepId, !isNull(webpage))) {
+    case FixAction::OpenPrinterSettings:
+        return printerSettingsPage(details, m_model.lastReport() ? queueNameOf(*m_model.lastReport()) : QString());
+    case FixAction::OpenWebPage:
+        return QUrl(webpage.toString());
+    case FixAction::RunAgain:
+        return {};
+    }
+    return {};
 }
 
 // --- detail view ----------------------------------------------------------
@@ -473,10 +479,11 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
     auto *settings = new ui::GradientButton(QStringLiteral("Open Printers settings"), ui::icons::settings);
     settings->setObjectName(QStringLiteral("openPrinterSettings"));
     settings->setTextPixelSize(12, 700);
-    auto *notice = nothingToOpenNotice();
+    auto *notice = new NothingToOpenNotice(NothingToOpenNotice::Missing::PrinterSettings);
     const QUrl settingsPage = printerSettingsPage(details, queueNameOf(report));
-    connect(settings, &QAbstractButton::clicked, this,
-            [this, notice, settingsPage] { notice->setVisible(!m_launcher.openPrinterSettings(settingsPage)); });
+    connect(settings, &QAbstractButton::clicked, this, [this, notice, settingsPage] {
+        notice->showUnless(m_launcher.openPrinterSettings(settingsPage), settingsPage);
+    });
     auto *settingsColumn = new QVBoxLayout;
     settingsColumn->addWidget(settings, 0, Qt::AlignRight);
     settingsColumn->addWidget(notice, 0, Qt::AlignRight);

@@ -58,6 +58,9 @@ private:
     QWidget *panel(const QString &title, QRgb status, char16_t icon, const QList<DiagnosticStep> &steps);
     // Does what "Fix now" does for the step; false when there was nothing to open.
     bool fix(const QString &stepId);
+    // The address a step's fix opens (the printer's web page, the scheduler's
+    // page the printer settings fall back on); empty for the other fixes.
+    QUrl fixAddress(const QString &stepId) const;
 
     // The queue fix "Fix now" runs for the step, if any.
     std::function<void()> queueFixFor(const QString &stepId) const;

@@ -168,6 +168,13 @@ public:
         m_note->setWordWrap(true);
         m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_note->hide();
+        m_driverNote =
+            makeLabel(QStringLiteral("Needs its maker's driver: set it up in the system's printer settings."), 12,
+                      QFont::DemiBold, ui::ThemeRole::OnSurfaceMuted);
+        m_driverNote->setObjectName(QStringLiteral("driverNote"));
+        m_driverNote->setWordWrap(true);
+        m_driverNote->hide();
+        texts->addWidget(m_driverNote);
         row->addLayout(texts, 1);
         buildSetupControls(row);
         m_copy = new CopyButton;
@@ -184,10 +191,13 @@ public:
     void setSetup(const CardSetup &setup, bool offered)
     {
         m_setup = setup;
-        const bool driverless = offered && m_printer.service && isDriverless(*m_printer.service);
+        const bool network = offered && m_printer.service;
+        const bool driverless = network && isDriverless(*m_printer.service);
         const bool added = setup.kind == CardSetup::Kind::Added;
         const bool adding = setup.kind == CardSetup::Kind::Adding;
         ui::setShown(m_add, driverless && !added && !adding);
+        // Without "Add", a printer the list could set up says why not.
+        ui::setShown(m_driverNote, network && !driverless && !added);
         ui::setShown(m_busy, adding);
         ui::setShown(m_added, added);
         ui::setShown(m_checkHealth, offered && added);
@@ -209,7 +219,7 @@ public:
         qCDebug(lcPrinterList).noquote() << "[PRINTER_LIST] CARD | widget.name=" + q(printer.name)
                 + " widget.model=" + q(printer.model) + " => brand=" + q(brand) + " modelNo=" + q(modelNumber);
         m_icon->setNetwork(printer.connections.contains(QStringLiteral("Network")));
-        m_title->setFullText(modelNumber);
+        m_title->setFullText(cardTitle(printer));
         QStringList lines;
         if (!brand.isEmpty())
             lines << QStringLiteral("Brand: ") + brand;
@@ -265,6 +275,7 @@ private:
     QLabel *m_added = nullptr;
     ui::GradientButton *m_checkHealth = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_driverNote = nullptr;
     PrinterIcon *m_icon;
     ui::ElidedLabel *m_title;
     QLabel *m_lines[kLines];
@@ -292,6 +303,11 @@ PrinterList::PrinterList(std::function<void(const QString &)> onCopy, QWidget *p
     m_count->setObjectName(QStringLiteral("count"));
     filters->addWidget(m_count);
     column->addLayout(filters);
+    m_bluetoothNote = makeLabel(QString(), 13, QFont::Normal, QColor(255, 255, 255, 220));
+    m_bluetoothNote->setObjectName(QStringLiteral("bluetoothNote"));
+    m_bluetoothNote->setWordWrap(true);
+    m_bluetoothNote->hide();
+    column->addWidget(m_bluetoothNote);
     m_cardsLayout = new QVBoxLayout;
     m_cardsLayout->setSpacing(10);
     column->addLayout(m_cardsLayout);
@@ -373,6 +389,18 @@ void PrinterList::setFilter(const QString &filter)
     for (int i = 0; i < m_cards.size(); ++i)
         m_cards[i]->setVisible(matchesFilter(m_printers[i]));
     updateCount();
+    updateBluetoothNote();
+}
+
+void PrinterList::setBluetoothNote(const QString &note)
+{
+    m_bluetoothNote->setText(note);
+    updateBluetoothNote();
+}
+
+void PrinterList::updateBluetoothNote()
+{
+    ui::setShown(m_bluetoothNote, _filter == QLatin1String("Bluetooth") && !m_bluetoothNote->text().isEmpty());
 }
 
 bool PrinterList::matchesFilter(const DiscoveredPrinter &printer) const

@@ -26,8 +26,10 @@ struct CardSetup {
 
 // The scan's printers with a connection filter (All, Network, Bluetooth), one
 // card each with brand, model number, connection and address, and a button
-// that copies the model number. A driverless network printer's card also
-// offers "Add" (or, once it has a queue, "Added" and "Check health").
+// that copies the model number (a printer without a model shows and copies
+// its announced name). A driverless network printer's card also offers "Add"
+// (or, once it has a queue, "Added" and "Check health"); another network
+// printer's card says it needs its maker's driver.
 class PrinterList : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +42,9 @@ public:
     // The set-up state of the printers, by setupKey().
     void setSetupStates(const QHash<QString, CardSetup> &states);
     static QString setupKey(const DiscoveredPrinter &printer);
+    // Why the list may hold no Bluetooth printers, shown under the Bluetooth
+    // filter; empty: nothing to say.
+    void setBluetoothNote(const QString &note);
     QString filter() const { return _filter; }
     void setFilter(const QString &filter);
     // How many printers the filter shows.
@@ -56,6 +61,7 @@ private:
     void addPendingCards();
     void showPrinter(PrinterCard *card, const DiscoveredPrinter &printer);
     void updateCount();
+    void updateBluetoothNote();
     static void _logPrinter(const DiscoveredPrinter &printer);
 
     std::function<void(const QString &)> m_onCopy;
@@ -66,6 +72,7 @@ private:
     QString _filter = QStringLiteral("All");
     QList<QWidget *> m_pills;
     QLabel *m_count;
+    QLabel *m_bluetoothNote;
     QVBoxLayout *m_cardsLayout;
     QList<PrinterCard *> m_cards; // one per printer, hidden when filtered out
     QTimer m_addingCards;         // adds the next few cards on the next turn

@@ -247,6 +247,9 @@ private Q_SLOTS:
         QTest::mouseClick(detail.findChild<QAbstractButton *>(QStringLiteral("openPrinterSettings")), Qt::LeftButton);
         QVERIFY(!notice->isHidden());
         QCOMPARE(launcher.printerSettingsOpened, 1);
+        // The page the settings would fall back on is offered for copying.
+        QCOMPARE(detail.findChild<QLabel *>(QStringLiteral("nothingToOpenAddress"))->text(),
+                 launcher.schedulerPages.last().toDisplayString());
     }
 
     void summaryCardPanels()

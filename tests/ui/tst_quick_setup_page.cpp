@@ -1,7 +1,9 @@
 // The Quick Setup page over a scripted DNS-SD browser and Bluetooth scanner:
 // the automatic scan, Ctrl+R, the filter and count, the copy confirmation, the
 // empty-state link to adding by address, and setting a driverless printer up
-// from its card over a scripted printer administration.
+// from its card over a scripted printer administration; cards of printers
+// without a model or without driverless printing, and the Bluetooth filter
+// when Bluetooth is off.
 
 #include "AutoInstallPage.h"
 #include "admin_fakes.h"
@@ -75,6 +77,17 @@ void saveShot(QWidget *widget, const QString &name)
     const QString dir = qEnvironmentVariable("QUILLMARK_SHOTS");
     if (!dir.isEmpty() && QDir().mkpath(dir))
         widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void saveInBothThemes(QWidget *page, const QString &name)
+{
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        ui::applyTheme(mode);
+        QCoreApplication::processEvents();
+        saveShot(page, mode == ThemeMode::Dark ? name + QStringLiteral("-dark") : name);
+    }
+    ui::applyTheme(ThemeMode::Light);
+    QCoreApplication::processEvents();
 }
 
 QString labelText(QWidget *parent, const char *name)
@@ -351,6 +364,10 @@ private Q_SLOTS:
         QWidget *office = f.page.printerList()->cards().at(2);
         QVERIFY(shown(laser, "addButton"));
         QVERIFY(!shown(raw, "addButton")); // raw printing only: no driverless set-up
+        QVERIFY(shown(raw, "driverNote")); // and the card says why
+        QVERIFY(raw->findChild<QLabel *>(QStringLiteral("driverNote"))->text().contains(u"its maker's driver"));
+        QVERIFY(!shown(laser, "driverNote"));
+        saveShot(raw, QStringLiteral("card-0-needs-a-driver"));
         QCOMPARE(laser->findChild<QAbstractButton *>(QStringLiteral("addButton"))->accessibleName(),
                  QStringLiteral("Add printer"));
         saveShot(laser, QStringLiteral("card-1-before-adding"));
@@ -386,6 +403,62 @@ private Q_SLOTS:
         QTRY_VERIFY(note->height() >= note->heightForWidth(note->width()));  // all its lines shown
         QTRY_VERIFY(office->height() >= office->minimumSizeHint().height()); // and the card's
         saveShot(office, QStringLiteral("card-4-refused"));
+    }
+
+    // A printer that announces no readable model: the card is titled with the
+    // announced name, copies it, and shows no "Brand: N/A".
+    void aCardWithoutAModelShowsAndCopiesTheName()
+    {
+        Fixture f;
+        f.page.resize(800, 560);
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QTRY_VERIFY(f.discovery.isScanning());
+        f.browser.announce(test::service("Büro Drucker", "_ipp._tcp", "buero.local",
+                                         {{"product", QByteArray("\xff\xfe")}})); // not UTF-8: "N/A"
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        QTRY_COMPARE(f.page.printerList()->cards().size(), 1);
+        QWidget *card = f.page.printerList()->cards().first();
+        QCOMPARE(f.discovery.printers().first().model, QStringLiteral("N/A"));
+        QCOMPARE(card->findChild<ui::ElidedLabel *>(QStringLiteral("title"))->fullText(),
+                 QString::fromUtf8("Büro Drucker"));
+        for (QLabel *label : card->findChildren<QLabel *>())
+            QVERIFY2(!label->text().contains(QStringLiteral("N/A")), qPrintable(label->text()));
+        QTest::mouseClick(card->findChild<QAbstractButton *>(QStringLiteral("copyButton")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Büro Drucker"));
+        saveInBothThemes(&f.page, QStringLiteral("quick-setup-no-model"));
+    }
+
+    // A scan whose Bluetooth half could not run: under the Bluetooth filter
+    // the list says why it is empty, after the scan too; a scan where
+    // Bluetooth runs has nothing to explain.
+    void theBluetoothFilterSaysWhyItIsEmpty()
+    {
+        Fixture f;
+        f.page.resize(800, 560);
+        f.scanner.state = BleAdapterState::PoweredOff;
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QTRY_VERIFY(f.discovery.isScanning());
+        f.announceThree();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        PrinterList *list = f.page.printerList();
+        QTRY_VERIFY(list->shownCount() > 0);
+        auto *note = list->findChild<QLabel *>(QStringLiteral("bluetoothNote"));
+        QVERIFY(note && !note->isVisibleTo(list)); // not under "All"
+        list->setFilter(QStringLiteral("Bluetooth"));
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("0 found"));
+        QVERIFY(note->isVisibleTo(list));
+        QCOMPARE(note->text(), QStringLiteral("Bluetooth is not available or powered off. Please enable Bluetooth."));
+        saveInBothThemes(&f.page, QStringLiteral("quick-setup-bluetooth-off"));
+
+        list->setFilter(QStringLiteral("All"));
+        f.scanner.state = BleAdapterState::PoweredOn;
+        QTest::mouseClick(f.page.scanButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.discovery.isScanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.discovery.isScanning(), 5000);
+        list->setFilter(QStringLiteral("Bluetooth"));
+        QVERIFY(!note->isVisibleTo(list));
     }
 
     void aPrinterSetUpAlreadyShowsAdded()

@@ -12,10 +12,12 @@
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
+#include "ui/colors.h"
 #include "widget/SupportPanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
@@ -47,6 +49,15 @@ public:
 
 const SettingsDialog::Links kLinks{QStringLiteral("https://example.org/privacy"),
                                    QStringLiteral("https://example.org/terms"), QStringLiteral("help@example.org")};
+
+// The menu entries that open a page in the browser, and their addresses.
+void addPolicyPageRows()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("privacy") << "privacy" << kLinks.privacyPolicyUrl;
+    QTest::newRow("terms") << "terms" << kLinks.termsUrl;
+}
 
 QAbstractButton *button(QWidget *dialog, const QString &name)
 {
@@ -214,13 +225,7 @@ private Q_SLOTS:
         QVERIFY(m_launcher.openedUrls.isEmpty());
     }
 
-    void policyPagesOpenAfterTheDialogHasClosed_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("privacy") << "privacy" << kLinks.privacyPolicyUrl;
-        QTest::newRow("terms") << "terms" << kLinks.termsUrl;
-    }
+    void policyPagesOpenAfterTheDialogHasClosed_data() { addPolicyPageRows(); }
     void policyPagesOpenAfterTheDialogHasClosed()
     {
         QFETCH(QString, action);
@@ -240,6 +245,50 @@ private Q_SLOTS:
         QVERIFY(closedAt >= 0);
         QVERIFY(launcher.calledAt > closedAt);
         QVERIFY(!launcher.dialogShownAtCall);
+    }
+
+    // No browser could be opened: said over the window beneath, as "Fix now"
+    // says it, with the address to copy.
+    void aPageNoBrowserOpensIsSaidWithItsAddress_data() { addPolicyPageRows(); }
+    void aPageNoBrowserOpensIsSaidWithItsAddress()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, address);
+        QWidget window;
+        window.resize(800, 560);
+        window.setAutoFillBackground(true);
+        QPalette navy = window.palette();
+        navy.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));
+        window.setPalette(navy);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::FakeLauncher launcher;
+        launcher.canOpen = false;
+        auto *dialog = new SettingsDialog(kLinks, launcher, nullptr, &window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose); // as the home window opens it
+        dialog->setOpenDelay(0ms);
+        dialog->show();
+        QTest::mouseClick(button(dialog, QStringLiteral("menu_") + action), Qt::LeftButton);
+        QTRY_COMPARE(launcher.openedUrls, QList<QUrl>{QUrl(address)});
+        QWidget *panel = nullptr;
+        QTRY_VERIFY((panel = window.findChild<QWidget *>(QStringLiteral("nothingToOpenPanel"))) && panel->isVisible());
+        QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("nothingToOpen"))->text(),
+                 QStringLiteral("Nothing to open: no browser could be opened."));
+        QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("nothingToOpenAddress"))->text(), address);
+        QVERIFY(window.rect().contains(panel->geometry()));
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            ui::applyTheme(mode);
+            QCoreApplication::processEvents();
+            test::saveScreenshot(
+                &window,
+                QStringLiteral("settings-no-browser-%1-%2").arg(action, mode == ThemeMode::Dark ? "dark" : "light"));
+        }
+        ui::applyTheme(ThemeMode::Light);
+        QTest::mouseClick(panel->findChild<QAbstractButton *>(QStringLiteral("copyAddress")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+        QPointer<QWidget> closing(panel);
+        QTest::mouseClick(panel->findChild<QAbstractButton *>(QStringLiteral("closeNotice")), Qt::LeftButton);
+        QTRY_VERIFY(!closing);
     }
 
     void theBrowserWaitsForThePause()

@@ -176,43 +176,46 @@ private Q_SLOTS:
         QCOMPARE(isLikelyBluetoothPrinter(name), printer);
     }
 
+    // The card's brand line and title and what its copy button copies: from
+    // the model text, and from the announced name when there is no model.
     void brandAndModel_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("modelNumber");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("copied");
         QTest::newRow("two words") << "N"
                                    << "HP  OfficeJet   Pro 9015"
                                    << "HP"
+                                   << "OfficeJet Pro 9015"
                                    << "OfficeJet Pro 9015"
                                    << "OfficeJet Pro 9015";
         QTest::newRow("single word (Bluetooth)") << "ZD410"
                                                  << "ZD410"
                                                  << "ZD410"
                                                  << ""
+                                                 << "ZD410"
                                                  << "ZD410";
-        QTest::newRow("unknown model") << "X"
-                                       << "Unknown Model"
-                                       << "Unknown"
-                                       << "Model"
-                                       << "Model";
-        QTest::newRow("empty model uses the name") << "Office Printer"
-                                                   << " "
-                                                   << "Office"
-                                                   << "Printer"
-                                                   << "Printer";
         QTest::newRow("no-break spaces") << "N" << QString::fromUtf8("HP\u00a0LaserJet\u00a0Pro M404") << "HP"
+                                         << "LaserJet Pro M404"
                                          << "LaserJet Pro M404"
                                          << "LaserJet Pro M404";
         QTest::newRow("thin and ideographic spaces")
             << "N" << QString::fromUtf8("Canon\u2009PIXMA\u3000G3260") << "Canon"
             << "PIXMA G3260"
+            << "PIXMA G3260"
             << "PIXMA G3260";
         QTest::newRow("no-break space only around") << "N" << QString::fromUtf8("\u00a0ZD410\u00a0") << "ZD410"
                                                     << ""
+                                                    << "N"
                                                     << "ZD410";
+        // No model: no brand line, the name as title and on the clipboard.
+        const QString office = QStringLiteral("Office Printer");
+        for (const char *placeholder : {"N/A", "n/a", "", " ", "Unknown Model", "unknown", " NA ", "-", "None"})
+            QTest::addRow("model \"%s\"", placeholder) << office << QString::fromLatin1(placeholder) << ""
+                                                       << "" << office << office;
     }
     void brandAndModel()
     {
@@ -220,9 +223,11 @@ private Q_SLOTS:
         QFETCH(QString, model);
         QFETCH(QString, brand);
         QFETCH(QString, modelNumber);
+        QFETCH(QString, title);
         QFETCH(QString, copied);
         const DiscoveredPrinter printer{name, model, {"Network"}, std::nullopt, {}, 0};
         QCOMPARE(splitBrandAndModel(printer), (std::pair<QString, QString>{brand, modelNumber}));
+        QCOMPARE(cardTitle(printer), title);
         QCOMPARE(copyValue(printer), copied);
     }
 

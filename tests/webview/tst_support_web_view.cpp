@@ -8,6 +8,8 @@
 #include "support_web/accent_dialog.h"
 #include "support_web_dialog.h"
 #include "test_support.h"
+#include "ui/app_theme.h"
+#include "ui/colors.h"
 #include "ui/fonts.h"
 #include "web_page.h"
 #include "web_view_widgets.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
@@ -145,6 +148,7 @@ private Q_SLOTS:
         // Nothing outside the Downloads folder.
         QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("evil.exe"))));
         QTRY_VERIFY(test::findVisibleTopLevel<support_web::AccentDialog>("downloadCompleteDialog"));
+        QVERIFY(!m_view->isShowingError());
     }
 
     // The same archive again: the first file stays, the second gets a number.
@@ -200,6 +204,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(refusedSneaky() || !started.isEmpty(), 30000);
         QCOMPARE(started.size(), 0);
+        QVERIFY(!m_view->isShowingError()); // a file the page served is no failed page
 
         QSignalSpy finished(&m_view->downloads(), &support_web::WebDownloads::finished);
         clickWithMouse(QStringLiteral("exe"));
@@ -287,21 +292,23 @@ private Q_SLOTS:
                                   20000);
     }
 
-    // Offline at the start: the no-connection dialog; "Cancel" leaves the
-    // view at "Initializing..." and the page is never asked for.
-    void offlineAtStartStaysInitializing()
+    // Offline at the start: the no-connection dialog; "Cancel" gives the
+    // "WebView error" state, not an endless "Initializing...", and the page
+    // is never asked for. Refresh starts over from the network check.
+    void offlineAtStartShowsTheErrorState()
     {
         m_server.route("/offline.html", LocalHttpServer::Reply{200, "text/html", "<html>offline</html>"});
         HelpBrowserView::Options options;
         int checks = 0;
-        options.hasNetwork = [&checks]() -> QCoro::Task<bool> {
+        bool online = false;
+        options.hasNetwork = [&checks, &online]() -> QCoro::Task<bool> {
             ++checks;
-            co_return false;
+            co_return online;
         };
         options.downloadsFolder = m_downloads;
         auto offline =
             std::make_unique<HelpBrowserView>(QUrl(m_server.baseUrl().toString() + "/offline.html"), options);
-        offline->resize(600, 400);
+        offline->resize(800, 560);
         offline->show();
         support_web::AccentDialog *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog")),
@@ -311,10 +318,98 @@ private Q_SLOTS:
         QTRY_COMPARE(checks, 2);
         QTRY_VERIFY((dialog = test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog")));
         dialog->findChild<QPushButton *>("cancelButton")->click();
-        QTRY_VERIFY(!test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog"));
+        QTRY_VERIFY(offline->isShowingError());
         QVERIFY(!offline->isInitialized());
-        QVERIFY(offline->findChild<QLabel *>("initializingText")->isVisible());
+        QVERIFY(!offline->findChild<QLabel *>("initializingText")->isVisible());
+        QVERIFY(offline->errorState()->isVisible());
+        QVERIFY(offline->errorState()->reason().startsWith(QStringLiteral("No internet connection")));
+        QVERIFY(offline->errorState()->openExternallyButton()->isVisible());
+        saveErrorShots(offline.get(), QStringLiteral("support-web-offline"));
         QCOMPARE(m_server.requestCount("/offline.html"), 0);
+
+        // Refresh, still offline: the question again, nothing loaded behind it.
+        offline->reloadPage();
+        QTRY_VERIFY((dialog = test::findVisibleTopLevel<support_web::AccentDialog>("noConnectionDialog")));
+        QCOMPARE(checks, 3);
+        QCOMPARE(m_server.requestCount("/offline.html"), 0);
+        dialog->findChild<QPushButton *>("cancelButton")->click();
+        QTRY_VERIFY(offline->isShowingError());
+
+        // Back online, "Retry" shows the page.
+        online = true;
+        offline->errorState()->retryButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(offline->isInitialized(), 30000);
+        QVERIFY(!offline->isShowingError());
+        QCOMPARE(m_server.requestCount("/offline.html"), 1);
+    }
+
+    // A start page that cannot be reached, or that does not finish loading
+    // within the limit: the error state in place of the page (never the
+    // engine's own error page, never an endless "Initializing..."). "Retry"
+    // loads it again; a server's own error page is a page like any other.
+    void startPageFailuresShowTheErrorState_data()
+    {
+        QTest::addColumn<QString>("address"); // "" : this server's /slow.html
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << closedPortAddress() << "The page could not be loaded";
+        QTest::newRow("no answer within the limit") << ""
+                                                    << "The page did not finish loading in time.";
+    }
+    void startPageFailuresShowTheErrorState()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        m_server.route("/slow.html", LocalHttpServer::Reply{200, "text/html", {}, true});
+        const QUrl start(address.isEmpty() ? m_server.baseUrl().toString() + "/slow.html" : address);
+        HelpBrowserView::Options options;
+        int checks = 0;
+        options.hasNetwork = [&checks]() -> QCoro::Task<bool> {
+            ++checks;
+            co_return true;
+        };
+        options.downloadsFolder = m_downloads;
+        options.loadLimit = std::chrono::milliseconds(300);
+        auto view = std::make_unique<HelpBrowserView>(start, options);
+        view->resize(800, 560);
+        view->show();
+        QTRY_VERIFY_WITH_TIMEOUT(view->isShowingError(), 30000);
+        QVERIFY2(view->errorState()->reason().startsWith(reason), qPrintable(view->errorState()->reason()));
+        QVERIFY(!view->isInitialized());
+        QVERIFY(!view->browser()->isVisible());
+        QVERIFY(!view->findChild<QLabel *>("initializingText")->isVisible());
+        QCOMPARE(view->errorState()->findChild<QLabel *>("errorAddress")->text(), start.toDisplayString());
+
+        if (address.isEmpty()) // the server answers now
+            m_server.route("/slow.html", LocalHttpServer::Reply{404, "text/html", "<html>its own 404</html>"});
+        view->errorState()->retryButton()->click();
+        QTRY_COMPARE(checks, 2);
+        if (address.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(view->isInitialized(), 30000);
+            QVERIFY(!view->isShowingError());
+            QVERIFY(view->browser()->isVisible());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(view->isShowingError(), 30000);
+        }
+    }
+
+    // Shown once, then a link that leads nowhere: the error state over the
+    // page, and Refresh tries that address again, not the page before.
+    void aFailedNavigationShowsTheErrorState()
+    {
+        const QUrl nowhere(closedPortAddress());
+        m_view->page()->load(nowhere);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->isShowingError(), 30000);
+        QVERIFY(!m_view->upButton()->isVisible());
+        QVERIFY(!m_view->isLoading());
+        m_dialog->screen()->grabWindow(m_dialog->winId()).save(test::artifactPath("support_web_dialog_error.png"));
+        m_view->reloadPage();
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->isShowingError(), 30000);
+        QCOMPARE(m_view->errorState()->findChild<QLabel *>("errorAddress")->text(), nowhere.toDisplayString());
+        // The page it was on stays behind the error state; loaded again, it shows.
+        QCOMPARE(m_view->page()->url().path(), QStringLiteral("/page.html"));
+        m_view->page()->load(QUrl(m_server.baseUrl().toString() + "/page.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->isShowingError(), 30000);
+        QVERIFY(m_view->upButton()->isVisible());
     }
 
     // 90 % of the owner window, at most 1000 x 720, at most the window less
@@ -335,6 +430,31 @@ private Q_SLOTS:
     }
 
 private:
+    // An address on loopback where nothing listens.
+    static QString closedPortAddress()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return {};
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1/help.html").arg(port);
+    }
+
+    static void saveErrorShots(QWidget *view, const QString &name)
+    {
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            ui::applyTheme(mode);
+            QCoreApplication::processEvents();
+            // On the navy of the dialog's panel, as the helper shows it.
+            QPixmap shot(view->size());
+            shot.fill(QColor::fromRgba(ui::colors::navy));
+            view->render(&shot, {}, {}, QWidget::DrawChildren);
+            shot.save(test::artifactPath(name + (mode == ThemeMode::Dark ? "-dark.png" : ".png")));
+        }
+        ui::applyTheme(ThemeMode::System);
+    }
+
     void clickWithMouse(const QString &id)
     {
         const QVariantList centre =
