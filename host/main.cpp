@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 #include <thread>
@@ -216,6 +217,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Quillmark: cannot create the main window: no display (DISPLAY is not set)\n");
         return 1;
     }
+    // The toolkit takes the first thread that asks for its thread data for
+    // its main thread. This one asks now, before the warm-up below can: had
+    // the warm-up's picture loading come first (one core, a loaded machine),
+    // the window would have belonged to a thread that ends, and never shown.
+    QThread::currentThread();
     // Reading the system's font configuration and decoding the first pictures
     // take several milliseconds that the first frame waits for; do them on the
     // other core while the toolkit connects to the display.
