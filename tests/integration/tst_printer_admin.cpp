@@ -237,6 +237,15 @@ private Q_SLOTS:
         QCOMPARE(discovered(rescan.json, kSim).value(QStringLiteral("installed_queue")).toString(),
                  QStringLiteral("Quillmark_Sim"));
 
+        // Its health check reaches the printer just added: its ".local" name
+        // through the mDNS daemon, the printer itself over IPP.
+        const Run health = cli({QStringLiteral("health"), QStringLiteral("Quillmark_Sim"), QStringLiteral("--json")});
+        const QJsonObject details = health.json.value(QStringLiteral("friendly_details")).toObject();
+        QCOMPARE(details.value(QStringLiteral("name_resolution")).toString(),
+                 QStringLiteral("quillmark-setup.local \u2192 127.0.0.1 (mDNS)"));
+        QCOMPARE(details.value(QStringLiteral("ipp_device")).toString(), QStringLiteral("answered: idle"));
+        QCOMPARE(details.value(QStringLiteral("supply_source")).toString(), QStringLiteral("device (IPP)"));
+
         // The new queue works: the scheduler's test page reaches the device.
         const Run page = cli({QStringLiteral("test-page"), QStringLiteral("Quillmark_Sim"), QStringLiteral("--track"),
                               QStringLiteral("--timeout"), QStringLiteral("45"), QStringLiteral("--json")});

@@ -74,6 +74,7 @@ public:
     std::optional<QString> schedulerError;
     int healthRuns = 0;
     int diagnosticsRuns = 0;
+    QList<std::optional<QString>> healthRunTargets; // the printer of each health check, in order
 
     // (Copies are made explicitly: g++ 12 moves from a member named in co_return.)
     QCoro::Task<QStringList> listPrinters() override { co_return QStringList(printers); }
@@ -85,6 +86,7 @@ public:
     QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress, std::optional<QString> name) override
     {
         ++healthRuns;
+        healthRunTargets << name;
         if (healthThrows)
             throw std::runtime_error("spooler unavailable");
         for (const auto &[fraction, message] : kHealthNotices)
