@@ -43,6 +43,8 @@
 using namespace quillmark;
 using namespace std::chrono_literals;
 using Reply = test::LocalHttpServer::Reply;
+using test::ippAttribute;
+using test::ippHead;
 
 Q_DECLARE_METATYPE(quillmark::test::LocalHttpServer::Reply)
 
@@ -186,22 +188,6 @@ std::optional<T> awaited(QCoro::Task<T> task)
     if (!QTest::qWaitFor([&result] { return result->has_value(); }, kHangMs))
         return std::nullopt;
     return *result;
-}
-
-// IPP as a printer writes it: one attribute, and the head of an answer
-// (version 2.0, successful, request 1) with its operation group.
-QByteArray ippAttribute(char tag, const QByteArray &name, const QByteArray &value)
-{
-    auto length = [](const QByteArray &bytes) {
-        return QByteArray(1, char(bytes.size() >> 8)) + QByteArray(1, char(bytes.size() & 0xff));
-    };
-    return QByteArray(1, tag) + length(name) + name + length(value) + value;
-}
-
-QByteArray ippHead()
-{
-    return QByteArray("\x02\x00\x00\x00\x00\x00\x00\x01\x01", 9) + ippAttribute(0x47, "attributes-charset", "utf-8")
-        + ippAttribute(0x48, "attributes-natural-language", "en");
 }
 
 } // namespace
