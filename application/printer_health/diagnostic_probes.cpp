@@ -182,6 +182,7 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     const QStringList serviceSteps{QStringLiteral("spooler")};
     const QStringList networkSteps{steps::ping, steps::printPort, steps::port9100, steps::webUi};
     const QStringList snmpSteps{steps::snmpTools};
+    const QStringList deviceSteps{steps::printPort}; // the port the printer answers IPP on
 
     stage(run, "Checking the print service", 0.0);
     co_await contained(run, serviceSteps, probeService(run));
@@ -189,7 +190,7 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     takeResolution(run, network);
     co_await contained(run, networkSteps, probeReachability(run, network));
     stage(run, "Asking the printer over IPP", 0.4);
-    co_await contained(run, networkSteps, probeDevice(run, network));
+    co_await contained(run, deviceSteps, probeDevice(run, network));
     stage(run, "Reading supplies and alerts", 0.5);
     co_await contained(run, snmpSteps, probeSnmp(run, network));
     stage(run, "Checking the driver and permissions", 0.9);
@@ -292,8 +293,11 @@ QCoro::Task<> DiagnosticProbes::probeDevice(ProbeRun &run, NetworkProbes &networ
     if (!network.device)
         co_return;
     const IppEndpoint &ipp = *network.resolved.ipp;
-    const device::PrinterAttributes answer = co_await *network.device;
+    // Out of the set before it is awaited: a call that failed outright must
+    // not be awaited again when the probes are drained.
+    QCoro::Task<device::PrinterAttributes> asking = std::move(*network.device);
     network.device.reset();
+    const device::PrinterAttributes answer = co_await asking;
     const DeviceReading reading = readDeviceAnswer(answer);
     network.deviceReading = reading;
     Record &friendly = *run.friendly;

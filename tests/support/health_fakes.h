@@ -278,14 +278,16 @@ public:
 };
 
 // Printers over IPP from a script, by "address:port/resource"; any other does
-// not answer. A test may hold the answers until it opens `gate`. Records every
-// request in order ("ipp …" or "ipps …").
+// not answer. A test may hold the answers until it opens `gate`, or have the
+// call fail outright (`throws`). Records every request in order ("ipp …" or
+// "ipps …").
 class FakePrinterDevice : public PrinterDevice {
 public:
     QHash<QString, device::PrinterAttributes> answers;
     QStringList calls;
     QList<device::AttributesRequest> requests;
     SignalGate *gate = nullptr;
+    bool throws = false;
 
     static QString keyOf(const device::AttributesRequest &request)
     {
@@ -299,6 +301,8 @@ public:
         requests << request;
         if (gate)
             co_await gate->wait(std::chrono::milliseconds(10000));
+        if (throws)
+            throw std::runtime_error("the device layer failed");
         if (answers.contains(key))
             co_return device::PrinterAttributes(answers.value(key));
         device::PrinterAttributes none;

@@ -6,6 +6,7 @@
 #include "base/signal_gate.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/probe_parsing.h"
+#include "printer_health/record_keys.h"
 #include "probe_fixture.h"
 #include "test_main.h"
 
@@ -244,6 +245,27 @@ private Q_SLOTS:
                                           + QStringLiteral(" at 10.0.0.5 answered: idle, reasons: toner-low-warning, "
                                                            "2 supplies")),
                      qPrintable(result.logs.join(QLatin1Char('\n'))));
+    }
+
+    // Asking the printer over IPP failing outright is the print port's
+    // failure alone: the other network steps keep what their own probes found.
+    void aFailedIppProbeIsThePrintPortsAlone()
+    {
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        toolkit.openPorts << QStringLiteral("10.0.0.5:8631");
+        test::FakeNameResolver names = namesOnTheDesk();
+        test::FakePrinterDevice printer;
+        printer.throws = true;
+
+        const Probed result =
+            probe(toolkit, queueOn(QStringLiteral("ipp://printer.local:8631/ipp/print")), {}, &names, &printer);
+        QCOMPARE(printer.requests.size(), 1);
+        const QString failed = QStringLiteral(" failed Probe failed: the device layer failed");
+        QVERIFY2(result.steps.contains(steps::printPort + failed), qPrintable(result.steps.join(", ")));
+        for (const QString &id : QStringList{steps::ping, steps::port9100, steps::webUi})
+            QVERIFY2(!result.steps.contains(id + failed),
+                     qPrintable(id + QStringLiteral(": ") + result.steps.join(", ")));
     }
 
     // Once the printer has answered over IPP, a silent SNMP agent is given
