@@ -245,7 +245,7 @@ QString IppEndpoint::printerUri() const
 ProbeTarget ProbeTarget::of(const Record &friendly)
 {
     auto nonEmpty = [&friendly](const QString &key) -> std::optional<QString> {
-        const std::optional<QString> text = textOf(friendly.value(key));
+        std::optional<QString> text = textOf(friendly.value(key));
         if (!text || text->trimmed().isEmpty())
             return std::nullopt;
         return text;
