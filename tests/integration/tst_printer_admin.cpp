@@ -184,7 +184,7 @@ template <typename T>
 std::optional<T> awaited(QCoro::Task<T> task)
 {
     auto result = std::make_shared<std::optional<T>>();
-    auto keeping = std::move(task).then([result](auto &&value) { *result = std::move(value); });
+    auto keeping = std::move(task).then([result](auto &&value) { *result = std::forward<decltype(value)>(value); });
     if (!QTest::qWaitFor([&result] { return result->has_value(); }, kHangMs))
         return std::nullopt;
     return *result;

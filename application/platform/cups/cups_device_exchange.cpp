@@ -53,7 +53,7 @@ class Cutoff {
 public:
     Cutoff(int fd, Clock::time_point until, const std::vector<std::stop_token> &stops)
         : m_fd(fd), m_until(until), m_onStop(stops, [this] { stopNow(); }),
-          m_watch([this](std::stop_token over) { watch(over); })
+          m_watch([this](const std::stop_token &over) { watch(over); })
     {
     }
     Cutoff(const Cutoff &) = delete;
