@@ -49,11 +49,6 @@ std::optional<QString> atAddress(const std::optional<QString> &webpage, const QS
     return url.toString();
 }
 
-QString webpageAt(const QString &address)
-{
-    return QStringLiteral("http://") + hostForUri(address) + QStringLiteral("/");
-}
-
 void noteResolved(ResolvedTarget &resolved, const QString &what, const QString &address, const QString &via,
                   const QString &mdnsProblem)
 {
@@ -235,6 +230,11 @@ QCoro::Task<> resolveHost(NameResolver &resolver, const QString &name, ResolvedT
 }
 
 } // namespace
+
+QString webpageAt(const QString &address)
+{
+    return QStringLiteral("http://") + hostForUri(address) + QStringLiteral("/");
+}
 
 QString IppEndpoint::printerUri() const
 {
