@@ -81,6 +81,16 @@ QCoro::Task<> PrinterHealthViewModel::refreshPrinters()
         adoptPrinters(printers, defaultPrinter);
 }
 
+QCoro::Task<> PrinterHealthViewModel::refreshPrintersLeavingFailures()
+{
+    try {
+        QCoro::Task<> refreshing = refreshPrinters();
+        co_await refreshing;
+    } catch (...) {
+        // The run's spooler checks say when the print system does not answer.
+    }
+}
+
 void PrinterHealthViewModel::adoptPrinters(const QStringList &printers, const std::optional<QString> &defaultPrinter)
 {
     m_printers = printers;
@@ -148,12 +158,8 @@ QCoro::Task<> PrinterHealthViewModel::checkPrinterNext(QString name)
     const QPointer<PrinterHealthViewModel> self(this);
     const QDateTime asked = QDateTime::currentDateTime();
     preferPrinter(name);
-    try {
-        QCoro::Task<> refreshing = refreshPrinters();
-        co_await refreshing;
-    } catch (...) {
-        // The check itself says when the print system does not answer.
-    }
+    QCoro::Task<> refreshing = refreshPrintersLeavingFailures();
+    co_await refreshing;
     if (!self)
         co_return;
     notify();
@@ -407,12 +413,8 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     // With no printer installed when last looked, the run looks again first:
     // one may have been set up since, and is then the one it checks.
     if (!m_selectedPrinter && m_noPrinterInstalled) {
-        try {
-            QCoro::Task<> refreshing = refreshPrinters();
-            co_await refreshing;
-        } catch (...) {
-            // The run goes on, and its spooler checks say what failed.
-        }
+        QCoro::Task<> refreshing = refreshPrintersLeavingFailures();
+        co_await refreshing;
         if (!self)
             co_return;
         m_selectionMovedDuringRun = false;

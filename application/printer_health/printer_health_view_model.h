@@ -82,6 +82,8 @@ private:
     void notify() { Q_EMIT changed(); }
     // The installed printers and the selection among them, without a run.
     QCoro::Task<> refreshPrinters();
+    // The same, before a run, whose spooler checks say what failed.
+    QCoro::Task<> refreshPrintersLeavingFailures();
     void adoptPrinters(const QStringList &printers, const std::optional<QString> &defaultPrinter);
     // Makes `name` the selected printer. The results on show, another
     // printer's, go: now, or when the run under way ends.
