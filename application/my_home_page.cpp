@@ -102,19 +102,14 @@ MyHomePage::~MyHomePage()
     disconnect(_indexNotifier, nullptr, this, nullptr);
 }
 
-// The health check of a printer just set up: the page's list learns the new
-// queue first, then the queue is chosen and checked (through the view model,
-// whose running guard applies as for every other start).
+// The health check of a printer just set up, through the view model, which
+// chooses it before the page opens (so the page's own first check is of it)
+// and checks it once any run under way has ended.
 static QCoro::Task<> checkHealthOf(QPointer<PrinterHealthPage> page, QString queue)
 {
     try {
-        co_await page->model().loadPrinters();
-        if (!page)
-            co_return;
-        const bool runsOnSelect = page->model().autoRunOnSelect();
-        co_await page->model().selectPrinter(queue);
-        if (page && !runsOnSelect)
-            co_await page->model().runHealthCheck(queue);
+        if (page)
+            co_await page->model().checkPrinterNext(queue);
     } catch (const std::exception &error) {
         qCWarning(lcApp) << "the health check of" << queue << "did not start:" << error.what();
     }
@@ -129,9 +124,9 @@ QWidget *MyHomePage::makePage(int index)
         auto *quickSetup = new AutoInstallPage(_indexNotifier, m_registry);
         connect(quickSetup, &AutoInstallPage::checkHealthRequested, this, [this](const QString &queue) {
             QPointer<PrinterHealthPage> health = qobject_cast<PrinterHealthPage *>(page(kHealthPageIndex));
-            setSelectedIndex(kHealthPageIndex);
-            QCoro::Task<> checking = checkHealthOf(health, queue);
+            QCoro::Task<> checking = checkHealthOf(health, queue); // chooses the queue before the page opens
             Q_UNUSED(checking);
+            setSelectedIndex(kHealthPageIndex);
         });
         return quickSetup;
     }

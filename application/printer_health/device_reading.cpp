@@ -207,7 +207,7 @@ QMap<QString, QString> pwgSupplyFields(const QString &value)
 QList<DeviceSupply> deviceSupplies(const device::PrinterAttributes &answer, QStringList &notes)
 {
     QStringList supplyNotes;
-    const QList<DeviceSupply> supplies = fromPrinterSupply(answer, supplyNotes);
+    QList<DeviceSupply> supplies = fromPrinterSupply(answer, supplyNotes);
     if (!supplies.isEmpty()) {
         notes += supplyNotes;
         return supplies;

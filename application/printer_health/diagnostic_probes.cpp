@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/logging.h"
 #include "base/service_registry.h"
+#include "base/signal_gate.h"
 #include "base/utf8_text.h"
 #include "printer_health/models.h"
 #include "printer_health/platform_texts.h"
@@ -102,6 +103,68 @@ QString hostAndPort(const QString &address, int port)
         + QLatin1Char(':') + QString::number(port);
 }
 
+// The printer's answer over IPP, for the web probe as well as its own: the
+// page the printer names is known only once it has answered.
+struct SharedDeviceAnswer {
+    SignalGate ended; // opened once the call has ended, however
+    std::optional<device::PrinterAttributes> answer;
+};
+
+QCoro::Task<device::PrinterAttributes> sharedWith(std::shared_ptr<SharedDeviceAnswer> shared,
+                                                  QCoro::Task<device::PrinterAttributes> call)
+{
+    try {
+        device::PrinterAttributes answer = co_await call;
+        shared->answer = answer;
+        shared->ended.open();
+        co_return answer;
+    } catch (...) {
+        shared->ended.open();
+        throw;
+    }
+}
+
+// The printer's own web page from its IPP answer (printer-more-info), when it
+// is on the printer: named by the address probed or by the printer's own
+// name, and then asked at that address. A page on another host is never
+// followed: the answer is outside data.
+std::optional<QUrl> ownWebPage(const device::PrinterAttributes &answer, const IppEndpoint &ipp, const QString &address)
+{
+    if (!answer.answered || answer.moreInfo.empty())
+        return std::nullopt;
+    QUrl page(QString::fromStdString(answer.moreInfo), QUrl::StrictMode);
+    const QString scheme = page.scheme();
+    if (!page.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || !page.userInfo().isEmpty())
+        return std::nullopt;
+    const QString host = page.host();
+    if (host.compare(address, Qt::CaseInsensitive) != 0 && host.compare(ipp.hostName, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    page.setHost(address);
+    return page;
+}
+
+QCoro::Task<WebAnswer> headOf(ProbeToolkit &toolkit, ProbeTimings timings, QUrl url)
+{
+    QCoro::Task<HttpHeadOutcome> asking = toolkit.httpHead(url, timings.httpConnect, timings.httpHead);
+    const HttpHeadOutcome head = co_await asking;
+    co_return WebAnswer{url, head};
+}
+
+// The page the printer names once it has answered (its call is bounded by
+// the same limits), else `fallback`.
+QCoro::Task<WebAnswer> headOfOwnPage(ProbeToolkit &toolkit, ProbeTimings timings, QUrl fallback, IppEndpoint ipp,
+                                     QString address, std::shared_ptr<SharedDeviceAnswer> device)
+{
+    QCoro::Task<bool> waiting = device->ended.wait(timings.ippConnect + timings.ippAnswer);
+    co_await waiting;
+    std::optional<QUrl> own;
+    if (device->answer)
+        own = ownWebPage(*device->answer, ipp, address);
+    QCoro::Task<WebAnswer> asking = headOf(toolkit, timings, own ? *own : fallback);
+    co_return co_await asking;
+}
+
 } // namespace
 
 QCoro::Task<> NetworkProbes::drain()
@@ -183,6 +246,7 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     const QStringList serviceSteps{QStringLiteral("spooler")};
     const QStringList networkSteps{steps::ping, steps::printPort, steps::port9100, steps::webUi};
     const QStringList snmpSteps{steps::snmpTools};
+    const QStringList deviceSteps{steps::printPort}; // the port the printer answers IPP on
 
     stage(run, "Checking the print service", 0.0);
     co_await contained(run, serviceSteps, probeService(run));
@@ -190,7 +254,7 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     takeResolution(run, network);
     co_await contained(run, networkSteps, probeReachability(run, network));
     stage(run, "Asking the printer over IPP", 0.4);
-    co_await contained(run, networkSteps, probeDevice(run, network));
+    co_await contained(run, deviceSteps, probeDevice(run, network));
     stage(run, "Reading supplies and alerts", 0.5);
     co_await contained(run, snmpSteps, probeSnmp(run, network));
     stage(run, "Checking the driver and permissions", 0.9);
@@ -266,8 +330,13 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
 
     if (network.web) {
         run.setStep(steps::webUi, StepStatus::running, QStringLiteral("Checking ") + network.webUrl);
-        const HttpHeadOutcome head = co_await *network.web;
+        const WebAnswer web = co_await *network.web;
         network.web.reset();
+        const HttpHeadOutcome &head = web.head;
+        if (web.url.toString() != network.webUrl) {
+            run.log(QStringLiteral("[Web] the printer names its own page: ") + web.url.toString());
+            run.friendly->insert(QStringLiteral("webpage"), web.url.toString());
+        }
         answered = answered || head.status.has_value(); // any answer: the device is there
         if (head.status)
             run.friendly->insert(keys::webStatus, qint64(*head.status));
@@ -293,8 +362,11 @@ QCoro::Task<> DiagnosticProbes::probeDevice(ProbeRun &run, NetworkProbes &networ
     if (!network.device)
         co_return;
     const IppEndpoint &ipp = *network.resolved.ipp;
-    const device::PrinterAttributes answer = co_await *network.device;
+    // Out of the set before it is awaited: a call that failed outright must
+    // not be awaited again when the probes are drained.
+    QCoro::Task<device::PrinterAttributes> asking = std::move(*network.device);
     network.device.reset();
+    const device::PrinterAttributes answer = co_await asking;
     const DeviceReading reading = readDeviceAnswer(answer);
     network.deviceReading = reading;
     Record &friendly = *run.friendly;
@@ -474,8 +546,12 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
     QCoro::Task<ResolvedTarget> resolving =
         resolveTarget(NameLookup{seams.resolver, &seams.browser, timings.memberSearch}, target);
     probes->resolved = co_await resolving;
-    if (probes->resolved.ipp)
-        probes->device.emplace(seams.device.printerAttributes(deviceRequest(*probes->resolved.ipp, timings)));
+    std::shared_ptr<SharedDeviceAnswer> device;
+    if (probes->resolved.ipp) {
+        device = std::make_shared<SharedDeviceAnswer>();
+        probes->device.emplace(
+            sharedWith(device, seams.device.printerAttributes(deviceRequest(*probes->resolved.ipp, timings))));
+    }
     const std::optional<QString> &address = probes->resolved.address;
     const std::optional<QString> &webpage = probes->resolved.webpage;
     const int printPort = probes->resolved.printPort;
@@ -496,8 +572,13 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
     }
     probes->webUrl =
         webpage ? *webpage : (address ? QStringLiteral("http://") + *address + QStringLiteral("/") : QString());
-    if (webpage || address)
-        probes->web.emplace(toolkit.httpHead(QUrl(probes->webUrl), timings.httpConnect, timings.httpHead));
+    // A page at the address's root is only where a page is looked for first;
+    // the printer may name its own.
+    if (address && device && probes->webUrl == webpageAt(*address))
+        probes->web.emplace(
+            headOfOwnPage(toolkit, timings, QUrl(probes->webUrl), *probes->resolved.ipp, *address, device));
+    else if (webpage || address)
+        probes->web.emplace(headOf(toolkit, timings, QUrl(probes->webUrl)));
     QCoro::Task<std::optional<QString>> locating = locateSnmpwalk(toolkit, timings);
     probes->snmpPath = co_await locating;
     if (probes->snmpPath && address) {

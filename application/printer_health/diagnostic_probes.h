@@ -9,6 +9,7 @@
 #include "printer_health/target_resolution.h"
 
 #include <QCoro/QCoroTask>
+#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -41,6 +42,9 @@ struct ProbeTimings {
     std::chrono::milliseconds snmpAfterDevice{1000};
     // How long the printer an implicitclass queue stands for is browsed for.
     std::chrono::milliseconds memberSearch{2000};
+    // How long a check asked for next (a printer just set up) waits for the
+    // run under way to end.
+    std::chrono::milliseconds runUnderWay{120000};
     // What one walk may print before it is stopped: a supply table is a few
     // kilobytes; an agent whose table never ends must not fill the memory.
     qsizetype snmpOutputBytes = 256 * 1024;
@@ -72,15 +76,23 @@ struct ProbeSeams {
 
 // The network probes of one printer, started and running; their results are
 // taken in order when the probes reach them.
+// The web page checked, and how it answered.
+struct WebAnswer {
+    QUrl url;
+    HttpHeadOutcome head;
+};
+
 struct NetworkProbes {
     ProbeTarget target;
     ResolvedTarget resolved; // the target's names resolved: the address probed
-    QString webUrl;
+    QString webUrl;          // the page checked, as known at launch
     std::optional<QString> snmpPath;
     std::optional<QCoro::Task<ProcessOutcome>> ping;
     std::optional<QCoro::Task<bool>> printPath; // the print port, when known
     std::optional<QCoro::Task<bool>> port;      // port 9100, unless it is the print port
-    std::optional<QCoro::Task<HttpHeadOutcome>> web;
+    // The web page: the queue's own, else the printer's as its IPP answer
+    // names it (so it waits for that answer), else the address's.
+    std::optional<QCoro::Task<WebAnswer>> web;
     std::optional<QCoro::Task<WalkResult>> descriptions, levels, capacities, colorants, alerts;
     // Opened to stop the walks still running; and how long they may still
     // take once the printer has answered over IPP.

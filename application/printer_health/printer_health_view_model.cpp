@@ -8,6 +8,7 @@
 #include "printer_health/record_keys.h"
 #include "printer_health/report_processing.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <exception>
@@ -80,6 +81,16 @@ QCoro::Task<> PrinterHealthViewModel::refreshPrinters()
         adoptPrinters(printers, defaultPrinter);
 }
 
+QCoro::Task<> PrinterHealthViewModel::refreshPrintersLeavingFailures()
+{
+    try {
+        QCoro::Task<> refreshing = refreshPrinters();
+        co_await refreshing;
+    } catch (...) {
+        // The run's spooler checks say when the print system does not answer.
+    }
+}
+
 void PrinterHealthViewModel::adoptPrinters(const QStringList &printers, const std::optional<QString> &defaultPrinter)
 {
     m_printers = printers;
@@ -140,6 +151,33 @@ void PrinterHealthViewModel::clearResults()
     m_completedAt = QDateTime();
     m_diagnosticsSummary.reset();
     Q_EMIT resultsCleared();
+}
+
+QCoro::Task<> PrinterHealthViewModel::checkPrinterNext(QString name)
+{
+    const QPointer<PrinterHealthViewModel> self(this);
+    const QDateTime asked = QDateTime::currentDateTime();
+    preferPrinter(name);
+    QCoro::Task<> refreshing = refreshPrintersLeavingFailures();
+    co_await refreshing;
+    if (!self)
+        co_return;
+    notify();
+    while (self && m_isRunning) {
+        // (A run is bounded by its probes' limits; this one by its own.)
+        const auto ended = co_await qCoro(this, &PrinterHealthViewModel::runEnded, m_probeTimings.runUnderWay);
+        if (!self)
+            co_return;
+        if (!ended) {
+            qCWarning(lcHealth).noquote()
+                << "[PrinterHealth] the run under way did not end in time; not checking" << name;
+            co_return;
+        }
+    }
+    if (!self || (m_runPrinter == name && m_startedAt >= asked))
+        co_return; // a run of it began meanwhile and has ended
+    QCoro::Task<> run = runHealthCheck(name);
+    co_await run;
 }
 
 QCoro::Task<> PrinterHealthViewModel::runHealthCheck(std::optional<QString> targetPrinter)
@@ -377,18 +415,15 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
     // With no printer installed when last looked, the run looks again first:
     // one may have been set up since, and is then the one it checks.
     if (!m_selectedPrinter && m_noPrinterInstalled) {
-        try {
-            QCoro::Task<> refreshing = refreshPrinters();
-            co_await refreshing;
-        } catch (...) {
-            // The run goes on, and its spooler checks say what failed.
-        }
+        QCoro::Task<> refreshing = refreshPrintersLeavingFailures();
+        co_await refreshing;
         if (!self)
             co_return;
         m_selectionMovedDuringRun = false;
     }
 
     const std::optional<QString> target = m_selectedPrinter;
+    m_runPrinter = target;
     const std::shared_ptr<PrelaunchedProbes> prelaunched = launchProbesAhead(target);
 
     QCoro::Task<> checks = runSpoolerChecksAndProbes(printerName, target, prelaunched);
@@ -400,6 +435,7 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
         if (std::exchange(m_selectionMovedDuringRun, false))
             clearResults();
         notify();
+        Q_EMIT runEnded();
     }
     // Probes started ahead of a run that stopped before using them end here.
     QCoro::Task<> draining = prelaunched->drain();

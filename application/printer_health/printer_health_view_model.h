@@ -64,17 +64,26 @@ public:
     // selected one.
     QCoro::Task<> runHealthCheck(std::optional<QString> targetPrinter = std::nullopt);
     QCoro::Task<> runCombinedCheck(std::optional<QString> printerName);
+    // Checks `name` (a printer just set up, which the list may not hold yet):
+    // chosen, the printers read again, and checked at once, or as soon as a
+    // run under way ends (that run's printer may be another), unless a run of
+    // it began meanwhile. Never lost to the running guard.
+    QCoro::Task<> checkPrinterNext(QString name);
 
 Q_SIGNALS:
     void changed();
     // The results on show were dropped: a run started, or another printer was
     // chosen. Whatever was said about them (an action's answer) goes too.
     void resultsCleared();
+    // A run has ended (whatever its outcome).
+    void runEnded();
 
 private:
     void notify() { Q_EMIT changed(); }
     // The installed printers and the selection among them, without a run.
     QCoro::Task<> refreshPrinters();
+    // The same, before a run, whose spooler checks say what failed.
+    QCoro::Task<> refreshPrintersLeavingFailures();
     void adoptPrinters(const QStringList &printers, const std::optional<QString> &defaultPrinter);
     // Makes `name` the selected printer. The results on show, another
     // printer's, go: now, or when the run under way ends.
@@ -152,6 +161,7 @@ private:
     QDateTime m_completedAt;
     std::optional<Record> m_diagnosticsSummary;
     std::optional<QString> m_selectedPrinter;
+    std::optional<QString> m_runPrinter; // the printer of the run under way, or of the last one
     std::optional<QString> m_preferredPrinter;
     bool m_noPrinterInstalled = false;
     // Another printer was chosen while a run went on: its results are not the selected printer's.

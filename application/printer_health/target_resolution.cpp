@@ -49,11 +49,6 @@ std::optional<QString> atAddress(const std::optional<QString> &webpage, const QS
     return url.toString();
 }
 
-QString webpageAt(const QString &address)
-{
-    return QStringLiteral("http://") + hostForUri(address) + QStringLiteral("/");
-}
-
 void noteResolved(ResolvedTarget &resolved, const QString &what, const QString &address, const QString &via,
                   const QString &mdnsProblem)
 {
@@ -236,6 +231,11 @@ QCoro::Task<> resolveHost(NameResolver &resolver, const QString &name, ResolvedT
 
 } // namespace
 
+QString webpageAt(const QString &address)
+{
+    return QStringLiteral("http://") + hostForUri(address) + QStringLiteral("/");
+}
+
 QString IppEndpoint::printerUri() const
 {
     return (tls ? QStringLiteral("ipps://") : QStringLiteral("ipp://")) + hostForUri(hostName) + QLatin1Char(':')
@@ -245,7 +245,7 @@ QString IppEndpoint::printerUri() const
 ProbeTarget ProbeTarget::of(const Record &friendly)
 {
     auto nonEmpty = [&friendly](const QString &key) -> std::optional<QString> {
-        const std::optional<QString> text = textOf(friendly.value(key));
+        std::optional<QString> text = textOf(friendly.value(key));
         if (!text || text->trimmed().isEmpty())
             return std::nullopt;
         return text;

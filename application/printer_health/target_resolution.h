@@ -72,6 +72,10 @@ struct NameLookup {
 // not. Bounded by the resolver's own limits and the member search's.
 QCoro::Task<ResolvedTarget> resolveTarget(NameLookup lookup, ProbeTarget target);
 
+// Where a printer's web page is looked for when nothing names it: the root of
+// its address.
+QString webpageAt(const QString &address);
+
 // The announced service a device URI names, when it names one.
 std::optional<ServiceName> announcedServiceOf(const QString &deviceUri);
 // Whether a device URI reaches its printer by an announced name, a service

@@ -21,8 +21,10 @@
 #include "health_fakes.h"
 #include "local_http_server.h"
 #include "pdf_files.h"
+#include "platform/cups/cups_device_backend.h"
 #include "platform/cups/cups_print_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
+#include "platform/device/native_printer_device.h"
 #include "platform/dnssd/avahi_service_browser.h"
 #include "platform/printing/native_printing_service.h"
 #include "platform/spooler/spooler_bits.h"
@@ -400,6 +402,68 @@ private Q_SLOTS:
         QVERIFY2(caught.startsWith(error), qPrintable(caught));
         if (!cause.isEmpty())
             QCOMPARE(causeText, cause);
+        QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
+    }
+
+    // A printer asked over IPP that never answers, trickles its answer without
+    // end, sends 100 MB, sends what is no IPP, refuses, or is not there: each
+    // ends within the request's limits (the deadline of the exchange that
+    // setting a printer up uses too) as a reason naming the printer, in
+    // bounded memory, and never as a wait without end.
+    void aPrinterThatAnswersIppBadly_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("says"); // after "the printer at 127.0.0.1:PORT "
+        Reply silent;
+        silent.silent = true;
+        // Attributes of 8 bytes each, as fast as the test can send them.
+        Reply huge{200, "application/ipp", test::ippAttribute(0x41, "x", "yy")};
+        huge.lead = test::ippHead() + '\x04';
+        huge.streamBytes = qint64(100) * 1024 * 1024;
+        Reply trickling{200, "application/ipp", test::ippAttribute(0x41, "x", "y")};
+        trickling.lead = test::ippHead() + '\x04';
+        trickling.trickleMs = 1;
+        Reply garbage{200, "application/ipp", "<html>not a printer</html>"};
+        Reply refusing{503, "text/plain", "busy"};
+        // Version 2.0, client-error-bad-request, request 1.
+        const QByteArray badRequest = QByteArray("\x02\x00\x04\x00\x00\x00\x00\x01\x01", 9)
+            + test::ippAttribute(0x47, "attributes-charset", "utf-8")
+            + test::ippAttribute(0x48, "attributes-natural-language", "en") + '\x03';
+        QTest::newRow("never answers") << silent << true << "did not answer in full within 0.6 s";
+        QTest::newRow("trickles without end") << trickling << true << "did not answer in full within 0.6 s";
+        QTest::newRow("100 MB") << huge << true << "sent an answer larger than 512 KiB";
+        QTest::newRow("not IPP") << garbage << true << "sent no IPP answer";
+        QTest::newRow("refuses over HTTP") << refusing << true << "answered HTTP 503";
+        QTest::newRow("refuses over IPP")
+            << Reply{200, "application/ipp", badRequest} << true << "refused the request: client-error-bad-request";
+        QTest::newRow("not there") << Reply{} << false << "does not answer: ";
+    }
+    void aPrinterThatAnswersIppBadly()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(bool, listening);
+        QFETCH(QString, says);
+        test::CaseFigures figures(QStringLiteral("printer over IPP, ") + QString::fromLatin1(QTest::currentDataTag()));
+        auto server = std::make_unique<test::LocalHttpServer>();
+        server->route("/ipp/print", reply);
+        const quint16 port = quint16(server->baseUrl().port());
+        if (!listening)
+            server.reset(); // the port is closed now
+        NativePrinterDevice device([] { return std::make_unique<cups::CupsDeviceBackend>(); });
+        device::AttributesRequest request;
+        request.address = "127.0.0.1";
+        request.port = port;
+        request.resource = "/ipp/print";
+        request.printerUri = "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print";
+        request.hostName = "127.0.0.1";
+        request.connectMs = 300;
+        request.answerMs = 300;
+        const device::PrinterAttributes answer = QCoro::waitFor(device.printerAttributes(request));
+        QVERIFY(!answer.answered);
+        QVERIFY2(QString::fromStdString(answer.problem)
+                     .startsWith(QStringLiteral("the printer at 127.0.0.1:%1 ").arg(port) + says),
+                 answer.problem.c_str());
         QVERIFY(figures.peakGrowthWithin(kMemoryBoundKb));
     }
 

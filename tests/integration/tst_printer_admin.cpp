@@ -43,6 +43,8 @@
 using namespace quillmark;
 using namespace std::chrono_literals;
 using Reply = test::LocalHttpServer::Reply;
+using test::ippAttribute;
+using test::ippHead;
 
 Q_DECLARE_METATYPE(quillmark::test::LocalHttpServer::Reply)
 
@@ -182,26 +184,10 @@ template <typename T>
 std::optional<T> awaited(QCoro::Task<T> task)
 {
     auto result = std::make_shared<std::optional<T>>();
-    auto keeping = std::move(task).then([result](auto &&value) { *result = std::move(value); });
+    auto keeping = std::move(task).then([result](auto &&value) { *result = std::forward<decltype(value)>(value); });
     if (!QTest::qWaitFor([&result] { return result->has_value(); }, kHangMs))
         return std::nullopt;
     return *result;
-}
-
-// IPP as a printer writes it: one attribute, and the head of an answer
-// (version 2.0, successful, request 1) with its operation group.
-QByteArray ippAttribute(char tag, const QByteArray &name, const QByteArray &value)
-{
-    auto length = [](const QByteArray &bytes) {
-        return QByteArray(1, char(bytes.size() >> 8)) + QByteArray(1, char(bytes.size() & 0xff));
-    };
-    return QByteArray(1, tag) + length(name) + name + length(value) + value;
-}
-
-QByteArray ippHead()
-{
-    return QByteArray("\x02\x00\x00\x00\x00\x00\x00\x01\x01", 9) + ippAttribute(0x47, "attributes-charset", "utf-8")
-        + ippAttribute(0x48, "attributes-natural-language", "en");
 }
 
 } // namespace
@@ -236,6 +222,15 @@ private Q_SLOTS:
             {QStringLiteral("discover"), QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("--json")});
         QCOMPARE(discovered(rescan.json, kSim).value(QStringLiteral("installed_queue")).toString(),
                  QStringLiteral("Quillmark_Sim"));
+
+        // Its health check reaches the printer just added: its ".local" name
+        // through the mDNS daemon, the printer itself over IPP.
+        const Run health = cli({QStringLiteral("health"), QStringLiteral("Quillmark_Sim"), QStringLiteral("--json")});
+        const QJsonObject details = health.json.value(QStringLiteral("friendly_details")).toObject();
+        QCOMPARE(details.value(QStringLiteral("name_resolution")).toString(),
+                 QStringLiteral("quillmark-setup.local \u2192 127.0.0.1 (mDNS)"));
+        QCOMPARE(details.value(QStringLiteral("ipp_device")).toString(), QStringLiteral("answered: idle"));
+        QCOMPARE(details.value(QStringLiteral("supply_source")).toString(), QStringLiteral("device (IPP)"));
 
         // The new queue works: the scheduler's test page reaches the device.
         const Run page = cli({QStringLiteral("test-page"), QStringLiteral("Quillmark_Sim"), QStringLiteral("--track"),

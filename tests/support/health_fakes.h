@@ -74,6 +74,7 @@ public:
     std::optional<QString> schedulerError;
     int healthRuns = 0;
     int diagnosticsRuns = 0;
+    QList<std::optional<QString>> healthRunTargets; // the printer of each health check, in order
 
     // (Copies are made explicitly: g++ 12 moves from a member named in co_return.)
     QCoro::Task<QStringList> listPrinters() override { co_return QStringList(printers); }
@@ -85,6 +86,7 @@ public:
     QCoro::Task<PrinterReport> runHealthCheck(ProgressCallback onProgress, std::optional<QString> name) override
     {
         ++healthRuns;
+        healthRunTargets << name;
         if (healthThrows)
             throw std::runtime_error("spooler unavailable");
         for (const auto &[fraction, message] : kHealthNotices)
@@ -276,14 +278,16 @@ public:
 };
 
 // Printers over IPP from a script, by "address:port/resource"; any other does
-// not answer. A test may hold the answers until it opens `gate`. Records every
-// request in order ("ipp …" or "ipps …").
+// not answer. A test may hold the answers until it opens `gate`, or have the
+// call fail outright (`throws`). Records every request in order ("ipp …" or
+// "ipps …").
 class FakePrinterDevice : public PrinterDevice {
 public:
     QHash<QString, device::PrinterAttributes> answers;
     QStringList calls;
     QList<device::AttributesRequest> requests;
     SignalGate *gate = nullptr;
+    bool throws = false;
 
     static QString keyOf(const device::AttributesRequest &request)
     {
@@ -297,6 +301,8 @@ public:
         requests << request;
         if (gate)
             co_await gate->wait(std::chrono::milliseconds(10000));
+        if (throws)
+            throw std::runtime_error("the device layer failed");
         if (answers.contains(key))
             co_return device::PrinterAttributes(answers.value(key));
         device::PrinterAttributes none;

@@ -182,4 +182,20 @@ private:
     QList<Request> m_requests;
 };
 
+// IPP as a printer writes it: one attribute, and the head of an answer
+// (version 2.0, successful, request 1) with its operation group.
+inline QByteArray ippAttribute(char tag, const QByteArray &name, const QByteArray &value)
+{
+    auto length = [](const QByteArray &bytes) {
+        return QByteArray(1, char(bytes.size() >> 8)) + QByteArray(1, char(bytes.size() & 0xff));
+    };
+    return QByteArray(1, tag) + length(name) + name + length(value) + value;
+}
+
+inline QByteArray ippHead()
+{
+    return QByteArray("\x02\x00\x00\x00\x00\x00\x00\x01\x01", 9) + ippAttribute(0x47, "attributes-charset", "utf-8")
+        + ippAttribute(0x48, "attributes-natural-language", "en");
+}
+
 } // namespace quillmark::test

@@ -13,6 +13,8 @@
 #include "platform/printing/printing_service.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_health_widgets.h"
+#include "printer_health/supply_tile.h"
 #include "printing_fakes.h"
 #include "settings_dialog.h"
 #include "test_main.h"
@@ -436,12 +438,30 @@ private Q_SLOTS:
 
     // The whole way a user takes: Quick Setup finds a driverless printer,
     // "Add" sets it up, "Check health" opens the health page, which checks
-    // the new queue. Last: the run leaves results on the health page.
+    // the new queue, and the printer itself: its ".local" name resolved, and
+    // asked over IPP. Another printer's check under way then does not swallow
+    // it: the new one is checked when that one ends. Last: the run leaves
+    // results on the health page.
     void findAddAndCheckANewPrinter()
     {
         auto &spooler = static_cast<test::FakeSpooler &>(m_registry.get<Spooler>());
         auto &browser = static_cast<test::FakeServiceBrowser &>(m_registry.get<ServiceBrowser>());
         auto &admin = static_cast<test::FakePrinterAdmin &>(m_registry.get<PrinterAdmin>());
+        auto &names = static_cast<test::FakeNameResolver &>(m_registry.get<NameResolver>());
+        auto &device = static_cast<test::FakePrinterDevice &>(m_registry.get<PrinterDevice>());
+        spooler.printers = {QStringLiteral("Front Desk")};
+        spooler.defaultPrinter = QStringLiteral("Front Desk");
+        spooler.records[QStringLiteral("Front Desk")] =
+            test::printerRecord(QStringLiteral("Front Desk"), QStringLiteral("usb://Brother/HL?serial=1"));
+        spooler.records[QStringLiteral("Lab_Laser")] =
+            test::printerRecord(QStringLiteral("Lab_Laser"), QStringLiteral("ipp://laser.local:631/ipp/print"));
+        names.hosts[QStringLiteral("laser.local")] = QStringLiteral("10.0.0.9");
+        device::PrinterAttributes answer;
+        answer.answered = true;
+        answer.state = 3;
+        answer.markerNames = {"Black Toner"};
+        answer.markerLevels = {64};
+        device.answers[QStringLiteral("10.0.0.9:631/ipp/print")] = answer;
         auto *quickSetup = qobject_cast<AutoInstallPage *>(home()->pages()[0]);
         auto *health = qobject_cast<PrinterHealthPage *>(home()->pages()[2]);
         QVERIFY(quickSetup && health);
@@ -469,13 +489,29 @@ private Q_SLOTS:
         QAbstractButton *check = nullptr;
         QTRY_VERIFY((check = card->findChild<QAbstractButton *>(QStringLiteral("checkHealthButton")))
                     && check->isVisible());
-        const int runsBefore = spooler.healthRuns;
+        // Another printer's check is under way (the page's own, or a refresh).
+        spooler.holdDiagnostics = true;
+        QCoro::Task<> other = health->model().runHealthCheck(QStringLiteral("Front Desk"));
+        QVERIFY(health->model().isRunning());
+        const qsizetype runsBefore = spooler.healthRunTargets.size();
         QTest::mouseClick(check, Qt::LeftButton);
         QCOMPARE(home()->selectedIndex(), 2);
         QTRY_COMPARE(health->model().selectedPrinter(), std::optional<QString>(QStringLiteral("Lab_Laser")));
-        QTRY_VERIFY(spooler.healthRuns > runsBefore);
+        spooler.holdDiagnostics = false;
+        spooler.diagnosticsGate.open();
+        QTRY_VERIFY(spooler.healthRunTargets.size() > runsBefore
+                    && spooler.healthRunTargets.last() == std::optional<QString>(QStringLiteral("Lab_Laser")));
         QTRY_VERIFY(!health->model().isRunning());
         QVERIFY(health->model().printers().contains(QStringLiteral("Lab_Laser")));
+        const Record details = health->model().friendlyDetails();
+        QCOMPARE(details.value(QStringLiteral("name_resolution")).toString(),
+                 QStringLiteral("laser.local \u2192 10.0.0.9 (mDNS)"));
+        QCOMPARE(details.value(QStringLiteral("ipp_device")).toString(), QStringLiteral("answered: idle"));
+        QCOMPARE(device.calls.last(), QStringLiteral("ipp 10.0.0.9:631/ipp/print"));
+        QTRY_VERIFY(health->detailView());
+        QCOMPARE(health->detailView()->supplyTiles().size(), 1);
+        QCOMPARE(health->detailView()->supplyTiles().first()->label(), QStringLiteral("Black Toner"));
+        QCOMPARE(health->detailView()->supplyTiles().first()->level(), 64);
         spooler.printers.removeAll(QStringLiteral("Lab_Laser"));
     }
 };

@@ -6,9 +6,11 @@
 #include "base/signal_gate.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/probe_parsing.h"
+#include "printer_health/record_keys.h"
 #include "probe_fixture.h"
 #include "test_main.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quillmark;
@@ -249,6 +251,71 @@ private Q_SLOTS:
                                           + QStringLiteral(" at 10.0.0.5 answered: idle, reasons: toner-low-warning, "
                                                            "2 supplies")),
                      qPrintable(result.logs.join(QLatin1Char('\n'))));
+    }
+
+    // Asking the printer over IPP failing outright is the print port's
+    // failure alone: the other network steps keep what their own probes found.
+    void aFailedIppProbeIsThePrintPortsAlone()
+    {
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        toolkit.openPorts << QStringLiteral("10.0.0.5:8631");
+        test::FakeNameResolver names = namesOnTheDesk();
+        test::FakePrinterDevice printer;
+        printer.throws = true;
+
+        const Probed result =
+            probe(toolkit, queueOn(QStringLiteral("ipp://printer.local:8631/ipp/print")), {}, &names, &printer);
+        QCOMPARE(printer.requests.size(), 1);
+        const QString failed = QStringLiteral(" failed Probe failed: the device layer failed");
+        QVERIFY2(result.steps.contains(steps::printPort + failed), qPrintable(result.steps.join(", ")));
+        for (const QString &id : QStringList{steps::ping, steps::port9100, steps::webUi})
+            QVERIFY2(!result.steps.contains(id + failed),
+                     qPrintable(id + QStringLiteral(": ") + result.steps.join(", ")));
+    }
+
+    // The web page checked is the printer's own, as its IPP answer names it
+    // (printer-more-info), at the address probed, and the page the run offers
+    // to open; a page on another host is never followed, and without one (or
+    // an answer) it is the address's.
+    void theWebPageIsThePrintersOwn_data()
+    {
+        QTest::addColumn<QString>("moreInfo");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("by its own name") << "http://printer.local:8080/status" << true << "http://10.0.0.5:8080/status";
+        QTest::newRow("by its address") << "https://10.0.0.5/hp/device/info" << true
+                                        << "https://10.0.0.5/hp/device/info";
+        QTest::newRow("on another host") << "http://portal.example.com/printers/7" << true << "http://10.0.0.5/";
+        QTest::newRow("not a web address") << "file:///etc/passwd" << true << "http://10.0.0.5/";
+        QTest::newRow("none given") << "" << true << "http://10.0.0.5/";
+        QTest::newRow("no answer") << "http://printer.local:8080/status" << false << "http://10.0.0.5/";
+    }
+    void theWebPageIsThePrintersOwn()
+    {
+        QFETCH(QString, moreInfo);
+        QFETCH(bool, answers);
+        QFETCH(QString, checked);
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        toolkit.openPorts << QStringLiteral("10.0.0.5:8631");
+        toolkit.webStatus[checked] = 200;
+        test::FakeNameResolver names = namesOnTheDesk();
+        test::FakePrinterDevice printer;
+        device::PrinterAttributes answer;
+        answer.answered = true;
+        answer.state = 3;
+        answer.moreInfo = moreInfo.toStdString();
+        if (answers)
+            printer.answers[QStringLiteral("10.0.0.5:8631/ipp/print")] = answer;
+
+        const Probed result =
+            probe(toolkit, queueOn(QStringLiteral("ipp://printer.local:8631/ipp/print")), {}, &names, &printer);
+        const QStringList heads = toolkit.calls.filter(QRegularExpression(QStringLiteral("^http ")));
+        QCOMPARE(heads, QStringList{QStringLiteral("http ") + checked});
+        QCOMPARE(result.friendly.value("webpage").toString(), checked); // what "Open the web page" opens
+        QVERIFY2(result.steps.contains(steps::webUi + QStringLiteral(" done Web UI responded (200)")),
+                 qPrintable(result.steps.join(", ")));
     }
 
     // Once the printer has answered over IPP, a silent SNMP agent is given

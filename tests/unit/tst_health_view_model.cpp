@@ -261,6 +261,39 @@ private Q_SLOTS:
         }
     }
 
+    // A printer just set up is checked next: at once, or once the run of
+    // another printer under way has ended (the running guard would drop it).
+    void aNewPrinterIsCheckedNext_data()
+    {
+        QTest::addColumn<bool>("otherRunning");
+        QTest::addColumn<QList<std::optional<QString>>>("runs");
+        const std::optional<QString> usb = QStringLiteral("USB Brother");
+        const std::optional<QString> office = QStringLiteral("Office HP 9015");
+        QTest::newRow("nothing under way") << false << QList<std::optional<QString>>{usb};
+        QTest::newRow("another printer's run under way") << true << QList<std::optional<QString>>{office, usb};
+    }
+    void aNewPrinterIsCheckedNext()
+    {
+        QFETCH(bool, otherRunning);
+        QFETCH(QList<std::optional<QString>>, runs);
+        Fixture f;
+        std::optional<QCoro::Task<>> other;
+        if (otherRunning) {
+            f.spooler.holdDiagnostics = true;
+            other.emplace(f.model.runHealthCheck(QStringLiteral("Office HP 9015")));
+        }
+        QCoro::Task<> next = f.model.checkPrinterNext(QStringLiteral("USB Brother"));
+        QCOMPARE(f.model.selectedPrinter(), std::optional<QString>(QStringLiteral("USB Brother")));
+        f.spooler.holdDiagnostics = false;
+        f.spooler.diagnosticsGate.open();
+        QCoro::waitFor(std::move(next));
+        if (other)
+            QCoro::waitFor(std::move(*other));
+        QCOMPARE(f.spooler.healthRunTargets, runs);
+        QCOMPARE(recordOf(f.model.lastReport()->metrics.value("target_info"))->value("printer_name").toString(),
+                 QStringLiteral("USB Brother"));
+    }
+
     void selectingWithAutoRun()
     {
         Fixture f;

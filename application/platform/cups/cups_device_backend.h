@@ -2,23 +2,22 @@
 
 #include "platform/device/device_backend.h"
 
-#include <atomic>
+#include <stop_token>
 
 namespace quillmark::cups {
 
 // A printer asked over IPP with libcups: a connection of its own for each
 // call (so calls run side by side), Get-Printer-Attributes with the state,
-// marker and supply attributes, and the answer read by hand up to the
-// request's byte limit, all within its time limits. Over TLS the printer's
-// certificate is accepted whatever its trust, as the print system accepts a
-// printer's own (the trust is reported), and never stored.
+// marker and supply attributes, through the bounded exchange that setting a
+// printer up uses too (cups_device_exchange.h): within the request's time
+// and byte limits, the certificate reported over TLS.
 class CupsDeviceBackend : public device::DeviceBackend {
 public:
-    void abandon() override { m_abandoned = true; }
+    void abandon() override { m_closing.request_stop(); }
     device::PrinterAttributes printerAttributes(const device::AttributesRequest &request) override;
 
 private:
-    std::atomic<bool> m_abandoned{false};
+    std::stop_source m_closing; // ends the exchanges under way
 };
 
 } // namespace quillmark::cups

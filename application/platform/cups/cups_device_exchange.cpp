@@ -53,7 +53,7 @@ class Cutoff {
 public:
     Cutoff(int fd, Clock::time_point until, const std::vector<std::stop_token> &stops)
         : m_fd(fd), m_until(until), m_onStop(stops, [this] { stopNow(); }),
-          m_watch([this](std::stop_token over) { watch(over); })
+          m_watch([this](const std::stop_token &over) { watch(over); })
     {
     }
     Cutoff(const Cutoff &) = delete;
@@ -148,6 +148,47 @@ bool post(http_t *http, ipp_t *request, const std::string &resource)
     }
 }
 
+std::string trustWord(http_trust_t trust)
+{
+    switch (trust) {
+    case HTTP_TRUST_OK:
+        return "ok";
+    case HTTP_TRUST_INVALID:
+        return "invalid";
+    case HTTP_TRUST_CHANGED:
+        return "changed";
+    case HTTP_TRUST_EXPIRED:
+        return "expired";
+    case HTTP_TRUST_RENEWED:
+        return "renewed";
+    case HTTP_TRUST_UNKNOWN:
+        break;
+    }
+    return "unknown";
+}
+
+DeviceCertificate readCertificate(http_t *http, const std::string &name)
+{
+    DeviceCertificate certificate;
+    certificate.encrypted = httpIsEncrypted(http) != 0;
+    cups_array_t *credentials = nullptr;
+    if (!certificate.encrypted || httpCopyCredentials(http, &credentials) != 0 || !credentials)
+        return certificate;
+    certificate.trust = trustWord(httpCredentialsGetTrust(credentials, name.c_str()));
+    certificate.namesTheHost = httpCredentialsAreValidForName(credentials, name.c_str()) != 0;
+    char summary[1024] = "";
+    httpCredentialsString(credentials, summary, sizeof(summary));
+    certificate.summary = summary;
+    // libcups says "SUBJECT (issued by ISSUER) / expiry / …"; there is no
+    // other way to the issuer through its interface.
+    const std::string names = certificate.summary.substr(0, certificate.summary.find(" / "));
+    const std::size_t issued = names.find(" (issued by ");
+    certificate.selfSigned = issued != std::string::npos && names.size() > issued + 12
+        && names.substr(issued + 12, names.size() - issued - 13) == names.substr(0, issued);
+    httpFreeCredentials(credentials);
+    return certificate;
+}
+
 std::string socketError(http_t *http)
 {
     const int error = httpError(http);
@@ -157,7 +198,7 @@ std::string socketError(http_t *http)
 } // namespace
 
 IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const DeviceLimits &limits,
-                          const std::vector<std::stop_token> &stops)
+                          const std::vector<std::stop_token> &stops, DeviceCertificate *certificate)
 {
     IppPtr owned(request);
     const Clock::time_point until = Clock::now() + limits.exchange;
@@ -182,6 +223,8 @@ IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const Dev
         http_t *http;
         ~Close() { httpClose(http); }
     } closing{http};
+    if (certificate)
+        *certificate = readCertificate(http, device.certifiedName.empty() ? device.host : device.certifiedName);
     const Cutoff cutoff(httpGetFd(http), until, stops);
     Patience patience{until, &stops};
     httpSetTimeout(http, 1.0, keepWaiting, &patience); // asked back every second of silence
@@ -195,7 +238,7 @@ IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const Dev
             throw std::runtime_error("did not answer in full within " + secondsText(limits.exchange));
         throw std::runtime_error(what);
     };
-    if (!post(http, owned.get(), device.resource))
+    if (!post(http, owned.get(), device.resource.empty() ? "/" : device.resource))
         fail("did not take the request: " + socketError(http));
     http_status_t status = HTTP_STATUS_CONTINUE;
     while (status == HTTP_STATUS_CONTINUE)

@@ -1,7 +1,7 @@
 #pragma once
 
-// One IPP request to a printer itself (not to the scheduler), bounded in every
-// part: connecting within its own limit, the whole exchange within a total
+// One IPP request to a printer itself (not to the scheduler), for setting it
+// up and for its health check alike, bounded in every part: connecting within its own limit, the whole exchange within a total
 // deadline however the printer behaves (silent, an answer trickled without
 // end, "100 Continue" lines without end), the answer within a number of
 // bytes, and ended at once by a stop. libcups bounds only silence, so at the
@@ -33,6 +33,17 @@ struct DeviceAddress {
     int port = 631;
     std::string resource;
     bool encrypted = false;
+    std::string certifiedName; // the name its certificate should carry (the host when empty)
+};
+
+// The certificate of an encrypted connection. It is accepted whatever its
+// trust, as the print system accepts a printer's own, and never stored.
+struct DeviceCertificate {
+    bool encrypted = false;
+    std::string trust; // "ok", "invalid", "changed", "expired", "renewed", "unknown"
+    bool selfSigned = false;
+    bool namesTheHost = false;
+    std::string summary; // libcups' summary of it
 };
 
 // What ends an exchange that a stop ended.
@@ -45,8 +56,9 @@ public:
 // IPP status. When no whole answer came, throws std::runtime_error with what
 // happened as a predicate ("does not answer: …", "did not answer in full
 // within 10 s", …), or DeviceExchangeStopped when a stop asked for on any of
-// `stops` ended it.
+// `stops` ended it. Once connected, what the connection's certificate was goes
+// into `certificate` when one is given, whatever happens next.
 IppPtr exchangeWithDevice(const DeviceAddress &device, ::_ipp_s *request, const DeviceLimits &limits,
-                          const std::vector<std::stop_token> &stops);
+                          const std::vector<std::stop_token> &stops, DeviceCertificate *certificate = nullptr);
 
 } // namespace quillmark::cups

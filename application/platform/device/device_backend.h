@@ -21,8 +21,10 @@ struct AttributesRequest {
     bool tls = false;       // ipps
     std::string printerUri; // sent as printer-uri, naming the printer as it knows itself
     std::string hostName;   // the name its certificate should carry
-    int connectMs = 2000;   // until the connection (and TLS) is up
-    int answerMs = 2000;    // from then until the whole answer is in
+    // Until connected; the whole exchange, the answer read whole, within
+    // connectMs + answerMs.
+    int connectMs = 2000;
+    int answerMs = 2000;
     std::size_t maxBytes = 512 * 1024;
 };
 
