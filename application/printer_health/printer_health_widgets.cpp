@@ -441,6 +441,8 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
         if (isNull(value))
             return;
         const QString text = timestamp ? formatTimestamp(value) : valueText(value);
+        if (text.trimmed().isEmpty())
+            return; // a caption with nothing after it tells nothing (a scheduler names no print processor)
         // The caption in the muted colour, then the value: the value comes
         // from the printer, so both are plain-text labels, never markup.
         auto *line = new QWidget;
