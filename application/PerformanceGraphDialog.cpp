@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kContentWidth = 600;
 constexpr int kContentHeight = 450;
-constexpr int kInset = 6; // the drawing area inside its sunken box
 
 // A small rounded pill in the chart colour ("MAX: 80.0%").
 class Pill : public QLabel {
@@ -75,7 +74,7 @@ LineChartView::LineChartView(const QList<double> &series, QColor colour, QWidget
     : QWidget(parent), m_series(series), m_painter(series, colour)
 {
     setMouseTracking(true);
-    setMinimumHeight(60);
+    setMinimumHeight(60 + 2 * kPlotMargin);
 }
 
 void LineChartView::refresh()
@@ -96,16 +95,23 @@ void LineChartView::replacePainter(LineChartPainter painter)
         update();
 }
 
+QRect LineChartView::plotArea() const
+{
+    return rect().marginsRemoved(QMargins(kPlotMargin, kPlotMargin, kPlotMargin, kPlotMargin));
+}
+
 void LineChartView::paintEvent(QPaintEvent *)
 {
     ++m_paintCount;
     QPainter canvas(this);
-    m_painter.paint(canvas, size());
+    const QRect plot = plotArea();
+    canvas.translate(plot.topLeft());
+    m_painter.paint(canvas, plot.size());
 }
 
 void LineChartView::mouseMoveEvent(QMouseEvent *event)
 {
-    setHoverPosition(event->position());
+    setHoverPosition(event->position() - plotArea().topLeft());
 }
 
 void LineChartView::leaveEvent(QEvent *)
@@ -172,7 +178,7 @@ QWidget *PerformanceGraphDialog::_buildChart(const QString &title, const QList<d
 
     auto *box = new SunkenBox;
     auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(kInset + 6, kInset + 6, kInset + 6, kInset + 6);
+    boxLayout->setContentsMargins(0, 0, 0, 0); // the view keeps the room around its chart itself
     auto *view = new LineChartView(series, color);
     view->setObjectName(QStringLiteral("chartView"));
     boxLayout->addWidget(view);

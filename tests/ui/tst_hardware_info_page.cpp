@@ -315,6 +315,62 @@ private Q_SLOTS:
         QVERIFY(!dialog->isRedrawing());
     }
 
+    // A chart at 100 % and one at 0 %: their dots and lines stay clear of the
+    // view's edges (drawn whole, not cut in half), and the grid shows on the
+    // surface of either theme.
+    void chartsDrawWholeOverAVisibleGrid_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void chartsDrawWholeOverAVisibleGrid()
+    {
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        const QList<double> full(HardwareInfoData::kHistoryLength, 100.0);
+        const QList<double> empty(HardwareInfoData::kHistoryLength, 0.0);
+        const QList<double> half(HardwareInfoData::kHistoryLength, 50.0);
+        PerformanceGraphDialog dialog(full, empty, half, nullptr, 10min);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.grab().toImage();
+        shot.save(test::artifactPath(QStringLiteral("performance-graphs-edges-%1.png").arg(dark ? "dark" : "light")));
+        const auto isChartColour = [](QColor pixel) {
+            return pixel.blue() > 150 && pixel.red() < 90 && pixel.green() < 160;
+        };
+        // The rows of a view holding the chart's colour, top to bottom.
+        const auto colouredRows = [&](LineChartView *view) {
+            const QRect area(view->mapTo(&dialog, QPoint(0, 0)), view->size());
+            QList<int> rows;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (isChartColour(shot.pixelColor(x, y))) {
+                        rows << y - area.top();
+                        break;
+                    }
+            return rows;
+        };
+        const QList<int> top = colouredRows(dialog.chart(0));
+        QVERIFY(!top.isEmpty());
+        QVERIFY2(top.first() > 0, "the dots at 100 % are cut at the top");
+        const QList<int> bottom = colouredRows(dialog.chart(1));
+        QVERIFY(!bottom.isEmpty());
+        QVERIFY2(bottom.last() < dialog.chart(1)->height() - 1, "the dots at 0 % are cut at the bottom");
+
+        // The middle grid line of the 100 % chart, away from its line and
+        // label: the strongest step between a row and the row under it.
+        LineChartView *view = dialog.chart(0);
+        const int x = view->width() / 3;
+        double ratio = 1.0;
+        for (int y = view->height() / 3; y < view->height() * 2 / 3; ++y) {
+            const QPoint at = view->mapTo(&dialog, QPoint(x, y));
+            ratio = std::max(ratio, test::contrastRatio(shot.pixelColor(at), shot.pixelColor(at + QPoint(0, 1))));
+        }
+        QVERIFY2(ratio >= 1.2, qPrintable(QString::number(ratio)));
+    }
+
     void dialogRedrawsWhatThePageAppends()
     {
         QList<double> cpu = {10, 35, 20, 60, 45, 80, 55, 30, 40, 25};
