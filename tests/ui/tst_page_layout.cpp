@@ -1,7 +1,9 @@
 // The pages in the home window at a large, a middle and a small window size:
 // the support panel floats over each page's bottom edge, and every page
 // leaves room under its content so that everything can be scrolled into view
-// above the panel. Screenshots of each page at each size go to the artifacts.
+// above the panel, and no visible widget lies outside the window (or past the
+// side of what holds it). Screenshots of each page at each size go to the
+// artifacts.
 
 #include "AutoInstallPage.h"
 #include "Print/JobsList.h"
@@ -122,6 +124,9 @@ private Q_SLOTS:
             bottom <= panel->geometry().top(),
             qPrintable(
                 QStringLiteral("content ends at %1, the panel starts at %2").arg(bottom).arg(panel->geometry().top())));
+        const QStringList outOfReach = test::widgetsOutOfReach(m_app, shown);
+        QVERIFY2(outOfReach.isEmpty(),
+                 qPrintable(QStringLiteral("out of the window: ") + outOfReach.join(QStringLiteral("; "))));
     }
 
     void quickSetupResultsScrollAboveThePanel_data()
