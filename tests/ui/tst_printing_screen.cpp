@@ -218,7 +218,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<int>("fetches");
         QTest::newRow("changed") << int(PropertiesResult::changed) << "Printer properties updated successfully." << 2;
-        QTest::newRow("cancelled") << int(PropertiesResult::cancelled) << "Printer properties dialog was cancelled."
+        QTest::newRow("cancelled") << int(PropertiesResult::cancelled) << "Printer properties dialog was canceled."
                                    << 1;
         QTest::newRow("failed") << int(PropertiesResult::failed) << "Could not open printer properties." << 1;
     }
