@@ -4,6 +4,7 @@
 #include "ui/app_theme.h"
 #include "ui/card.h"
 #include "ui/colors.h"
+#include "ui/dialog_fit.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "ui/labels.h"
@@ -19,8 +20,9 @@ namespace quillmark {
 
 namespace {
 
-constexpr int kContentWidth = 600;
-constexpr int kContentHeight = 450;
+constexpr QSize kContentSize(600, 450);
+// The charts in a window too small for them: narrower and lower, never less.
+constexpr QSize kLeastContentSize(320, 280);
 
 // A small rounded pill in the chart colour ("MAX: 80.0%").
 class Pill : public QLabel {
@@ -74,7 +76,7 @@ LineChartView::LineChartView(const QList<double> &series, QColor colour, QWidget
     : QWidget(parent), m_series(series), m_painter(series, colour)
 {
     setMouseTracking(true);
-    setMinimumHeight(60 + 2 * kPlotMargin);
+    setMinimumHeight(60);
 }
 
 void LineChartView::refresh()
@@ -140,7 +142,6 @@ PerformanceGraphDialog::PerformanceGraphDialog(const QList<double> &cpuHistory, 
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("chartArea"));
-    content->setFixedSize(kContentWidth, kContentHeight);
     auto *charts = new QVBoxLayout(content);
     charts->setContentsMargins(0, 6, 0, 0);
     charts->setSpacing(12);
@@ -153,6 +154,8 @@ PerformanceGraphDialog::PerformanceGraphDialog(const QList<double> &cpuHistory, 
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignRight);
+
+    ui::fitIntoWindow(this, content, kContentSize, kLeastContentSize);
 
     _timer.setInterval(redrawPeriod);
     connect(&_timer, &QTimer::timeout, this, &PerformanceGraphDialog::redraw);
