@@ -127,17 +127,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("dark");
         const QList<int> pages{0, 1, 2, 3, 4, 5};
-        for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
-            for (int page : pages)
-                QTest::addRow("%dx%d %s", size.width(), size.height(),
-                              qPrintable(m_app->homePage()->pages()[page]->objectName()))
-                    << size << page;
+        for (const bool dark : {false, true})
+            for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
+                for (int page : pages)
+                    QTest::addRow("%dx%d %s%s", size.width(), size.height(),
+                                  qPrintable(m_app->homePage()->pages()[page]->objectName()), dark ? " dark" : "")
+                        << size << page << dark;
     }
     void everyPageLeavesRoomForTheSupportPanel()
     {
         QFETCH(QSize, size);
         QFETCH(int, page);
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
         MyHomePage *home = m_app->homePage();
         m_app->resize(size);
         home->indexNotifier()->setValue(page);
@@ -149,7 +154,12 @@ private Q_SLOTS:
         QCOMPARE(panel->geometry().bottom(), shown->height() - 12 - 1); // at the page's bottom edge
         const int bottom = contentBottom(shown, panel);
         QCoreApplication::processEvents();
-        test::saveScreenshot(m_app, QStringLiteral("page-%1-%2x%3").arg(page).arg(size.width()).arg(size.height()));
+        test::saveScreenshot(m_app,
+                             QStringLiteral("page-%1-%2x%3%4")
+                                 .arg(page)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(dark ? QStringLiteral("-dark") : QString()));
         QVERIFY2(
             bottom <= panel->geometry().top(),
             qPrintable(
