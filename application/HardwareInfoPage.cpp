@@ -235,8 +235,8 @@ bool HardwareInfoPage::updateValuesInPlace()
                 label->setFullText(row.second);
     for (const QString &row :
          {QStringLiteral("Computer Name"), QStringLiteral("Edition"), QStringLiteral("Architecture")})
-        if (QLabel *label = m_headerLabels.value(row))
-            label->setText(data.osInfo.value(row).value_or(kUnknown));
+        if (ui::ElidedLabel *label = m_headerLabels.value(row))
+            label->setFullText(data.osInfo.value(row).value_or(kUnknown));
     return true;
 }
 
@@ -278,8 +278,10 @@ QWidget *HardwareInfoPage::buildPublicHeader()
     row->setSpacing(20);
 
     auto valueLabel = [&](const QString &rowName, int pixels, int weight) {
-        QLabel *label = makeLabel(os.value(rowName).value_or(kUnknown), pixels, weight, _getTextColor());
-        label->setMinimumWidth(1); // a narrow page cuts it instead of growing for it
+        // A narrow page ends the value with an ellipsis (the whole value in
+        // its tooltip) instead of growing for it.
+        ui::ElidedLabel *label =
+            ui::makeElidedLabel(os.value(rowName).value_or(kUnknown), pixels, weight, _getTextColor());
         label->setObjectName(QStringLiteral("header") + QString(rowName).remove(QLatin1Char(' ')));
         m_headerLabels.insert(rowName, label);
         return label;

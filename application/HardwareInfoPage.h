@@ -68,10 +68,10 @@ private:
     QWidget *m_placeholder = nullptr;
     SupportPanel *m_supportPanel = nullptr;
     QHash<QString, QWidget *> m_sections;
-    QHash<QString, bool> m_expanded;                 // by section title; sections start expanded
-    QHash<QString, ui::ElidedLabel *> m_valueLabels; // by group key + label
-    QHash<QString, QLabel *> m_headerLabels;         // by row label
-    QStringList m_shownRows;                         // what the column was built for
+    QHash<QString, bool> m_expanded;                  // by section title; sections start expanded
+    QHash<QString, ui::ElidedLabel *> m_valueLabels;  // by group key + label
+    QHash<QString, ui::ElidedLabel *> m_headerLabels; // by row label
+    QStringList m_shownRows;                          // what the column was built for
 };
 
 } // namespace quillmark

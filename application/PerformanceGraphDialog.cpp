@@ -4,6 +4,7 @@
 #include "ui/app_theme.h"
 #include "ui/card.h"
 #include "ui/colors.h"
+#include "ui/dialog_fit.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "ui/labels.h"
@@ -20,9 +21,9 @@ namespace quillmark {
 
 namespace {
 
-constexpr int kContentWidth = 600;
-constexpr int kContentHeight = 450;
-constexpr int kInset = 6; // the drawing area inside its sunken box
+constexpr QSize kContentSize(600, 450);
+// The charts in a window too small for them: narrower and lower, never less.
+constexpr QSize kLeastContentSize(320, 280);
 
 // A small rounded pill in the chart colour ("MAX: 80.0%").
 class Pill : public QLabel {
@@ -97,16 +98,23 @@ void LineChartView::replacePainter(LineChartPainter painter)
         update();
 }
 
+QRect LineChartView::plotArea() const
+{
+    return rect().marginsRemoved(QMargins(kPlotMargin, kPlotMargin, kPlotMargin, kPlotMargin));
+}
+
 void LineChartView::paintEvent(QPaintEvent *)
 {
     ++m_paintCount;
     QPainter canvas(this);
-    m_painter.paint(canvas, size());
+    const QRect plot = plotArea();
+    canvas.translate(plot.topLeft());
+    m_painter.paint(canvas, plot.size());
 }
 
 void LineChartView::mouseMoveEvent(QMouseEvent *event)
 {
-    setHoverPosition(event->position());
+    setHoverPosition(event->position() - plotArea().topLeft());
 }
 
 void LineChartView::leaveEvent(QEvent *)
@@ -135,7 +143,6 @@ PerformanceGraphDialog::PerformanceGraphDialog(const QList<double> &cpuHistory, 
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("chartArea"));
-    content->setFixedSize(kContentWidth, kContentHeight);
     auto *charts = new QVBoxLayout(content);
     charts->setContentsMargins(0, 6, 0, 0);
     charts->setSpacing(12);
@@ -148,6 +155,8 @@ PerformanceGraphDialog::PerformanceGraphDialog(const QList<double> &cpuHistory, 
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignRight);
+
+    ui::fitIntoWindow(this, content, kContentSize, kLeastContentSize);
 
     _timer.setInterval(redrawPeriod);
     connect(&_timer, &QTimer::timeout, this, &PerformanceGraphDialog::redraw);
@@ -173,7 +182,7 @@ QWidget *PerformanceGraphDialog::_buildChart(const QString &title, const QList<d
 
     auto *box = new SunkenBox;
     auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(kInset + 6, kInset + 6, kInset + 6, kInset + 6);
+    boxLayout->setContentsMargins(0, 0, 0, 0); // the view keeps the room around its chart itself
     auto *view = new LineChartView(series, color);
     view->setObjectName(QStringLiteral("chartView"));
     boxLayout->addWidget(view);

@@ -19,6 +19,10 @@ class LineChartView : public QWidget {
 public:
     LineChartView(const QList<double> &series, QColor colour, QWidget *parent = nullptr);
 
+    // Room around the chart inside the view, so the dots at 0 % and 100 %
+    // and the hovered point's rings show whole instead of cut at the edge.
+    static constexpr int kPlotMargin = 12;
+
     const LineChartPainter &painter() const { return m_painter; }
     // Takes the series as it is now; repaints when the chart changed.
     void refresh();
@@ -32,6 +36,8 @@ protected:
 
 private:
     void replacePainter(LineChartPainter painter);
+    // Where the chart is drawn, in the view's coordinates.
+    QRect plotArea() const;
 
     const QList<double> &m_series;
     LineChartPainter m_painter;

@@ -7,6 +7,7 @@
 #include "settings_screens.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
+#include "ui/dialog_fit.h"
 #include "ui/fonts.h"
 #include "ui/gradients.h"
 #include "ui/icons.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kMargin = 20;
 constexpr qreal kRadius = 24;
+constexpr int kLeastFrameHeight = 220; // a screen's frame in a low window: the header and a few lines
 constexpr QRgb kFrameDivider = 0xFFA7C7E7;
 const QString kPrivacy = QStringLiteral("privacy");
 const QString kTerms = QStringLiteral("terms");
@@ -367,8 +369,7 @@ QWidget *SettingsDialog::buildAppearanceRow(QWidget *parent)
 QWidget *SettingsDialog::_buildScreenWithHeader(QWidget *screen, const QString &title, bool useScroll)
 {
     auto *frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("screenFrame"));
-    frame->setFixedSize(kScreenFrame);
+    frame->setObjectName(QStringLiteral("screenFrame")); // sized by fitAndCentre
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -427,12 +428,11 @@ void SettingsDialog::_closeAndOpenUrl(const QString &address)
 
 void SettingsDialog::fitAndCentre()
 {
-    m_column->activate();
     // Frameless, the dialog cannot be resized by hand: it takes the size of
-    // what it shows.
-    resize(m_column->totalSizeHint());
-    if (QWidget *beneath = parentWidget() ? parentWidget()->window() : nullptr)
-        move(beneath->geometry().center() - rect().center());
+    // what it shows, and in a window too low for a screen's frame the frame
+    // gives way (its content scrolls inside it).
+    QWidget *frame = m_content->objectName() == QLatin1String("screenFrame") ? m_content : nullptr;
+    ui::fitIntoWindow(this, frame, kScreenFrame, QSize(kScreenFrame.width(), kLeastFrameHeight));
 }
 
 void SettingsDialog::paintEvent(QPaintEvent *)

@@ -285,7 +285,7 @@ int runCancelJobs(const QStringList &arguments, Output &io)
             ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(terminalText(queue))
             : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(terminalText(queue));
         if (!confirmed(question, io)) {
-            io.out << "Nothing was cancelled.\n";
+            io.out << "Nothing was canceled.\n";
             return Failure;
         }
     }

@@ -152,7 +152,7 @@ const QList<Command> &commands()
         {QStringLiteral("cancel-jobs"),
          QStringLiteral("Cancel every unfinished job of a printer."),
          runCancelJobs,
-         {{Ok, QStringLiteral("cancelled (or there were none)")}, failed, usage}},
+         {{Ok, QStringLiteral("canceled (or there were none)")}, failed, usage}},
         {QStringLiteral("test-page"),
          QStringLiteral("Print the print system's test page on a printer."),
          runTestPage,

@@ -74,6 +74,16 @@ QCoro::Task<> pause(int ms)
     co_await timer;
 }
 
+// The notice for a page range the parser or the document refused. A message
+// that already says so ("Invalid page range format: …") stands alone rather
+// than after the same words again.
+QString pageRangeNotice(const PageRangeError &error)
+{
+    static const QString subject = QStringLiteral("Invalid page range");
+    const QString message = QString::fromUtf8(error.what());
+    return message.startsWith(subject, Qt::CaseInsensitive) ? message : subject + QStringLiteral(": ") + message;
+}
+
 } // namespace
 
 PrintingScreen::PrintingScreen(PrintingService &service, PrintingPaperTimings timings, QWidget *parent)
@@ -329,7 +339,7 @@ std::optional<PrintJobSettings> PrintingScreen::_parsePrintJobSettings()
         try {
             settings.pageRange = parsePageRange(range);
         } catch (const PageRangeError &error) {
-            _showToast(QStringLiteral("Invalid page range: ") + QString::fromUtf8(error.what()), true);
+            _showToast(pageRangeNotice(error), true);
             return std::nullopt;
         }
     }
@@ -373,7 +383,7 @@ bool PrintingScreen::pageRangeFits(const std::optional<PageRange> &range)
     try {
         checkPageRangeFits(*range, preview->pageCount());
     } catch (const PageRangeError &error) {
-        _showToast(QStringLiteral("Invalid page range: ") + QString::fromUtf8(error.what()), true);
+        _showToast(pageRangeNotice(error), true);
         return false;
     }
     return true;
@@ -515,7 +525,7 @@ QCoro::Task<> PrintingScreen::_openPrinterProperties()
             _fetchWindowsCapabilities();
             break;
         case PropertiesResult::cancelled:
-            _showToast(QStringLiteral("Printer properties dialog was cancelled."));
+            _showToast(QStringLiteral("Printer properties dialog was canceled."));
             break;
         case PropertiesResult::failed:
             _showToast(QStringLiteral("Could not open printer properties."), true);

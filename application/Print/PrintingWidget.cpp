@@ -311,9 +311,21 @@ NeuInput::NeuInput(const QString &hint, const QString &text, QWidget *parent) : 
     m_field->setFont(textFont(14));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusProxy(m_field);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8 + 4, 4, 8 + 4, 4);
-    row->addWidget(m_field);
+    // The placeholder names an empty field; once it holds a value, the hint
+    // moves to a caption above it, so the field still says what it is.
+    m_caption = kitLabel(hint, 11, QFont::Normal, KitText::caption, this);
+    m_caption->setObjectName(QStringLiteral("caption"));
+    if (text.isEmpty())
+        m_caption->hide();
+    connect(m_field, &QLineEdit::textChanged, m_caption,
+            [caption = m_caption](const QString &value) { caption->setVisible(!value.isEmpty()); });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8 + 4, 2, 8 + 4, 2);
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addWidget(m_caption);
+    column->addWidget(m_field);
+    column->addStretch(1);
     neu::followKitTheme(this, [this] {
         const neu::Theme &theme = neu::themeOf(this);
         QPalette colours = m_field->palette();

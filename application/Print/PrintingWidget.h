@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -81,7 +82,8 @@ private:
 };
 
 // A sunken single-line text field, 44 px high, its text in the accent colour
-// and its hint as the placeholder (and the field's accessible name).
+// and its hint as the placeholder (and the field's accessible name) while it
+// is empty, as a small caption above the text once it holds one.
 class NeuInput : public QWidget {
     Q_OBJECT
 public:
@@ -95,6 +97,7 @@ protected:
 
 private:
     QLineEdit *m_field;
+    QLabel *m_caption;
 };
 
 // A sunken drop-down field, 36 px high, over entries of a value and a label.

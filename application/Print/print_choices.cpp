@@ -57,7 +57,7 @@ QList<Choice<PageOrientation>> orientationChoices()
 
 QList<Choice<DuplexMode>> duplexChoices()
 {
-    return {{DuplexMode::singleSided, QStringLiteral("Single-sided")},
+    return {{DuplexMode::singleSided, QStringLiteral("One-sided")},
             {DuplexMode::longEdge, QStringLiteral("Duplex (Long Edge)")},
             {DuplexMode::shortEdge, QStringLiteral("Duplex (Short Edge)")}};
 }

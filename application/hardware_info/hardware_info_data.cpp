@@ -164,7 +164,7 @@ QList<InfoGroup::Row> InfoGroup::visibleRows() const
     QList<Row> visible;
     for (const Row &row : m_rows) {
         const QString trimmed = row.second.trimmed();
-        if (!trimmed.isEmpty() && trimmed != kNotAvailable)
+        if (!trimmed.isEmpty() && trimmed != kNotAvailable && trimmed.compare(kUnknownValue, Qt::CaseInsensitive) != 0)
             visible.append(row);
     }
     return visible;

@@ -13,6 +13,10 @@ namespace quillmark {
 
 // "N/A": a value that is not known. Rows holding it (or nothing) are hidden.
 inline const QString kNotAvailable = QStringLiteral("N/A");
+// What the system snapshot writes for a value it could not find out (a
+// board, a drive's health, the video memory). It says nothing either, so
+// rows holding it are hidden too.
+inline const QString kUnknownValue = QStringLiteral("Unknown");
 
 // An ordered group of rows, label → value. Created with every label mapped to
 // "N/A"; rows are only ever overwritten, never added or removed.
@@ -27,7 +31,7 @@ public:
     std::optional<QString> value(const QString &label) const;
     // Overwrites a row's value; a label the group does not hold is ignored.
     void set(const QString &label, const QString &value);
-    // The rows whose value, trimmed, is neither empty nor "N/A", in order.
+    // The rows whose value, trimmed, is neither empty, "N/A" nor "Unknown", in order.
     QList<Row> visibleRows() const;
 
 private:

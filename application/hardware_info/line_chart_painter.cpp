@@ -1,11 +1,14 @@
 #include "hardware_info/line_chart_painter.h"
 
 #include "hardware_info/line_chart_geometry.h"
+#include "ui/app_theme.h"
 #include "ui/fonts.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace quillmark {
 
@@ -35,6 +38,13 @@ void paintSoftShadow(QPainter &canvas, const QRectF &box, qreal radius, qreal si
     }
 }
 
+// The grid's colour: grey at 12 % on the light surface. That grey vanishes on
+// the dark surface, which takes its own text colour at the same opacity.
+QColor gridColour()
+{
+    return withOpacity(ui::isDarkTheme() ? ui::themeColour(ui::ThemeRole::OnSurface) : QColor(0x32, 0x31, 0x30), 0.12);
+}
+
 } // namespace
 
 LineChartPainter::LineChartPainter(QList<double> data, QColor color, std::optional<QPointF> hoverPosition)
@@ -54,9 +64,13 @@ void LineChartPainter::paint(QPainter &canvas, QSizeF size) const
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
 
-    canvas.setPen(QPen(withOpacity(QColor(0x32, 0x31, 0x30), 0.12), 1));
-    for (const double y : chart::gridLines(size.height()))
-        canvas.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    canvas.setPen(QPen(gridColour(), 1));
+    for (const double y : chart::gridLines(size.height())) {
+        // On a pixel's middle: a line between two rows would smear into
+        // both at half its strength.
+        const double row = std::floor(y) + 0.5;
+        canvas.drawLine(QPointF(0, row), QPointF(size.width(), row));
+    }
 
     const QList<QPointF> points = chart::chartPoints(m_data, size);
     const chart::ChartLine line = chart::chartLine(points);

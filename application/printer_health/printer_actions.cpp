@@ -119,7 +119,7 @@ QCoro::Task<> PrinterActions::cancelStuckJobs(QString queue, QWidget *dialogPare
         if (!self)
             co_return;
         if (!agreed) {
-            setState(false, QStringLiteral("No jobs were cancelled."));
+            setState(false, QStringLiteral("No jobs were canceled."));
             co_return;
         }
         setState(true, QStringLiteral("Cancelling the jobs on %1...").arg(queue));

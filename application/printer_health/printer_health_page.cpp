@@ -16,6 +16,7 @@
 #include "ui/app_theme.h"
 #include "ui/card.h"
 #include "ui/colors.h"
+#include "ui/flow_layout.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +37,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillmark {
 
@@ -92,11 +96,86 @@ private:
     QTimer m_spin;
 };
 
-// The row of metric pills; a tap toggles the summary card when it may.
-// The run's figures; with failures to name, a button that shows or hides
-// them, and looks like one under the pointer and with the keyboard focus.
-class PillRow : public QWidget {
+// The target row: the caption, the printer choice and the Auto-run switch.
+// On one line when the card is wide enough; else the switch goes under the
+// choice, and on a narrower card the caption above it too, so nothing runs
+// past the card's right edge.
+class TargetRow : public QWidget {
 public:
+    TargetRow(QWidget *caption, QWidget *choice, QWidget *autoRun)
+        : m_caption(caption), m_choice(choice), m_autoRun(autoRun)
+    {
+        m_grid = new QGridLayout(this);
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setHorizontalSpacing(12);
+        m_grid->setVerticalSpacing(10);
+        arrange(Lines::one);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int widest = std::max({m_caption->sizeHint().width(), choiceWidth(), m_autoRun->sizeHint().width()});
+        return {widest, QWidget::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int spacing = m_grid->horizontalSpacing();
+        const int withCaption = m_caption->sizeHint().width() + spacing + choiceWidth();
+        const Lines lines = width() >= withCaption + 2 * spacing + m_autoRun->sizeHint().width() ? Lines::one
+            : width() >= withCaption                                                             ? Lines::two
+                                                                                                 : Lines::three;
+        if (lines != m_lines)
+            arrange(lines);
+    }
+
+private:
+    enum class Lines { one, two, three };
+
+    int choiceWidth() const { return std::max(m_choice->minimumWidth(), m_choice->minimumSizeHint().width()); }
+
+    void arrange(Lines lines)
+    {
+        m_lines = lines;
+        for (QWidget *part : {m_caption, m_choice, m_autoRun})
+            m_grid->removeWidget(part);
+        for (int column = 0; column < 3; ++column)
+            m_grid->setColumnStretch(column, 0);
+        switch (lines) {
+        case Lines::one:
+            m_grid->addWidget(m_caption, 0, 0);
+            m_grid->addWidget(m_choice, 0, 1);
+            m_grid->addWidget(m_autoRun, 0, 2);
+            m_grid->setColumnStretch(1, 1);
+            break;
+        case Lines::two:
+            m_grid->addWidget(m_caption, 0, 0);
+            m_grid->addWidget(m_choice, 0, 1);
+            m_grid->addWidget(m_autoRun, 1, 0, 1, 2, Qt::AlignLeft);
+            m_grid->setColumnStretch(1, 1);
+            break;
+        case Lines::three:
+            m_grid->addWidget(m_caption, 0, 0);
+            m_grid->addWidget(m_choice, 1, 0);
+            m_grid->addWidget(m_autoRun, 2, 0, Qt::AlignLeft);
+            m_grid->setColumnStretch(0, 1);
+            break;
+        }
+    }
+
+    QWidget *m_caption;
+    QWidget *m_choice;
+    QWidget *m_autoRun;
+    QGridLayout *m_grid;
+    Lines m_lines = Lines::one;
+};
+
+// The metric pills, in as many rows as the card's width needs; a tap toggles
+// the summary card when it may.
+class PillRow : public ui::FlowBox {
+public:
+    PillRow() : ui::FlowBox(10) {}
     std::function<void()> onTap;
 
     void setTappable(bool tappable)
@@ -378,27 +457,30 @@ QWidget *PrinterHealthPage::buildControlPanel()
     column->setContentsMargins(20, 16, 20, 18);
     column->setSpacing(14);
 
-    auto *choiceRow = new QHBoxLayout;
-    choiceRow->setSpacing(12);
-    choiceRow->addWidget(makeLabel(QStringLiteral("Target printer:"), 14, QFont::DemiBold, ui::ThemeRole::OnSurface));
+    QLabel *caption = makeLabel(QStringLiteral("Target printer:"), 14, QFont::DemiBold, ui::ThemeRole::OnSurface);
     m_printerChoice = new QComboBox;
     m_printerChoice->setObjectName(QStringLiteral("printerChoice"));
     m_printerChoice->setPlaceholderText(QStringLiteral("Select printer"));
-    m_printerChoice->setMinimumWidth(280);
+    m_printerChoice->setMinimumWidth(200);
+    // A long printer name is cut inside the box rather than widening the page.
+    m_printerChoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_printerChoice->setMinimumContentsLength(12);
     m_printerChoice->setFont(ui::textFont(14));
     connect(m_printerChoice, &QComboBox::activated, this, [this](int index) {
         const QString name = m_printerChoice->itemText(index);
         QCoro::Task<> selecting = m_model->selectPrinter(name);
         Q_UNUSED(selecting);
     });
-    choiceRow->addWidget(m_printerChoice, 1);
-    choiceRow->addSpacing(12);
-    choiceRow->addWidget(makeLabel(QStringLiteral("Auto-run"), 14, QFont::Normal, ui::ThemeRole::OnSurface));
+    auto *autoRun = new QWidget;
+    auto *autoRunRow = new QHBoxLayout(autoRun);
+    autoRunRow->setContentsMargins(0, 0, 0, 0);
+    autoRunRow->setSpacing(12);
+    autoRunRow->addWidget(makeLabel(QStringLiteral("Auto-run"), 14, QFont::Normal, ui::ThemeRole::OnSurface));
     m_autoRun = new ui::ToggleSwitch;
     m_autoRun->setObjectName(QStringLiteral("autoRun"));
     connect(m_autoRun, &QAbstractButton::clicked, this, [this](bool on) { m_model->setAutoRunOnSelect(on); });
-    choiceRow->addWidget(m_autoRun);
-    column->addLayout(choiceRow);
+    autoRunRow->addWidget(m_autoRun);
+    column->addWidget(new TargetRow(caption, m_printerChoice, autoRun));
 
     auto *runRow = new QHBoxLayout;
     runRow->setSpacing(16);
@@ -671,8 +753,9 @@ QWidget *PrinterHealthPage::buildResultsHeader(const HealthVerdict &verdict)
     column->setContentsMargins(20, 14, 20, 16);
     column->setSpacing(12);
     auto *title = new QHBoxLayout;
-    title->addWidget(makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface),
-                     1);
+    QLabel *heading = makeLabel(QStringLiteral("Last diagnostics summary"), 16, QFont::Bold, ui::ThemeRole::OnSurface);
+    heading->setWordWrap(true); // on a narrow card, in two lines beside the badge
+    title->addWidget(heading, 1);
     auto *badge = new SeverityBadge(verdict.severity(), verdict.text());
     badge->setObjectName(QStringLiteral("verdictBadge"));
     title->addWidget(badge);
@@ -689,9 +772,8 @@ QWidget *PrinterHealthPage::buildMetricPills(const HealthVerdict &verdict)
     pills->setObjectName(QStringLiteral("metricPills"));
     pills->setTappable(hasFailures(verdict));
     pills->onTap = [this] { tapMetricPills(); };
-    auto *row = new QHBoxLayout(pills);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->setSpacing(10);
+    ui::FlowLayout *row = pills->flow();
+    row->setContentsMargins(4, 4, 4, 4); // room for the focus look
     row->addWidget(metricPill(ui::icons::listAlt, QStringLiteral("Total"), QString::number(verdict.total)));
     row->addWidget(metricPill(ui::icons::checkCircle, QStringLiteral("Passed"), QString::number(verdict.passed),
                               ui::colors::statusGreen));
@@ -704,7 +786,6 @@ QWidget *PrinterHealthPage::buildMetricPills(const HealthVerdict &verdict)
                               QString::number(seconds, 'f', 2) + QStringLiteral(" s"), std::nullopt));
     row->addWidget(
         metricPill(ui::icons::event, QStringLiteral("Completed"), formatTimestamp(summary.value(keys::completedAt))));
-    row->addStretch(1);
     return pills;
 }
 

@@ -298,17 +298,20 @@ QLayout *headerRow(const QString &titleText, const ShownVerdict &shown)
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(iconLabel(ui::icons::print, 26, ui::ThemeRole::Emblem));
-    auto *title = makeLabel(titleText, 18, QFont::Bold, ui::ThemeRole::OnSurface);
+    // A printer's name can be long: cut with an ellipsis (whole in the
+    // tooltip) rather than pushing the badge off the card.
+    auto *title = ui::makeElidedLabel(titleText, 18, QFont::Bold, ui::ThemeRole::OnSurface);
     title->setObjectName(QStringLiteral("detailTitle"));
     header->addWidget(title, 1);
     header->addWidget(new SeverityBadge(shown.severity, shown.text));
     return header;
 }
 
-QLayout *keyFactsRow(const Record &details)
+// The key facts' pills, wrapping to the width they are given.
+QWidget *keyFactsRow(const Record &details)
 {
-    auto *facts = new QHBoxLayout;
-    facts->setSpacing(10);
+    auto *row = new ui::FlowBox(10);
+    QLayout *facts = row->flow();
     if (details.contains(QStringLiteral("connectivity")))
         facts->addWidget(factPill(ui::icons::wifi, QStringLiteral("Connectivity"),
                                   details.value(QStringLiteral("connectivity")).toString()));
@@ -318,8 +321,7 @@ QLayout *keyFactsRow(const Record &details)
     if (details.contains(keys::lastChecked))
         facts->addWidget(factPill(ui::icons::schedule, QStringLiteral("Last checked"),
                                   formatTimestamp(details.value(keys::lastChecked))));
-    facts->addStretch(1);
-    return facts;
+    return row;
 }
 
 // The suggestions that go with the printer's own status, one row each.
@@ -410,7 +412,7 @@ PrinterHealthDetail::PrinterHealthDetail(const PrinterReport &report, const Reco
     const ShownVerdict shown = shownVerdict(details, summary);
     m_verdict = shown.text;
     column->addLayout(headerRow(m_title, shown));
-    column->addLayout(keyFactsRow(details));
+    column->addWidget(keyFactsRow(details));
     column->addWidget(makeLabel(QStringLiteral("What to do"), 15, QFont::Bold, ui::ThemeRole::OnSurface));
     column->addWidget(advicePanel(details, shown));
     // What can be done to the queue from here, right under the advice.
@@ -447,6 +449,8 @@ QWidget *PrinterHealthDetail::buildAdvancedDiagnostics(const PrinterReport &repo
         if (isNull(value))
             return;
         const QString text = timestamp ? formatTimestamp(value) : valueText(value);
+        if (text.trimmed().isEmpty())
+            return; // a caption with nothing after it tells nothing (a scheduler names no print processor)
         // The caption in the muted colour, then the value: the value comes
         // from the printer, so both are plain-text labels, never markup.
         auto *line = new QWidget;

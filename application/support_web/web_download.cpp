@@ -134,7 +134,7 @@ void WebDownload::cancel()
     if (!m_running || !m_running->refusal.isEmpty())
         return;
     m_running->cancelled = true;
-    m_running->stop(QStringLiteral("cancelled"));
+    m_running->stop(QStringLiteral("canceled"));
 }
 
 QNetworkReply *WebDownload::startRequest(const QUrl &address)
@@ -281,9 +281,9 @@ WebDownload::Failure WebDownload::failureOf(Transfer &transfer)
 WebDownload::Result WebDownload::finish(const QUrl &address, Transfer &transfer, const Failure &failure)
 {
     if (transfer.cancelled) {
-        qCInfo(lcWebView).noquote() << "download of" << address.toDisplayString() << "cancelled";
+        qCInfo(lcWebView).noquote() << "download of" << address.toDisplayString() << "canceled";
         transfer.result.cancelled = true;
-        transfer.result.message = QStringLiteral("Download cancelled.");
+        transfer.result.message = QStringLiteral("Download canceled.");
         return transfer.result;
     }
     if (!failure.reason.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace quillmark::ui {
 
 QColor TextColour::resolved() const
@@ -136,9 +138,12 @@ QSize ElidedLabel::minimumSizeHint() const
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    // Rounded up: a width rounded down leaves the text a fraction of a pixel
+    // short, and the whole text given its own size would still be cut.
+    const QFontMetricsF metrics(font());
     const QMargins margins = contentsMargins();
-    return {metrics.horizontalAdvance(m_fullText) + margins.left() + margins.right(), QLabel::sizeHint().height()};
+    return {int(std::ceil(metrics.horizontalAdvance(m_fullText))) + margins.left() + margins.right(),
+            QLabel::sizeHint().height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

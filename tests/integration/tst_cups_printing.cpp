@@ -6,6 +6,7 @@
 #include "Print/JobsList.h"
 #include "Print/PrintingQueuePage.h"
 #include "Print/job_list_model.h"
+#include "Print/print_choices.h"
 #include "Print/print_status_dialog.h"
 #include "Print/printer_options_dialog.h"
 #include "base/blocking_wait.h"
@@ -427,6 +428,17 @@ private Q_SLOTS:
             return PrinterOption{};
         };
         QCOMPARE(option("sides").current, QStringLiteral("one-sided"));
+        // The sides read as the Print Paper page's Duplex Mode names them.
+        QStringList duplexNames;
+        for (const Choice<DuplexMode> &choice : duplexChoices())
+            duplexNames << choice.label;
+        const QList<MediaChoice> sidesOffered = option("sides").choices;
+        QVERIFY(sidesOffered.size() >= 2);
+        for (const MediaChoice &choice : sidesOffered)
+            QVERIFY2(duplexNames.contains(choice.name),
+                     qPrintable(choice.id + QStringLiteral(" reads ") + choice.name));
+        QCOMPARE(sidesOffered.first().id, QStringLiteral("one-sided"));
+        QCOMPARE(sidesOffered.first().name, duplexNames.first());
         const QList<MediaChoice> sizes = option("media").choices;
         QVERIFY(std::any_of(sizes.begin(), sizes.end(),
                             [](const MediaChoice &choice) { return choice.id == QLatin1String("iso_a5_148x210mm"); }));

@@ -477,12 +477,12 @@ private Q_SLOTS:
         QCOMPARE(confirmed.exitCode, 0);
         QVERIFY2(confirmed.out.contains(QLatin1String("Cancel the 2 unfinished jobs on Stuck_Q?")),
                  qPrintable(confirmed.out));
-        QVERIFY2(confirmed.out.contains(QLatin1String("2 jobs were cancelled.")), qPrintable(confirmed.out));
+        QVERIFY2(confirmed.out.contains(QLatin1String("2 jobs were canceled.")), qPrintable(confirmed.out));
         QCOMPARE(pending(), 3);
 
         const Run all = cli({QStringLiteral("cancel-jobs"), QStringLiteral("Stuck_Q"), QStringLiteral("--yes")});
         QCOMPARE(all.exitCode, 0);
-        QVERIFY2(all.out.contains(QLatin1String("3 jobs were cancelled.")), qPrintable(all.out));
+        QVERIFY2(all.out.contains(QLatin1String("3 jobs were canceled.")), qPrintable(all.out));
         QCOMPARE(pending(), 0);
     }
 

@@ -223,7 +223,7 @@ private Q_SLOTS:
             << true << "abc"
             << ""
             << "1"
-            << "Invalid page range: Invalid page range format: \"abc\". Use a format like \"1-3,5,7-9\".";
+            << "Invalid page range format: \"abc\". Use a format like \"1-3,5,7-9\"."; // said once
         QTest::newRow("abc as scale") << true << ""
                                       << "abc"
                                       << "1"

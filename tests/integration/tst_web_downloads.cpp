@@ -281,7 +281,7 @@ private Q_SLOTS:
         progress->findChild<QPushButton *>("cancelButton")->click();
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().at(0).toBool(), false);
-        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Download cancelled."));
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Download canceled."));
         QVERIFY(!quillmark::test::findVisibleTopLevel<AccentDialog>("downloadFailedDialog"));
         QTRY_VERIFY(!quillmark::test::findVisibleTopLevel<DownloadProgressDialog>("downloadProgressDialog"));
         QCOMPARE(filesInFolder(), QStringList());

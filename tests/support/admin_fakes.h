@@ -80,7 +80,7 @@ public:
         if (outcome.ok()) {
             for (const int id : jobIds)
                 outcome.count += pendingIds.removeAll(id);
-            outcome.message = QStringLiteral("%1 jobs were cancelled.").arg(outcome.count);
+            outcome.message = QStringLiteral("%1 jobs were canceled.").arg(outcome.count);
             if (onCancel)
                 onCancel(queue);
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -59,6 +61,45 @@ inline QString saveScreenshot(QWidget *widget, const QString &name)
     const QString path = artifactPath(name + QStringLiteral(".png"));
     widget->grab().save(path);
     return path;
+}
+
+// The visible widgets under `root` that cannot be seen whole in `window`:
+// past the left or right edge of the window or of any widget they sit in
+// (nothing in the window scrolls sideways), or past the window's top or
+// bottom outside a scroll area. Only the innermost ones count (what the user
+// reads or uses), each as "class name [x, y, width × height]".
+inline QStringList widgetsOutOfReach(QWidget *window, QWidget *root)
+{
+    QStringList out;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || widget->width() <= 0 || widget->height() <= 0 || widget->isWindow())
+            continue;
+        const QList<QWidget *> children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (std::any_of(children.begin(), children.end(),
+                        [widget](QWidget *child) { return !child->isWindow() && child->isVisibleTo(widget); }))
+            continue;
+        const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        int left = 0;
+        int right = window->width() - 1;
+        bool scrolls = false;
+        for (QWidget *up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+            const int upLeft = up->mapTo(window, QPoint(0, 0)).x();
+            left = std::max(left, upLeft);
+            right = std::min(right, upLeft + up->width() - 1);
+            if (auto *scroller = qobject_cast<QAbstractScrollArea *>(up->parentWidget()))
+                scrolls = scrolls || scroller->viewport() == up;
+        }
+        const bool outside = area.left() < left || area.right() > right
+            || (!scrolls && (area.top() < 0 || area.bottom() > window->height() - 1));
+        if (outside)
+            out << QStringLiteral("%1 %2 [%3, %4, %5 × %6]")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                       .arg(area.x())
+                       .arg(area.y())
+                       .arg(area.width())
+                       .arg(area.height());
+    }
+    return out;
 }
 
 } // namespace quillmark::test

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
@@ -142,6 +143,53 @@ private Q_SLOTS:
         QCOMPARE(f.headerText("headerComputerName"), QStringLiteral("N/A")); // shown as it is
     }
 
+    // What the snapshot could not find out reads "Unknown": such a row says
+    // nothing, so it is hidden like "N/A", and the rows beside it stay.
+    void factsTheSystemDoesNotKnowAreHidden()
+    {
+        QJsonObject snapshot = test::sampleSnapshot();
+        for (const char *property : {"GpuVRAM", "Motherboard", "DiskHealth", "InstallDate"})
+            snapshot.insert(QLatin1String(property), QStringLiteral("Unknown"));
+        Fixture f(snapshot);
+        f.index.setValue(1);
+        const QStringList shown = f.rowLabels(QStringLiteral("Hardware")) + f.rowLabels(QStringLiteral("OS Info"))
+            + f.rowLabels(QStringLiteral("System Insights"));
+        for (const char *row : {"GPU VRAM", "Motherboard", "Disk Health", "Install Date"})
+            QVERIFY2(!shown.contains(QLatin1String(row)), row);
+        for (const char *row : {"GPU Driver Version", "BIOS Version", "Top Process", "OS"})
+            QVERIFY2(shown.contains(QLatin1String(row)), row);
+    }
+
+    // On a page too narrow for them, the header's values end in an ellipsis
+    // inside the header, the whole value in the tooltip, in both themes.
+    void aLongHeaderValueEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aLongHeaderValueEndsInAnEllipsis()
+    {
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        const QString name = QStringLiteral("ACCOUNTING-WORKSTATION-THIRD-FLOOR-EAST-WING-0042");
+        QJsonObject snapshot = test::sampleSnapshot();
+        snapshot.insert(QStringLiteral("ComputerName"), name);
+        Fixture f(snapshot);
+        f.page->resize(550, 512); // the page area of an 800 × 560 window
+        f.index.setValue(1);
+        QCoreApplication::processEvents();
+        test::saveScreenshot(f.page.get(), QStringLiteral("hardware-info-narrow-%1").arg(dark ? "dark" : "light"));
+        auto *label = f.page->findChild<QLabel *>(QStringLiteral("headerComputerName"));
+        QWidget *header = f.page->findChild<QWidget *>(QStringLiteral("publicHeader"));
+        QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        QVERIFY2(label->toolTip().contains(name), qPrintable(label->toolTip())); // the whole value
+        QVERIFY(label->mapTo(header, QPoint(label->width(), 0)).x() <= header->width());
+        QVERIFY2(test::widgetsOutOfReach(f.page.get(), header).isEmpty(),
+                 qPrintable(test::widgetsOutOfReach(f.page.get(), header).join(QStringLiteral("; "))));
+    }
+
     void valuesUpdateInPlaceAndRowsComeAndGo()
     {
         Fixture f;
@@ -241,6 +289,8 @@ private Q_SLOTS:
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("headerComputerName"))->text(), QSysInfo::machineHostName());
         QCOMPARE(page.state().data().cpuHistory.size(), 1);
         QCoreApplication::processEvents();
+        for (ui::ElidedLabel *value : page.findChildren<ui::ElidedLabel *>(QStringLiteral("value")))
+            QVERIFY2(value->fullText() != QLatin1String("Unknown"), qPrintable(value->parentWidget()->objectName()));
         test::saveScreenshot(&page, QStringLiteral("hardware-info-this-machine"));
     }
 #endif
@@ -263,6 +313,62 @@ private Q_SLOTS:
         dialog->findChild<QAbstractButton *>(QStringLiteral("closeButton"))->click();
         QVERIFY(!dialog->isVisible());
         QVERIFY(!dialog->isRedrawing());
+    }
+
+    // A chart at 100 % and one at 0 %: their dots and lines stay clear of the
+    // view's edges (drawn whole, not cut in half), and the grid shows on the
+    // surface of either theme.
+    void chartsDrawWholeOverAVisibleGrid_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void chartsDrawWholeOverAVisibleGrid()
+    {
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        const QList<double> full(HardwareInfoData::kHistoryLength, 100.0);
+        const QList<double> empty(HardwareInfoData::kHistoryLength, 0.0);
+        const QList<double> half(HardwareInfoData::kHistoryLength, 50.0);
+        PerformanceGraphDialog dialog(full, empty, half, nullptr, 10min);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.grab().toImage();
+        shot.save(test::artifactPath(QStringLiteral("performance-graphs-edges-%1.png").arg(dark ? "dark" : "light")));
+        const auto isChartColour = [](QColor pixel) {
+            return pixel.blue() > 150 && pixel.red() < 90 && pixel.green() < 160;
+        };
+        // The rows of a view holding the chart's colour, top to bottom.
+        const auto colouredRows = [&](LineChartView *view) {
+            const QRect area(view->mapTo(&dialog, QPoint(0, 0)), view->size());
+            QList<int> rows;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (isChartColour(shot.pixelColor(x, y))) {
+                        rows << y - area.top();
+                        break;
+                    }
+            return rows;
+        };
+        const QList<int> top = colouredRows(dialog.chart(0));
+        QVERIFY(!top.isEmpty());
+        QVERIFY2(top.first() > 0, "the dots at 100 % are cut at the top");
+        const QList<int> bottom = colouredRows(dialog.chart(1));
+        QVERIFY(!bottom.isEmpty());
+        QVERIFY2(bottom.last() < dialog.chart(1)->height() - 1, "the dots at 0 % are cut at the bottom");
+
+        // The middle grid line of the 100 % chart, away from its line and
+        // label: the strongest step between a row and the row under it.
+        LineChartView *view = dialog.chart(0);
+        const int x = view->width() / 3;
+        double ratio = 1.0;
+        for (int y = view->height() / 3; y < view->height() * 2 / 3; ++y) {
+            const QPoint at = view->mapTo(&dialog, QPoint(x, y));
+            ratio = std::max(ratio, test::contrastRatio(shot.pixelColor(at), shot.pixelColor(at + QPoint(0, 1))));
+        }
+        QVERIFY2(ratio >= 1.2, qPrintable(QString::number(ratio)));
     }
 
     void dialogRedrawsWhatThePageAppends()

@@ -258,7 +258,7 @@ private Q_SLOTS:
         test::saveScreenshot(f.confirmation(), QStringLiteral("health-cancel-confirmation"));
         f.confirmation()->findChild<QPushButton *>(QStringLiteral("keepJobs"))->click();
         QTRY_VERIFY(f.settled());
-        QTRY_COMPARE(f.answer(), QStringLiteral("No jobs were cancelled."));
+        QTRY_COMPARE(f.answer(), QStringLiteral("No jobs were canceled."));
         QVERIFY(f.admin.cancels.isEmpty());
 
         // Agreed: the jobs asked about go (not one that came while the user
@@ -269,7 +269,7 @@ private Q_SLOTS:
         f.admin.pendingIds << 13;
         f.confirmation()->findChild<QPushButton *>(QStringLiteral("confirmCancel"))->click();
         QTRY_VERIFY(f.settled());
-        QTRY_COMPARE(f.answer(), QStringLiteral("2 jobs were cancelled."));
+        QTRY_COMPARE(f.answer(), QStringLiteral("2 jobs were canceled."));
         QCOMPARE(f.admin.cancels, (QList<std::pair<QString, QList<int>>>{{kQueue, {11, 12}}}));
         QCOMPARE(f.admin.pendingIds, QList<int>{13});
         QCOMPARE(f.spooler.healthRuns, runs + 1);

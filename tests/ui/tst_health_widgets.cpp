@@ -173,6 +173,25 @@ private Q_SLOTS:
                      qPrintable(label->text()));
     }
 
+    // A fact the printer's record holds without a value (the scheduler names
+    // no print processor) is left out, not shown as a caption alone.
+    void factsWithoutAValueAreLeftOut()
+    {
+        const PrinterReport report(QStringLiteral("x"), Record{}, {QStringLiteral("log")});
+        test::FakeLauncher launcher;
+        PrinterHealthDetail detail(report,
+                                   Record{{"driver", QStringLiteral("D")},
+                                          {"print_processor", QString()},
+                                          {"datatype", QStringLiteral("  ")},
+                                          {"categories", test::textList({})},
+                                          {"jobs", qint64(0)}},
+                                   std::nullopt, launcher);
+        for (const char *key : {"fact_print_processor", "fact_datatype", "fact_categories"})
+            QVERIFY2(!detail.findChild<QWidget *>(QLatin1String(key)), key);
+        for (const char *key : {"fact_driver", "fact_jobs"})
+            QVERIFY2(detail.findChild<QWidget *>(QLatin1String(key)), key);
+    }
+
     void terminalColoursAndHighlights()
     {
         QCOMPARE(TerminalView::lineColour(QStringLiteral("OpenPrinter failed for X")), QColor::fromRgba(0xFFFF8A80));

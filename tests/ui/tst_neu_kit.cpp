@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -88,6 +89,30 @@ private Q_SLOTS:
         select.setValue(QVariant());
         QCOMPARE(select.currentIndex(), -1);
         QCOMPARE(select.accessibleName(), QStringLiteral("Paper Size"));
+    }
+
+    // An empty field names itself by its placeholder; once it holds a value
+    // the same words stand above the value, inside the field.
+    void anInputKeepsItsLabelWhileItHoldsAValue()
+    {
+        NeuInput input(QStringLiteral("Copies"), QStringLiteral("1"));
+        input.resize(200, input.height());
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input));
+        auto *caption = input.findChild<QLabel *>();
+        QVERIFY2(caption && caption->isVisible(), "the field holds a value and shows no label");
+        QCOMPARE(caption->text(), QStringLiteral("Copies"));
+        QVERIFY(input.rect().contains(caption->geometry()));
+        QVERIFY(caption->geometry().bottom() < input.field()->geometry().top()); // above the value, not over it
+        QVERIFY(input.rect().contains(input.field()->geometry()));
+        test::saveScreenshot(&input, QStringLiteral("neu-input-with-value"));
+
+        input.field()->clear();
+        QVERIFY(!caption->isVisible());
+        QCOMPARE(input.field()->placeholderText(), QStringLiteral("Copies"));
+        QTest::keyClicks(input.field(), QStringLiteral("3"));
+        QVERIFY(caption->isVisible());
+        QCOMPARE(input.field()->accessibleName(), QStringLiteral("Copies"));
     }
 
     void theToggleAsksOnKeyDownOfSpaceOrEnterOnly_data()

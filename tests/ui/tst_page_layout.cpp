@@ -1,9 +1,13 @@
 // The pages in the home window at a large, a middle and a small window size:
 // the support panel floats over each page's bottom edge, and every page
 // leaves room under its content so that everything can be scrolled into view
-// above the panel. Screenshots of each page at each size go to the artifacts.
+// above the panel, and no visible widget lies outside the window (or past the
+// side of what holds it). Screenshots of each page at each size go to the
+// artifacts.
 
 #include "AutoInstallPage.h"
+#include "HardwareInfoPage.h"
+#include "PerformanceGraphDialog.h"
 #include "Print/JobsList.h"
 #include "Print/PrintingQueuePage.h"
 #include "base/service_registry.h"
@@ -16,6 +20,7 @@
 #include "platform/printing/printing_service.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
+#include "settings_dialog.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
@@ -24,8 +29,10 @@
 #include "windows_bluetooth.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QListView>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -58,6 +65,31 @@ int contentBottom(QWidget *page, SupportPanel *panel)
         bottom = qMax(bottom, child->mapTo(page, QPoint(0, child->height())).y());
     }
     return bottom;
+}
+
+// Opens one of the window's dialogs: "settings" (its menu), "support" (the
+// settings' Support screen) or "performance" (the Hardware Info graphs).
+QDialog *openDialog(MyHomePage *home, const QString &which)
+{
+    if (which == QLatin1String("performance")) {
+        for (QWidget *page : home->pages())
+            if (auto *hardware = qobject_cast<HardwareInfoPage *>(page)) {
+                hardware->openPerformanceGraphs();
+                return hardware->findChild<PerformanceGraphDialog *>();
+            }
+        return nullptr;
+    }
+    const QList<NavEntry> &entries = MyHomePage::navigationTable();
+    for (int index = 0; index < entries.size(); ++index)
+        if (entries[index].dialog)
+            home->tapMenuEntry(index);
+    SettingsDialog *settings = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<SettingsDialog *>(widget); dialog && dialog->isVisible())
+            settings = dialog;
+    if (settings && which == QLatin1String("support"))
+        settings->tapEntry(QStringLiteral("support"));
+    return settings;
 }
 
 } // namespace
@@ -95,17 +127,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("dark");
         const QList<int> pages{0, 1, 2, 3, 4, 5};
-        for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
-            for (int page : pages)
-                QTest::addRow("%dx%d %s", size.width(), size.height(),
-                              qPrintable(m_app->homePage()->pages()[page]->objectName()))
-                    << size << page;
+        for (const bool dark : {false, true})
+            for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
+                for (int page : pages)
+                    QTest::addRow("%dx%d %s%s", size.width(), size.height(),
+                                  qPrintable(m_app->homePage()->pages()[page]->objectName()), dark ? " dark" : "")
+                        << size << page << dark;
     }
     void everyPageLeavesRoomForTheSupportPanel()
     {
         QFETCH(QSize, size);
         QFETCH(int, page);
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
         MyHomePage *home = m_app->homePage();
         m_app->resize(size);
         home->indexNotifier()->setValue(page);
@@ -117,11 +154,69 @@ private Q_SLOTS:
         QCOMPARE(panel->geometry().bottom(), shown->height() - 12 - 1); // at the page's bottom edge
         const int bottom = contentBottom(shown, panel);
         QCoreApplication::processEvents();
-        test::saveScreenshot(m_app, QStringLiteral("page-%1-%2x%3").arg(page).arg(size.width()).arg(size.height()));
+        test::saveScreenshot(m_app,
+                             QStringLiteral("page-%1-%2x%3%4")
+                                 .arg(page)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(dark ? QStringLiteral("-dark") : QString()));
         QVERIFY2(
             bottom <= panel->geometry().top(),
             qPrintable(
                 QStringLiteral("content ends at %1, the panel starts at %2").arg(bottom).arg(panel->geometry().top())));
+        const QStringList outOfReach = test::widgetsOutOfReach(m_app, shown);
+        QVERIFY2(outOfReach.isEmpty(),
+                 qPrintable(QStringLiteral("out of the window: ") + outOfReach.join(QStringLiteral("; "))));
+    }
+
+    // The dialogs the window opens, at each window size and in either theme:
+    // none is larger than the window or lies outside it, and nothing in it
+    // (its close button included) is out of reach.
+    void dialogsFitTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("dark");
+        for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
+            for (const char *dialog : {"settings", "support", "performance"})
+                for (const bool dark : {false, true})
+                    QTest::addRow("%dx%d %s %s", size.width(), size.height(), dialog, dark ? "dark" : "light")
+                        << size << QString::fromLatin1(dialog) << dark;
+    }
+    void dialogsFitTheWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, dialog);
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        MyHomePage *home = m_app->homePage();
+        m_app->resize(size);
+        QTRY_COMPARE(home->size(), size);
+        QDialog *shown = openDialog(home, dialog);
+        QVERIFY(shown);
+        const auto closeIt = qScopeGuard([shown] { delete shown; });
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QCoreApplication::processEvents();
+        test::saveScreenshot(shown,
+                             QStringLiteral("dialog-%1-%2x%3-%4")
+                                 .arg(dialog)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(dark ? "dark" : "light"));
+        const QRect window = m_app->geometry();
+        QVERIFY2(window.contains(shown->geometry()),
+                 qPrintable(QStringLiteral("the dialog at %1, %2, %3 × %4 over a window at %5, %6, %7 × %8")
+                                .arg(shown->x())
+                                .arg(shown->y())
+                                .arg(shown->width())
+                                .arg(shown->height())
+                                .arg(window.x())
+                                .arg(window.y())
+                                .arg(window.width())
+                                .arg(window.height())));
+        const QStringList outOfReach = test::widgetsOutOfReach(shown, shown);
+        QVERIFY2(outOfReach.isEmpty(), qPrintable(QStringLiteral("out of the dialog: ") + outOfReach.join(u';')));
     }
 
     void quickSetupResultsScrollAboveThePanel_data()

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -453,6 +454,39 @@ private Q_SLOTS:
         Q_EMIT f.page->printerChoice()->activated(1);
         QCOMPARE(f.model->selectedPrinter(), std::optional<QString>(QStringLiteral("USB Brother")));
         QTRY_COMPARE(f.spooler.healthRuns, 1);
+    }
+
+    // At each size the home window gives the page, in either theme: the
+    // target row, the verdict and the pills of a finished run wrap to the
+    // page's width instead of running past its right edge.
+    void aRunsResultsFitThePage_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("dark");
+        for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
+            for (const bool dark : {false, true})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), dark ? "dark" : "light") << size << dark;
+    }
+    void aRunsResultsFitThePage()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        Fixture f;
+        f.page->resize(window - QSize(250, 48)); // the page area of that window
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        f.runAndWait(QStringLiteral("HP OfficeJet 9015"));
+        QTRY_VERIFY(f.hasVerdict());
+        QCoreApplication::processEvents();
+        test::saveScreenshot(f.page.get(),
+                             QStringLiteral("health-page-results-%1x%2-%3")
+                                 .arg(window.width())
+                                 .arg(window.height())
+                                 .arg(dark ? "dark" : "light"));
+        const QStringList outOfReach = test::widgetsOutOfReach(f.page.get(), f.page.get());
+        QVERIFY2(outOfReach.isEmpty(), qPrintable(outOfReach.join(QStringLiteral("; "))));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "printing_fakes.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "ui/app_theme.h"
 #include "ui/fonts.h"
 #include "ui/snack_bar.h"
 #include "ui/wheel_guard.h"
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<int>("fetches");
         QTest::newRow("changed") << int(PropertiesResult::changed) << "Printer properties updated successfully." << 2;
-        QTest::newRow("cancelled") << int(PropertiesResult::cancelled) << "Printer properties dialog was cancelled."
+        QTest::newRow("cancelled") << int(PropertiesResult::cancelled) << "Printer properties dialog was canceled."
                                    << 1;
         QTest::newRow("failed") << int(PropertiesResult::failed) << "Could not open printer properties." << 1;
     }
@@ -324,6 +325,41 @@ private Q_SLOTS:
         QVERIFY(!screen().emptyState()->isVisible());
         service().lastListing()->fail(QStringLiteral("queue gone"));
         QCOMPARE(test::notice(screen()), QStringLiteral("Error fetching jobs: queue gone"));
+    }
+
+    // Copies, Page Range and Scale holding values still say what they are,
+    // at the page widths of an 800 × 560 and a 1280 × 720 window, in either theme.
+    void theFieldsKeepTheirLabelsWithValues_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        for (const int width : {550, 1030})
+            for (const bool dark : {false, true})
+                QTest::addRow("%d %s", width, dark ? "dark" : "light") << width << dark;
+    }
+    void theFieldsKeepTheirLabelsWithValues()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        startPage();
+        m_page->resize(width, 700);
+        QTRY_VERIFY(!screen().isLoadingCapabilities());
+        StandardActionsCard *card = screen().actionsCard();
+        card->setScaling(ScalingChoice::custom);
+        const QList<std::pair<NeuInput *, QString>> fields{{card->copiesInput(), QStringLiteral("Copies")},
+                                                           {card->pageRangeInput(), QStringLiteral("Page Range")},
+                                                           {card->scaleInput(), QStringLiteral("Scale")}};
+        card->copiesInput()->setText(QStringLiteral("2"));
+        card->pageRangeInput()->setText(QStringLiteral("1-3, 5"));
+        card->scaleInput()->setText(QStringLiteral("1.5"));
+        QCoreApplication::processEvents();
+        for (const auto &[field, name] : fields) {
+            auto *caption = field->findChild<QLabel *>();
+            QVERIFY2(caption && caption->isVisible() && caption->text().startsWith(name), qPrintable(name));
+        }
+        test::saveScreenshot(card, QStringLiteral("print-paper-fields-%1-%2").arg(width).arg(dark ? "dark" : "light"));
     }
 };
 

@@ -45,13 +45,16 @@ private Q_SLOTS:
 
     void visibleRowsSkipUnknownAndBlank()
     {
-        InfoGroup group({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        InfoGroup group({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                         QStringLiteral("e"), QStringLiteral("f")});
         group.set(QStringLiteral("a"), QStringLiteral("1"));
         group.set(QStringLiteral("b"), QStringLiteral("  "));
         group.set(QStringLiteral("c"), QStringLiteral(" N/A "));
         group.set(QStringLiteral("d"), QStringLiteral("4"));
+        group.set(QStringLiteral("e"), QStringLiteral("Unknown")); // the snapshot's word for a fact it lacks
+        group.set(QStringLiteral("f"), QStringLiteral("unknown "));
         group.set(QStringLiteral("not a row"), QStringLiteral("x"));
-        QCOMPARE(group.rows().size(), 4);
+        QCOMPARE(group.rows().size(), 6);
         const QList<InfoGroup::Row> visible = group.visibleRows();
         QCOMPARE(visible.size(), 2);
         QCOMPARE(visible[0].first, QStringLiteral("a"));

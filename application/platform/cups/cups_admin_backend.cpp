@@ -274,7 +274,7 @@ int CupsAdminBackend::cancelJobs(const std::string &queue, const std::vector<int
         // Ended meanwhile (not possible) or gone (not found): not one of ours to count.
         else if (answer.status != IPP_STATUS_ERROR_NOT_POSSIBLE && answer.status != IPP_STATUS_ERROR_NOT_FOUND)
             refused(cancelled == 0 ? "The print scheduler did not cancel the jobs of " + queue
-                                   : "The print scheduler cancelled " + std::to_string(cancelled) + " of the "
+                                   : "The print scheduler canceled " + std::to_string(cancelled) + " of the "
                             + std::to_string(jobIds.size()) + " jobs of " + queue + ", then refused",
                     answer);
     }

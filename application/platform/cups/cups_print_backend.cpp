@@ -10,6 +10,8 @@
 #include <cstring>
 #include <cups/cups.h>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace quillmark::cups {
 
@@ -94,8 +96,27 @@ std::string valueText(ipp_attribute_t *attribute, int index)
     return text(attribute, index);
 }
 
+// The sides a queue offers, in the words the Print Paper page's Duplex Mode
+// uses for them: the keywords made readable would say "One Sided" there.
+constexpr std::pair<std::string_view, const char *> kSidesNames[] = {
+    {"one-sided", "One-sided"},
+    {"two-sided-long-edge", "Duplex (Long Edge)"},
+    {"two-sided-short-edge", "Duplex (Short Edge)"},
+};
+
+// A value without a name of the print system's: the program's own name for
+// it, else the keyword made readable.
+std::string fallbackName(std::string_view option, const std::string &keyword)
+{
+    if (option == "sides")
+        for (const auto &[sides, name] : kSidesNames)
+            if (keyword == sides)
+                return name;
+    return readableKeyword(keyword);
+}
+
 // What the user reads for a value: the print system's own name when it has one
-// in the user's language, else the keyword made readable.
+// in the user's language, else the fallback.
 std::string valueName(http_t *http, const Destination &destination, const char *option, ipp_attribute_t *attribute,
                       int index)
 {
@@ -103,7 +124,7 @@ std::string valueName(http_t *http, const Destination &destination, const char *
     if (ippGetValueTag(attribute) == IPP_TAG_ENUM)
         keyword = ippEnumString(option, ippGetInteger(attribute, index));
     const char *name = cupsLocalizeDestValue(http, destination.dest, destination.info, option, keyword.c_str());
-    return name && keyword != name ? name : readableKeyword(keyword);
+    return name && keyword != name ? name : fallbackName(option, keyword);
 }
 
 std::vector<ChoiceEntry> supportedChoices(http_t *http, const Destination &destination, const char *option)

@@ -201,8 +201,8 @@ QCoro::Task<AdminOutcome> NativePrinterAdmin::cancelJobs(QString queue, QList<in
     auto cancelling = m_worker->run(guarded(queue, [queue, jobIds](AdminBackend &backend) {
         AdminOutcome outcome{AdminOutcome::Status::Done, QString(), queue};
         outcome.count = backend.cancelJobs(utf8(queue), std::vector<int>(jobIds.begin(), jobIds.end()));
-        outcome.message = outcome.count == 1 ? QStringLiteral("1 job was cancelled.")
-                                             : QStringLiteral("%1 jobs were cancelled.").arg(outcome.count);
+        outcome.message = outcome.count == 1 ? QStringLiteral("1 job was canceled.")
+                                             : QStringLiteral("%1 jobs were canceled.").arg(outcome.count);
         return outcome;
     }));
     co_return co_await awaitOutcome(std::move(cancelling), queue);

@@ -67,7 +67,7 @@ QCoro::Task<RawResponse> fetch(QNetworkAccessManager &http, QNetworkRequest requ
         reply->deleteLater(); // we may be inside one of its signals
     };
     if (!reply)
-        failTransport(QStringLiteral("the request was cancelled"));
+        failTransport(QStringLiteral("the request was canceled"));
     if (tooLarge) {
         dispose();
         failTransport(QStringLiteral("the response is larger than %1 bytes").arg(limits.maxBodyBytes));
