@@ -362,7 +362,7 @@ void PrinterStrip::showQueue(const QueueMetrics &queue)
     const QString filter = m_filter->text().trimmed();
     card->setVisible(filter.isEmpty() || printer.contains(filter, Qt::CaseInsensitive));
     m_box->flow()->addWidget(card);
-    m_notice->hide();
+    setNotice({});
     updateCount();
     fitScroller();
 }
@@ -387,12 +387,11 @@ void PrinterStrip::finishReading(const MetricsSnapshot &snapshot)
             m_box->flow()->addWidget(m_cards.value(printer));
         m_order = listed;
     }
-    if (!snapshot.schedulerUp)
-        m_notice->setText(QStringLiteral("The print system did not answer: %1").arg(snapshot.schedulerError));
-    else if (listed.isEmpty())
-        m_notice->setText(noPrinterInstalledText() + QLatin1Char('.'));
-    m_notice->setVisible(!snapshot.schedulerUp || listed.isEmpty());
     applyFilter();
+    if (!snapshot.schedulerUp)
+        setNotice(QStringLiteral("The print system did not answer: %1").arg(snapshot.schedulerError));
+    else if (listed.isEmpty())
+        setNotice(noPrinterInstalledText() + QLatin1Char('.'));
     updateCount();
 }
 
@@ -405,12 +404,8 @@ void PrinterStrip::applyFilter()
         card->setVisible(matches);
         shown += matches ? 1 : 0;
     }
-    if (!m_cards.isEmpty() && shown == 0) {
-        m_notice->setText(QStringLiteral("No printer's name contains \u201c%1\u201d.").arg(filter));
-        m_notice->show();
-    } else if (!m_cards.isEmpty()) {
-        m_notice->hide();
-    }
+    if (!m_cards.isEmpty())
+        setNotice(shown == 0 ? QStringLiteral("No printer's name contains \u201c%1\u201d.").arg(filter) : QString());
     m_box->flow()->invalidate();
     fitScroller();
 }
@@ -432,6 +427,12 @@ void PrinterStrip::resizeEvent(QResizeEvent *event)
     fitScroller();
 }
 
+void PrinterStrip::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!m_collapsed && !text.isEmpty());
+}
+
 void PrinterStrip::updateCount()
 {
     const qsizetype count = m_cards.size();
@@ -446,7 +447,7 @@ void PrinterStrip::setCollapsed(bool collapsed)
                                           : QStringLiteral("All printers, expanded"));
     m_filter->setVisible(!collapsed);
     m_scroller->setVisible(!collapsed);
-    m_notice->setVisible(!collapsed && m_notice->isVisibleTo(this));
+    m_notice->setVisible(!collapsed && !m_notice->text().isEmpty());
     if (m_settings->value(kCollapsedKey, false).toBool() != collapsed)
         m_settings->setValue(kCollapsedKey, collapsed);
 }

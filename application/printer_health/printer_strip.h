@@ -108,6 +108,8 @@ private:
     void finishReading(const MetricsSnapshot &snapshot);
     void applyFilter();
     void updateCount();
+    // What the strip says instead of (or beside) its cards; none when empty.
+    void setNotice(const QString &text);
     void fitScroller();
     void followTimer();
 

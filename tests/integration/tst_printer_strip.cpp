@@ -277,6 +277,38 @@ private Q_SLOTS:
         QVERIFY(!collapsedInPreferences());
     }
 
+    // No card, and a word why, kept through collapsing: a print system with
+    // no printer, and one that does not answer.
+    void nothingToShow_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no printer") << qEnvironmentVariable("QUILLMARK_TEST_EMPTY_CUPS_SERVER")
+                                    << "No printer is installed.";
+        QTest::newRow("no print system") << QStringLiteral("localhost:9") << "The print system did not answer: ";
+    }
+    void nothingToShow()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, notice);
+        const QByteArray previous = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", server.toUtf8());
+        NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
+        QCoro::waitFor(spooler.schedulerState()); // the worker has read the server by now
+        qputenv("CUPS_SERVER", previous);
+        PrinterStrip strip(spooler, *m_resolver, m_device);
+        strip.show();
+        QTRY_VERIFY_WITH_TIMEOUT(strip.readingsDone() >= 1, 30000);
+        QVERIFY(strip.cards().isEmpty());
+        auto *said = strip.findChild<QLabel *>(QStringLiteral("allPrintersNotice"));
+        QVERIFY2(said->text().startsWith(notice), qPrintable(said->text()));
+        QVERIFY(said->isVisible());
+        strip.setCollapsed(true);
+        QVERIFY(!said->isVisible());
+        strip.setCollapsed(false);
+        QVERIFY(said->isVisible());
+    }
+
     void cleanupTestCase()
     {
         m_page.reset();
