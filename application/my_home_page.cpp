@@ -134,6 +134,7 @@ QWidget *MyHomePage::makePage(int index)
         return new HardwareInfoPage(_indexNotifier, 1, m_registry);
     case kHealthPageIndex: {
         auto *health = new PrinterHealthPage(m_registry);
+        health->setPrinterEventsLive(m_printerEventsLive);
         connect(health, &PrinterHealthPage::setUpPrinterRequested, this, [this] { tapMenuEntry(kQuickSetupIndex); });
         return health;
     }
@@ -210,6 +211,21 @@ void MyHomePage::openPrinterHealth(const QString &printer)
     if (auto *health = qobject_cast<PrinterHealthPage *>(page(kHealthIndex)))
         health->model().preferPrinter(printer);
     tapMenuEntry(kHealthIndex);
+}
+
+void MyHomePage::setPrinterEventsLive(bool live)
+{
+    m_printerEventsLive = live;
+    if (m_built[kHealthIndex])
+        if (auto *health = qobject_cast<PrinterHealthPage *>(_pages[kHealthIndex]))
+            health->setPrinterEventsLive(live);
+}
+
+void MyHomePage::notePrinterEvent()
+{
+    if (m_built[kHealthIndex])
+        if (auto *health = qobject_cast<PrinterHealthPage *>(_pages[kHealthIndex]))
+            health->notePrinterEvent();
 }
 
 void MyHomePage::openPrintQueue(const QString &printer)

@@ -48,6 +48,11 @@ public:
     // following its jobs (a printer event's actions).
     void openPrinterHealth(const QString &printer);
     void openPrintQueue(const QString &printer);
+    // Whether the session's printer listener runs in this window, and each
+    // event it hands on: the Printer Health page's strip of all printers
+    // follows them.
+    void setPrinterEventsLive(bool live);
+    void notePrinterEvent();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -74,6 +79,7 @@ private:
     QStackedWidget *m_pageArea;
     bool m_firstFrameWatched = false;
     bool m_firstFramePainted = false;
+    bool m_printerEventsLive = false;
 };
 
 } // namespace quillmark

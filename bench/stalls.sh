@@ -4,7 +4,9 @@
 #   - a health check of a lab printer (SNMP, web page, ping, scheduler);
 #   - a Quick Setup scan of the announced printers;
 #   - a print followed in the print status dialog until the printer finishes;
-#   - hardware sampling on the Hardware Info page.
+#   - hardware sampling on the Hardware Info page;
+#   - the Printer Health page opened on 200 queues: its strip of all printers
+#     reads them (a card each), and reads them again.
 #   bench/stalls.sh [RUNS]     (default 3; build first with scripts/build)
 # Starts its own test services; do not run it while the tests run.
 set -euo pipefail
@@ -28,7 +30,8 @@ measure() { # LABEL ENV... -- ARGS...
   shift
   local stalls=() durations=() line
   for ((i = 0; i < runs; i++)); do
-    line=$(env "${env[@]}" "$bench" "$@" 2>/dev/null | grep '^stall ' || true)
+    # (stall_of=WHAT picks one of the lines a case prints.)
+    line=$(env "${env[@]}" "$bench" "$@" 2>/dev/null | grep "^stall ${stall_of:-}" | head -1 || true)
     [[ -n $line ]] || line="stall ? longest_ms=0 duration_ms=0 (failed)"
     stalls+=("$(sed 's/.*longest_ms=\([0-9]*\).*/\1/' <<<"$line")")
     durations+=("$(sed 's/.*duration_ms=\([0-9]*\).*/\1/' <<<"$line")")
@@ -43,3 +46,17 @@ measure "health check (Lab_HP_Color_4500)" "CUPS_SERVER=$QUILLMARK_TEST_LAB_CUPS
 measure "Quick Setup scan (5 s)" "DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SYSTEM_BUS_ADDRESS" -- scan 5
 measure "print with tracking (Office_HP_9015)" "CUPS_SERVER=$CUPS_SERVER" -- print Office_HP_9015 /usr/share/cups/data/default-testpage.pdf
 measure "hardware sampling (8 passes)" -- hwinfo 8
+
+# 200 queues on the otherwise empty scheduler (the services are this script's own).
+for ((q = 1; q <= 200; q++)); do
+  CUPS_SERVER=$QUILLMARK_TEST_EMPTY_CUPS_SERVER lpadmin -p "$(printf 'Queue_%03d' $q)" -E -v file:///dev/null \
+    -L "Room $q" 2>/dev/null
+done
+CUPS_SERVER=$QUILLMARK_TEST_EMPTY_CUPS_SERVER lpadmin -d Queue_001
+for ((q = 10; q <= 200; q += 10)); do
+  CUPS_SERVER=$QUILLMARK_TEST_EMPTY_CUPS_SERVER cupsdisable "$(printf 'Queue_%03d' $q)"
+done
+stall_of=strip_first_reading measure "all printers strip, 200 queues, first" \
+  "CUPS_SERVER=$QUILLMARK_TEST_EMPTY_CUPS_SERVER" -- strip 200
+stall_of=strip_reading_again measure "all printers strip, 200 queues, again" \
+  "CUPS_SERVER=$QUILLMARK_TEST_EMPTY_CUPS_SERVER" -- strip 200

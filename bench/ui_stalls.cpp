@@ -4,6 +4,9 @@
 //   ui_stalls scan SECONDS         a Quick Setup scan over the real DNS-SD browser
 //   ui_stalls print PRINTER PDF    a print followed in the print status dialog
 //   ui_stalls hwinfo PASSES        hardware sampling on the Hardware Info page
+//   ui_stalls strip QUEUES         the Printer Health page opened on a print system
+//                                  with QUEUES queues: its strip of all printers reads
+//                                  them (one card each), then reads them again
 // Prints "stall <what> longest_ms=N duration_ms=N". bench/stalls.sh runs each
 // against the test services.
 
@@ -27,6 +30,7 @@
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
+#include "printer_health/printer_strip.h"
 #include "ui/app_theme.h"
 #include "windows_bluetooth.h"
 
@@ -146,6 +150,34 @@ int hwinfo(int passes)
     return measure.report("hwinfo", page.state().data().cpuHistory.size() >= 2);
 }
 
+int strip(int queues)
+{
+    NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
+    QtProbeToolkit toolkit;
+    AvahiNameResolver resolver;
+    AvahiBrowser browser;
+    NativePrinterDevice device([] { return std::make_unique<cups::CupsDeviceBackend>(); });
+    FakeLauncher launcher;
+    PrinterHealthViewModel model(spooler, {toolkit, resolver, device, browser});
+    PrinterHealthPage page(model, launcher);
+    page.resize(1030, 672);
+    PrinterStrip *strip = page.printerStrip();
+    bool finished = false;
+    {
+        // Opened: the page checks its printer and the strip reads every queue.
+        Measure measure;
+        page.show();
+        finished = turnUntil([&] { return strip->readingsDone() >= 1; }, 120000);
+        std::printf("cards=%lld\n", static_cast<long long>(strip->cards().size()));
+        measure.report("strip_first_reading", finished && strip->cards().size() == queues);
+    }
+    turnUntil([&] { return !model.isRunning(); }, 60000);
+    Measure measure;
+    strip->refresh();
+    finished = turnUntil([&] { return strip->readingsDone() >= 2; }, 120000);
+    return measure.report("strip_reading_again", finished && strip->cards().size() == queues);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -162,6 +194,9 @@ int main(int argc, char *argv[])
         return print(arguments[2], arguments[3]);
     if (what == QLatin1String("hwinfo") && arguments.size() == 3)
         return hwinfo(arguments[2].toInt());
-    std::fprintf(stderr, "usage: ui_stalls health PRINTER | scan SECONDS | print PRINTER PDF | hwinfo PASSES\n");
+    if (what == QLatin1String("strip") && arguments.size() == 3)
+        return strip(arguments[2].toInt());
+    std::fprintf(stderr,
+                 "usage: ui_stalls health PRINTER | scan SECONDS | print PRINTER PDF | hwinfo PASSES | strip QUEUES\n");
     return 2;
 }

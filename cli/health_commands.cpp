@@ -3,6 +3,7 @@
 #include "base/signal_gate.h"
 #include "base/stall_monitor.h"
 #include "cli_support.h"
+#include "monitoring/queue_metrics.h"
 #include "platform/probes/probe_toolkit.h"
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_ffi_interface.h"
@@ -247,19 +248,33 @@ QCoro::Task<QList<CheckResult>> checkAll(QStringList printers)
     co_return ordered;
 }
 
+QVariantList supplyRecords(const QList<SupplyLevel> &supplies)
+{
+    QVariantList list;
+    for (const SupplyLevel &supply : supplies)
+        list << fromRecord(Record{{QStringLiteral("name"), supply.name}, {QStringLiteral("level"), supply.level}});
+    return list;
+}
+
 int runHealthOfAll(bool asJson, Output &io)
 {
-    QStringList printers;
-    try {
-        printers = blockingWait(spooler().listPrinters());
-    } catch (const SpoolerUnavailable &error) {
-        io.err << kProgram << " health: " << terminalText(QString::fromStdString(error.what())) << '\n';
+    // The queues as the Printer Health page's strip reads them, then each one checked in full.
+    ServiceRegistry &registry = platform();
+    const MetricsSnapshot snapshot =
+        blockingWait(collectMetrics(spooler(), registry.get<NameResolver>(), registry.get<PrinterDevice>()));
+    if (!snapshot.schedulerUp) {
+        io.err << kProgram << " health: " << terminalText(snapshot.schedulerError) << '\n';
         return CouldNotCheck;
     }
+    QStringList printers;
+    for (const QueueMetrics &queue : snapshot.queues)
+        printers << queue.printer;
     const QList<CheckResult> results = blockingWait(checkAll(printers));
     int exitCode = Ok;
     QVariantList objects;
-    for (const CheckResult &result : results) {
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const CheckResult &result = results[i];
+        const QueueMetrics &queue = snapshot.queues[i];
         if (!result.verdict)
             exitCode = CouldNotCheck;
         else if (result.verdict->verdict != Verdict::Health && exitCode == Ok)
@@ -272,10 +287,17 @@ int runHealthOfAll(bool asJson, Output &io)
                        {QStringLiteral("critical"), result.verdict ? result.verdict->critical : 0},
                        {QStringLiteral("failed"), result.failed},
                        {QStringLiteral("error"), result.error.isEmpty() ? nullValue() : QVariant(result.error)},
-                       {QStringLiteral("duration_ms"), result.durationMs}});
+                       {QStringLiteral("duration_ms"), result.durationMs},
+                       {QStringLiteral("state"), queueStateText(queue.state)},
+                       {QStringLiteral("default"), queue.isDefault},
+                       {QStringLiteral("location"), queue.location},
+                       {QStringLiteral("jobs"), queue.jobsQueued},
+                       {QStringLiteral("supplies"), supplyRecords(queue.supplies)}});
             continue;
         }
-        QString line = terminalText(result.printer).leftJustified(28) + QLatin1Char(' ');
+        QString line = (terminalText(result.printer) + (queue.isDefault ? QStringLiteral(" (default)") : QString()))
+                           .leftJustified(28)
+            + QLatin1Char(' ') + queueStateText(queue.state).leftJustified(16);
         if (!result.verdict) {
             line += QStringLiteral("not checked: ") + terminalText(result.error);
         } else {
@@ -368,7 +390,7 @@ int runHealth(const QStringList &arguments, Output &io)
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON (no progress lines)."));
     const QCommandLineOption all(QStringLiteral("all"),
                                  QStringLiteral("Check every installed printer, a few at a time; one line (or JSON "
-                                                "object) per printer with its verdict."));
+                                                "object) per printer with its state and its verdict."));
     const QCommandLineOption stats(QStringLiteral("stats"),
                                    QStringLiteral("Also print the run's duration and the longest event-loop stall."));
     parser.addOption(all);

@@ -289,6 +289,15 @@ int main(int argc, char *argv[])
                                      home->openPrinterHealth(printer);
                                  bringUp();
                              });
+            QObject::connect(listener, &quillmark::SessionListener::listeningChanged, &window,
+                             [&window](bool listening) {
+                                 if (auto *home = window.findChild<quillmark::MyHomePage *>())
+                                     home->setPrinterEventsLive(listening);
+                             });
+            QObject::connect(listener, &quillmark::SessionListener::printersChanged, &window, [&window] {
+                if (auto *home = window.findChild<quillmark::MyHomePage *>())
+                    home->notePrinterEvent();
+            });
             QObject::connect(listener, &quillmark::SessionListener::openPrintQueue, &window,
                              [&window, bringUp](const QString &printer) {
                                  if (auto *home = window.findChild<quillmark::MyHomePage *>())

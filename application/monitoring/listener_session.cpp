@@ -54,6 +54,10 @@ bool SessionListener::start()
             });
     m_source = std::make_unique<PrinterEventSource>(m_backends);
     connect(m_source.get(), &PrinterEventSource::eventArrived, m_notifier.get(), &DesktopNotifier::notify);
+    connect(m_source.get(), &PrinterEventSource::eventArrived, this, &SessionListener::printersChanged);
+    connect(m_source.get(), &PrinterEventSource::eventsMissed, this, &SessionListener::printersChanged);
+    connect(m_source.get(), &PrinterEventSource::listeningChanged, this,
+            [this](bool listening) { Q_EMIT listeningChanged(listening); });
     m_source->start();
     return true;
 }

@@ -39,6 +39,10 @@ public:
 Q_SIGNALS:
     void openPrinterHealth(const QString &printer);
     void openPrintQueue(const QString &printer);
+    // Whether it listens now (subscribed and reading).
+    void listeningChanged(bool listening);
+    // A printer or a job changed, or changes went untold (the states are read again).
+    void printersChanged();
 
 private:
     PrinterEventSource::BackendFactory m_backends;

@@ -65,22 +65,67 @@ void sample(QString &text, const char *name, const QString &labelText, qint64 va
 
 } // namespace
 
+QString queueStateText(QueueState state)
+{
+    switch (state) {
+    case QueueState::Ready:
+        return QStringLiteral("Ready");
+    case QueueState::Printing:
+        return QStringLiteral("Printing");
+    case QueueState::Paused:
+        return QStringLiteral("Paused");
+    case QueueState::Offline:
+        return QStringLiteral("Offline");
+    case QueueState::NeedsAttention:
+        return QStringLiteral("Needs attention");
+    }
+    return {};
+}
+
+namespace {
+
+// What a printer at work says of itself: no problem of its own.
+constexpr std::uint32_t kAtWorkBits = PrinterStatus::Printing | PrinterStatus::Processing | PrinterStatus::Busy
+    | PrinterStatus::IoActive | PrinterStatus::Waiting | PrinterStatus::WarmingUp | PrinterStatus::Initializing;
+
+// The health check weighs "printing" as a warning (a run then waits on the
+// printer); at a glance a printer at work with nothing else wrong is printing.
+QueueState stateOf(std::uint32_t status, Verdict verdict, bool suppliesLow)
+{
+    if (status & PrinterStatus::Paused)
+        return QueueState::Paused;
+    if (status & (PrinterStatus::Offline | PrinterStatus::NotAvailable))
+        return QueueState::Offline;
+    const bool atWork = (status & (PrinterStatus::Printing | PrinterStatus::Processing | PrinterStatus::Busy)) != 0;
+    if (atWork && (status & ~kAtWorkBits) == 0)
+        return suppliesLow ? QueueState::NeedsAttention : QueueState::Printing;
+    return verdict == Verdict::Health ? QueueState::Ready : QueueState::NeedsAttention;
+}
+
+} // namespace
+
 QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> &record,
                             const QList<SupplyLevel> &supplies)
 {
-    QueueMetrics queue{printer, false, false, {}, {}, 0, {}};
+    QueueMetrics queue;
+    queue.printer = printer;
     if (!record)
         return queue;
     queue.read = true;
     const std::uint32_t status = std::uint32_t(integerOf(record->value(QStringLiteral("status"))).value_or(0));
+    const std::uint32_t attributes = std::uint32_t(integerOf(record->value(QStringLiteral("attributes"))).value_or(0));
     queue.up = (status & kDownBits) == 0;
+    queue.isDefault = (attributes & PrinterAttribute::Default) != 0;
+    queue.location = textOf(record->value(QStringLiteral("location"))).value_or(QString());
     queue.jobsQueued = std::max<qint64>(0, integerOf(record->value(QStringLiteral("jobs"))).value_or(0));
     // The same reading the health check makes of the printer's own status.
     const Record friendly = processReport(PrinterReport({}, Record{{keys::targetInfo, fromRecord(*record)}}, {}));
     QList<DiagnosticStep> steps{printerStatusStep(friendly)};
-    if (const std::optional<DiagnosticStep> supplied = suppliesStep(supplyGaugesOf(supplies)))
+    const std::optional<DiagnosticStep> supplied = suppliesStep(supplyGaugesOf(supplies));
+    if (supplied)
         steps << *supplied;
     queue.verdict = countVerdict(steps, std::nullopt).verdict;
+    queue.state = stateOf(status, queue.verdict, supplied && supplied->status == StepStatus::failed);
     queue.status = textOf(friendly.value(keys::friendlyLabel)).value_or(QString());
     // Read as the health check reads them: a supply the device leaves unnamed
     // keeps its place under the name the health page gives it.
@@ -115,13 +160,15 @@ QCoro::Task<QList<SupplyLevel>> deviceSuppliesOf(NameResolver &resolver, Printer
 
 } // namespace
 
-QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device)
+QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device,
+                                            std::function<void(const QueueMetrics &)> onQueue)
 {
     MetricsSnapshot snapshot;
     QStringList printers;
     try {
         printers = co_await spooler.listPrinters();
-    } catch (const SpoolerUnavailable &) {
+    } catch (const SpoolerUnavailable &error) {
+        snapshot.schedulerError = QString::fromStdString(error.what());
         co_return snapshot;
     }
     snapshot.schedulerUp = true;
@@ -135,6 +182,8 @@ QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &reso
         if (record && supplies.isEmpty())
             supplies = co_await spooler.printerSupplies(printer);
         snapshot.queues << queueMetricsOf(printer, record, supplies);
+        if (onQueue)
+            onQueue(snapshot.queues.back());
     }
     co_return snapshot;
 }

@@ -2,9 +2,11 @@
 
 #include "printer_health/health_verdict.h"
 
-// The health of every queue as a monitoring system reads it: the Prometheus
-// text exposition format, which the node exporter's textfile collector picks
-// up. Collecting asks the spooler only; writing the text is a pure function.
+// Every installed queue's state and supplies, read as the health check reads
+// a queue's status and supplies, without running its probes: one reading for
+// the metrics (the Prometheus text exposition format, which the node
+// exporter's textfile collector picks up), the Printer Health page's strip of
+// all printers and `health --all`. Writing the text is a pure function.
 
 #include "base/record.h"
 #include "platform/device/printer_device.h"
@@ -15,9 +17,15 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quillmark {
+
+// A queue's state at a glance, as the printers strip and `health --all` say it.
+enum class QueueState { Ready, Printing, Paused, Offline, NeedsAttention };
+// "Ready", "Printing", "Paused", "Offline", "Needs attention".
+QString queueStateText(QueueState state);
 
 // One queue as the metrics show it.
 struct QueueMetrics {
@@ -28,22 +36,31 @@ struct QueueMetrics {
     QString status;                    // the friendly status text
     qint64 jobsQueued = 0;
     QList<SupplyLevel> supplies; // those with a percentage (supplyReadout), each named (supplyName)
+    QString location;
+    bool isDefault = false;
+    // What keeps it from printing, else whether the verdict finds a problem,
+    // else whether it prints now. A queue not read is offline.
+    QueueState state = QueueState::Offline;
 };
 
 struct MetricsSnapshot {
     bool schedulerUp = false;
     QList<QueueMetrics> queues;
+    QString schedulerError; // why the print system did not answer
 };
 
 // A queue from its record (none: it could not be read) and its supplies.
 QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> &record,
                             const QList<SupplyLevel> &supplies);
 
-// Every installed queue, one after the other. A print system that does not
+// Every installed queue (at most kMaxQueues), one after the other, each
+// handed to `onQueue` as soon as it is read. A print system that does not
 // answer gives a snapshot with schedulerUp false and no queues. A queue that
 // prints over IPP has its printer asked for its supplies (its names resolved
-// first), which stand before the print system's copy of them.
-QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device);
+// first, each ask within the device's bound), which stand before the print
+// system's copy of them.
+QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device,
+                                            std::function<void(const QueueMetrics &)> onQueue = {});
 
 // The snapshot in the text exposition format: HELP and TYPE lines, one sample
 // per line, label values escaped.

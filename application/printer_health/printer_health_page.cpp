@@ -12,6 +12,7 @@
 #include "printer_health/printer_ffi_interface.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "printer_health/printer_strip.h"
 #include "printer_health/record_keys.h"
 #include "ui/app_theme.h"
 #include "ui/card.h"
@@ -424,6 +425,11 @@ void PrinterHealthPage::build()
     m_column->setContentsMargins(24, 20, 24, 20);
     m_column->setSpacing(16);
     m_column->addWidget(makeLabel(QStringLiteral("Printer Health"), 24, QFont::Bold, Qt::white));
+    m_strip = new PrinterStrip(m_model->spooler(), m_model->seams().resolver, m_model->seams().device,
+                               PrinterStripTimings{m_timings.refreshIntervalMs});
+    m_strip->setEventsLive(m_printerEventsLive);
+    connect(m_strip, &PrinterStrip::printerChosen, this, &PrinterHealthPage::checkChosenPrinter);
+    m_column->addWidget(m_strip);
     m_column->addWidget(buildControlPanel());
     m_noPrinterPanel = buildNoPrinterPanel();
     m_column->addWidget(m_noPrinterPanel);
@@ -543,6 +549,28 @@ QWidget *PrinterHealthPage::buildNoPrinterPanel()
     return panel;
 }
 
+void PrinterHealthPage::checkChosenPrinter(const QString &printer)
+{
+    // A run under way goes on: its printer's results come first.
+    if (m_model->isRunning())
+        return;
+    QCoro::Task<> run = m_model->runHealthCheck(printer); // selects it; errors show through the model
+    Q_UNUSED(run);
+}
+
+void PrinterHealthPage::setPrinterEventsLive(bool live)
+{
+    m_printerEventsLive = live;
+    if (m_strip)
+        m_strip->setEventsLive(live);
+}
+
+void PrinterHealthPage::notePrinterEvent()
+{
+    if (m_strip)
+        m_strip->noteEvent();
+}
+
 void PrinterHealthPage::startRun()
 {
     QCoro::Task<> run = m_model->runHealthCheck(); // the selected printer; errors show through the model
@@ -569,6 +597,7 @@ void PrinterHealthPage::rebuild()
     m_printerChoice->setPlaceholderText(printers.isEmpty() ? QStringLiteral("No printer installed")
                                                            : QStringLiteral("Select printer"));
     m_autoRun->setChecked(m_model->autoRunOnSelect());
+    m_strip->setSelectedPrinter(m_model->selectedPrinter());
     // The button goes inert for the run: keyboard focus stays on the page
     // (its shortcut works there) rather than move to the next button, and
     // comes back to the button when the run is over.

@@ -25,6 +25,7 @@ class SupportPanel;
 class UrlLauncher;
 class PrinterHealthSummaryCard;
 class PrinterHealthDetail;
+class PrinterStrip;
 struct HealthVerdict;
 struct QueueActions;
 struct QueueFixes;
@@ -84,6 +85,14 @@ public:
     // The queue actions; null without a printer administration.
     PrinterActions *actions() const { return m_actions; }
     bool showsInlineSummary() const { return m_showInlineSummary; }
+    // The strip of all printers above the target printer row; null until built.
+    PrinterStrip *printerStrip() const { return m_strip; }
+
+    // Whether the print system's events reach the window (the session's
+    // listener runs in it), and each one as it comes: the strip of all
+    // printers reads again on them instead of on its timer.
+    void setPrinterEventsLive(bool live);
+    void notePrinterEvent();
 
     void finishBuilding();
     bool isBuilt() const { return m_column != nullptr; }
@@ -123,6 +132,8 @@ private:
     QueueFixes queueFixes(const QString &queue, const QueueActions &offered);
     PrinterHealthDetail *buildDetailView(const QString &queue, const QueueActions &offered);
     void startRun();
+    // A card of the strip chosen: that printer selected and checked.
+    void checkChosenPrinter(const QString &printer);
     void showDialog(const QString &text);
 
     std::unique_ptr<PrinterHealthViewModel> m_ownedModel;
@@ -138,6 +149,8 @@ private:
 
     QScrollArea *m_scroller = nullptr;
     QVBoxLayout *m_column = nullptr;
+    PrinterStrip *m_strip = nullptr;
+    bool m_printerEventsLive = false;
     QComboBox *m_printerChoice = nullptr;
     ui::ToggleSwitch *m_autoRun = nullptr;
     ui::GradientButton *m_runButton = nullptr;

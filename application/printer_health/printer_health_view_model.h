@@ -26,6 +26,9 @@ public:
     PrinterHealthViewModel(Spooler &spooler, ProbeSeams seams, QObject *parent = nullptr,
                            ProbeTimings probeTimings = {});
 
+    // The print system and the probes' seams the runs use.
+    Spooler &spooler() const { return m_spooler; }
+    const ProbeSeams &seams() const { return m_seams; }
     bool isRunning() const { return m_isRunning; }
     double progress() const { return m_progress; }
     QString progressMessage() const { return m_progressMessage; }

@@ -52,6 +52,8 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
     int y = area.y();
     int rowHeight = 0;
     for (QLayoutItem *item : m_items) {
+        if (item->isEmpty()) // a hidden widget takes no place, nor the spacing beside it
+            continue;
         const QSize size = item->sizeHint();
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();

@@ -61,6 +61,7 @@ inline constexpr char16_t errorOutline = 0xE001;
 inline constexpr char16_t wifiOff = 0xE648;
 inline constexpr char16_t arrowUpward = 0xE5D8;
 inline constexpr char16_t arrowDownward = 0xE5DB;
+inline constexpr char16_t star = 0xE838;
 
 inline QString text(char16_t glyph)
 {

@@ -498,6 +498,10 @@ private Q_SLOTS:
         QVERIFY(lines[1].startsWith(kProblem) && lines[1].contains(QStringLiteral("Critical"))
                 && lines[1].contains(QStringLiteral("No paper")));
         QVERIFY(lines[2].startsWith(kStopped) && lines[2].contains(QStringLiteral("Paused")));
+        // Each state as the Printer Health page's strip says it, the default printer marked.
+        QVERIFY2(lines[0].contains(QStringLiteral("(default)")) && lines[0].contains(QStringLiteral(" Ready ")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QStringLiteral(" Needs attention ")), qPrintable(lines[1]));
 
         const CliRun json = runCli({QStringLiteral("health"), QStringLiteral("--all"), QStringLiteral("--json")},
                                    qEnvironmentVariable("CUPS_SERVER"));
@@ -505,6 +509,9 @@ private Q_SLOTS:
         const QJsonArray printers = QJsonDocument::fromJson(json.out).array();
         QCOMPARE(printers.size(), 3);
         QCOMPARE(printers[1].toObject().value(QStringLiteral("verdict")).toString(), QStringLiteral("Critical"));
+        QCOMPARE(printers[1].toObject().value(QStringLiteral("state")).toString(), QStringLiteral("Needs attention"));
+        QCOMPARE(printers[2].toObject().value(QStringLiteral("state")).toString(), QStringLiteral("Paused"));
+        QVERIFY(printers[0].toObject().value(QStringLiteral("default")).toBool());
         QCOMPARE(printers[1]
                      .toObject()
                      .value(QStringLiteral("failed"))

@@ -79,25 +79,6 @@ Checked health(const QString &queue, const QString &bus = qEnvironmentVariable("
     return checked;
 }
 
-// The printer's supply levels, set through its own web form (supply0 is its
-// waste tank).
-bool setSupplies(quint16 port, const QList<int> &levels)
-{
-    QUrlQuery query;
-    for (int i = 0; i < levels.size(); ++i)
-        query.addQueryItem(QStringLiteral("supply%1").arg(i), QString::number(levels[i]));
-    QUrl url(QStringLiteral("http://127.0.0.1:%1/supplies").arg(port));
-    url.setQuery(query);
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    QDeadlineTimer deadline(10000);
-    while (!reply->isFinished() && !deadline.hasExpired())
-        QTest::qWait(20);
-    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
-    delete reply;
-    return ok;
-}
-
 bool lpadmin(const QStringList &arguments)
 {
     QProcess process;
@@ -149,7 +130,7 @@ private Q_SLOTS:
             test::PrinterIdentity{QStringLiteral("Desk Sim ") + tag, QStringLiteral("Quillmark"),
                                   QStringLiteral("Desk 3000"), QStringLiteral("Study")});
         QVERIFY(m_printer->start(bus));
-        QVERIFY(setSupplies(m_printer->port(), {40, 61, 42, 17, 8}));
+        QVERIFY(m_printer->setSupplies({40, 61, 42, 17, 8}));
         m_service = QStringLiteral("Desk Sim ") + tag;
         m_ownHost = QStringLiteral("desk-sim-") + tag + QStringLiteral(".local");
 

@@ -12,11 +12,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace quillmark::test {
 
@@ -83,6 +86,24 @@ public:
         }
         qWarning() << "ippeveprinter did not come up:" << m_process.readAll();
         return false;
+    }
+
+    // Its supply levels, set through its own web form (supply0 is its waste tank).
+    bool setSupplies(const QList<int> &levels) const
+    {
+        QUrlQuery query;
+        for (int i = 0; i < levels.size(); ++i)
+            query.addQueryItem(QStringLiteral("supply%1").arg(i), QString::number(levels[i]));
+        QUrl url(QStringLiteral("http://127.0.0.1:%1/supplies").arg(m_port));
+        url.setQuery(query);
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(url));
+        QDeadlineTimer deadline(10000);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QTest::qWait(20);
+        const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+        delete reply;
+        return ok;
     }
 
 private:

@@ -69,18 +69,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("up");
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QString>("friendly");
+        QTest::addColumn<QString>("state");
         QTest::newRow("ready") << 0LL << QStringList{"Ready"} << true << "Health"
+                               << "Ready"
                                << "Ready";
+        QTest::newRow("printing") << qint64(PS::Printing) << QStringList{"Printing"} << true << "Good"
+                                  << "Currently printing"
+                                  << "Printing";
         QTest::newRow("toner low") << qint64(PS::TonerLow) << QStringList{"Toner low"} << true << "Good"
-                                   << "Low toner or ink";
+                                   << "Low toner or ink"
+                                   << "Needs attention";
         QTest::newRow("paper out") << qint64(PS::PaperOut) << QStringList{"Paper out"} << true << "Critical"
-                                   << "No paper";
+                                   << "No paper"
+                                   << "Needs attention";
+        QTest::newRow("paper out while printing")
+            << qint64(PS::PaperOut | PS::Printing) << QStringList{"Paper out", "Printing"} << true << "Critical"
+            << "No paper"
+            << "Needs attention";
         QTest::newRow("paused") << qint64(PS::Paused) << QStringList{"Paused"} << false << "Critical"
+                                << "Paused"
                                 << "Paused";
         QTest::newRow("offline") << qint64(PS::Offline) << QStringList{"Offline"} << false << "Good"
-                                 << "Printer offline";
+                                 << "Printer offline"
+                                 << "Offline";
         QTest::newRow("refusing jobs") << qint64(PS::NotAvailable) << QStringList{"Not available"} << false << "Good"
-                                       << "Printer offline";
+                                       << "Printer offline"
+                                       << "Offline";
     }
     void queueReading()
     {
@@ -89,12 +103,31 @@ private Q_SLOTS:
         QFETCH(bool, up);
         QFETCH(QString, verdict);
         QFETCH(QString, friendly);
+        QFETCH(QString, state);
         const QueueMetrics queue = queueMetricsOf("P", recordWith("P", status, words, 3), {});
         QVERIFY(queue.read);
         QCOMPARE(queue.up, up);
         QCOMPARE(verdictText(queue.verdict), verdict);
         QCOMPARE(queue.status, friendly);
+        QCOMPARE(queueStateText(queue.state), state);
         QCOMPARE(queue.jobsQueued, 3);
+    }
+
+    // A low supply alone needs attention; a queue not read is offline; the
+    // default printer and the location come from the record.
+    void stateAndPlace()
+    {
+        const QueueMetrics low =
+            queueMetricsOf("P", recordWith("P", 0, {"Ready"}, 0), {{"Black", 5, "#000000"}, {"Cyan", 60, {}}});
+        QCOMPARE(low.state, QueueState::NeedsAttention);
+        QCOMPARE(queueMetricsOf("Gone", std::nullopt, {}).state, QueueState::Offline);
+        Record record = recordWith("P", 0, {"Ready"}, 0);
+        record.insert(QStringLiteral("attributes"), qint64(PrinterAttribute::Default | PrinterAttribute::Queued));
+        record.insert(QStringLiteral("location"), QStringLiteral("Second floor"));
+        const QueueMetrics chosen = queueMetricsOf("P", record, {});
+        QVERIFY(chosen.isDefault);
+        QCOMPARE(chosen.location, QStringLiteral("Second floor"));
+        QVERIFY(!low.isDefault);
     }
 
     // Two queues, one unreadable: every family has its HELP and TYPE, each
@@ -108,7 +141,10 @@ private Q_SLOTS:
             {"Black\\Toner", 7, "#000000"}, {"Cyan", -1, {}}, {"Black\\Toner", 9, {}}, {"Big", 140, {}}};
         test::FakeNameResolver resolver;
         test::FakePrinterDevice device;
-        const QString text = metricsExposition(blockingWait(collectMetrics(spooler, resolver, device)));
+        QStringList handedOn; // each queue as soon as it is read, in order
+        const QString text = metricsExposition(blockingWait(collectMetrics(
+            spooler, resolver, device, [&handedOn](const QueueMetrics &queue) { handedOn << queue.printer; })));
+        QCOMPARE(handedOn, spooler.printers);
         const QString expected = QStringLiteral(
             "# HELP quillmark_scheduler_up Whether the print system answered (1) or not (0).\n"
             "# TYPE quillmark_scheduler_up gauge\n"
@@ -170,6 +206,7 @@ private Q_SLOTS:
         test::FakePrinterDevice device;
         const MetricsSnapshot snapshot = blockingWait(collectMetrics(spooler, resolver, device));
         QVERIFY(!snapshot.schedulerUp);
+        QCOMPARE(snapshot.schedulerError, QStringLiteral("scheduler not answering"));
         QVERIFY(metricsExposition(snapshot).contains(QStringLiteral("\nquillmark_scheduler_up 0\n")));
     }
 };

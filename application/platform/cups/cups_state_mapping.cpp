@@ -95,6 +95,10 @@ std::uint32_t cupsStatusBits(const CupsPrinterFacts &facts)
         if (!known && endsWith(reason, "-error"))
             bits |= PrinterStatus::Error;
     }
+    // Between its tries to reach the device the backend drops
+    // connecting-to-device, but the job waits on and the message still says why.
+    if (facts.state == int(CupsPrinterState::Processing) && saysDeviceUnreachable(facts.stateMessage))
+        bits |= PrinterStatus::Offline;
     return bits;
 }
 
