@@ -12,6 +12,7 @@
 #include "pdf_files.h"
 #include "platform/cups/cups_print_backend.h"
 #include "platform/printing/native_printing_service.h"
+#include "private_scheduler.h"
 #include "simulated_printer.h"
 #include "test_main.h"
 #include "test_support.h"
@@ -49,6 +50,31 @@ QStringList statusTexts(const QSignalSpy &spy)
         texts << arguments.first().value<PrintJob>().statusText();
     return texts;
 }
+
+const QString kRefusingQueue = QStringLiteral("Refusing_Q");
+
+// A scheduler of the test's own with one paused queue whose policy lets
+// nobody here print on it, change its jobs or resume it (only a user that does
+// not exist may: the scheduler wants a password), and job 1 waiting on it.
+struct RefusingScheduler {
+    test::PrivateScheduler scheduler;
+
+    bool start(const QString &file)
+    {
+        scheduler.configure(QStringLiteral("<Policy refuse>\n"
+                                           "  <Limit Print-Job Cancel-Job Hold-Job Release-Job Resume-Printer "
+                                           "CUPS-Accept-Jobs>\n"
+                                           "    AuthType Basic\n    Require user quillmark-nobody\n"
+                                           "    Order deny,allow\n  </Limit>\n"
+                                           "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
+                                           "</Policy>"));
+        const QString lpadmin = QStringLiteral("lpadmin");
+        return scheduler.start() && scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-E", "-v", "file:///dev/null"})
+            && scheduler.tool(QStringLiteral("cupsdisable"), {kRefusingQueue})
+            && scheduler.tool(QStringLiteral("lp"), {"-d", kRefusingQueue, "-t", "Refused report", file})
+            && scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-o", "printer-op-policy=refuse"});
+    }
+};
 
 } // namespace
 
@@ -470,6 +496,31 @@ private Q_SLOTS:
 
         QCOMPARE(blockingWait(openPrinterProperties(*m_service, QStringLiteral("No_Such_Queue"), &parent)),
                  PropertiesResult::failed);
+    }
+
+    // Run from a terminal, the command line is refused as well, rather than
+    // asking for a password there and waiting for one.
+    void noPasswordIsAskedForOnTheTerminal()
+    {
+        RefusingScheduler refusing;
+        QVERIFY(refusing.start(m_pdf));
+        auto quoted = [](const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); };
+        QProcess terminal; // `script` runs the command with a terminal of its own
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), refusing.scheduler.server());
+        terminal.setProcessEnvironment(env);
+        terminal.start(QStringLiteral("script"),
+                       {"-qec",
+                        QStringList{quoted(qEnvironmentVariable("QUILLMARK_CLI")), "print", quoted(m_pdf), "--printer",
+                                    kRefusingQueue}
+                            .join(QLatin1Char(' ')),
+                        "/dev/null"});
+        QVERIFY2(terminal.waitForFinished(30000), "the command waits (for a password?)");
+        const QString said = QString::fromUtf8(terminal.readAllStandardOutput());
+        QCOMPARE(terminal.exitCode(), 1);
+        QVERIFY2(said.contains(QLatin1String("The print scheduler did not take the job: Unauthorized")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("Password")), qPrintable(said));
     }
 };
 
