@@ -369,14 +369,16 @@ QCoro::Task<> PrintStatusDialog::_cancelJob()
     _isCancelling = true;
     rebuild();
     try {
-        const bool accepted = co_await m_service.cancelJob(m_printerName, _job->id);
+        const JobActionOutcome outcome = co_await m_service.actOnJob(m_printerName, _job->id, JobAction::cancel);
         if (!self)
             co_return;
-        if (accepted) {
+        if (outcome.accepted) {
             // The spinner stays until the job reaches its end and "Close" shows.
             notify(QStringLiteral("Cancel command sent successfully."), false);
         } else {
-            notify(QStringLiteral("Failed to send cancel command."), true);
+            notify(QStringLiteral("Failed to send cancel command.")
+                       + (outcome.message.isEmpty() ? QString() : QLatin1Char(' ') + outcome.message),
+                   true);
             _isCancelling = false;
             rebuild();
         }

@@ -10,7 +10,9 @@
 #include "Print/printer_options_dialog.h"
 #include "base/blocking_wait.h"
 #include "pdf_files.h"
+#include "platform/cups/cups_admin_backend.h"
 #include "platform/cups/cups_print_backend.h"
+#include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
 #include "private_scheduler.h"
 #include "simulated_printer.h"
@@ -43,11 +45,12 @@ namespace {
 const QString kQueue = QStringLiteral("Quillmark_Print_Test");
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
+// The statuses a tracking stream sent, as the views show them.
 QStringList statusTexts(const QSignalSpy &spy)
 {
     QStringList texts;
     for (const QList<QVariant> &arguments : spy)
-        texts << arguments.first().value<PrintJob>().statusText();
+        texts << arguments.first().value<PrintJob>().shownStatus();
     return texts;
 }
 
@@ -55,9 +58,12 @@ const QString kRefusingQueue = QStringLiteral("Refusing_Q");
 
 // A scheduler of the test's own with one paused queue whose policy lets
 // nobody here print on it, change its jobs or resume it (only a user that does
-// not exist may: the scheduler wants a password), and job 1 waiting on it.
+// not exist may: the scheduler wants a password), and job 1 waiting on it;
+// with the printing service and the administration of this process on it.
 struct RefusingScheduler {
     test::PrivateScheduler scheduler;
+    std::unique_ptr<NativePrintingService> service;
+    std::unique_ptr<NativePrinterAdmin> admin;
 
     bool start(const QString &file)
     {
@@ -69,11 +75,23 @@ struct RefusingScheduler {
                                            "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
                                            "</Policy>"));
         const QString lpadmin = QStringLiteral("lpadmin");
-        return scheduler.start() && scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-E", "-v", "file:///dev/null"})
-            && scheduler.tool(QStringLiteral("cupsdisable"), {kRefusingQueue})
-            && scheduler.tool(QStringLiteral("lp"), {"-d", kRefusingQueue, "-t", "Refused report", file})
-            && scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-o", "printer-op-policy=refuse"});
+        if (!scheduler.start() || !scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-E", "-v", "file:///dev/null"})
+            || !scheduler.tool(QStringLiteral("cupsdisable"), {kRefusingQueue})
+            || !scheduler.tool(QStringLiteral("lp"), {"-d", kRefusingQueue, "-t", "Refused report", file})
+            || !scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-o", "printer-op-policy=refuse"}))
+            return false;
+        // libcups reads CUPS_SERVER on a thread's first call, and keeps it:
+        // each worker makes one while it is set (the test is over well before
+        // an idle worker thread would end).
+        const QByteArray shared = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", scheduler.server().toUtf8());
+        const auto restore = qScopeGuard([&shared] { qputenv("CUPS_SERVER", shared); });
+        service = std::make_unique<NativePrintingService>([] { return std::make_unique<cups::CupsPrintBackend>(); },
+                                                          PrintingTimings{kPoll, 2000});
+        admin = std::make_unique<NativePrinterAdmin>([] { return std::make_unique<cups::CupsAdminBackend>(); });
+        return blockingWait(service->listPrinters()).size() == 1 && blockingWait(admin->installedPrinters());
     }
+    int jobState(int jobId) const { return schedulerJobState(jobId, scheduler.server()); }
 };
 
 } // namespace
@@ -212,19 +230,25 @@ private Q_SLOTS:
     {
         // While the queue is stopped the job waits; started, it prints.
         QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
-        const QStringList statuses = track(request(QStringLiteral("tracked")),
-                                           [](const PrintJob &) { run(QStringLiteral("cupsenable"), {kQueue}); });
-        QCOMPARE(statuses, (QStringList{"Pending", "Processing", "Completed"}));
+        QStringList statuses = track(request(QStringLiteral("tracked")),
+                                     [](const PrintJob &) { run(QStringLiteral("cupsenable"), {kQueue}); });
+        // Waiting on the queue, then (unless the scheduler started it before
+        // the next poll) pending on the started queue.
+        QCOMPARE(statuses.first(), QStringLiteral("Waiting: the printer is paused"));
+        if (statuses.size() > 3 && statuses[1] == QLatin1String("Pending"))
+            statuses.removeAt(1);
+        QCOMPARE(statuses, (QStringList{"Waiting: the printer is paused", "Processing", "Completed"}));
     }
 
     void aHeldJobIsCancelled()
     {
         std::optional<bool> accepted;
-        const QStringList statuses =
-            track(request(QStringLiteral("held"), {ExtraOption{"job-hold-until", "indefinite"}}),
-                  [&](const PrintJob &job) { accepted = blockingWait(m_service->cancelJob(kQueue, job.id)); });
+        const QStringList statuses = track(
+            request(QStringLiteral("held"), {ExtraOption{"job-hold-until", "indefinite"}}), [&](const PrintJob &job) {
+                accepted = blockingWait(m_service->actOnJob(kQueue, job.id, JobAction::cancel)).accepted;
+            });
         QCOMPARE(accepted, std::optional<bool>(true));
-        QCOMPARE(statuses, (QStringList{"Paused", "Canceled"}));
+        QCOMPARE(statuses, (QStringList{"Held", "Canceled"}));
     }
 
     void aJobThatFailsAtThePrinterEndsCanceled()
@@ -265,7 +289,10 @@ private Q_SLOTS:
         } catch (const PrintingError &error) {
             QVERIFY2(error.message().contains(message), qPrintable(error.message()));
         }
-        QCOMPARE(blockingWait(m_service->cancelJob(kQueue, 999999)), false);
+        const JobActionOutcome unknownJob = blockingWait(m_service->actOnJob(kQueue, 999999, JobAction::cancel));
+        QVERIFY(!unknownJob.accepted);
+        QVERIFY2(unknownJob.message.startsWith(QStringLiteral("The print system did not cancel job 999999: ")),
+                 qPrintable(unknownJob.message));
     }
 
     void capabilitiesListTheDevicesSizesSourcesAndTypes()
@@ -310,11 +337,11 @@ private Q_SLOTS:
             request(QStringLiteral("Held in the queue"), {ExtraOption{"job-hold-until", "indefinite"}}))));
         QTRY_COMPARE(page.jobs().size(), 1);
         QCOMPARE(page.jobs().first().title, QStringLiteral("Held in the queue"));
-        QCOMPARE(page.jobs().first().statusText(), QStringLiteral("Paused"));
+        QCOMPARE(page.jobs().first().statusText(), QStringLiteral("Held"));
         QTRY_COMPARE(page.jobsList()->rows()->rowCount(), 1);
         test::saveScreenshot(&page, QStringLiteral("print-queue-live"));
 
-        QVERIFY(blockingWait(m_service->cancelJob(kQueue, page.jobs().first().id)));
+        QVERIFY(blockingWait(m_service->actOnJob(kQueue, page.jobs().first().id, JobAction::cancel)).accepted);
         QTRY_VERIFY(page.jobs().isEmpty());
         QVERIFY(page.jobsList()->emptyCard()->isVisible());
     }
@@ -411,7 +438,7 @@ private Q_SLOTS:
         QVERIFY(held.out.contains(QLatin1String("\"accepted\": true")));
         const CliRun listed = cli({"jobs", kQueue, "--json"});
         QCOMPARE(listed.exitCode, 0);
-        QVERIFY2(listed.out.contains(QLatin1String("\"status\": \"Paused\"")), qPrintable(listed.out));
+        QVERIFY2(listed.out.contains(QLatin1String("\"status\": \"Held\"")), qPrintable(listed.out));
         QVERIFY(listed.out.contains(QLatin1String("\"title\": \"three pages.pdf\"")));
         QVERIFY(run(QStringLiteral("cancel"), {"-a", kQueue}));
         QCOMPARE(cli({"jobs", kQueue}).out, QStringLiteral("No unfinished jobs on %1.\n").arg(kQueue));
@@ -498,6 +525,32 @@ private Q_SLOTS:
                  PropertiesResult::failed);
     }
 
+    // The scheduler's own policy refuses these jobs' changes to everyone: a
+    // password would be needed, and none is ever asked for. The refusal reads
+    // as the user's lack of rights, and the connection goes on answering.
+    void aChangeTheSchedulerWantsAPasswordForIsRefused_data()
+    {
+        QTest::addColumn<JobAction>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("hold")
+            << JobAction::hold
+            << "You may not hold job 1: only its owner or a printer administrator may (Unauthorized).";
+        QTest::newRow("cancel") << JobAction::cancel
+                                << "You may not cancel job 1: only its owner or a printer administrator may "
+                                   "(Unauthorized).";
+    }
+    void aChangeTheSchedulerWantsAPasswordForIsRefused()
+    {
+        QFETCH(JobAction, action);
+        QFETCH(QString, message);
+        RefusingScheduler refusing;
+        QVERIFY(refusing.start(m_pdf));
+        const JobActionOutcome outcome = blockingWait(refusing.service->actOnJob(kRefusingQueue, 1, action));
+        QCOMPARE(outcome, (JobActionOutcome{false, message}));
+        QCOMPARE(blockingWait(refusing.service->listPrinters()), (QList<Printer>{{kRefusingQueue, false}}));
+        QCOMPARE(refusing.jobState(1), int(IPP_JSTATE_PENDING));
+    }
+
     // Run from a terminal, the command line is refused as well, rather than
     // asking for a password there and waiting for one.
     void noPasswordIsAskedForOnTheTerminal()
@@ -521,6 +574,24 @@ private Q_SLOTS:
         QVERIFY2(said.contains(QLatin1String("The print scheduler did not take the job: Unauthorized")),
                  qPrintable(said));
         QVERIFY2(!said.contains(QLatin1String("Password")), qPrintable(said));
+    }
+
+    // The scheduler's test page on a paused queue is followed as waiting on
+    // it; once the queue is resumed it prints.
+    void aTestPageOnAPausedQueueWaitsOnIt()
+    {
+        NativePrinterAdmin admin([] { return std::make_unique<cups::CupsAdminBackend>(); }, 2000, kPoll);
+        QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
+        std::unique_ptr<PrintJobStream> stream = admin.printTestPageAndTrack(kQueue);
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        QSignalSpy closed(stream.get(), &PrintJobStream::closed);
+        stream->listen();
+        QTRY_VERIFY_WITH_TIMEOUT(!jobs.isEmpty(), 10000);
+        QVERIFY(jobs.first().first().value<PrintJob>().waitsOnPausedQueue());
+        QVERIFY(blockingWait(admin.resumePrinter(kQueue)).ok());
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), 30000);
+        QCOMPARE(statusTexts(jobs).first(), QStringLiteral("Waiting: the printer is paused"));
+        QCOMPARE(statusTexts(jobs).last(), QStringLiteral("Completed"));
     }
 };
 

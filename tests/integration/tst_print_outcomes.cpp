@@ -68,9 +68,9 @@ public:
     {
         return m_inner.activeJobs(printer, limit);
     }
-    bool cancel(const std::string &printer, int jobId, std::string &refusal) override
+    printing::JobActionAnswer act(const std::string &printer, int jobId, printing::JobAction action) override
     {
-        return m_inner.cancel(printer, jobId, refusal);
+        return m_inner.act(printer, jobId, action);
     }
     std::optional<printing::Capabilities> capabilities(const std::string &printer) override
     {

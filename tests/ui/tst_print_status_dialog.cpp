@@ -23,7 +23,7 @@ quint32 bitsOf(const QString &status)
         {"Pending", 0},
         {"Spooling", JobStatus::Spooling},
         {"Processing", JobStatus::Printing},
-        {"Paused", JobStatus::Paused},
+        {"Held", JobStatus::Paused},
         {"Deleting", JobStatus::Deleting},
         {"Canceled", JobStatus::Deleted},
         {"Completed", JobStatus::Complete | JobStatus::Printed},
@@ -203,8 +203,8 @@ private Q_SLOTS:
             << "From: Processing"
             << "Close" << true;
         QTest::newRow("same status twice: no from line")
-            << QStringList{"job Paused", "job Paused"} << "running" << false << "Tracking Job #42"
-            << "Paused"
+            << QStringList{"job Held", "job Held"} << "running" << false << "Tracking Job #42"
+            << "Held"
             << ""
             << "Cancel" << true;
     }
@@ -264,16 +264,16 @@ private Q_SLOTS:
     void anAcceptedCancelKeepsTheSpinnerUntilTheEnd()
     {
         Fixture f;
-        f.service.holdCancel = true;
+        f.service.holdActions = true;
         f.play({"job Processing"});
         f.dialog->button()->click();
         QVERIFY(f.dialog->isCancelling());
         QVERIFY(f.dialog->button()->isBusy());
         QVERIFY(!f.dialog->button()->isEnabled());
         test::saveScreenshot(f.dialog.get(), QStringLiteral("print-status-cancelling"));
-        f.service.cancelGate.open();
+        f.service.actionGate.open();
         QTRY_COMPARE(f.notices, (QList<Notice>{{"Cancel command sent successfully.", false}}));
-        QCOMPARE(f.service.cancels, (QList<std::pair<QString, int>>{{"Office", 42}}));
+        QCOMPARE(f.service.actions, (QList<test::JobActionCall>{{"Office", 42, JobAction::cancel}}));
         QVERIFY(f.dialog->button()->isBusy()); // until the job ends
         QVERIFY(!f.dialog->canCancel());
         f.play({"job Canceled"});
@@ -286,7 +286,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("throws");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("refused") << false << "Failed to send cancel command.";
+        QTest::newRow("refused") << false
+                                 << "Failed to send cancel command. The print system did not cancel job 42: Job #42 "
+                                    "is already completed - can't cancel.";
         QTest::newRow("failed") << true << "Error cancelling job: the scheduler went away";
     }
     void aRefusedOrFailedCancelLetsTheUserTryAgain()
@@ -294,8 +296,12 @@ private Q_SLOTS:
         QFETCH(bool, throws);
         QFETCH(QString, notice);
         Fixture f;
-        f.service.cancelAnswer = throws ? std::nullopt : std::optional<bool>(false);
-        f.play({"job Paused"});
+        f.service.actionAnswer = throws
+            ? std::nullopt
+            : std::optional(JobActionOutcome{false,
+                                             "The print system did not cancel job 42: Job #42 is already "
+                                             "completed - can't cancel."});
+        f.play({"job Held"});
         f.dialog->button()->click();
         QTRY_COMPARE(f.notices, (QList<Notice>{{notice, true}}));
         QVERIFY(!f.dialog->isCancelling());
@@ -308,7 +314,7 @@ private Q_SLOTS:
         Fixture f;
         f.dialog->button()->click();
         QTest::qWait(10);
-        QVERIFY(f.service.cancels.isEmpty());
+        QVERIFY(f.service.actions.isEmpty());
         QVERIFY(!f.dialog->isCancelling());
     }
 
