@@ -3,12 +3,12 @@
 #include "Print/PrintingWidget.h"
 #include "Print/job_list_model.h"
 #include "Print/job_row_delegate.h"
+#include "Print/job_rows_view.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 
 #include <QLabel>
-#include <QListView>
 #include <QVBoxLayout>
 
 namespace quillmark {
@@ -90,7 +90,7 @@ JobsList::JobsList(QWidget *parent) : QWidget(parent)
 
     m_rows = new JobListModel(this);
     m_rowLook = new JobRowDelegate(this);
-    m_list = new QListView(this);
+    m_list = new JobRowsView(m_rows, m_rowLook, this);
     m_list->setObjectName(QStringLiteral("jobRows"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,8 +99,7 @@ JobsList::JobsList(QWidget *parent) : QWidget(parent)
     m_list->setResizeMode(QListView::Adjust); // rows follow the width: a title's lines depend on it
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setItemDelegate(m_rowLook);
-    m_list->setModel(m_rows);
+    connect(m_list, &JobRowsView::actionTriggered, this, &JobsList::actionRequested);
     // A new title may take another number of lines: that row is measured again.
     connect(m_rows, &JobListModel::dataChanged, this,
             [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
@@ -147,14 +146,23 @@ QString JobsList::shownTitle(int row) const
 }
 
 // As tall as its rows (the list spans this widget: the rows' width is ours),
-// up to half the window.
+// up to half the window, and no taller than the room the page leaves it
+// (with a paused printer's banner above it, say), though at least a row tall.
 void JobsList::limitListHeight()
 {
     const int limit = qMax(80, window()->height() / 2);
     int content = 0;
-    for (int row = 0; row < m_rows->rowCount() && content < limit; ++row)
+    int firstRow = 0;
+    for (int row = 0; row < m_rows->rowCount() && content < limit; ++row) {
         content += m_rowLook->rowHeight(m_rows->index(row).data(Qt::DisplayRole).toString(), width());
-    m_list->setFixedHeight(qMin(content, limit));
+        if (row == 0)
+            firstRow = content;
+    }
+    const int least = qMin(firstRow, limit);
+    // The minimum never above the maximum, on the way either.
+    m_list->setMinimumHeight(qMin(m_list->minimumHeight(), least));
+    m_list->setWantedHeight(qMin(content, limit));
+    m_list->setMinimumHeight(least);
 }
 
 void JobsList::resizeEvent(QResizeEvent *event)

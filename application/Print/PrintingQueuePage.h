@@ -10,17 +10,24 @@
 namespace quillmark {
 
 class JobsList;
+class PausedQueueBanner;
+class PrinterAdmin;
 class PrinterSelector;
 class SupportPanel;
 
 // The Print Queue page: a printer chosen from the installed ones (the default
 // at first) and its newest unfinished jobs (at most `jobLimit`), kept current
 // by the job listing stream whether the page is shown or not; the rows follow
-// while it is shown.
+// while it is shown. Each row lets the user cancel, hold or release its job;
+// while jobs wait on a paused queue a banner says so, with "Resume printer"
+// when the page has the printer administration (`admin`). What the print
+// system refuses is a notice, in its own words; after an action the list is
+// asked for again at once.
 class PrintingQueuePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PrintingQueuePage(PrintingService &service, QWidget *parent = nullptr, int jobLimit = kMaxListedJobs);
+    explicit PrintingQueuePage(PrintingService &service, PrinterAdmin *admin = nullptr, QWidget *parent = nullptr,
+                               int jobLimit = kMaxListedJobs);
     ~PrintingQueuePage() override;
 
     // Lists the printers and follows the chosen one's jobs; only the first
@@ -40,6 +47,7 @@ public:
 
     PrinterSelector *printerSelector() const { return m_selector; }
     JobsList *jobsList() const { return m_jobsList; }
+    PausedQueueBanner *pausedBanner() const { return m_pausedBanner; }
     SupportPanel *supportPanel() const { return m_supportPanel; }
 
     // Follows `name`'s jobs: at once when it is listed, else once the printers
@@ -48,6 +56,10 @@ public:
 
     QCoro::Task<> _refreshPrinters();
     void _onPrinterSelected(const std::optional<Printer> &printer);
+    // Asks the print system for `action` on `job` of the chosen printer.
+    QCoro::Task<> _actOnJob(PrintJob job, JobAction action);
+    // Resumes the chosen printer through the printer administration.
+    QCoro::Task<> _resumePrinter();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,6 +71,7 @@ private:
     void redraw();
 
     PrintingService &m_service;
+    PrinterAdmin *m_admin;
     int m_jobLimit;
     bool m_started = false;
 
@@ -69,8 +82,10 @@ private:
     std::unique_ptr<JobListStream> _jobsSubscription;
     bool _isLoading = false;
     std::optional<QString> m_preferredName;
+    bool m_resuming = false;
 
     PrinterSelector *m_selector;
+    PausedQueueBanner *m_pausedBanner;
     JobsList *m_jobsList;
     SupportPanel *m_supportPanel;
 };

@@ -5,7 +5,10 @@
 
 #include "Print/JobsList.h"
 #include "Print/PrintingQueuePage.h"
+#include "Print/PrintingWidget.h"
 #include "Print/job_list_model.h"
+#include "Print/job_rows_view.h"
+#include "Print/paused_queue_banner.h"
 #include "Print/print_status_dialog.h"
 #include "Print/printer_options_dialog.h"
 #include "base/blocking_wait.h"
@@ -18,6 +21,7 @@
 #include "simulated_printer.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "ui/app_theme.h"
 #include "ui/snack_bar.h"
 
 #include <QApplication>
@@ -52,6 +56,30 @@ QStringList statusTexts(const QSignalSpy &spy)
     for (const QList<QVariant> &arguments : spy)
         texts << arguments.first().value<PrintJob>().shownStatus();
     return texts;
+}
+
+QString noticeOn(QWidget *page)
+{
+    ui::SnackBar *notice = ui::SnackBar::current(page);
+    return notice ? notice->message() : QString();
+}
+
+// `name`-light, -dark, -800x560-light and -800x560-dark of `page`.
+void shoot(QWidget *page, const QString &name)
+{
+    const QSize size = page->size();
+    for (const QSize shotSize : {size, QSize(800, 560)}) {
+        page->resize(shotSize);
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            ui::applyTheme(mode);
+            QTest::qWait(20); // the layout at the new size, the rows at their widths
+            const QString variant = (shotSize == size ? QString() : QStringLiteral("-800x560"))
+                + (mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            test::saveScreenshot(page, name + variant);
+        }
+    }
+    ui::applyTheme(ThemeMode::Light);
+    page->resize(size);
 }
 
 const QString kRefusingQueue = QStringLiteral("Refusing_Q");
@@ -377,7 +405,7 @@ private Q_SLOTS:
         QCOMPARE(listing.value(QStringLiteral("total_jobs")).toInt(), kHeld);
         QCOMPARE(cli({"jobs", kQueue, "--limit", "0"}).exitCode, 2);
 
-        PrintingQueuePage page(*m_service, nullptr, kLimit);
+        PrintingQueuePage page(*m_service, nullptr, nullptr, kLimit);
         page.resize(900, 640);
         page.show();
         QTRY_VERIFY(page.jobsSubscription() != nullptr);
@@ -574,6 +602,119 @@ private Q_SLOTS:
         QVERIFY2(said.contains(QLatin1String("The print scheduler did not take the job: Unauthorized")),
                  qPrintable(said));
         QVERIFY2(!said.contains(QLatin1String("Password")), qPrintable(said));
+    }
+
+    // From the Print Queue page, as a user does it: a job on the paused queue
+    // waits and says why; held from its row with the pointer it is held at
+    // the scheduler, released from the keyboard it waits again, and "Resume
+    // printer" lets the queue print it; a held job is cancelled with Delete.
+    void theQueuePageActsOnJobsAtTheScheduler()
+    {
+        const auto cancelAll = qScopeGuard([] { run(QStringLiteral("cancel"), {"-a", kQueue}); });
+        NativePrinterAdmin admin([] { return std::make_unique<cups::CupsAdminBackend>(); });
+        QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
+        const std::optional<int> job = submit(kQueue, QStringLiteral("Quarterly report.pdf"), m_pdf);
+        QVERIFY(job);
+        PrintingQueuePage page(*m_service, &admin);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(page.jobsSubscription() != nullptr); // the default printer's, at first
+        page._onPrinterSelected(Printer{kQueue, false});
+        JobsList *list = page.jobsList();
+        QTRY_COMPARE(list->rows()->rowCount(), 1);
+        const QModelIndex row = list->rows()->index(0);
+        QCOMPARE(row.data(JobListModel::StatusTextRole).toString(), QStringLiteral("Waiting: the printer is paused"));
+        QVERIFY(page.pausedBanner()->isVisible());
+        QCOMPARE(page.pausedBanner()->line()->text(),
+                 QStringLiteral("%1 is paused: its jobs wait until it is resumed.").arg(kQueue));
+
+        // Hold, with the pointer.
+        QTRY_VERIFY(list->list()->actionRect(row, JobAction::hold).isValid());
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+                          list->list()->actionRect(row, JobAction::hold).center());
+        QTRY_COMPARE(schedulerJobState(*job), int(IPP_JSTATE_HELD));
+        QTRY_COMPARE(list->rows()->index(0).data(JobListModel::StatusTextRole).toString(), QStringLiteral("Held"));
+        QVERIFY(!page.pausedBanner()->isVisible());
+        QCOMPARE(list->rows()->actionsAt(0), (QList<JobAction>{JobAction::release, JobAction::cancel}));
+        list->list()->setFocus();
+        QTest::qWait(20); // the rows settle at their widths
+        shoot(&page, QStringLiteral("print-queue-held-actions"));
+
+        // Release, from the keyboard: the focus on its button, then Enter.
+        list->list()->setFocus();
+        list->list()->setCurrentIndex(list->rows()->index(0));
+        QTest::keyClick(list->list(), Qt::Key_Right);
+        QTest::keyClick(list->list(), Qt::Key_Left);
+        QCOMPARE(list->list()->focusedAction(), 0);
+        QTest::keyClick(list->list(), Qt::Key_Return);
+        QTRY_COMPARE(schedulerJobState(*job), int(IPP_JSTATE_PENDING));
+        QTRY_VERIFY(page.pausedBanner()->isVisible());
+        QCOMPARE(list->rows()->index(0).data(JobListModel::StatusTextRole).toString(),
+                 QStringLiteral("Waiting: the printer is paused"));
+        shoot(&page, QStringLiteral("print-queue-paused-printer"));
+
+        // Resume: the queue prints the job, and it leaves the list.
+        page.pausedBanner()->resumeButton()->click();
+        QTRY_VERIFY(!queueIsStopped(kQueue));
+        QTRY_COMPARE(noticeOn(&page), QStringLiteral("%1 is accepting jobs and printing again.").arg(kQueue));
+        QTRY_COMPARE_WITH_TIMEOUT(schedulerJobState(*job), int(IPP_JSTATE_COMPLETED), 30000);
+        QTRY_VERIFY(page.jobs().isEmpty());
+
+        // Cancel a held job with Delete.
+        const std::optional<int> held = submit(kQueue, QStringLiteral("Held report"), m_pdf, true);
+        QVERIFY(held);
+        QTRY_COMPARE(list->rows()->rowCount(), 1);
+        list->list()->setCurrentIndex(list->rows()->index(0));
+        QTest::keyClick(list->list(), Qt::Key_Delete);
+        QTRY_COMPARE(schedulerJobState(*held), int(IPP_JSTATE_CANCELED));
+        QTRY_VERIFY(page.jobs().isEmpty());
+    }
+
+    // What the scheduler refuses is a notice in its words: a release of a job
+    // someone else released meanwhile, and, where its policy wants a password
+    // nobody here has, a hold and a resume.
+    void theQueuePageSaysWhatTheSchedulerRefused()
+    {
+        const auto cancelAll = qScopeGuard([] { run(QStringLiteral("cancel"), {"-a", kQueue}); });
+        // Polled seldom, the page still shows the job held after lp released it.
+        NativePrintingService seldom([] { return std::make_unique<cups::CupsPrintBackend>(); },
+                                     PrintingTimings{std::chrono::minutes(10), 2000});
+        const std::optional<int> held = submit(kQueue, QStringLiteral("Released elsewhere"), m_pdf, true);
+        QVERIFY(held);
+        PrintingQueuePage page(seldom);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(page.jobsSubscription() != nullptr);
+        page._onPrinterSelected(Printer{kQueue, false});
+        QTRY_COMPARE(page.jobsList()->rows()->actionsAt(0), (QList<JobAction>{JobAction::release, JobAction::cancel}));
+        QVERIFY(run(QStringLiteral("lp"), {"-i", QString::number(*held), "-H", "resume"}));
+        Q_EMIT page.jobsList()->list()->actionTriggered(page.jobs().first(), JobAction::release);
+        QTRY_COMPARE(noticeOn(&page),
+                     QStringLiteral("The print system did not release job %1: Job #%1 is not held.").arg(*held));
+
+        RefusingScheduler refusing;
+        QVERIFY(refusing.start(m_pdf));
+        PrintingQueuePage refused(*refusing.service, refusing.admin.get());
+        refused.resize(900, 640);
+        refused.show();
+        QTRY_VERIFY(refused.jobsSubscription() != nullptr);
+        refused._onPrinterSelected(Printer{kRefusingQueue, false});
+        QTRY_VERIFY(refused.pausedBanner()->isVisible());
+        QTRY_VERIFY(
+            refused.jobsList()->list()->actionRect(refused.jobsList()->rows()->index(0), JobAction::hold).isValid());
+        QTest::mouseClick(
+            refused.jobsList()->list()->viewport(), Qt::LeftButton, {},
+            refused.jobsList()->list()->actionRect(refused.jobsList()->rows()->index(0), JobAction::hold).center());
+        QTRY_COMPARE(noticeOn(&refused),
+                     QStringLiteral("You may not hold job 1: only its owner or a printer administrator may "
+                                    "(Unauthorized)."));
+        QCOMPARE(refusing.jobState(1), int(IPP_JSTATE_PENDING));
+        refused.pausedBanner()->resumeButton()->click();
+        QTRY_VERIFY2(noticeOn(&refused).startsWith(adminRightsText()), qPrintable(noticeOn(&refused)));
+        QVERIFY(refused.pausedBanner()->isVisible());
+        QCOMPARE(refused.jobsList()->rows()->index(0).data(JobListModel::StatusTextRole).toString(),
+                 QStringLiteral("Waiting: the printer is paused"));
+        test::saveScreenshot(&refused, QStringLiteral("print-queue-refused"));
     }
 
     // The scheduler's test page on a paused queue is followed as waiting on
