@@ -121,8 +121,8 @@ static QCoro::Task<> checkHealthOf(QPointer<PrinterHealthPage> page, QString que
     }
 }
 
-// The printer administration, where the platform has one: the Print Queue
-// page offers to resume a paused printer with it.
+// The printer administration, where the platform has one: the print pages
+// offer to resume a paused printer with it.
 static PrinterAdmin *printerAdminOf(ServiceRegistry &registry)
 {
     return registry.isRegistered<PrinterAdmin>() ? &registry.get<PrinterAdmin>() : nullptr;
@@ -151,7 +151,7 @@ QWidget *MyHomePage::makePage(int index)
         return health;
     }
     case 3:
-        return new PrintingPaper(m_registry.get<PrintingService>());
+        return new PrintingPaper(m_registry.get<PrintingService>(), printerAdminOf(m_registry));
     case kQueueIndex:
         return new PrintingQueuePage(m_registry.get<PrintingService>(), printerAdminOf(m_registry));
     default:

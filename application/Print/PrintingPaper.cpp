@@ -76,8 +76,9 @@ QCoro::Task<> pause(int ms)
 
 } // namespace
 
-PrintingScreen::PrintingScreen(PrintingService &service, PrintingPaperTimings timings, QWidget *parent)
-    : QWidget(parent), m_service(service), m_timings(timings)
+PrintingScreen::PrintingScreen(PrintingService &service, PrinterAdmin *admin, PrintingPaperTimings timings,
+                               QWidget *parent)
+    : QWidget(parent), m_service(service), m_admin(admin), m_timings(timings)
 {
     setObjectName(QStringLiteral("printingScreen"));
     m_scroller = ui::makePageScrollArea(this);
@@ -446,7 +447,7 @@ QCoro::Task<> PrintingScreen::_printPdfAndTrack()
     };
     // The stream submits the job when the dialog starts listening: one press, one job.
     auto *dialog = new PrintStatusDialog(m_service.printPdfAndTrack(std::move(request)), _selectedPrinter->name, notify,
-                                         m_service, this);
+                                         m_service, m_admin, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -560,7 +561,9 @@ void PrintingScreen::redraw()
     m_card->setSelectedFile(_selectedPdfPath);
 }
 
-PrintingPaper::PrintingPaper(PrintingService &service, PrintingPaperTimings timings, QWidget *parent) : QWidget(parent)
+PrintingPaper::PrintingPaper(PrintingService &service, PrinterAdmin *admin, PrintingPaperTimings timings,
+                             QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("printingPaper"));
     ui::neu::followAppTheme(this);
@@ -570,7 +573,7 @@ PrintingPaper::PrintingPaper(PrintingService &service, PrintingPaperTimings timi
     setPalette(background);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_screen = new PrintingScreen(service, timings, this);
+    m_screen = new PrintingScreen(service, admin, timings, this);
     column->addWidget(m_screen);
     m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
                                       QStringLiteral("Connect With Us"));

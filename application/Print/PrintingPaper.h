@@ -20,6 +20,7 @@ class StandardActionsCard;
 class SupportPanel;
 
 class NeuButton;
+class PrinterAdmin;
 namespace ui {
 class Spinner;
 } // namespace ui
@@ -45,7 +46,9 @@ struct PrintJobSettings {
 class PrintingScreen : public QWidget {
     Q_OBJECT
 public:
-    PrintingScreen(PrintingService &service, PrintingPaperTimings timings, QWidget *parent = nullptr);
+    // With `admin`, the status dialog of a tracked print offers to resume a paused printer.
+    PrintingScreen(PrintingService &service, PrinterAdmin *admin, PrintingPaperTimings timings,
+                   QWidget *parent = nullptr);
     ~PrintingScreen() override;
 
     // Lists the printers; only the first call does anything.
@@ -100,6 +103,7 @@ private:
     void redraw();
 
     PrintingService &m_service;
+    PrinterAdmin *m_admin;
     PrintingPaperTimings m_timings;
     bool m_started = false;
 
@@ -135,7 +139,8 @@ private:
 class PrintingPaper : public QWidget {
     Q_OBJECT
 public:
-    explicit PrintingPaper(PrintingService &service, PrintingPaperTimings timings = {}, QWidget *parent = nullptr);
+    explicit PrintingPaper(PrintingService &service, PrinterAdmin *admin = nullptr, PrintingPaperTimings timings = {},
+                           QWidget *parent = nullptr);
     PrintingScreen *screen() const { return m_screen; }
     SupportPanel *supportPanel() const { return m_supportPanel; }
     // Starts the screen's work (the home window calls it after its first frame).

@@ -442,7 +442,8 @@ private Q_SLOTS:
         QStringList notices;
         PrintStatusDialog dialog(
             m_service->printPdfAndTrack(request(QStringLiteral("dialog"))), kQueue,
-            [&](const QString &message, bool) { notices << message; }, *m_service, nullptr, PrintStatusTimings{0});
+            [&](const QString &message, bool) { notices << message; }, *m_service, nullptr, nullptr,
+            PrintStatusTimings{0});
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 30000);
         QVERIFY(dialog.isSuccess());

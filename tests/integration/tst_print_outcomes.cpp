@@ -403,7 +403,7 @@ private Q_SLOTS:
         QVERIFY(followed);
         PrintJobStream &following = *followed->stream;
         PrintStatusDialog dialog(
-            std::move(followed->stream), kQueue, [](const QString &, bool) {}, *followed->service, nullptr,
+            std::move(followed->stream), kQueue, [](const QString &, bool) {}, *followed->service, nullptr, nullptr,
             PrintStatusTimings{0, endless ? 1000ms : std::chrono::milliseconds(kHang)});
         // What it says once it has heard of the outage (queued: after the dialog itself).
         QString whileAway;

@@ -10,7 +10,9 @@
 #include "Print/standard_actions_card.h"
 #include "base/blocking_wait.h"
 #include "pdf_files.h"
+#include "platform/cups/cups_admin_backend.h"
 #include "platform/cups/cups_print_backend.h"
+#include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
 #include "print_paper_driver.h"
 #include "simulated_printer.h"
@@ -21,9 +23,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -70,6 +74,8 @@ class TestPrintingPaper : public QObject {
 private:
     QTemporaryDir m_files;
     std::unique_ptr<NativePrintingService> m_service;
+    // The status dialog resumes a paused printer through it.
+    std::unique_ptr<NativePrinterAdmin> m_admin;
     std::unique_ptr<PrintingPaper> m_page;
 
     static std::unique_ptr<NativePrintingService> makeService()
@@ -81,10 +87,37 @@ private:
     PrintingScreen &screen() { return *m_page->screen(); }
     StandardActionsCard *card() { return screen().actionsCard(); }
 
+    // `name`-light and -dark of the dialog alone, and -800x560-light and
+    // -dark of the page at that size with the dialog over its middle.
+    void shootWithDialog(PrintStatusDialog *dialog, const QString &name)
+    {
+        // The status line fades in as it changes: shot once it has.
+        auto *fade = static_cast<QGraphicsOpacityEffect *>(dialog->mainLine()->graphicsEffect());
+        QTRY_COMPARE(fade->opacity(), 1.0);
+        const QSize size = m_page->size();
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            ui::applyTheme(mode);
+            const QString theme = mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QTest::qWait(20);
+            test::saveScreenshot(dialog, name + theme);
+            m_page->resize(800, 560);
+            QTest::qWait(20);
+            QImage shot = m_page->grab().toImage();
+            QPainter painter(&shot);
+            painter.fillRect(shot.rect(), QColor(0, 0, 0, 90)); // the page behind, as a modal dialog leaves it
+            const QImage over = dialog->grab().toImage();
+            painter.drawImage((shot.width() - over.width()) / 2, (shot.height() - over.height()) / 2, over);
+            painter.end();
+            shot.save(test::artifactPath(name + QStringLiteral("-800x560") + theme + QStringLiteral(".png")));
+            m_page->resize(size);
+        }
+        ui::applyTheme(ThemeMode::Light);
+    }
+
     // The page on `service`, shown, its printers listed.
     void openPage(PrintingService &service, QSize size = QSize(1030, 672))
     {
-        m_page = std::make_unique<PrintingPaper>(service, PrintingPaperTimings{0, 0, 60000});
+        m_page = std::make_unique<PrintingPaper>(service, m_admin.get(), PrintingPaperTimings{0, 0, 60000});
         m_page->resize(size);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -126,10 +159,12 @@ private Q_SLOTS:
         run(QStringLiteral("lpadmin"), {"-x", kQueue});
         QVERIFY(run(QStringLiteral("lpadmin"), {"-p", kQueue, "-E", "-v", device(), "-m", "everywhere"}));
         m_service = makeService();
+        m_admin = std::make_unique<NativePrinterAdmin>([] { return std::make_unique<cups::CupsAdminBackend>(); });
     }
     void cleanupTestCase()
     {
         m_page.reset();
+        m_admin.reset();
         m_service.reset();
         run(QStringLiteral("lpadmin"), {"-x", kQueue});
     }
@@ -393,6 +428,29 @@ private Q_SLOTS:
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size()))); // page 1, twice
         QCOMPARE(pages.first().bitsPerPixel, 8);
         QCOMPARE(qRound(pages.first().width * 25.4 / pages.first().dpi), 148);
+        dialog->button()->click(); // "Close"
+    }
+
+    // A tracked print on a paused printer: the status dialog says the printer
+    // is paused, offers to resume it, and once resumed the job prints.
+    void theStatusDialogOnAPausedPrinterResumesIt()
+    {
+        openOnTestQueue();
+        QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
+        const auto enabled = qScopeGuard([] { run(QStringLiteral("cupsenable"), {kQueue}); });
+        QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("paused printer"), 1)));
+        card()->trackButton()->click();
+        PrintStatusDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = screen().findChild<PrintStatusDialog *>()) && dialog->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->mainText(), QStringLiteral("Waiting: the printer is paused"), 10000);
+        QVERIFY(dialog->resumeButton()->isVisible());
+        QVERIFY(dialog->button()->isEnabled()); // "Cancel" still
+        shootWithDialog(dialog, QStringLiteral("print-status-paused-printer"));
+        dialog->resumeButton()->click();
+        QTRY_VERIFY(!queueIsStopped(kQueue));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isFinished(), 60000);
+        QVERIFY(dialog->isSuccess());
+        QVERIFY(!dialog->resumeButton()->isVisible());
         dialog->button()->click(); // "Close"
     }
 

@@ -2,6 +2,7 @@
 // shows at each step, cancelling, closing, and the animated switches.
 
 #include "Print/print_status_dialog.h"
+#include "admin_fakes.h"
 #include "fake_clock.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
@@ -51,6 +52,7 @@ private:
     struct Fixture {
         test::FakeClock clock;
         test::FakePrintingService service;
+        test::FakePrinterAdmin admin;
         test::ScriptedJobStream *stream;
         QList<Notice> notices;
         std::unique_ptr<PrintStatusDialog> dialog;
@@ -63,16 +65,19 @@ private:
                 [this](const QString &message, bool isError) {
                     notices.append({message, isError});
                 },
-                service, nullptr, PrintStatusTimings{switchMs, kContactBound, clock.timers()});
+                service, &admin, nullptr, PrintStatusTimings{switchMs, kContactBound, clock.timers()});
             dialog->show();
             QTRY_VERIFY(stream->listened);
         }
-        // "job STATUS", "error TEXT", "no answer TEXT", "answer", "half the
-        // bound passes" or "close".
+        // "job STATUS", "job waiting" (pending on its paused printer),
+        // "error TEXT", "no answer TEXT", "answer", "half the bound passes"
+        // or "close".
         void play(const QStringList &events)
         {
             for (const QString &event : events) {
-                if (event.startsWith(QLatin1String("job ")))
+                if (event == QLatin1String("job waiting"))
+                    stream->send({42, QStringLiteral("report.pdf"), 0, true});
+                else if (event.startsWith(QLatin1String("job ")))
                     stream->send({42, QStringLiteral("report.pdf"), bitsOf(event.mid(4))});
                 else if (event.startsWith(QLatin1String("error ")))
                     stream->fail(event.mid(6));
@@ -207,6 +212,16 @@ private Q_SLOTS:
             << "Held"
             << ""
             << "Cancel" << true;
+        QTest::newRow("waiting on the paused printer")
+            << QStringList{"job Pending", "job waiting"} << "running" << false << "Tracking Job #42"
+            << "Waiting: the printer is paused"
+            << "From: Pending"
+            << "Cancel" << true;
+        QTest::newRow("the printer resumed")
+            << QStringList{"job waiting", "job Processing"} << "running" << false << "Tracking Job #42"
+            << "Processing"
+            << "From: Waiting: the printer is paused"
+            << "Cancel" << true;
     }
     void derivedValuesAndWhatTheDialogShows()
     {
@@ -316,6 +331,67 @@ private Q_SLOTS:
         QTest::qWait(10);
         QVERIFY(f.service.actions.isEmpty());
         QVERIFY(!f.dialog->isCancelling());
+    }
+
+    // A job waiting on its paused printer: "Resume printer" beside Cancel,
+    // gone once the job moves on; a refusal shows under the status (and as
+    // a notice) while the job still waits.
+    void aJobOnAPausedPrinterOffersResume_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("resumed") << false;
+        QTest::newRow("refused for rights") << true;
+    }
+    void aJobOnAPausedPrinterOffersResume()
+    {
+        QFETCH(bool, refused);
+        const QString refusal = QStringLiteral("Setting up and changing printers needs administrator rights "
+                                               "(The print scheduler did not resume Office: Unauthorized)");
+        Fixture f;
+        if (refused)
+            f.admin.nextResume = AdminOutcome{AdminOutcome::Status::NeedsRights, refusal};
+        f.play({"job Processing"});
+        QVERIFY(!f.dialog->canResume());
+        QVERIFY(!f.dialog->resumeButton()->isVisibleTo(f.dialog.get()));
+        f.play({"job waiting"});
+        QVERIFY(f.dialog->canResume());
+        NeuButton *resume = f.dialog->resumeButton();
+        QVERIFY(resume->isVisible());
+        QCOMPARE(resume->text(), QStringLiteral("Resume printer"));
+        QVERIFY(f.dialog->button()->isEnabled()); // cancelling stays possible
+        resume->click();
+        QTRY_COMPARE(f.admin.resumes, QStringList{"Office"});
+        QTRY_VERIFY(!f.dialog->isResuming());
+        if (refused) {
+            QCOMPARE(f.notices, (QList<Notice>{{refusal, true}}));
+            QVERIFY(f.dialog->noteLine()->isVisible());
+            QCOMPARE(f.dialog->noteLine()->text(), refusal);
+            QVERIFY(resume->isVisible()); // to try again
+            QCoreApplication::processEvents();
+            test::saveScreenshot(f.dialog.get(), QStringLiteral("print-status-resume-refused"));
+        } else {
+            QCOMPARE(f.notices, (QList<Notice>{{"Resumed.", false}}));
+            QVERIFY(!f.dialog->noteLine()->isVisible());
+        }
+        // The next poll finds the printer going.
+        f.play({"job Processing"});
+        QVERIFY(!resume->isVisible());
+        QVERIFY(!f.dialog->noteLine()->isVisible());
+        QCOMPARE(f.dialog->fromLine()->text(), QStringLiteral("From: Waiting: the printer is paused"));
+    }
+
+    void withoutTheAdministrationNoResumeIsOffered()
+    {
+        test::FakePrintingService service;
+        auto owned = std::make_unique<test::ScriptedJobStream>();
+        test::ScriptedJobStream *stream = owned.get();
+        PrintStatusDialog dialog(std::move(owned), QStringLiteral("Office"), {}, service);
+        dialog.show();
+        QTRY_VERIFY(stream->listened);
+        stream->send({42, QStringLiteral("report.pdf"), 0, true});
+        QCOMPARE(dialog.mainLine()->text(), QStringLiteral("Waiting: the printer is paused"));
+        QVERIFY(!dialog.canResume());
+        QVERIFY(!dialog.resumeButton()->isVisible());
     }
 
     void closesOnlyOnceFinished()

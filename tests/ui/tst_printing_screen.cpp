@@ -84,7 +84,7 @@ private:
 
     void startPage()
     {
-        m_page = std::make_unique<PrintingPaper>(service(), PrintingPaperTimings{0, 0, 4000});
+        m_page = std::make_unique<PrintingPaper>(service(), nullptr, PrintingPaperTimings{0, 0, 4000});
         m_page->resize(900, 700);
         m_page->show();
         QTRY_VERIFY(!screen().isLoadingPrinters());
