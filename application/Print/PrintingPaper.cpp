@@ -18,6 +18,7 @@
 #include "ui/page_scroll_area.h"
 #include "ui/snack_bar.h"
 #include "widget/SupportPanel.h"
+#include "widget/error_panel.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -101,6 +102,9 @@ PrintingScreen::PrintingScreen(PrintingService &service, PrinterAdmin *admin, Pr
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     m_empty = buildEmptyState(content);
     column->addWidget(m_empty);
+    m_listingFailure = new ErrorPanel(QString(), content);
+    connect(m_listingFailure, &ErrorPanel::retryRequested, this, [this] { _refreshPrinters(); });
+    column->addWidget(m_listingFailure);
     column->addStretch(1);
     connectCards();
     redraw();
@@ -204,6 +208,7 @@ QCoro::Task<> PrintingScreen::_refreshPrinters()
 {
     QPointer<PrintingScreen> self(this);
     _isLoadingPrinters = true;
+    m_listingError.reset();
     _printers.clear();
     _selectedPrinter.reset();
     _capabilities.reset();
@@ -226,7 +231,8 @@ QCoro::Task<> PrintingScreen::_refreshPrinters()
     } catch (...) {
         if (!self)
             co_return;
-        _showToast(QStringLiteral("Failed to get printers: ") + errorText(std::current_exception()), true);
+        m_listingError = errorText(std::current_exception());
+        _showToast(QStringLiteral("Failed to get printers: ") + *m_listingError, true);
     }
     if (!self)
         co_return;
@@ -547,10 +553,16 @@ void PrintingScreen::redraw()
 {
     m_selector->setPrinters(_printers, _selectedPrinter);
     const bool selected = _selectedPrinter.has_value();
-    ui::setShown(m_noSelection, !selected);
+    // A print system that did not answer has no printers to choose from, and
+    // did not say it has none.
+    const bool failed = m_listingError.has_value();
+    ui::setShown(m_noSelection, !selected && !failed);
     ui::setShown(m_card, selected);
     ui::setShown(m_spinner, _isLoadingPrinters);
-    ui::setShown(m_empty, !_isLoadingPrinters && _printers.isEmpty());
+    ui::setShown(m_empty, !_isLoadingPrinters && _printers.isEmpty() && !failed);
+    if (failed)
+        m_listingFailure->setMessage(*m_listingError);
+    ui::setShown(m_listingFailure, failed);
     PlatformSettingsValues values = m_options;
     values.capabilities = _capabilities;
     values.paperSize = _selectedPaperSize;

@@ -19,6 +19,7 @@ class PrinterSelector;
 class StandardActionsCard;
 class SupportPanel;
 
+class ErrorPanel;
 class NeuButton;
 class PrinterAdmin;
 namespace ui {
@@ -42,7 +43,8 @@ struct PrintJobSettings {
 // The Print Paper screen: a printer chosen from the installed ones (the
 // default at first), a PDF file, the print options, and "Print" or "Print PDF
 // and Track Status". It lists the printers, follows the chosen printer's job
-// list and loads its capabilities as soon as it starts.
+// list and loads its capabilities as soon as it starts. While the print
+// system does not list its printers, the screen says why and offers Retry.
 class PrintingScreen : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ public:
     const PlatformSettingsValues &options() const { return m_options; }
     bool collate() const { return _collate; }
     bool isLoadingPrinters() const { return _isLoadingPrinters; }
+    // Why the print system did not list its printers, while it does not.
+    const std::optional<QString> &listingError() const { return m_listingError; }
     bool isLoadingCapabilities() const { return m_options.loadingCapabilities; }
     ScalingChoice scaling() const { return _scaling; }
     const std::optional<QString> &selectedPdfPath() const { return _selectedPdfPath; }
@@ -78,6 +82,7 @@ public:
     QLabel *noSelectionText() const { return m_noSelection; }
     QWidget *emptyState() const { return m_empty; }
     NeuButton *emptyRefreshButton() const { return m_emptyRefresh; }
+    ErrorPanel *listingFailure() const { return m_listingFailure; }
     ui::Spinner *loadingSpinner() const { return m_spinner; }
 
     QCoro::Task<> _refreshPrinters();
@@ -119,6 +124,7 @@ private:
     PlatformSettingsValues m_options;
     bool _collate = true;
     bool _isLoadingPrinters = false;
+    std::optional<QString> m_listingError;
     ScalingChoice _scaling = ScalingChoice::fit;
     std::optional<QString> _selectedPdfPath;
     // Only the latest capability fetch may change the state.
@@ -132,6 +138,7 @@ private:
     ui::Spinner *m_spinner;
     QWidget *m_empty;
     NeuButton *m_emptyRefresh;
+    ErrorPanel *m_listingFailure;
 };
 
 // The Print Paper page: the screen in the kit's theme (the fixed light one,

@@ -8,8 +8,10 @@
 #include "base/logging.h"
 #include "platform/printing/printer_admin.h"
 #include "ui/colors.h"
+#include "ui/labels.h"
 #include "ui/snack_bar.h"
 #include "widget/SupportPanel.h"
+#include "widget/error_panel.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -36,6 +38,9 @@ PrintingQueuePage::PrintingQueuePage(PrintingService &service, PrinterAdmin *adm
     connect(m_selector, &PrinterSelector::printerSelected, this,
             [this](const Printer &printer) { _onPrinterSelected(printer); });
     column->addWidget(m_selector);
+    m_listingFailure = new ErrorPanel(QString(), this);
+    connect(m_listingFailure, &ErrorPanel::retryRequested, this, [this] { _refreshPrinters(); });
+    column->addWidget(m_listingFailure);
     m_pausedBanner = new PausedQueueBanner(this);
     connect(m_pausedBanner, &PausedQueueBanner::resumeRequested, this, [this] {
         QCoro::Task<> resuming = _resumePrinter(); // runs on; the page follows its end
@@ -48,6 +53,7 @@ PrintingQueuePage::PrintingQueuePage(PrintingService &service, PrinterAdmin *adm
         Q_UNUSED(acting);
     });
     column->addWidget(m_jobsList, 1);
+    column->addStretch(0); // the room the jobs leave when there are none to show
     m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
                                       QStringLiteral("Connect With Us"), this);
     redraw();
@@ -71,6 +77,7 @@ QCoro::Task<> PrintingQueuePage::_refreshPrinters()
 {
     QPointer<PrintingQueuePage> self(this);
     _isLoading = true;
+    m_listingError.reset();
     _printers.clear();
     _selectedPrinter.reset();
     _jobs.clear();
@@ -90,7 +97,8 @@ QCoro::Task<> PrintingQueuePage::_refreshPrinters()
     } catch (...) {
         if (!self)
             co_return;
-        _showToast(QStringLiteral("Failed to get printers: ") + errorText(std::current_exception()), true);
+        m_listingError = errorText(std::current_exception());
+        _showToast(QStringLiteral("Failed to get printers: ") + *m_listingError, true);
     }
     // Until the first job list arrives, the page shows an empty queue.
     if (self) {
@@ -207,6 +215,12 @@ void PrintingQueuePage::redraw()
     if (waiting)
         m_pausedBanner->setState(_selectedPrinter->name, m_admin != nullptr, m_resuming);
     m_pausedBanner->setVisible(waiting);
+    // A print system that did not answer has no queue to show, empty or not.
+    const bool failed = m_listingError.has_value();
+    if (failed)
+        m_listingFailure->setMessage(*m_listingError);
+    ui::setShown(m_listingFailure, failed);
+    ui::setShown(m_jobsList, !failed);
     m_jobsList->setState(_isLoading, _jobs, m_totalJobs);
 }
 

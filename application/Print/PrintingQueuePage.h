@@ -9,6 +9,7 @@
 
 namespace quillmark {
 
+class ErrorPanel;
 class JobsList;
 class PausedQueueBanner;
 class PrinterAdmin;
@@ -22,7 +23,9 @@ class SupportPanel;
 // while jobs wait on a paused queue a banner says so, with "Resume printer"
 // when the page has the printer administration (`admin`). What the print
 // system refuses is a notice, in its own words; after an action the list is
-// asked for again at once.
+// asked for again at once. While the print system does not list its
+// printers, the page says why and offers Retry. The page's cards follow the
+// application's light or dark theme.
 class PrintingQueuePage : public QWidget {
     Q_OBJECT
 public:
@@ -43,11 +46,14 @@ public:
     // How many unfinished jobs the printer holds (jobs() its newest).
     qsizetype totalJobs() const { return m_totalJobs; }
     bool isLoading() const { return _isLoading; }
+    // Why the print system did not list its printers, while it does not.
+    const std::optional<QString> &listingError() const { return m_listingError; }
     JobListStream *jobsSubscription() const { return _jobsSubscription.get(); }
 
     PrinterSelector *printerSelector() const { return m_selector; }
     JobsList *jobsList() const { return m_jobsList; }
     PausedQueueBanner *pausedBanner() const { return m_pausedBanner; }
+    ErrorPanel *listingFailure() const { return m_listingFailure; }
     SupportPanel *supportPanel() const { return m_supportPanel; }
 
     // Follows `name`'s jobs: at once when it is listed, else once the printers
@@ -82,9 +88,11 @@ private:
     std::unique_ptr<JobListStream> _jobsSubscription;
     bool _isLoading = false;
     std::optional<QString> m_preferredName;
+    std::optional<QString> m_listingError;
     bool m_resuming = false;
 
     PrinterSelector *m_selector;
+    ErrorPanel *m_listingFailure;
     PausedQueueBanner *m_pausedBanner;
     JobsList *m_jobsList;
     SupportPanel *m_supportPanel;

@@ -12,14 +12,17 @@
 #include "pdf_files.h"
 #include "platform/cups/cups_admin_backend.h"
 #include "platform/cups/cups_print_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
 #include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
 #include "print_paper_driver.h"
+#include "printer_health/printer_ffi_native.h"
 #include "simulated_printer.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/neu_toggle.h"
+#include "widget/error_panel.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +31,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -512,6 +516,36 @@ private Q_SLOTS:
         QCOMPARE(screen().printerSelector()->select()->currentIndex(), -1);
         QVERIFY(!card()->isVisible());
         saveScreenshot(m_page.get(), QStringLiteral("print-paper-no-printers"));
+        m_page.reset();
+    }
+
+    // Nothing listens there: the page says so in the words the health page
+    // shows for it (those of the health check's spooler), with Retry, and
+    // claims neither that there are no printers nor that one is to be chosen.
+    void aSchedulerThatDoesNotAnswerIsSaidSoInTheHealthPagesWords()
+    {
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        const auto back = qScopeGuard([&server] { qputenv("CUPS_SERVER", server); });
+        qputenv("CUPS_SERVER", "localhost:9");
+        QString healthWords;
+        try {
+            NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
+            const QStringList listed = blockingWait(spooler.listPrinters());
+            QFAIL(qPrintable(QStringLiteral("listed: ") + listed.join(QStringLiteral(", "))));
+        } catch (const SpoolerUnavailable &unavailable) {
+            healthWords = QString::fromUtf8(unavailable.what());
+        }
+        QCOMPARE(healthWords,
+                 QStringLiteral("Cannot connect to the print scheduler at localhost:9 (is CUPS running there?)"));
+        std::unique_ptr<NativePrintingService> down = makeService();
+        openPage(*down);
+        ErrorPanel *panel = screen().listingFailure();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->message(), healthWords);
+        QVERIFY(panel->retryButton()->isVisible());
+        QVERIFY(!screen().emptyState()->isVisible());
+        QVERIFY(!screen().noSelectionText()->isVisible());
+        saveScreenshot(m_page.get(), QStringLiteral("print-paper-scheduler-down"));
         m_page.reset();
     }
 

@@ -14,8 +14,10 @@
 #include "printing_fakes.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "themed_screenshots.h"
 #include "ui/app_theme.h"
 #include "ui/snack_bar.h"
+#include "widget/error_panel.h"
 #include "xvfb_server.h"
 
 #include <QLabel>
@@ -31,6 +33,8 @@ namespace {
 
 const Printer kOffice{QStringLiteral("Office"), false};
 const Printer kLab{QStringLiteral("Lab"), true};
+const QString kSchedulerDown =
+    QStringLiteral("Cannot connect to the print scheduler at localhost:631 (is CUPS running there?)");
 
 QString noticeOn(QWidget *page)
 {
@@ -210,16 +214,34 @@ private Q_SLOTS:
         QCOMPARE(f.page->jobs().size(), 1);
     }
 
-    void aFailedListingIsANoticeAndLeavesNoChoice()
+    // A print system that does not answer is a notice, and the page says so
+    // in its words with Retry, instead of an empty queue; Retry asks again.
+    void aFailedListingIsSaidSoWithRetryAndLeavesNoChoice()
     {
         Fixture f({kOffice});
-        f.service.listingError = QStringLiteral("Cannot connect to the print scheduler at localhost:631");
+        f.service.listingError = kSchedulerDown;
         f.start();
-        QTRY_COMPARE(noticeOn(f.page.get()),
-                     QStringLiteral("Failed to get printers: Cannot connect to the print scheduler at localhost:631"));
+        QTRY_COMPARE(noticeOn(f.page.get()), QStringLiteral("Failed to get printers: ") + kSchedulerDown);
         QVERIFY(f.service.listings.isEmpty());
         QVERIFY(!f.page->isLoading());
         QCOMPARE(f.page->printerSelector()->select()->currentIndex(), -1);
+        ErrorPanel *panel = f.page->listingFailure();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->message(), kSchedulerDown);
+        QVERIFY(panel->retryButton()->isVisible());
+        // Neither "No Active Jobs" nor a spinner: there is no queue to show.
+        QVERIFY(!f.page->jobsList()->isVisible());
+        QVERIFY(!f.page->jobsList()->emptyCard()->isVisible());
+        test::saveThemedScreenshots(f.page.get(), QStringLiteral("print-queue-scheduler-down"),
+                                    {QSize(800, 560), QSize(1280, 720)});
+
+        f.service.listingError.reset();
+        QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.service.listings.size(), 1);
+        QVERIFY(!f.page->listingError());
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(f.page->selectedPrinter(), std::optional<Printer>(kOffice));
+        f.service.lastListing()->send({});
         QVERIFY(f.page->jobsList()->emptyCard()->isVisible());
     }
 

@@ -12,8 +12,10 @@
 #include "printing_fakes.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "themed_screenshots.h"
 #include "ui/fonts.h"
 #include "ui/wheel_guard.h"
+#include "widget/error_panel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -292,17 +294,26 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen().findChild<ProgressPanel *>());
     }
 
+    // Failures become notices; a print system that does not list its
+    // printers is also said so on the page, in its words, with Retry (and
+    // the page claims neither that it has none nor that one is to be chosen).
     void failuresBecomeNotices()
     {
         service().listingError = QStringLiteral("the scheduler went away");
         startPage();
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get printers: the scheduler went away"));
-        QVERIFY(screen().emptyState()->isVisible());
+        QVERIFY(!screen().emptyState()->isVisible());
+        QVERIFY(!screen().noSelectionText()->isVisible());
+        ErrorPanel *panel = screen().listingFailure();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->message(), QStringLiteral("the scheduler went away"));
         QVERIFY(!screen().isLoadingPrinters());
+        test::saveThemedScreenshots(m_page.get(), QStringLiteral("print-paper-scheduler-down"),
+                                    {QSize(800, 560), QSize(1280, 720)});
 
         service().listingError.reset();
         service().capabilitiesError = QStringLiteral("no answer");
-        screen().emptyRefreshButton()->click();
+        QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
 #ifdef Q_OS_WIN
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get Windows capabilities: no answer"));
 #else
@@ -311,6 +322,8 @@ private Q_SLOTS:
         QVERIFY(!screen().isLoadingCapabilities());
         QVERIFY(!screen().capabilities());
         QVERIFY(!screen().emptyState()->isVisible());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!screen().listingError());
         service().lastListing()->fail(QStringLiteral("queue gone"));
         QCOMPARE(test::notice(screen()), QStringLiteral("Error fetching jobs: queue gone"));
     }
