@@ -7,8 +7,10 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/neu_theme.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quillmark {
@@ -17,12 +19,30 @@ namespace {
 
 constexpr QRgb kGrey = 0xFFA7A9A8;
 constexpr QRgb kGreyBlue = 0xFFA8B0B8;
-// Secondary text on a white card, dark enough to read (the grey-blue of the
-// chips is too light for a sentence).
-constexpr QRgb kCaptionGrey = 0xFF66707A;
 constexpr QRgb kGreen = 0xFF118B50;
 constexpr QRgb kAmber = 0xFFD8B500;
 constexpr QRgb kNoteColour = 0xFFF4F4F4; // on the page's navy, as its other labels
+
+// The empty queue's sign: its glyph on a round tile, both in the accent of
+// the kit's theme in effect (painted, so they follow it as it changes).
+class EmptyQueueSign : public QWidget {
+public:
+    explicit EmptyQueueSign(QWidget *parent) : QWidget(parent) { setFixedSize(56, 56); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor accent = ui::neu::themeOf(this).accent;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::withAlpha(accent.rgba(), 30.0 / 255));
+        painter.drawEllipse(QRectF(rect()));
+        painter.setFont(ui::iconFont(30));
+        painter.setPen(accent);
+        painter.drawText(rect(), Qt::AlignCenter, ui::icons::text(ui::icons::doneAll));
+    }
+};
 
 QWidget *emptyQueueCard(QWidget *parent)
 {
@@ -30,19 +50,13 @@ QWidget *emptyQueueCard(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *icon = new QLabel(ui::icons::text(ui::icons::doneAll), content);
-    icon->setFont(ui::iconFont(30));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(56, 56);
-    icon->setStyleSheet(
-        QStringLiteral("QLabel { color: #1A3C6B; background: rgba(26, 60, 107, 30); border-radius: 28px; }"));
+    auto *icon = new EmptyQueueSign(content);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *title =
-        ui::plainLabel(QStringLiteral("No Active Jobs"), 18, QFont::Bold, QColor::fromRgba(ui::neu::accent), content);
+    QLabel *title = ui::kitLabel(QStringLiteral("No Active Jobs"), 18, QFont::Bold, ui::KitText::accent, content);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *line = ui::plainLabel(QStringLiteral("Your print queue is empty"), 14, QFont::Normal,
-                                  QColor::fromRgba(kCaptionGrey), content);
+    QLabel *line =
+        ui::kitLabel(QStringLiteral("Your print queue is empty"), 14, QFont::Normal, ui::KitText::caption, content);
     line->setAlignment(Qt::AlignCenter);
     column->addWidget(line);
     auto *card = new NeuCard(content, nullptr, 28, parent);
@@ -100,6 +114,8 @@ JobsList::JobsList(QWidget *parent) : QWidget(parent)
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
     connect(m_list, &JobRowsView::actionTriggered, this, &JobsList::actionRequested);
+    // The rows paint in the theme of the moment: a new theme repaints them.
+    ui::neu::followKitTheme(m_list, [this] { m_list->viewport()->update(); });
     // A new title may take another number of lines: that row is measured again.
     connect(m_rows, &JobListModel::dataChanged, this,
             [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {

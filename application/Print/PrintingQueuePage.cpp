@@ -9,6 +9,7 @@
 #include "platform/printing/printer_admin.h"
 #include "ui/colors.h"
 #include "ui/labels.h"
+#include "ui/neu_theme.h"
 #include "ui/snack_bar.h"
 #include "widget/SupportPanel.h"
 #include "widget/error_panel.h"
@@ -27,6 +28,7 @@ PrintingQueuePage::PrintingQueuePage(PrintingService &service, PrinterAdmin *adm
     : QWidget(parent), m_service(service), m_admin(admin), m_jobLimit(jobLimit)
 {
     setObjectName(QStringLiteral("printingQueuePage"));
+    ui::neu::followAppTheme(this);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor::fromRgba(ui::colors::navy));

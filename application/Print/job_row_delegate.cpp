@@ -70,20 +70,26 @@ double luminance(const QColor &colour)
     return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
 
-// A status colour darkened until its text reads on the white card (a
-// contrast of 4.5 at least): the light amber of a waiting job's long status
-// would not.
-QColor readableOnWhite(QColor colour)
+// A colour made darker on a light card, lighter on a dark one, until its text
+// reads there (a contrast of 4.5 at least): the light amber of a waiting
+// job's long status would not on white, the navy of an action not on dark grey.
+QColor readableOn(QColor colour, const QColor &card)
 {
-    for (int step = 0; step < 12 && 1.05 / (luminance(colour) + 0.05) < 4.5; ++step)
-        colour = colour.darker(115);
+    const double ground = luminance(card);
+    const bool darkCard = ground < 0.18;
+    auto contrast = [ground](const QColor &text) {
+        const double shade = luminance(text);
+        return (std::max(shade, ground) + 0.05) / (std::min(shade, ground) + 0.05);
+    };
+    for (int step = 0; step < 12 && contrast(colour) < 4.5; ++step)
+        colour = darkCard ? colour.lighter(115) : colour.darker(115);
     return colour;
 }
 
 // A cancel is drawn in red: it cannot be taken back.
-QRgb actionColour(JobAction action)
+QColor actionColour(JobAction action, const ui::neu::Theme &theme)
 {
-    return action == JobAction::cancel ? ui::colors::statusRed : ui::neu::accent;
+    return action == JobAction::cancel ? QColor::fromRgba(ui::colors::statusRed) : theme.accent;
 }
 
 } // namespace
@@ -173,14 +179,14 @@ QRect JobRowDelegate::chipRect(const QPoint &topLeft, const QString &status, int
     return {topLeft, QSize(width, metrics.height() + 2 * kChipPaddingY)};
 }
 
-void JobRowDelegate::paintChip(QPainter *painter, const QRect &chip, const QString &status) const
+void JobRowDelegate::paintChip(QPainter *painter, const QRect &chip, const QString &status, const QColor &card) const
 {
     const QColor colour = JobsList::_statusColor(status);
     const QRectF shape = QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5);
     painter->setBrush(ui::withAlpha(colour.rgba(), 0.12));
     painter->setPen(QPen(ui::withAlpha(colour.rgba(), 0.18), 1));
     painter->drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    painter->setPen(readableOnWhite(colour));
+    painter->setPen(readableOn(colour, card));
     painter->setFont(m_chipFont);
     // A chip cut to the room there is cuts its text too.
     const QFontMetrics metrics(m_chipFont);
@@ -197,25 +203,27 @@ void JobRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     const QRect card = option.rect.adjusted(0, 0, 0, -kGap);
     const QRect content = card.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
 
+    // The rows are cards of the kit's theme in effect on the page.
+    const ui::neu::Theme &theme = ui::neu::themeOf(option.widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card), kCornerRadius, kCornerRadius);
-    painter->fillPath(shape, Qt::white);
+    painter->fillPath(shape, theme.surface);
 
     const QRect avatar(content.left(), content.center().y() - kAvatar / 2 + 1, kAvatar, kAvatar);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(ui::withAlpha(ui::neu::accent, 0.12));
+    painter->setBrush(ui::withAlpha(theme.accent.rgba(), 0.12));
     painter->drawEllipse(QRectF(avatar));
     painter->setFont(m_iconFont);
-    painter->setPen(QColor::fromRgba(ui::neu::accent));
+    painter->setPen(theme.accent);
     painter->drawText(avatar, Qt::AlignCenter, ui::icons::text(ui::icons::print));
 
     const int textLeft = avatar.right() + 1 + kAvatarGap;
     const int textWidth = titleWidthIn(option.rect.width());
     const QFontMetrics titleMetrics(m_titleFont);
     painter->setFont(m_titleFont);
-    painter->setPen(QColor::fromRgba(ui::colors::ink));
+    painter->setPen(theme.text);
     int y = content.top();
     for (const QString &line : shownTitle(title, option.rect.width()).split(QLatin1Char('\n'))) {
         painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()),
@@ -232,12 +240,12 @@ void JobRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     const int idWidth = QFontMetrics(m_idFont).horizontalAdvance(idText);
     const int factsWidth = content.right() + 1 - textLeft;
     const QRect chip = chipRect(QPoint(textLeft, factsTop), status, qMax(0, factsWidth - kChipGap - idWidth));
-    paintChip(painter, chip, status);
+    paintChip(painter, chip, status, theme.surface);
     painter->setFont(m_idFont);
     painter->setPen(QColor::fromRgba(ui::neu::hint));
     painter->drawText(QRect(chip.right() + 1 + kChipGap, chip.top(), idWidth + 1, chip.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, idText);
-    paintActions(painter, option.rect, index);
+    paintActions(painter, option.rect, index, theme);
     // The keyboard's row: outlined, so the user sees which job the keys act on.
     if (option.state & QStyle::State_HasFocus) {
         painter->setBrush(Qt::NoBrush);
@@ -248,7 +256,8 @@ void JobRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->restore();
 }
 
-void JobRowDelegate::paintActions(QPainter *painter, const QRect &rowRect, const QModelIndex &index) const
+void JobRowDelegate::paintActions(QPainter *painter, const QRect &rowRect, const QModelIndex &index,
+                                  const ui::neu::Theme &theme) const
 {
     const QList<JobAction> actions = index.data(JobListModel::ActionsRole).value<QList<JobAction>>();
     const bool busy = index.data(JobListModel::BusyRole).toBool();
@@ -257,9 +266,9 @@ void JobRowDelegate::paintActions(QPainter *painter, const QRect &rowRect, const
         const QRectF button = QRectF(actionRect(rowRect, actions, position)).adjusted(0.5, 0.5, -0.5, -0.5);
         const ActionLook look = busy || !m_lookOf ? ActionLook::resting : m_lookOf(index, position);
         // Greyed out while an action on the job is under way.
-        const QRgb colour = busy ? ui::neu::hint : actionColour(actions[position]);
+        const QRgb colour = busy ? ui::neu::hint : actionColour(actions[position], theme).rgba();
         const qreal fill = look == ActionLook::pressed ? 0.18 : look == ActionLook::resting ? 0.0 : 0.08;
-        painter->setBrush(fill > 0 ? QBrush(ui::withAlpha(colour, fill)) : QBrush(Qt::white));
+        painter->setBrush(fill > 0 ? QBrush(ui::withAlpha(colour, fill)) : QBrush(theme.surface));
         painter->setPen(QPen(ui::withAlpha(colour, 0.45), 1));
         painter->drawRoundedRect(button, button.height() / 2, button.height() / 2);
         if (look == ActionLook::focused) {
@@ -268,7 +277,7 @@ void JobRowDelegate::paintActions(QPainter *painter, const QRect &rowRect, const
             const QRectF ring = button.adjusted(-2, -2, 2, 2);
             painter->drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
         }
-        painter->setPen(QColor::fromRgba(colour));
+        painter->setPen(readableOn(QColor::fromRgba(colour), theme.surface));
         painter->drawText(button, Qt::AlignCenter, jobActionName(actions[position]));
     }
 }

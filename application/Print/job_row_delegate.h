@@ -10,11 +10,17 @@
 
 namespace quillmark {
 
+namespace ui::neu {
+struct Theme;
+} // namespace ui::neu
+
 // How a row's action button is drawn: as it rests, under the pointer, held
 // down, or with the keyboard's focus.
 enum class ActionLook { resting, hovered, pressed, focused };
 
-// Paints a job's row of a JobListModel as a white card: a round avatar with
+// Paints a job's row of a JobListModel as a card of the kit's theme in effect
+// for the view (white, or dark grey while the page follows a dark theme; texts
+// darkened or lightened to read on it): a round avatar with
 // the print icon, the title on two lines at most (the last cut with an
 // ellipsis), the status chip in its colour and "ID: n", and at the card's
 // right, beside the title, the job's action buttons ("Hold" or "Release",
@@ -51,9 +57,10 @@ private:
     int titleLines(const QString &title, int rowWidth) const;
     int titleWidthIn(int rowWidth) const;
     int buttonWidth(JobAction action) const;
-    void paintChip(QPainter *painter, const QRect &chip, const QString &status) const;
+    void paintChip(QPainter *painter, const QRect &chip, const QString &status, const QColor &card) const;
     QRect chipRect(const QPoint &topLeft, const QString &status, int maxWidth) const;
-    void paintActions(QPainter *painter, const QRect &rowRect, const QModelIndex &index) const;
+    void paintActions(QPainter *painter, const QRect &rowRect, const QModelIndex &index,
+                      const ui::neu::Theme &theme) const;
 
     QFont m_titleFont;
     QFont m_chipFont;

@@ -1,9 +1,9 @@
 #include "Print/paused_queue_banner.h"
 
 #include "Print/PrintingWidget.h"
-#include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/neu_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 namespace quillmark {
 
 namespace {
-constexpr QRgb kPausedAmber = 0xFFB26A00; // the pause sign: dark enough on white
+constexpr QRgb kPausedAmber = 0xFFB26A00; // the pause sign: it stands out of the card in either theme
 } // namespace
 
 PausedQueueBanner::PausedQueueBanner(QWidget *parent) : QWidget(parent)
@@ -27,7 +27,7 @@ PausedQueueBanner::PausedQueueBanner(QWidget *parent) : QWidget(parent)
     signColour.setColor(QPalette::WindowText, QColor::fromRgba(kPausedAmber));
     sign->setPalette(signColour);
     row->addWidget(sign, 0, Qt::AlignVCenter);
-    m_line = ui::plainLabel(QString(), 14, QFont::DemiBold, QColor::fromRgba(ui::colors::ink), content);
+    m_line = ui::kitLabel(QString(), 14, QFont::DemiBold, ui::KitText::text, content);
     m_line->setObjectName(QStringLiteral("pausedQueueLine"));
     m_line->setTextFormat(Qt::PlainText); // the queue's name comes from outside
     m_line->setWordWrap(true);

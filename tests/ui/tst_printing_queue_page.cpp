@@ -16,6 +16,8 @@
 #include "test_support.h"
 #include "themed_screenshots.h"
 #include "ui/app_theme.h"
+#include "ui/colors.h"
+#include "ui/neu_theme.h"
 #include "ui/snack_bar.h"
 #include "widget/error_panel.h"
 #include "xvfb_server.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -35,6 +38,12 @@ const Printer kOffice{QStringLiteral("Office"), false};
 const Printer kLab{QStringLiteral("Lab"), true};
 const QString kSchedulerDown =
     QStringLiteral("Cannot connect to the print scheduler at localhost:631 (is CUPS running there?)");
+
+// The colour `widget` paints at `point` (of its own).
+QColor cardColourAt(QWidget *widget, QPoint point)
+{
+    return widget->grab().toImage().pixelColor(point * widget->devicePixelRatioF());
+}
 
 QString noticeOn(QWidget *page)
 {
@@ -243,6 +252,57 @@ private Q_SLOTS:
         QCOMPARE(f.page->selectedPrinter(), std::optional<Printer>(kOffice));
         f.service.lastListing()->send({});
         QVERIFY(f.page->jobsList()->emptyCard()->isVisible());
+    }
+
+    // The printer choice, the job rows, the paused banner and the empty queue
+    // are the kit's cards of the theme in effect, their texts readable on
+    // them: on a page built in either theme and on one whose theme changes.
+    void theCardsFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("builtDark");
+        QTest::newRow("built light") << false;
+        QTest::newRow("built dark") << true;
+    }
+    void theCardsFollowTheTheme()
+    {
+        QFETCH(bool, builtDark);
+        const ThemeMode builtIn = builtDark ? ThemeMode::Dark : ThemeMode::Light;
+        const auto light = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(builtIn);
+        Fixture f({kOffice, kLab});
+        f.start();
+        QTRY_VERIFY(f.service.lastListing());
+        Fixture empty({kOffice});
+        empty.start();
+        QTRY_VERIFY(empty.service.lastListing());
+        empty.service.lastListing()->send({});
+        f.service.lastListing()->send(
+            {{12, QStringLiteral("Quarterly report.pdf"), 0, true}, {13, QStringLiteral("Held letter"), 0}});
+        QVERIFY(f.page->pausedBanner()->isVisible());
+        for (const ThemeMode mode : {builtIn, ThemeMode::Dark, ThemeMode::Light}) {
+            ui::applyTheme(mode);
+            QCoreApplication::processEvents();
+            const QColor surface = mode == ThemeMode::Dark ? ui::neu::darkTheme().surface : QColor(Qt::white);
+            const QColor text = mode == ThemeMode::Dark ? ui::neu::darkTheme().text : QColor::fromRgba(ui::colors::ink);
+            const QString theme = mode == ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+            NeuSelect *select = f.page->printerSelector()->select();
+            QCOMPARE(cardColourAt(select, select->rect().center()), surface);
+            JobsList *list = f.page->jobsList();
+            const QRect row = list->list()->visualRect(list->rows()->index(0));
+            QCOMPARE(cardColourAt(list->list()->viewport(), QPoint(row.left() + 6, row.center().y())), surface);
+            QLabel *line = f.page->pausedBanner()->line();
+            QCOMPARE(line->palette().color(QPalette::WindowText), text);
+            QWidget *card = empty.page->jobsList()->emptyCard();
+            QVERIFY(card->isVisible());
+            QCOMPARE(cardColourAt(card, QPoint(10, card->height() / 2)), surface);
+            // The kit's texts there are large: 3:1 at least, as on the other pages.
+            for (QLabel *label : card->findChildren<QLabel *>())
+                QVERIFY2(test::contrastRatio(label->palette().color(QPalette::WindowText), surface) >= 3.0,
+                         qPrintable(label->text() + QLatin1Char(' ') + theme));
+        }
+        test::saveThemedScreenshots(f.page.get(), QStringLiteral("print-queue-themed"),
+                                    {QSize(800, 560), QSize(1280, 720)});
+        test::saveThemedScreenshots(empty.page.get(), QStringLiteral("print-queue-themed-empty"), {QSize(800, 560)});
     }
 
     void withoutPrintersTheSelectorShowsItsHint()
