@@ -9,6 +9,7 @@
 #include "base/service_registry.h"
 #include "faq/faq_page.h"
 #include "platform/launcher/url_launcher.h"
+#include "platform/printing/printer_admin.h"
 #include "platform/printing/printing_service.h"
 #include "printer_health/printer_health_page.h"
 #include "printer_health/printer_health_view_model.h"
@@ -115,6 +116,13 @@ static QCoro::Task<> checkHealthOf(QPointer<PrinterHealthPage> page, QString que
     }
 }
 
+// The printer administration, where the platform has one: the print pages
+// offer to resume a paused printer with it.
+static PrinterAdmin *printerAdminOf(ServiceRegistry &registry)
+{
+    return registry.isRegistered<PrinterAdmin>() ? &registry.get<PrinterAdmin>() : nullptr;
+}
+
 QWidget *MyHomePage::makePage(int index)
 {
     // Position 5 holds the FAQ page while menu position 5 is "Settings": only a
@@ -139,9 +147,9 @@ QWidget *MyHomePage::makePage(int index)
         return health;
     }
     case 3:
-        return new PrintingPaper(m_registry.get<PrintingService>());
+        return new PrintingPaper(m_registry.get<PrintingService>(), printerAdminOf(m_registry));
     case kQueueIndex:
-        return new PrintingQueuePage(m_registry.get<PrintingService>());
+        return new PrintingQueuePage(m_registry.get<PrintingService>(), printerAdminOf(m_registry));
     default:
         return new FaqPage;
     }

@@ -24,7 +24,8 @@ QVariant jobJson(const PrintJob &job)
     return fromRecord(Record{{QStringLiteral("id"), qint64(job.id)},
                              {QStringLiteral("title"), job.title},
                              {QStringLiteral("status"), job.statusText()},
-                             {QStringLiteral("status_bits"), qint64(job.rawStatus)}});
+                             {QStringLiteral("status_bits"), qint64(job.rawStatus)},
+                             {QStringLiteral("queue_paused"), job.queuePaused}});
 }
 
 // Whether `printer` is installed; says why not on `io.err` and gives the exit code.
@@ -99,14 +100,18 @@ int followJob(PrintJobStream &stream, const QString &command, const QString &pri
         }
     };
     QObject::connect(&stream, &PrintJobStream::jobChanged, &loop, [&](const PrintJob &job) {
-        if (!asJson) {
+        // A change of the queue alone (paused, resumed) is news only where it
+        // changes what the job shows.
+        const bool newBits = !last || last->rawStatus != job.rawStatus;
+        if (!asJson && (newBits || last->shownStatus() != job.shownStatus())) {
             if (!last)
                 io.out << "Job " << job.id << " on " << terminalText(printer) << '\n';
-            io.out << "  " << job.statusText() << '\n';
+            io.out << "  " << job.shownStatus() << '\n';
             io.out.flush();
         }
+        if (newBits)
+            statuses << job.statusText();
         last = job;
-        statuses << job.statusText();
     });
     QObject::connect(&stream, &PrintJobStream::contactLost, &loop, [&](const QString &reason) {
         noAnswer = reason;
@@ -182,9 +187,14 @@ void printJobs(const QString &printer, const ListedJobs &jobs, bool asJson, bool
     } else if (jobs.newest.isEmpty()) {
         io.out << "No unfinished jobs on " << terminalText(printer) << ".\n";
     } else {
-        io.out << QStringLiteral("ID").leftJustified(8) << QStringLiteral("STATUS").leftJustified(19) << "TITLE\n";
+        // As wide as the longest status shown, "Waiting: the printer is paused" among them.
+        qsizetype statusWidth = 19;
         for (const PrintJob &job : jobs.newest)
-            io.out << QString::number(job.id).leftJustified(8) << job.statusText().leftJustified(19)
+            statusWidth = qMax(statusWidth, job.shownStatus().size() + 1);
+        io.out << QStringLiteral("ID").leftJustified(8) << QStringLiteral("STATUS").leftJustified(statusWidth)
+               << "TITLE\n";
+        for (const PrintJob &job : jobs.newest)
+            io.out << QString::number(job.id).leftJustified(8) << job.shownStatus().leftJustified(statusWidth)
                    << terminalText(job.title) << '\n';
         if (const QString shown = jobsShownText(jobs.newest.size(), jobs.total); !shown.isEmpty())
             io.out << shown << ".\n";

@@ -3,12 +3,14 @@
 #include "Print/PrintingWidget.h"
 #include "Print/job_list_model.h"
 #include "Print/job_row_delegate.h"
+#include "Print/job_rows_view.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/neu_theme.h"
 
 #include <QLabel>
-#include <QListView>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quillmark {
@@ -17,12 +19,30 @@ namespace {
 
 constexpr QRgb kGrey = 0xFFA7A9A8;
 constexpr QRgb kGreyBlue = 0xFFA8B0B8;
-// Secondary text on a white card, dark enough to read (the grey-blue of the
-// chips is too light for a sentence).
-constexpr QRgb kCaptionGrey = 0xFF66707A;
 constexpr QRgb kGreen = 0xFF118B50;
 constexpr QRgb kAmber = 0xFFD8B500;
 constexpr QRgb kNoteColour = 0xFFF4F4F4; // on the page's navy, as its other labels
+
+// The empty queue's sign: its glyph on a round tile, both in the accent of
+// the kit's theme in effect (painted, so they follow it as it changes).
+class EmptyQueueSign : public QWidget {
+public:
+    explicit EmptyQueueSign(QWidget *parent) : QWidget(parent) { setFixedSize(56, 56); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor accent = ui::neu::themeOf(this).accent;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::withAlpha(accent.rgba(), 30.0 / 255));
+        painter.drawEllipse(QRectF(rect()));
+        painter.setFont(ui::iconFont(30));
+        painter.setPen(accent);
+        painter.drawText(rect(), Qt::AlignCenter, ui::icons::text(ui::icons::doneAll));
+    }
+};
 
 QWidget *emptyQueueCard(QWidget *parent)
 {
@@ -30,19 +50,13 @@ QWidget *emptyQueueCard(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *icon = new QLabel(ui::icons::text(ui::icons::doneAll), content);
-    icon->setFont(ui::iconFont(30));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(56, 56);
-    icon->setStyleSheet(
-        QStringLiteral("QLabel { color: #1A3C6B; background: rgba(26, 60, 107, 30); border-radius: 28px; }"));
+    auto *icon = new EmptyQueueSign(content);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *title =
-        ui::plainLabel(QStringLiteral("No Active Jobs"), 18, QFont::Bold, QColor::fromRgba(ui::neu::accent), content);
+    QLabel *title = ui::kitLabel(QStringLiteral("No Active Jobs"), 18, QFont::Bold, ui::KitText::accent, content);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *line = ui::plainLabel(QStringLiteral("Your print queue is empty"), 14, QFont::Normal,
-                                  QColor::fromRgba(kCaptionGrey), content);
+    QLabel *line =
+        ui::kitLabel(QStringLiteral("Your print queue is empty"), 14, QFont::Normal, ui::KitText::caption, content);
     line->setAlignment(Qt::AlignCenter);
     column->addWidget(line);
     auto *card = new NeuCard(content, nullptr, 28, parent);
@@ -90,7 +104,7 @@ JobsList::JobsList(QWidget *parent) : QWidget(parent)
 
     m_rows = new JobListModel(this);
     m_rowLook = new JobRowDelegate(this);
-    m_list = new QListView(this);
+    m_list = new JobRowsView(m_rows, m_rowLook, this);
     m_list->setObjectName(QStringLiteral("jobRows"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,8 +113,9 @@ JobsList::JobsList(QWidget *parent) : QWidget(parent)
     m_list->setResizeMode(QListView::Adjust); // rows follow the width: a title's lines depend on it
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setItemDelegate(m_rowLook);
-    m_list->setModel(m_rows);
+    connect(m_list, &JobRowsView::actionTriggered, this, &JobsList::actionRequested);
+    // The rows paint in the theme of the moment: a new theme repaints them.
+    ui::neu::followKitTheme(m_list, [this] { m_list->viewport()->update(); });
     // A new title may take another number of lines: that row is measured again.
     connect(m_rows, &JobListModel::dataChanged, this,
             [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
@@ -147,14 +162,23 @@ QString JobsList::shownTitle(int row) const
 }
 
 // As tall as its rows (the list spans this widget: the rows' width is ours),
-// up to half the window.
+// up to half the window, and no taller than the room the page leaves it
+// (with a paused printer's banner above it, say), though at least a row tall.
 void JobsList::limitListHeight()
 {
     const int limit = qMax(80, window()->height() / 2);
     int content = 0;
-    for (int row = 0; row < m_rows->rowCount() && content < limit; ++row)
+    int firstRow = 0;
+    for (int row = 0; row < m_rows->rowCount() && content < limit; ++row) {
         content += m_rowLook->rowHeight(m_rows->index(row).data(Qt::DisplayRole).toString(), width());
-    m_list->setFixedHeight(qMin(content, limit));
+        if (row == 0)
+            firstRow = content;
+    }
+    const int least = qMin(firstRow, limit);
+    // The minimum never above the maximum, on the way either.
+    m_list->setMinimumHeight(qMin(m_list->minimumHeight(), least));
+    m_list->setWantedHeight(qMin(content, limit));
+    m_list->setMinimumHeight(least);
 }
 
 void JobsList::resizeEvent(QResizeEvent *event)

@@ -5,12 +5,12 @@
 #include <QWidget>
 
 class QLabel;
-class QListView;
 
 namespace quillmark {
 
 class JobListModel;
 class JobRowDelegate;
+class JobRowsView;
 
 // A printer's jobs: a spinner while loading, a card saying the queue is empty,
 // or a scrolling list of job rows at most half the window's height tall, with
@@ -18,6 +18,8 @@ class JobRowDelegate;
 // newest. The rows are a view over a model that takes each new list in as the
 // difference from the last, and only while the list is shown: a hidden list
 // keeps the newest state it was given and shows it when it is shown again.
+// Each row offers its job's actions (JobRowsView), asked for through
+// actionRequested().
 class JobsList : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
     QWidget *spinner() const { return m_spinner; }
     QWidget *emptyCard() const { return m_empty; }
     QLabel *shownNote() const { return m_shownNote; }
-    QListView *list() const { return m_list; }
+    JobRowsView *list() const { return m_list; }
     // The rows shown (behind the given state while the list is hidden).
     JobListModel *rows() const { return m_rows; }
     // The title of a row as it is drawn: its lines, the last cut.
@@ -39,6 +41,9 @@ public:
 
     // The colour of a status' display text (tested on its lower-case form).
     static QColor _statusColor(const QString &statusText);
+
+Q_SIGNALS:
+    void actionRequested(const quillmark::PrintJob &job, quillmark::JobAction action);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,7 +60,7 @@ private:
     QWidget *m_spinner;
     QWidget *m_empty;
     QLabel *m_shownNote;
-    QListView *m_list;
+    JobRowsView *m_list;
     JobListModel *m_rows;
     JobRowDelegate *m_rowLook;
 };

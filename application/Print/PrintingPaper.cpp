@@ -18,6 +18,7 @@
 #include "ui/page_scroll_area.h"
 #include "ui/snack_bar.h"
 #include "widget/SupportPanel.h"
+#include "widget/error_panel.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -86,8 +87,9 @@ QString pageRangeNotice(const PageRangeError &error)
 
 } // namespace
 
-PrintingScreen::PrintingScreen(PrintingService &service, PrintingPaperTimings timings, QWidget *parent)
-    : QWidget(parent), m_service(service), m_timings(timings)
+PrintingScreen::PrintingScreen(PrintingService &service, PrinterAdmin *admin, PrintingPaperTimings timings,
+                               QWidget *parent)
+    : QWidget(parent), m_service(service), m_admin(admin), m_timings(timings)
 {
     setObjectName(QStringLiteral("printingScreen"));
     m_scroller = ui::makePageScrollArea(this);
@@ -110,6 +112,9 @@ PrintingScreen::PrintingScreen(PrintingService &service, PrintingPaperTimings ti
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     m_empty = buildEmptyState(content);
     column->addWidget(m_empty);
+    m_listingFailure = new ErrorPanel(QString(), content);
+    connect(m_listingFailure, &ErrorPanel::retryRequested, this, [this] { _refreshPrinters(); });
+    column->addWidget(m_listingFailure);
     column->addStretch(1);
     connectCards();
     redraw();
@@ -213,6 +218,7 @@ QCoro::Task<> PrintingScreen::_refreshPrinters()
 {
     QPointer<PrintingScreen> self(this);
     _isLoadingPrinters = true;
+    m_listingError.reset();
     _printers.clear();
     _selectedPrinter.reset();
     _capabilities.reset();
@@ -235,7 +241,8 @@ QCoro::Task<> PrintingScreen::_refreshPrinters()
     } catch (...) {
         if (!self)
             co_return;
-        _showToast(QStringLiteral("Failed to get printers: ") + errorText(std::current_exception()), true);
+        m_listingError = errorText(std::current_exception());
+        _showToast(QStringLiteral("Failed to get printers: ") + *m_listingError, true);
     }
     if (!self)
         co_return;
@@ -456,7 +463,7 @@ QCoro::Task<> PrintingScreen::_printPdfAndTrack()
     };
     // The stream submits the job when the dialog starts listening: one press, one job.
     auto *dialog = new PrintStatusDialog(m_service.printPdfAndTrack(std::move(request)), _selectedPrinter->name, notify,
-                                         m_service, this);
+                                         m_service, m_admin, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -556,10 +563,16 @@ void PrintingScreen::redraw()
 {
     m_selector->setPrinters(_printers, _selectedPrinter);
     const bool selected = _selectedPrinter.has_value();
-    ui::setShown(m_noSelection, !selected);
+    // A print system that did not answer has no printers to choose from, and
+    // did not say it has none.
+    const bool failed = m_listingError.has_value();
+    ui::setShown(m_noSelection, !selected && !failed);
     ui::setShown(m_card, selected);
     ui::setShown(m_spinner, _isLoadingPrinters);
-    ui::setShown(m_empty, !_isLoadingPrinters && _printers.isEmpty());
+    ui::setShown(m_empty, !_isLoadingPrinters && _printers.isEmpty() && !failed);
+    if (failed)
+        m_listingFailure->setMessage(*m_listingError);
+    ui::setShown(m_listingFailure, failed);
     PlatformSettingsValues values = m_options;
     values.capabilities = _capabilities;
     values.paperSize = _selectedPaperSize;
@@ -570,7 +583,9 @@ void PrintingScreen::redraw()
     m_card->setSelectedFile(_selectedPdfPath);
 }
 
-PrintingPaper::PrintingPaper(PrintingService &service, PrintingPaperTimings timings, QWidget *parent) : QWidget(parent)
+PrintingPaper::PrintingPaper(PrintingService &service, PrinterAdmin *admin, PrintingPaperTimings timings,
+                             QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("printingPaper"));
     ui::neu::followAppTheme(this);
@@ -580,7 +595,7 @@ PrintingPaper::PrintingPaper(PrintingService &service, PrintingPaperTimings timi
     setPalette(background);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_screen = new PrintingScreen(service, timings, this);
+    m_screen = new PrintingScreen(service, admin, timings, this);
     column->addWidget(m_screen);
     m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
                                       QStringLiteral("Connect With Us"));

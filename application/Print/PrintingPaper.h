@@ -19,7 +19,9 @@ class PrinterSelector;
 class StandardActionsCard;
 class SupportPanel;
 
+class ErrorPanel;
 class NeuButton;
+class PrinterAdmin;
 namespace ui {
 class Spinner;
 } // namespace ui
@@ -41,11 +43,14 @@ struct PrintJobSettings {
 // The Print Paper screen: a printer chosen from the installed ones (the
 // default at first), a PDF file, the print options, and "Print" or "Print PDF
 // and Track Status". It lists the printers, follows the chosen printer's job
-// list and loads its capabilities as soon as it starts.
+// list and loads its capabilities as soon as it starts. While the print
+// system does not list its printers, the screen says why and offers Retry.
 class PrintingScreen : public QWidget {
     Q_OBJECT
 public:
-    PrintingScreen(PrintingService &service, PrintingPaperTimings timings, QWidget *parent = nullptr);
+    // With `admin`, the status dialog of a tracked print offers to resume a paused printer.
+    PrintingScreen(PrintingService &service, PrinterAdmin *admin, PrintingPaperTimings timings,
+                   QWidget *parent = nullptr);
     ~PrintingScreen() override;
 
     // Lists the printers; only the first call does anything.
@@ -65,6 +70,8 @@ public:
     const PlatformSettingsValues &options() const { return m_options; }
     bool collate() const { return _collate; }
     bool isLoadingPrinters() const { return _isLoadingPrinters; }
+    // Why the print system did not list its printers, while it does not.
+    const std::optional<QString> &listingError() const { return m_listingError; }
     bool isLoadingCapabilities() const { return m_options.loadingCapabilities; }
     ScalingChoice scaling() const { return _scaling; }
     const std::optional<QString> &selectedPdfPath() const { return _selectedPdfPath; }
@@ -75,6 +82,7 @@ public:
     QLabel *noSelectionText() const { return m_noSelection; }
     QWidget *emptyState() const { return m_empty; }
     NeuButton *emptyRefreshButton() const { return m_emptyRefresh; }
+    ErrorPanel *listingFailure() const { return m_listingFailure; }
     ui::Spinner *loadingSpinner() const { return m_spinner; }
 
     QCoro::Task<> _refreshPrinters();
@@ -100,6 +108,7 @@ private:
     void redraw();
 
     PrintingService &m_service;
+    PrinterAdmin *m_admin;
     PrintingPaperTimings m_timings;
     bool m_started = false;
 
@@ -115,6 +124,7 @@ private:
     PlatformSettingsValues m_options;
     bool _collate = true;
     bool _isLoadingPrinters = false;
+    std::optional<QString> m_listingError;
     ScalingChoice _scaling = ScalingChoice::fit;
     std::optional<QString> _selectedPdfPath;
     // Only the latest capability fetch may change the state.
@@ -128,6 +138,7 @@ private:
     ui::Spinner *m_spinner;
     QWidget *m_empty;
     NeuButton *m_emptyRefresh;
+    ErrorPanel *m_listingFailure;
 };
 
 // The Print Paper page: the screen in the kit's theme (the fixed light one,
@@ -135,7 +146,8 @@ private:
 class PrintingPaper : public QWidget {
     Q_OBJECT
 public:
-    explicit PrintingPaper(PrintingService &service, PrintingPaperTimings timings = {}, QWidget *parent = nullptr);
+    explicit PrintingPaper(PrintingService &service, PrinterAdmin *admin = nullptr, PrintingPaperTimings timings = {},
+                           QWidget *parent = nullptr);
     PrintingScreen *screen() const { return m_screen; }
     SupportPanel *supportPanel() const { return m_supportPanel; }
     // Starts the screen's work (the home window calls it after its first frame).

@@ -9,18 +9,28 @@
 
 namespace quillmark {
 
+class ErrorPanel;
 class JobsList;
+class PausedQueueBanner;
+class PrinterAdmin;
 class PrinterSelector;
 class SupportPanel;
 
 // The Print Queue page: a printer chosen from the installed ones (the default
 // at first) and its newest unfinished jobs (at most `jobLimit`), kept current
 // by the job listing stream whether the page is shown or not; the rows follow
-// while it is shown.
+// while it is shown. Each row lets the user cancel, hold or release its job;
+// while jobs wait on a paused queue a banner says so, with "Resume printer"
+// when the page has the printer administration (`admin`). What the print
+// system refuses is a notice, in its own words; after an action the list is
+// asked for again at once. While the print system does not list its
+// printers, the page says why and offers Retry. The page's cards follow the
+// application's light or dark theme.
 class PrintingQueuePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PrintingQueuePage(PrintingService &service, QWidget *parent = nullptr, int jobLimit = kMaxListedJobs);
+    explicit PrintingQueuePage(PrintingService &service, PrinterAdmin *admin = nullptr, QWidget *parent = nullptr,
+                               int jobLimit = kMaxListedJobs);
     ~PrintingQueuePage() override;
 
     // Lists the printers and follows the chosen one's jobs; only the first
@@ -36,10 +46,14 @@ public:
     // How many unfinished jobs the printer holds (jobs() its newest).
     qsizetype totalJobs() const { return m_totalJobs; }
     bool isLoading() const { return _isLoading; }
+    // Why the print system did not list its printers, while it does not.
+    const std::optional<QString> &listingError() const { return m_listingError; }
     JobListStream *jobsSubscription() const { return _jobsSubscription.get(); }
 
     PrinterSelector *printerSelector() const { return m_selector; }
     JobsList *jobsList() const { return m_jobsList; }
+    PausedQueueBanner *pausedBanner() const { return m_pausedBanner; }
+    ErrorPanel *listingFailure() const { return m_listingFailure; }
     SupportPanel *supportPanel() const { return m_supportPanel; }
 
     // Follows `name`'s jobs: at once when it is listed, else once the printers
@@ -48,6 +62,10 @@ public:
 
     QCoro::Task<> _refreshPrinters();
     void _onPrinterSelected(const std::optional<Printer> &printer);
+    // Asks the print system for `action` on `job` of the chosen printer.
+    QCoro::Task<> _actOnJob(PrintJob job, JobAction action);
+    // Resumes the chosen printer through the printer administration.
+    QCoro::Task<> _resumePrinter();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,6 +77,7 @@ private:
     void redraw();
 
     PrintingService &m_service;
+    PrinterAdmin *m_admin;
     int m_jobLimit;
     bool m_started = false;
 
@@ -69,8 +88,12 @@ private:
     std::unique_ptr<JobListStream> _jobsSubscription;
     bool _isLoading = false;
     std::optional<QString> m_preferredName;
+    std::optional<QString> m_listingError;
+    bool m_resuming = false;
 
     PrinterSelector *m_selector;
+    ErrorPanel *m_listingFailure;
+    PausedQueueBanner *m_pausedBanner;
     JobsList *m_jobsList;
     SupportPanel *m_supportPanel;
 };

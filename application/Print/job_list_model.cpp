@@ -16,6 +16,19 @@ QString printable(QString text)
     return text;
 }
 
+// The row as a screen reader reads it: title, status, number, and the actions.
+QString accessibleText(const PrintJob &job)
+{
+    QString text =
+        QStringLiteral("%1, %2, ID: %3").arg(printable(job.title), job.shownStatus(), QString::number(job.id));
+    QStringList actions;
+    for (const JobAction action : jobActionsFor(job))
+        actions << jobActionName(action);
+    if (!actions.isEmpty())
+        text += QStringLiteral(". Actions: ") + actions.join(QStringLiteral(", "));
+    return text;
+}
+
 } // namespace
 
 int JobListModel::rowCount(const QModelIndex &parent) const
@@ -32,14 +45,43 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return printable(job.title);
     case Qt::AccessibleTextRole:
-        return QStringLiteral("%1, %2, ID: %3").arg(printable(job.title), job.statusText(), QString::number(job.id));
+        return accessibleText(job);
     case StatusTextRole:
-        return job.statusText();
+        return job.shownStatus();
     case IdTextRole:
         return QStringLiteral("ID: %1").arg(job.id);
+    case ActionsRole:
+        return QVariant::fromValue(jobActionsFor(job));
+    case BusyRole:
+        return m_busy.contains(job.id);
     default:
         return {};
     }
+}
+
+QList<JobAction> JobListModel::actionsAt(int row) const
+{
+    return row >= 0 && row < m_jobs.size() ? jobActionsFor(m_jobs[row]) : QList<JobAction>{};
+}
+
+int JobListModel::rowOf(int jobId) const
+{
+    for (qsizetype row = 0; row < m_jobs.size(); ++row)
+        if (m_jobs[row].id == jobId)
+            return int(row);
+    return -1;
+}
+
+void JobListModel::setBusy(int jobId, bool busy)
+{
+    if (busy == m_busy.contains(jobId))
+        return;
+    if (busy)
+        m_busy.insert(jobId);
+    else
+        m_busy.remove(jobId);
+    if (const int row = rowOf(jobId); row >= 0)
+        Q_EMIT dataChanged(index(row), index(row), {BusyRole});
 }
 
 void JobListModel::setJobs(const QList<PrintJob> &jobs)
@@ -97,7 +139,8 @@ void JobListModel::insertAndUpdate(const QList<PrintJob> &jobs)
                 const QModelIndex changed = index(int(row));
                 // A new title may take another number of lines: every role.
                 Q_EMIT dataChanged(changed, changed,
-                                   retitled ? QList<int>{} : QList<int>{StatusTextRole, Qt::AccessibleTextRole});
+                                   retitled ? QList<int>{}
+                                            : QList<int>{StatusTextRole, Qt::AccessibleTextRole, ActionsRole});
             }
             ++row;
             ++next;

@@ -3,6 +3,7 @@
 #include "platform/printing/print_records.h"
 
 #include <QAbstractListModel>
+#include <QSet>
 
 namespace quillmark {
 
@@ -10,13 +11,17 @@ namespace quillmark {
 // difference from the last one, by job number: the rows of jobs that left
 // are removed, new jobs' rows inserted and changed jobs' rows updated, the
 // rest left alone, so the view redoes only what changed. (A listing whose
-// jobs come in another order than before is taken in whole.)
+// jobs come in another order than before is taken in whole.) Each row offers
+// the actions its job's state allows; a job with an action under way offers
+// them greyed out until the answer comes.
 class JobListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role {
-        StatusTextRole = Qt::UserRole + 1, // "Pending", "Paper Out", …
+        StatusTextRole = Qt::UserRole + 1, // "Pending", "Paper Out", "Waiting: the printer is paused", …
         IdTextRole,                        // "ID: 12"
+        ActionsRole,                       // QList<JobAction>: what the user may ask of the job
+        BusyRole,                          // bool: an action on the job is under way
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -27,6 +32,11 @@ public:
 
     void setJobs(const QList<PrintJob> &jobs);
     const QList<PrintJob> &jobs() const { return m_jobs; }
+    QList<JobAction> actionsAt(int row) const;
+
+    // An action on job `jobId` is under way (or no longer).
+    void setBusy(int jobId, bool busy);
+    bool isBusy(int jobId) const { return m_busy.contains(jobId); }
 
 private:
     // Removes the rows of jobs not in `jobs`; whether the rows left are in
@@ -36,7 +46,11 @@ private:
     // every row left must be in the order `jobs` gives.
     void insertAndUpdate(const QList<PrintJob> &jobs);
 
+    // The row of job `jobId`, or -1.
+    int rowOf(int jobId) const;
+
     QList<PrintJob> m_jobs;
+    QSet<int> m_busy; // job ids, shown or not
 };
 
 } // namespace quillmark

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/logging.h"
+#include "platform/printing/printer_admin.h"
 #include "platform/spooler/spooler_bits.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -161,9 +162,10 @@ private:
 };
 
 PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName, Notify notify,
-                                     PrintingService &service, QWidget *parent, const PrintStatusTimings &timings)
+                                     PrintingService &service, PrinterAdmin *admin, QWidget *parent,
+                                     const PrintStatusTimings &timings)
     : NeuPanelDialog(parent), _subscription(std::move(stream)), m_printerName(printerName), m_notify(std::move(notify)),
-      m_service(service), m_timings(timings), m_contactBound(timings.timers())
+      m_service(service), m_admin(admin), m_timings(timings), m_contactBound(timings.timers())
 {
     setObjectName(QStringLiteral("printStatusDialog"));
     connect(m_contactBound.get(), &PollTimer::timeout, this, &PrintStatusDialog::loseContact);
@@ -189,10 +191,27 @@ PrintStatusDialog::PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, con
     column->addWidget(m_from);
     column->addStretch(1);
     content()->addWidget(status, 0, Qt::AlignHCenter);
+    m_note = ui::plainLabel(QString(), 13, QFont::Normal, QColor::fromRgba(kErrorColour), this);
+    m_note->setObjectName(QStringLiteral("noteLine"));
+    m_note->setTextFormat(Qt::PlainText); // the print system's words
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setFixedWidth(status->width());
+    content()->addWidget(m_note, 0, Qt::AlignHCenter);
 
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    m_resumeButton = new NeuButton(
+        QStringLiteral("Resume printer"), ui::icons::playArrow, NeuButton::Variant::primary,
+        [this] { _resumePrinter(); }, this);
+    m_resumeButton->setObjectName(QStringLiteral("resumePrinter"));
+    m_resumeButton->setToolTip(QStringLiteral("Let the printer accept and print jobs again"));
+    buttons->addWidget(m_resumeButton);
     m_button = new NeuButton(QStringLiteral("Cancel"), 0, NeuButton::Variant::outline, {}, this);
     m_button->setObjectName(QStringLiteral("dialogButton"));
-    content()->addWidget(m_button, 0, Qt::AlignRight);
+    buttons->addWidget(m_button);
+    content()->addLayout(buttons);
     rebuild();
 
     // Listening submits the job: once the dialog exists, on the loop's next pass.
@@ -285,6 +304,11 @@ bool PrintStatusDialog::canCancel() const
     return !_isCancelling && !isFinished();
 }
 
+bool PrintStatusDialog::canResume() const
+{
+    return m_admin && _job && _job->waitsOnPausedQueue() && !isFinished() && !m_noAnswer;
+}
+
 QString PrintStatusDialog::titleText() const
 {
     return _job ? QStringLiteral("Tracking Job #%1").arg(_job->id) : QStringLiteral("Tracking Print Job...");
@@ -302,14 +326,14 @@ QString PrintStatusDialog::mainText() const
         return QStringLiteral("Job Completed");
     if (!_job)
         return QStringLiteral("Submitting job...");
-    return _job->statusText();
+    return _job->shownStatus();
 }
 
 QString PrintStatusDialog::fromText() const
 {
-    if (!_previousJob || !_job || _previousJob->status() == _job->status())
+    if (!_previousJob || !_job || _previousJob->shownStatus() == _job->shownStatus())
         return QString();
-    return QStringLiteral("From: ") + _previousJob->statusText();
+    return QStringLiteral("From: ") + _previousJob->shownStatus();
 }
 
 QWidget *PrintStatusDialog::indicator() const
@@ -336,11 +360,18 @@ void PrintStatusDialog::rebuild()
                                              : StatusIndicator::Kind::loading);
     const QString statusKey = m_lostContact ? QStringLiteral("lost contact")
         : m_noAnswer                        ? QStringLiteral("no answer")
-        : _job                              ? _job->statusText()
+        : _job                              ? _job->shownStatus()
                                             : QStringLiteral("initial");
     const QRgb mainColour = _error ? kErrorColour : m_lostContact ? kLostContactColour : ui::neu::accent;
     m_main->show(statusKey, mainText(), QColor::fromRgba(mainColour));
-    m_from->show(_previousJob ? _previousJob->statusText() : QString(), fromText(), QColor::fromRgba(ui::neu::hint));
+    m_from->show(_previousJob ? _previousJob->shownStatus() : QString(), fromText(), QColor::fromRgba(ui::neu::hint));
+    // A refusal to resume stays while the job still waits on the printer.
+    if (!_job || !_job->waitsOnPausedQueue())
+        m_resumeRefusal.clear();
+    m_note->setText(m_resumeRefusal);
+    m_note->setVisible(!m_resumeRefusal.isEmpty());
+    m_resumeButton->setVisible(canResume());
+    m_resumeButton->setBusy(m_resuming);
     if (isFinished()) {
         m_button->setText(QStringLiteral("Close"));
         m_button->setBusy(false);
@@ -369,14 +400,16 @@ QCoro::Task<> PrintStatusDialog::_cancelJob()
     _isCancelling = true;
     rebuild();
     try {
-        const bool accepted = co_await m_service.cancelJob(m_printerName, _job->id);
+        const JobActionOutcome outcome = co_await m_service.actOnJob(m_printerName, _job->id, JobAction::cancel);
         if (!self)
             co_return;
-        if (accepted) {
+        if (outcome.accepted) {
             // The spinner stays until the job reaches its end and "Close" shows.
             notify(QStringLiteral("Cancel command sent successfully."), false);
         } else {
-            notify(QStringLiteral("Failed to send cancel command."), true);
+            notify(QStringLiteral("Failed to send cancel command.")
+                       + (outcome.message.isEmpty() ? QString() : QLatin1Char(' ') + outcome.message),
+                   true);
             _isCancelling = false;
             rebuild();
         }
@@ -387,6 +420,28 @@ QCoro::Task<> PrintStatusDialog::_cancelJob()
         rebuild();
         notify(QStringLiteral("Error cancelling job: ") + errorText(std::current_exception()), true);
     }
+}
+
+QCoro::Task<> PrintStatusDialog::_resumePrinter()
+{
+    if (!canResume() || m_resuming)
+        co_return;
+    QPointer<PrintStatusDialog> self(this);
+    const Notify notify = m_notify; // the notices outlive the dialog
+    m_resuming = true;
+    m_resumeRefusal.clear();
+    rebuild();
+    // Never throws: a refusal or no answer is an outcome with its message.
+    const AdminOutcome outcome = co_await m_admin->resumePrinter(m_printerName);
+    if (notify)
+        notify(outcome.message, !outcome.ok());
+    if (!self)
+        co_return;
+    m_resuming = false;
+    // Resumed, the button goes with the next poll, which finds the printer going.
+    if (!outcome.ok())
+        m_resumeRefusal = outcome.message;
+    rebuild();
 }
 
 } // namespace quillmark

@@ -14,6 +14,7 @@ class QLabel;
 namespace quillmark {
 
 class FadingLine;
+class PrinterAdmin;
 class StatusIndicator;
 
 struct PrintStatusTimings {
@@ -26,7 +27,10 @@ struct PrintStatusTimings {
 };
 
 // Follows one job from its submission to its end over the tracking stream,
-// and lets the user cancel it. The job is submitted when the dialog starts
+// and lets the user cancel it. A job that waits only because its printer is
+// paused says so ("Waiting: the printer is paused"), and with the printer
+// administration (`admin`) the dialog offers to resume the printer; a refusal
+// shows under the status. The job is submitted when the dialog starts
 // listening, on the event loop's next pass. It closes only with "Close", which
 // it offers once the job is finished, or once the print system has not
 // answered for the contact bound (lost contact: neither printed nor failed).
@@ -36,7 +40,7 @@ public:
     using Notify = std::function<void(const QString &message, bool isError)>;
 
     PrintStatusDialog(std::unique_ptr<PrintJobStream> stream, const QString &printerName, Notify notify,
-                      PrintingService &service, QWidget *parent = nullptr,
+                      PrintingService &service, PrinterAdmin *admin = nullptr, QWidget *parent = nullptr,
                       const PrintStatusTimings &timings = PrintStatusTimings());
     ~PrintStatusDialog() override;
 
@@ -53,18 +57,24 @@ public:
     bool isFinished() const;
     bool isLostContact() const { return m_lostContact; }
     bool canCancel() const;
+    // The job waits on its paused printer, which the dialog may resume.
+    bool canResume() const;
+    bool isResuming() const { return m_resuming; }
 
     QString titleText() const;
     QString mainText() const;
     QString fromText() const; // empty when the line is hidden
 
     NeuButton *button() const { return m_button; }
+    NeuButton *resumeButton() const { return m_resumeButton; }
+    QLabel *noteLine() const { return m_note; }
     QLabel *titleLabel() const { return m_title; }
     QWidget *indicator() const;
     QLabel *mainLine() const;
     QLabel *fromLine() const;
 
     QCoro::Task<> _cancelJob();
+    QCoro::Task<> _resumePrinter();
 
 protected:
     void reject() override;
@@ -79,6 +89,7 @@ private:
     QString m_printerName;
     Notify m_notify;
     PrintingService &m_service;
+    PrinterAdmin *m_admin;
     PrintStatusTimings m_timings;
 
     std::optional<PrintJob> _previousJob;
@@ -88,12 +99,16 @@ private:
     bool _isCancelling = false;
     std::optional<QString> m_noAnswer; // why the print system does not answer, while it does not
     bool m_lostContact = false;
+    bool m_resuming = false;
+    QString m_resumeRefusal; // the last refusal, until the job moves on
     std::unique_ptr<PollTimer> m_contactBound;
 
     QLabel *m_title;
     StatusIndicator *m_indicator;
     FadingLine *m_main;
     FadingLine *m_from;
+    QLabel *m_note;
+    NeuButton *m_resumeButton;
     NeuButton *m_button;
 };
 

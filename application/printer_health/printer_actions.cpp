@@ -151,7 +151,7 @@ void PrinterActions::printTestPage(const QString &queue, QWidget *dialogParent)
             self->setState(false, message, isError);
     };
     // The stream sends the page when the dialog starts listening.
-    auto *dialog = new PrintStatusDialog(std::move(stream), queue, notify, *m_printing, dialogParent);
+    auto *dialog = new PrintStatusDialog(std::move(stream), queue, notify, *m_printing, &m_admin, dialogParent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

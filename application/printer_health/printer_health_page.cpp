@@ -23,6 +23,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "widget/SupportPanel.h"
+#include "widget/error_panel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -594,8 +595,10 @@ void PrinterHealthPage::rebuild()
     if (m_printerChoice->currentIndex() != selected)
         m_printerChoice->setCurrentIndex(selected);
     m_printerChoice->setEnabled(!running && !printers.isEmpty());
-    m_printerChoice->setPlaceholderText(printers.isEmpty() ? QStringLiteral("No printer installed")
-                                                           : QStringLiteral("Select printer"));
+    // A print system that did not list its printers did not say it has none.
+    const bool noneInstalled = printers.isEmpty() && m_model->noPrinterInstalled() && !m_model->errorMessage();
+    m_printerChoice->setPlaceholderText(noneInstalled ? QStringLiteral("No printer installed")
+                                                      : QStringLiteral("Select printer"));
     m_autoRun->setChecked(m_model->autoRunOnSelect());
     m_strip->setSelectedPrinter(m_model->selectedPrinter());
     // The button goes inert for the run: keyboard focus stays on the page
@@ -685,23 +688,11 @@ void PrinterHealthPage::rebuildError()
         return;
     }
     if (m_errorPanel) {
-        m_errorPanel->findChild<QLabel *>(QStringLiteral("errorText"))->setText(*error);
+        m_errorPanel->setMessage(*error);
         return;
     }
-    auto *panel = new ui::Card(nullptr, QColor(0xFF, 0xEB, 0xEE));
-    panel->setObjectName(QStringLiteral("errorPanel"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(20, 14, 20, 16);
-    // On the fixed pink panel: fixed colours, in either theme.
-    column->addWidget(makeLabel(QStringLiteral("Error"), 16, QFont::Bold, QColor::fromRgba(ui::colors::statusRed)));
-    auto *text = makeLabel(*error, 13, QFont::Normal, QColor::fromRgba(ui::colors::ink)); // on the fixed pink panel
-    text->setObjectName(QStringLiteral("errorText"));
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto *retry = new ui::GradientButton(QStringLiteral("Retry"), ui::icons::refresh);
-    retry->setObjectName(QStringLiteral("retry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] { startRun(); });
-    column->addWidget(retry, 0, Qt::AlignLeft);
+    auto *panel = new ErrorPanel(*error);
+    connect(panel, &ErrorPanel::retryRequested, this, [this] { startRun(); });
     m_errorPanel = panel;
     m_column->insertWidget(2, panel);
 }

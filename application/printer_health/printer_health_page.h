@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace quillmark {
 
+class ErrorPanel;
 class PrinterActions;
 class PrinterAdmin;
 class PrinterHealthViewModel;
@@ -74,7 +75,7 @@ public:
     ui::ToggleSwitch *autoRunSwitch() const { return m_autoRun; }
     QProgressBar *progressBar() const { return m_progressBar; }
     QWidget *progressPanel() const { return m_progressPanel; }
-    QWidget *errorPanel() const { return m_errorPanel; }
+    ErrorPanel *errorPanel() const { return m_errorPanel; }
     // What the page shows when no printer is installed; hidden otherwise.
     QWidget *noPrinterPanel() const { return m_noPrinterPanel; }
     QWidget *resultsPanel() const { return m_resultsPanel; }
@@ -161,7 +162,7 @@ private:
     QWidget *m_progressPanel = nullptr;
     QList<QWidget *> m_stepRows; // the checklist's rows, in step order
     QStringList m_stepRowIds;
-    QWidget *m_errorPanel = nullptr;
+    ErrorPanel *m_errorPanel = nullptr;
     QWidget *m_noPrinterPanel = nullptr;
     QWidget *m_resultsPanel = nullptr;
     QWidget *m_pills = nullptr;

@@ -23,6 +23,7 @@ inline constexpr char16_t error = 0xE000;
 inline constexpr char16_t warning = 0xE002;
 inline constexpr char16_t schedule = 0xE8B5; // a clock
 inline constexpr char16_t playArrow = 0xE037;
+inline constexpr char16_t pauseCircle = 0xE036; // "pause_circle_outline"
 inline constexpr char16_t refresh = 0xE5D5;
 inline constexpr char16_t openInNew = 0xE89E;
 inline constexpr char16_t expandMore = 0xE5CF;

@@ -1,6 +1,7 @@
 #include "ui/neu_theme.h"
 
 #include "ui/app_theme.h"
+#include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
 
@@ -26,6 +27,7 @@ const Theme &fixedLightTheme()
                              0.85,
                              QColor(Qt::white),
                              QColor::fromRgba(0xFF66707A),
+                             QColor::fromRgba(colors::ink),
                              false};
     return theme;
 }
@@ -40,6 +42,7 @@ const Theme &darkTheme()
                              0.7,
                              QColor::fromRgba(0xFF2D2F2F),
                              QColor::fromRgba(hint),
+                             QColor::fromRgba(0xFFE8ECF2),
                              true};
     return theme;
 }
@@ -80,7 +83,10 @@ void followKitText(QLabel *label, KitText role)
 {
     neu::followKitTheme(label, [label, role] {
         const neu::Theme &theme = neu::themeOf(label);
-        setTextColour(label, role == KitText::caption ? theme.caption : theme.accent);
+        setTextColour(label,
+                      role == KitText::caption    ? theme.caption
+                          : role == KitText::text ? theme.text
+                                                  : theme.accent);
     });
 }
 

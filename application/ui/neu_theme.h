@@ -31,6 +31,7 @@ struct Theme {
     qreal intensity = 0.85;
     QColor surface; // cards, fields and light buttons
     QColor caption; // secondary text on a surface, readable on it
+    QColor text;    // the main text on a surface (a job's title, a sentence)
     bool dark = false;
 };
 const Theme &fixedLightTheme();
@@ -49,8 +50,9 @@ void followKitTheme(QWidget *widget, std::function<void()> apply);
 // Albert Sans at a pixel size, weight and colour.
 QLabel *plainLabel(const QString &text, int pixels, int weight, QColor colour, QWidget *parent = nullptr);
 
-// Text on the kit's surfaces: in the accent colour, or the quieter caption colour.
-enum class KitText { accent, caption };
+// Text on the kit's surfaces: in the accent colour, the quieter caption
+// colour, or the main text colour.
+enum class KitText { accent, caption, text };
 // Makes `label` take the colour of `role` in the kit's theme, now and as it changes.
 void followKitText(QLabel *label, KitText role);
 // A plain-text label in Albert Sans in the kit's colour of `role`.

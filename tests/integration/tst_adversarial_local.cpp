@@ -244,7 +244,8 @@ private Q_SLOTS:
         QStringList notices;
         PrintStatusDialog dialog(
             service->printPdfAndTrack(request(QStringLiteral("Refusing"), smallPdf())), QStringLiteral("Refusing"),
-            [&](const QString &message, bool) { notices << message; }, *service, nullptr, PrintStatusTimings{0});
+            [&](const QString &message, bool) { notices << message; }, *service, nullptr, nullptr,
+            PrintStatusTimings{0});
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), kHangMs);
         QVERIFY(dialog.isFailure());
@@ -272,7 +273,7 @@ private Q_SLOTS:
         const std::unique_ptr<NativePrintingService> service = printingService();
         PrintStatusDialog dialog(
             service->printPdfAndTrack(request(QStringLiteral("Never_Done"), smallPdf())), QStringLiteral("Never_Done"),
-            [](const QString &, bool) {}, *service, nullptr, PrintStatusTimings{0});
+            [](const QString &, bool) {}, *service, nullptr, nullptr, PrintStatusTimings{0});
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.job() && dialog.job()->statusText() == QLatin1String("Processing"), kHangMs);
         QVERIFY(!dialog.isFinished());

@@ -5,17 +5,24 @@
 
 #include "Print/JobsList.h"
 #include "Print/PrintingQueuePage.h"
+#include "Print/PrintingWidget.h"
 #include "Print/job_list_model.h"
+#include "Print/job_rows_view.h"
+#include "Print/paused_queue_banner.h"
 #include "Print/print_choices.h"
 #include "Print/print_status_dialog.h"
 #include "Print/printer_options_dialog.h"
 #include "base/blocking_wait.h"
 #include "pdf_files.h"
+#include "platform/cups/cups_admin_backend.h"
 #include "platform/cups/cups_print_backend.h"
+#include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
+#include "private_scheduler.h"
 #include "simulated_printer.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "ui/app_theme.h"
 #include "ui/snack_bar.h"
 
 #include <QApplication>
@@ -43,13 +50,78 @@ namespace {
 const QString kQueue = QStringLiteral("Quillmark_Print_Test");
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
+// The statuses a tracking stream sent, as the views show them.
 QStringList statusTexts(const QSignalSpy &spy)
 {
     QStringList texts;
     for (const QList<QVariant> &arguments : spy)
-        texts << arguments.first().value<PrintJob>().statusText();
+        texts << arguments.first().value<PrintJob>().shownStatus();
     return texts;
 }
+
+QString noticeOn(QWidget *page)
+{
+    ui::SnackBar *notice = ui::SnackBar::current(page);
+    return notice ? notice->message() : QString();
+}
+
+// `name`-light, -dark, -800x560-light and -800x560-dark of `page`.
+void shoot(QWidget *page, const QString &name)
+{
+    const QSize size = page->size();
+    for (const QSize shotSize : {size, QSize(800, 560)}) {
+        page->resize(shotSize);
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            ui::applyTheme(mode);
+            QTest::qWait(20); // the layout at the new size, the rows at their widths
+            const QString variant = (shotSize == size ? QString() : QStringLiteral("-800x560"))
+                + (mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            test::saveScreenshot(page, name + variant);
+        }
+    }
+    ui::applyTheme(ThemeMode::Light);
+    page->resize(size);
+}
+
+const QString kRefusingQueue = QStringLiteral("Refusing_Q");
+
+// A scheduler of the test's own with one paused queue whose policy lets
+// nobody here print on it, change its jobs or resume it (only a user that does
+// not exist may: the scheduler wants a password), and job 1 waiting on it;
+// with the printing service and the administration of this process on it.
+struct RefusingScheduler {
+    test::PrivateScheduler scheduler;
+    std::unique_ptr<NativePrintingService> service;
+    std::unique_ptr<NativePrinterAdmin> admin;
+
+    bool start(const QString &file)
+    {
+        scheduler.configure(QStringLiteral("<Policy refuse>\n"
+                                           "  <Limit Print-Job Cancel-Job Hold-Job Release-Job Resume-Printer "
+                                           "CUPS-Accept-Jobs>\n"
+                                           "    AuthType Basic\n    Require user quillmark-nobody\n"
+                                           "    Order deny,allow\n  </Limit>\n"
+                                           "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
+                                           "</Policy>"));
+        const QString lpadmin = QStringLiteral("lpadmin");
+        if (!scheduler.start() || !scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-E", "-v", "file:///dev/null"})
+            || !scheduler.tool(QStringLiteral("cupsdisable"), {kRefusingQueue})
+            || !scheduler.tool(QStringLiteral("lp"), {"-d", kRefusingQueue, "-t", "Refused report", file})
+            || !scheduler.tool(lpadmin, {"-p", kRefusingQueue, "-o", "printer-op-policy=refuse"}))
+            return false;
+        // libcups reads CUPS_SERVER on a thread's first call, and keeps it:
+        // each worker makes one while it is set (the test is over well before
+        // an idle worker thread would end).
+        const QByteArray shared = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", scheduler.server().toUtf8());
+        const auto restore = qScopeGuard([&shared] { qputenv("CUPS_SERVER", shared); });
+        service = std::make_unique<NativePrintingService>([] { return std::make_unique<cups::CupsPrintBackend>(); },
+                                                          PrintingTimings{kPoll, 2000});
+        admin = std::make_unique<NativePrinterAdmin>([] { return std::make_unique<cups::CupsAdminBackend>(); });
+        return blockingWait(service->listPrinters()).size() == 1 && blockingWait(admin->installedPrinters());
+    }
+    int jobState(int jobId) const { return schedulerJobState(jobId, scheduler.server()); }
+};
 
 } // namespace
 
@@ -187,19 +259,25 @@ private Q_SLOTS:
     {
         // While the queue is stopped the job waits; started, it prints.
         QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
-        const QStringList statuses = track(request(QStringLiteral("tracked")),
-                                           [](const PrintJob &) { run(QStringLiteral("cupsenable"), {kQueue}); });
-        QCOMPARE(statuses, (QStringList{"Pending", "Processing", "Completed"}));
+        QStringList statuses = track(request(QStringLiteral("tracked")),
+                                     [](const PrintJob &) { run(QStringLiteral("cupsenable"), {kQueue}); });
+        // Waiting on the queue, then (unless the scheduler started it before
+        // the next poll) pending on the started queue.
+        QCOMPARE(statuses.first(), QStringLiteral("Waiting: the printer is paused"));
+        if (statuses.size() > 3 && statuses[1] == QLatin1String("Pending"))
+            statuses.removeAt(1);
+        QCOMPARE(statuses, (QStringList{"Waiting: the printer is paused", "Processing", "Completed"}));
     }
 
     void aHeldJobIsCancelled()
     {
         std::optional<bool> accepted;
-        const QStringList statuses =
-            track(request(QStringLiteral("held"), {ExtraOption{"job-hold-until", "indefinite"}}),
-                  [&](const PrintJob &job) { accepted = blockingWait(m_service->cancelJob(kQueue, job.id)); });
+        const QStringList statuses = track(
+            request(QStringLiteral("held"), {ExtraOption{"job-hold-until", "indefinite"}}), [&](const PrintJob &job) {
+                accepted = blockingWait(m_service->actOnJob(kQueue, job.id, JobAction::cancel)).accepted;
+            });
         QCOMPARE(accepted, std::optional<bool>(true));
-        QCOMPARE(statuses, (QStringList{"Paused", "Canceled"}));
+        QCOMPARE(statuses, (QStringList{"Held", "Canceled"}));
     }
 
     void aJobThatFailsAtThePrinterEndsCanceled()
@@ -240,7 +318,10 @@ private Q_SLOTS:
         } catch (const PrintingError &error) {
             QVERIFY2(error.message().contains(message), qPrintable(error.message()));
         }
-        QCOMPARE(blockingWait(m_service->cancelJob(kQueue, 999999)), false);
+        const JobActionOutcome unknownJob = blockingWait(m_service->actOnJob(kQueue, 999999, JobAction::cancel));
+        QVERIFY(!unknownJob.accepted);
+        QVERIFY2(unknownJob.message.startsWith(QStringLiteral("The print system did not cancel job 999999: ")),
+                 qPrintable(unknownJob.message));
     }
 
     void capabilitiesListTheDevicesSizesSourcesAndTypes()
@@ -285,11 +366,11 @@ private Q_SLOTS:
             request(QStringLiteral("Held in the queue"), {ExtraOption{"job-hold-until", "indefinite"}}))));
         QTRY_COMPARE(page.jobs().size(), 1);
         QCOMPARE(page.jobs().first().title, QStringLiteral("Held in the queue"));
-        QCOMPARE(page.jobs().first().statusText(), QStringLiteral("Paused"));
+        QCOMPARE(page.jobs().first().statusText(), QStringLiteral("Held"));
         QTRY_COMPARE(page.jobsList()->rows()->rowCount(), 1);
         test::saveScreenshot(&page, QStringLiteral("print-queue-live"));
 
-        QVERIFY(blockingWait(m_service->cancelJob(kQueue, page.jobs().first().id)));
+        QVERIFY(blockingWait(m_service->actOnJob(kQueue, page.jobs().first().id, JobAction::cancel)).accepted);
         QTRY_VERIFY(page.jobs().isEmpty());
         QVERIFY(page.jobsList()->emptyCard()->isVisible());
     }
@@ -325,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(listing.value(QStringLiteral("total_jobs")).toInt(), kHeld);
         QCOMPARE(cli({"jobs", kQueue, "--limit", "0"}).exitCode, 2);
 
-        PrintingQueuePage page(*m_service, nullptr, kLimit);
+        PrintingQueuePage page(*m_service, nullptr, nullptr, kLimit);
         page.resize(900, 640);
         page.show();
         QTRY_VERIFY(page.jobsSubscription() != nullptr);
@@ -362,7 +443,8 @@ private Q_SLOTS:
         QStringList notices;
         PrintStatusDialog dialog(
             m_service->printPdfAndTrack(request(QStringLiteral("dialog"))), kQueue,
-            [&](const QString &message, bool) { notices << message; }, *m_service, nullptr, PrintStatusTimings{0});
+            [&](const QString &message, bool) { notices << message; }, *m_service, nullptr, nullptr,
+            PrintStatusTimings{0});
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 30000);
         QVERIFY(dialog.isSuccess());
@@ -386,7 +468,7 @@ private Q_SLOTS:
         QVERIFY(held.out.contains(QLatin1String("\"accepted\": true")));
         const CliRun listed = cli({"jobs", kQueue, "--json"});
         QCOMPARE(listed.exitCode, 0);
-        QVERIFY2(listed.out.contains(QLatin1String("\"status\": \"Paused\"")), qPrintable(listed.out));
+        QVERIFY2(listed.out.contains(QLatin1String("\"status\": \"Held\"")), qPrintable(listed.out));
         QVERIFY(listed.out.contains(QLatin1String("\"title\": \"three pages.pdf\"")));
         QVERIFY(run(QStringLiteral("cancel"), {"-a", kQueue}));
         QCOMPARE(cli({"jobs", kQueue}).out, QStringLiteral("No unfinished jobs on %1.\n").arg(kQueue));
@@ -482,6 +564,188 @@ private Q_SLOTS:
 
         QCOMPARE(blockingWait(openPrinterProperties(*m_service, QStringLiteral("No_Such_Queue"), &parent)),
                  PropertiesResult::failed);
+    }
+
+    // The scheduler's own policy refuses these jobs' changes to everyone: a
+    // password would be needed, and none is ever asked for. The refusal reads
+    // as the user's lack of rights, and the connection goes on answering.
+    void aChangeTheSchedulerWantsAPasswordForIsRefused_data()
+    {
+        QTest::addColumn<JobAction>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("hold")
+            << JobAction::hold
+            << "You may not hold job 1: only its owner or a printer administrator may (Unauthorized).";
+        QTest::newRow("cancel") << JobAction::cancel
+                                << "You may not cancel job 1: only its owner or a printer administrator may "
+                                   "(Unauthorized).";
+    }
+    void aChangeTheSchedulerWantsAPasswordForIsRefused()
+    {
+        QFETCH(JobAction, action);
+        QFETCH(QString, message);
+        RefusingScheduler refusing;
+        QVERIFY(refusing.start(m_pdf));
+        const JobActionOutcome outcome = blockingWait(refusing.service->actOnJob(kRefusingQueue, 1, action));
+        QCOMPARE(outcome, (JobActionOutcome{false, message}));
+        QCOMPARE(blockingWait(refusing.service->listPrinters()), (QList<Printer>{{kRefusingQueue, false}}));
+        QCOMPARE(refusing.jobState(1), int(IPP_JSTATE_PENDING));
+    }
+
+    // Run from a terminal, the command line is refused as well, rather than
+    // asking for a password there and waiting for one.
+    void noPasswordIsAskedForOnTheTerminal()
+    {
+        RefusingScheduler refusing;
+        QVERIFY(refusing.start(m_pdf));
+        auto quoted = [](const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); };
+        QProcess terminal; // `script` runs the command with a terminal of its own
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), refusing.scheduler.server());
+        terminal.setProcessEnvironment(env);
+        terminal.start(QStringLiteral("script"),
+                       {"-qec",
+                        QStringList{quoted(qEnvironmentVariable("QUILLMARK_CLI")), "print", quoted(m_pdf), "--printer",
+                                    kRefusingQueue}
+                            .join(QLatin1Char(' ')),
+                        "/dev/null"});
+        QVERIFY2(terminal.waitForFinished(30000), "the command waits (for a password?)");
+        const QString said = QString::fromUtf8(terminal.readAllStandardOutput());
+        QCOMPARE(terminal.exitCode(), 1);
+        QVERIFY2(said.contains(QLatin1String("The print scheduler did not take the job: Unauthorized")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("Password")), qPrintable(said));
+    }
+
+    // From the Print Queue page, as a user does it: a job on the paused queue
+    // waits and says why; held from its row with the pointer it is held at
+    // the scheduler, released from the keyboard it waits again, and "Resume
+    // printer" lets the queue print it; a held job is cancelled with Delete.
+    void theQueuePageActsOnJobsAtTheScheduler()
+    {
+        const auto cancelAll = qScopeGuard([] { run(QStringLiteral("cancel"), {"-a", kQueue}); });
+        NativePrinterAdmin admin([] { return std::make_unique<cups::CupsAdminBackend>(); });
+        QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
+        const std::optional<int> job = submit(kQueue, QStringLiteral("Quarterly report.pdf"), m_pdf);
+        QVERIFY(job);
+        PrintingQueuePage page(*m_service, &admin);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(page.jobsSubscription() != nullptr); // the default printer's, at first
+        page._onPrinterSelected(Printer{kQueue, false});
+        JobsList *list = page.jobsList();
+        QTRY_COMPARE(list->rows()->rowCount(), 1);
+        const QModelIndex row = list->rows()->index(0);
+        QCOMPARE(row.data(JobListModel::StatusTextRole).toString(), QStringLiteral("Waiting: the printer is paused"));
+        QVERIFY(page.pausedBanner()->isVisible());
+        QCOMPARE(page.pausedBanner()->line()->text(),
+                 QStringLiteral("%1 is paused: its jobs wait until it is resumed.").arg(kQueue));
+
+        // Hold, with the pointer.
+        QTRY_VERIFY(list->list()->actionRect(row, JobAction::hold).isValid());
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+                          list->list()->actionRect(row, JobAction::hold).center());
+        QTRY_COMPARE(schedulerJobState(*job), int(IPP_JSTATE_HELD));
+        QTRY_COMPARE(list->rows()->index(0).data(JobListModel::StatusTextRole).toString(), QStringLiteral("Held"));
+        QVERIFY(!page.pausedBanner()->isVisible());
+        QCOMPARE(list->rows()->actionsAt(0), (QList<JobAction>{JobAction::release, JobAction::cancel}));
+        list->list()->setFocus();
+        QTest::qWait(20); // the rows settle at their widths
+        shoot(&page, QStringLiteral("print-queue-held-actions"));
+
+        // Release, from the keyboard: the focus on its button, then Enter.
+        list->list()->setFocus();
+        list->list()->setCurrentIndex(list->rows()->index(0));
+        QTest::keyClick(list->list(), Qt::Key_Right);
+        QTest::keyClick(list->list(), Qt::Key_Left);
+        QCOMPARE(list->list()->focusedAction(), 0);
+        QTest::keyClick(list->list(), Qt::Key_Return);
+        QTRY_COMPARE(schedulerJobState(*job), int(IPP_JSTATE_PENDING));
+        QTRY_VERIFY(page.pausedBanner()->isVisible());
+        QCOMPARE(list->rows()->index(0).data(JobListModel::StatusTextRole).toString(),
+                 QStringLiteral("Waiting: the printer is paused"));
+        shoot(&page, QStringLiteral("print-queue-paused-printer"));
+
+        // Resume: the queue prints the job, and it leaves the list.
+        page.pausedBanner()->resumeButton()->click();
+        QTRY_VERIFY(!queueIsStopped(kQueue));
+        QTRY_COMPARE(noticeOn(&page), QStringLiteral("%1 is accepting jobs and printing again.").arg(kQueue));
+        QTRY_COMPARE_WITH_TIMEOUT(schedulerJobState(*job), int(IPP_JSTATE_COMPLETED), 30000);
+        QTRY_VERIFY(page.jobs().isEmpty());
+
+        // Cancel a held job with Delete.
+        const std::optional<int> held = submit(kQueue, QStringLiteral("Held report"), m_pdf, true);
+        QVERIFY(held);
+        QTRY_COMPARE(list->rows()->rowCount(), 1);
+        list->list()->setCurrentIndex(list->rows()->index(0));
+        QTest::keyClick(list->list(), Qt::Key_Delete);
+        QTRY_COMPARE(schedulerJobState(*held), int(IPP_JSTATE_CANCELED));
+        QTRY_VERIFY(page.jobs().isEmpty());
+    }
+
+    // What the scheduler refuses is a notice in its words: a release of a job
+    // someone else released meanwhile, and, where its policy wants a password
+    // nobody here has, a hold and a resume.
+    void theQueuePageSaysWhatTheSchedulerRefused()
+    {
+        const auto cancelAll = qScopeGuard([] { run(QStringLiteral("cancel"), {"-a", kQueue}); });
+        // Polled seldom, the page still shows the job held after lp released it.
+        NativePrintingService seldom([] { return std::make_unique<cups::CupsPrintBackend>(); },
+                                     PrintingTimings{std::chrono::minutes(10), 2000});
+        const std::optional<int> held = submit(kQueue, QStringLiteral("Released elsewhere"), m_pdf, true);
+        QVERIFY(held);
+        PrintingQueuePage page(seldom);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(page.jobsSubscription() != nullptr);
+        page._onPrinterSelected(Printer{kQueue, false});
+        QTRY_COMPARE(page.jobsList()->rows()->actionsAt(0), (QList<JobAction>{JobAction::release, JobAction::cancel}));
+        QVERIFY(run(QStringLiteral("lp"), {"-i", QString::number(*held), "-H", "resume"}));
+        Q_EMIT page.jobsList()->list()->actionTriggered(page.jobs().first(), JobAction::release);
+        QTRY_COMPARE(noticeOn(&page),
+                     QStringLiteral("The print system did not release job %1: Job #%1 is not held.").arg(*held));
+
+        RefusingScheduler refusing;
+        QVERIFY(refusing.start(m_pdf));
+        PrintingQueuePage refused(*refusing.service, refusing.admin.get());
+        refused.resize(900, 640);
+        refused.show();
+        QTRY_VERIFY(refused.jobsSubscription() != nullptr);
+        refused._onPrinterSelected(Printer{kRefusingQueue, false});
+        QTRY_VERIFY(refused.pausedBanner()->isVisible());
+        QTRY_VERIFY(
+            refused.jobsList()->list()->actionRect(refused.jobsList()->rows()->index(0), JobAction::hold).isValid());
+        QTest::mouseClick(
+            refused.jobsList()->list()->viewport(), Qt::LeftButton, {},
+            refused.jobsList()->list()->actionRect(refused.jobsList()->rows()->index(0), JobAction::hold).center());
+        QTRY_COMPARE(noticeOn(&refused),
+                     QStringLiteral("You may not hold job 1: only its owner or a printer administrator may "
+                                    "(Unauthorized)."));
+        QCOMPARE(refusing.jobState(1), int(IPP_JSTATE_PENDING));
+        refused.pausedBanner()->resumeButton()->click();
+        QTRY_VERIFY2(noticeOn(&refused).startsWith(adminRightsText()), qPrintable(noticeOn(&refused)));
+        QVERIFY(refused.pausedBanner()->isVisible());
+        QCOMPARE(refused.jobsList()->rows()->index(0).data(JobListModel::StatusTextRole).toString(),
+                 QStringLiteral("Waiting: the printer is paused"));
+        test::saveScreenshot(&refused, QStringLiteral("print-queue-refused"));
+    }
+
+    // The scheduler's test page on a paused queue is followed as waiting on
+    // it; once the queue is resumed it prints.
+    void aTestPageOnAPausedQueueWaitsOnIt()
+    {
+        NativePrinterAdmin admin([] { return std::make_unique<cups::CupsAdminBackend>(); }, 2000, kPoll);
+        QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
+        std::unique_ptr<PrintJobStream> stream = admin.printTestPageAndTrack(kQueue);
+        QSignalSpy jobs(stream.get(), &PrintJobStream::jobChanged);
+        QSignalSpy closed(stream.get(), &PrintJobStream::closed);
+        stream->listen();
+        QTRY_VERIFY_WITH_TIMEOUT(!jobs.isEmpty(), 10000);
+        QVERIFY(jobs.first().first().value<PrintJob>().waitsOnPausedQueue());
+        QVERIFY(blockingWait(admin.resumePrinter(kQueue)).ok());
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), 30000);
+        QCOMPARE(statusTexts(jobs).first(), QStringLiteral("Waiting: the printer is paused"));
+        QCOMPARE(statusTexts(jobs).last(), QStringLiteral("Completed"));
     }
 };
 

@@ -68,9 +68,9 @@ public:
     {
         return m_inner.activeJobs(printer, limit);
     }
-    bool cancel(const std::string &printer, int jobId, std::string &refusal) override
+    printing::JobActionAnswer act(const std::string &printer, int jobId, printing::JobAction action) override
     {
-        return m_inner.cancel(printer, jobId, refusal);
+        return m_inner.act(printer, jobId, action);
     }
     std::optional<printing::Capabilities> capabilities(const std::string &printer) override
     {
@@ -403,7 +403,7 @@ private Q_SLOTS:
         QVERIFY(followed);
         PrintJobStream &following = *followed->stream;
         PrintStatusDialog dialog(
-            std::move(followed->stream), kQueue, [](const QString &, bool) {}, *followed->service, nullptr,
+            std::move(followed->stream), kQueue, [](const QString &, bool) {}, *followed->service, nullptr, nullptr,
             PrintStatusTimings{0, endless ? 1000ms : std::chrono::milliseconds(kHang)});
         // What it says once it has heard of the outage (queued: after the dialog itself).
         QString whileAway;

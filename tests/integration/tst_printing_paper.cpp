@@ -10,20 +10,28 @@
 #include "Print/standard_actions_card.h"
 #include "base/blocking_wait.h"
 #include "pdf_files.h"
+#include "platform/cups/cups_admin_backend.h"
 #include "platform/cups/cups_print_backend.h"
+#include "platform/cups/cups_spooler_backend.h"
+#include "platform/printing/native_printer_admin.h"
 #include "platform/printing/native_printing_service.h"
 #include "print_paper_driver.h"
+#include "printer_health/printer_ffi_native.h"
 #include "simulated_printer.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/neu_toggle.h"
+#include "widget/error_panel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -70,6 +78,8 @@ class TestPrintingPaper : public QObject {
 private:
     QTemporaryDir m_files;
     std::unique_ptr<NativePrintingService> m_service;
+    // The status dialog resumes a paused printer through it.
+    std::unique_ptr<NativePrinterAdmin> m_admin;
     std::unique_ptr<PrintingPaper> m_page;
 
     static std::unique_ptr<NativePrintingService> makeService()
@@ -81,10 +91,37 @@ private:
     PrintingScreen &screen() { return *m_page->screen(); }
     StandardActionsCard *card() { return screen().actionsCard(); }
 
+    // `name`-light and -dark of the dialog alone, and -800x560-light and
+    // -dark of the page at that size with the dialog over its middle.
+    void shootWithDialog(PrintStatusDialog *dialog, const QString &name)
+    {
+        // The status line fades in as it changes: shot once it has.
+        auto *fade = static_cast<QGraphicsOpacityEffect *>(dialog->mainLine()->graphicsEffect());
+        QTRY_COMPARE(fade->opacity(), 1.0);
+        const QSize size = m_page->size();
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            ui::applyTheme(mode);
+            const QString theme = mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            QTest::qWait(20);
+            test::saveScreenshot(dialog, name + theme);
+            m_page->resize(800, 560);
+            QTest::qWait(20);
+            QImage shot = m_page->grab().toImage();
+            QPainter painter(&shot);
+            painter.fillRect(shot.rect(), QColor(0, 0, 0, 90)); // the page behind, as a modal dialog leaves it
+            const QImage over = dialog->grab().toImage();
+            painter.drawImage((shot.width() - over.width()) / 2, (shot.height() - over.height()) / 2, over);
+            painter.end();
+            shot.save(test::artifactPath(name + QStringLiteral("-800x560") + theme + QStringLiteral(".png")));
+            m_page->resize(size);
+        }
+        ui::applyTheme(ThemeMode::Light);
+    }
+
     // The page on `service`, shown, its printers listed.
     void openPage(PrintingService &service, QSize size = QSize(1030, 672))
     {
-        m_page = std::make_unique<PrintingPaper>(service, PrintingPaperTimings{0, 0, 60000});
+        m_page = std::make_unique<PrintingPaper>(service, m_admin.get(), PrintingPaperTimings{0, 0, 60000});
         m_page->resize(size);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -126,10 +163,12 @@ private Q_SLOTS:
         run(QStringLiteral("lpadmin"), {"-x", kQueue});
         QVERIFY(run(QStringLiteral("lpadmin"), {"-p", kQueue, "-E", "-v", device(), "-m", "everywhere"}));
         m_service = makeService();
+        m_admin = std::make_unique<NativePrinterAdmin>([] { return std::make_unique<cups::CupsAdminBackend>(); });
     }
     void cleanupTestCase()
     {
         m_page.reset();
+        m_admin.reset();
         m_service.reset();
         run(QStringLiteral("lpadmin"), {"-x", kQueue});
     }
@@ -396,6 +435,29 @@ private Q_SLOTS:
         dialog->button()->click(); // "Close"
     }
 
+    // A tracked print on a paused printer: the status dialog says the printer
+    // is paused, offers to resume it, and once resumed the job prints.
+    void theStatusDialogOnAPausedPrinterResumesIt()
+    {
+        openOnTestQueue();
+        QVERIFY(run(QStringLiteral("cupsdisable"), {kQueue}));
+        const auto enabled = qScopeGuard([] { run(QStringLiteral("cupsenable"), {kQueue}); });
+        QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("paused printer"), 1)));
+        card()->trackButton()->click();
+        PrintStatusDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = screen().findChild<PrintStatusDialog *>()) && dialog->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->mainText(), QStringLiteral("Waiting: the printer is paused"), 10000);
+        QVERIFY(dialog->resumeButton()->isVisible());
+        QVERIFY(dialog->button()->isEnabled()); // "Cancel" still
+        shootWithDialog(dialog, QStringLiteral("print-status-paused-printer"));
+        dialog->resumeButton()->click();
+        QTRY_VERIFY(!queueIsStopped(kQueue));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isFinished(), 60000);
+        QVERIFY(dialog->isSuccess());
+        QVERIFY(!dialog->resumeButton()->isVisible());
+        dialog->button()->click(); // "Close"
+    }
+
     void screenshotsInBothThemesAtTwoWidths_data()
     {
         QTest::addColumn<bool>("dark");
@@ -454,6 +516,36 @@ private Q_SLOTS:
         QCOMPARE(screen().printerSelector()->select()->currentIndex(), -1);
         QVERIFY(!card()->isVisible());
         saveScreenshot(m_page.get(), QStringLiteral("print-paper-no-printers"));
+        m_page.reset();
+    }
+
+    // Nothing listens there: the page says so in the words the health page
+    // shows for it (those of the health check's spooler), with Retry, and
+    // claims neither that there are no printers nor that one is to be chosen.
+    void aSchedulerThatDoesNotAnswerIsSaidSoInTheHealthPagesWords()
+    {
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        const auto back = qScopeGuard([&server] { qputenv("CUPS_SERVER", server); });
+        qputenv("CUPS_SERVER", "localhost:9");
+        QString healthWords;
+        try {
+            NativeSpooler spooler(std::make_unique<cups::CupsSpoolerBackend>());
+            const QStringList listed = blockingWait(spooler.listPrinters());
+            QFAIL(qPrintable(QStringLiteral("listed: ") + listed.join(QStringLiteral(", "))));
+        } catch (const SpoolerUnavailable &unavailable) {
+            healthWords = QString::fromUtf8(unavailable.what());
+        }
+        QCOMPARE(healthWords,
+                 QStringLiteral("Cannot connect to the print scheduler at localhost:9 (is CUPS running there?)"));
+        std::unique_ptr<NativePrintingService> down = makeService();
+        openPage(*down);
+        ErrorPanel *panel = screen().listingFailure();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->message(), healthWords);
+        QVERIFY(panel->retryButton()->isVisible());
+        QVERIFY(!screen().emptyState()->isVisible());
+        QVERIFY(!screen().noSelectionText()->isVisible());
+        saveScreenshot(m_page.get(), QStringLiteral("print-paper-scheduler-down"));
         m_page.reset();
     }
 

@@ -72,12 +72,20 @@ public:
     SignalGate diagnosticsGate;
     // The print system failing: the checks' reports say so, as a real one's do.
     std::optional<QString> schedulerError;
+    // The print system not answering when asked for its printers: the listing
+    // throws, as a real one's does.
+    std::optional<QString> listingError;
     int healthRuns = 0;
     int diagnosticsRuns = 0;
     QList<std::optional<QString>> healthRunTargets; // the printer of each health check, in order
 
     // (Copies are made explicitly: g++ 12 moves from a member named in co_return.)
-    QCoro::Task<QStringList> listPrinters() override { co_return QStringList(printers); }
+    QCoro::Task<QStringList> listPrinters() override
+    {
+        if (listingError)
+            throw SpoolerUnavailable(listingError->toStdString());
+        co_return QStringList(printers);
+    }
     QCoro::Task<std::optional<QString>> getDefaultPrinterName() override
     {
         co_return std::optional<QString>(defaultPrinter);

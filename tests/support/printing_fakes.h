@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <stdexcept>
 
 namespace quillmark::test {
@@ -36,9 +37,11 @@ public:
     bool listened = false;
     bool paused = false;
     bool cancelled = false;
+    int refreshes = 0;
     void listen() override { listened = true; }
     void pause() override { paused = true; }
     void resume() override { paused = false; }
+    void refresh() override { ++refreshes; }
     void cancel() override { cancelled = true; }
     // `total` -1: the list is the whole queue.
     void send(const QList<PrintJob> &jobs, qsizetype total = -1)
@@ -48,9 +51,17 @@ public:
     void fail(const QString &message) { Q_EMIT failed(message); }
 };
 
+// A job action as the fake service was asked for it.
+struct JobActionCall {
+    QString printer;
+    int jobId = 0;
+    JobAction action = JobAction::cancel;
+    bool operator==(const JobActionCall &) const = default;
+};
+
 // A printing service that answers from a script. The test may hold the
-// printer listing or a cancel until it opens the matching gate, and may make
-// a call fail.
+// printer listing or a job action until it opens the matching gate, and may
+// make a call fail.
 class FakePrintingService : public PrintingService {
 public:
     QList<Printer> printers;
@@ -58,10 +69,11 @@ public:
     bool holdListing = false;
     SignalGate listingGate;
 
-    std::optional<bool> cancelAnswer = true; // none: the cancel throws
-    bool holdCancel = false;
-    SignalGate cancelGate;
-    QList<std::pair<QString, int>> cancels;
+    std::optional<JobActionOutcome> actionAnswer = JobActionOutcome{true}; // none: the action throws
+    bool holdActions = false;
+    SignalGate actionGate;
+    QList<JobActionCall> actions;
+    std::function<void(const JobActionCall &)> onAction; // the print system's side of an accepted action
 
     std::optional<PrinterCapabilities> capabilities; // what every printer reports
     std::optional<QString> capabilitiesError;
@@ -106,14 +118,17 @@ public:
         listings << stream.get();
         return stream;
     }
-    QCoro::Task<bool> cancelJob(QString printer, int jobId) override
+    QCoro::Task<JobActionOutcome> actOnJob(QString printer, int jobId, JobAction action) override
     {
-        cancels.append({printer, jobId});
-        if (holdCancel)
-            co_await cancelGate.wait(std::chrono::seconds(30));
-        if (!cancelAnswer)
+        const JobActionCall call{printer, jobId, action};
+        actions.append(call);
+        if (holdActions)
+            co_await actionGate.wait(std::chrono::seconds(30));
+        if (!actionAnswer)
             throw PrintingError("the scheduler went away");
-        co_return *cancelAnswer;
+        if (actionAnswer->accepted && onAction)
+            onAction(call);
+        co_return *actionAnswer;
     }
     QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) override
     {

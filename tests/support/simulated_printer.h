@@ -2,7 +2,8 @@
 
 // The simulated IPP Everywhere printer of the test services, as the tests
 // read it: what it received for a job (its attributes, and the pages it
-// spooled), and queues on it added and removed with the scheduler's tools.
+// spooled), queues on it added and removed with the scheduler's tools, and
+// the scheduler's own word on a job's state and a queue's.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include <cups/cups.h>
+#include <optional>
 
 namespace quillmark::test {
 
@@ -24,6 +26,69 @@ inline bool run(const QString &program, const QStringList &arguments)
         return false;
     }
     return true;
+}
+
+// Sends `file` to `queue` with lp (held until released when `held`); the job's
+// number, or none when lp refused.
+inline std::optional<int> submit(const QString &queue, const QString &title, const QString &file, bool held = false)
+{
+    QStringList arguments{QStringLiteral("-d"), queue, QStringLiteral("-t"), title};
+    if (held)
+        arguments << QStringLiteral("-o") << QStringLiteral("job-hold-until=indefinite");
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), arguments << file);
+    if (!lp.waitForFinished(30000) || lp.exitCode() != 0)
+        return std::nullopt;
+    // "request id is QUEUE-12 (1 file(s))"
+    const QString said = QString::fromUtf8(lp.readAllStandardOutput());
+    bool ok = false;
+    const int id = said.section(QLatin1Char(' '), 3, 3).section(QLatin1Char('-'), -1).toInt(&ok);
+    return ok ? std::optional(id) : std::nullopt;
+}
+
+// The answer of the scheduler at `server` ("localhost:PORT"; by default the
+// one CUPS_SERVER names now, not the one libcups took on this thread's first
+// call) to `request`, which it takes.
+inline ipp_t *askScheduler(ipp_t *request, const QString &server = QString())
+{
+    const QString at = server.isEmpty() ? qEnvironmentVariable("CUPS_SERVER") : server;
+    http_t *http = httpConnect2("localhost", at.section(QLatin1Char(':'), 1).toInt(), nullptr, AF_UNSPEC,
+                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    ipp_t *response = http ? cupsDoRequest(http, request, "/") : nullptr;
+    if (http)
+        httpClose(http);
+    else
+        ippDelete(request);
+    return response;
+}
+
+// The job's IPP job-state at the scheduler (IPP_JSTATE_PENDING …
+// IPP_JSTATE_COMPLETED); 0 when it does not say.
+inline int schedulerJobState(int jobId, const QString &server = QString())
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                 QStringLiteral("ipp://localhost/jobs/%1").arg(jobId).toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t *response = askScheduler(request, server);
+    ipp_attribute_t *state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    const int value = state ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    return value;
+}
+
+// Whether the scheduler of CUPS_SERVER has `queue` stopped (paused).
+inline bool queueIsStopped(const QString &queue)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 QStringLiteral("ipp://localhost/printers/%1").arg(queue).toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    ipp_t *response = askScheduler(request);
+    ipp_attribute_t *state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    const bool stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    ippDelete(response);
+    return stopped;
 }
 
 inline QString device()

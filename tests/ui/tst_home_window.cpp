@@ -19,19 +19,23 @@
 #include "settings_dialog.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "themed_screenshots.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "widget/SupportPanel.h"
+#include "widget/error_panel.h"
 #include "widget/menu_pane.h"
 #include "widget/nav_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
@@ -419,6 +423,44 @@ private Q_SLOTS:
         ui::applyTheme(ThemeMode::Light);
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
+    }
+
+    // A print system that does not answer: each page that lists printers
+    // says so in the same words, on the same panel with Retry, in either
+    // theme; none of them claims there are no printers or no jobs.
+    void aSchedulerThatDoesNotAnswerReadsTheSameOnEachPrinterPage()
+    {
+        const QString down =
+            QStringLiteral("Cannot connect to the print scheduler at localhost:631 (is CUPS running there?)");
+        auto &spooler = static_cast<test::FakeSpooler &>(m_registry.get<Spooler>());
+        auto &printing = static_cast<test::FakePrintingService &>(m_registry.get<PrintingService>());
+        spooler.listingError = down;
+        printing.listingError = down;
+        const auto answering = qScopeGuard([&] {
+            spooler.listingError.reset();
+            printing.listingError.reset();
+            ui::applyTheme(ThemeMode::Light);
+        });
+        MyApp window(m_registry);
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const int index : {2, 3, 4}) {
+            window.homePage()->tapMenuEntry(index);
+            QWidget *page = window.homePage()->currentPage();
+            ErrorPanel *panel = nullptr;
+            QTRY_VERIFY((panel = page->findChild<ErrorPanel *>()) && panel->isVisible());
+            QCOMPARE(panel->message(), down);
+            QVERIFY(panel->retryButton()->isVisible());
+            if (auto *health = qobject_cast<PrinterHealthPage *>(page))
+                QCOMPARE(health->printerChoice()->placeholderText(), QStringLiteral("Select printer"));
+            for (const QLabel *label : page->findChildren<QLabel *>())
+                for (const char *untrue : {"No printers found", "No Active Jobs", "queue is empty", "select a printer"})
+                    QVERIFY2(!label->isVisible() || !label->text().contains(QLatin1String(untrue)),
+                             qPrintable(label->text()));
+            test::saveThemedScreenshots(&window, QStringLiteral("home-scheduler-down-page-%1").arg(index),
+                                        {QSize(800, 560), QSize(1280, 720)});
+        }
     }
 
     // With no printer installed, the health page says so, and its way to set

@@ -10,6 +10,8 @@
 #include "PerformanceGraphDialog.h"
 #include "Print/JobsList.h"
 #include "Print/PrintingQueuePage.h"
+#include "Print/job_rows_view.h"
+#include "Print/paused_queue_banner.h"
 #include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
@@ -264,17 +266,22 @@ private Q_SLOTS:
     }
 
     // The Print Queue page of a window at its middle size, with a queue
-    // longer than the list: the line saying so reads well in either theme,
-    // and the list stays above the support panel.
+    // longer than the list (one job of it held), on a printer going or
+    // paused: the line saying so reads well in either theme, and the list
+    // stays above the support panel.
     void aLongQueueReadsWellAboveThePanel_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("paused, light") << false << true;
+        QTest::newRow("paused, dark") << true << true;
     }
     void aLongQueueReadsWellAboveThePanel()
     {
         QFETCH(bool, dark);
+        QFETCH(bool, paused);
         ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
         const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
         QCoreApplication::processEvents();
@@ -291,18 +298,23 @@ private Q_SLOTS:
         QList<PrintJob> newest;
         for (int id = 2000; id > 2000 - kMaxListedJobs; --id)
             newest.append({id, QStringLiteral("Quarterly report %1.pdf").arg(id), id % 5 ? 0u : JobStatus::Printing});
+        newest[1].rawStatus = JobStatus::Paused;
+        for (PrintJob &job : newest)
+            job.queuePaused = paused;
         service.lastListing()->send(newest, 2000);
         QLabel *note = page->jobsList()->shownNote();
         QTRY_VERIFY(note->isVisible());
         QCoreApplication::processEvents();
         const QImage shot = m_app->grab().toImage();
-        shot.save(test::artifactPath(QStringLiteral("print-queue-long-%1-800x560.png").arg(dark ? "dark" : "light")));
+        shot.save(test::artifactPath(
+            QStringLiteral("print-queue-long%1-%2-800x560.png").arg(paused ? "-paused" : "", dark ? "dark" : "light")));
         const double ratio = test::contrastRatio(note->palette().color(QPalette::WindowText),
                                                  shot.pixelColor(note->mapTo(m_app, QPoint(1, 1))));
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
         auto *panel = page->findChild<SupportPanel *>(QString(), Qt::FindDirectChildrenOnly);
         QWidget *list = page->jobsList()->list();
         QVERIFY(list->mapTo(page, QPoint(0, list->height())).y() <= panel->geometry().top());
+        QCOMPARE(page->pausedBanner()->isVisible(), paused);
     }
 };
 

@@ -2,6 +2,7 @@
 // shows at each step, cancelling, closing, and the animated switches.
 
 #include "Print/print_status_dialog.h"
+#include "admin_fakes.h"
 #include "fake_clock.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
@@ -23,7 +24,7 @@ quint32 bitsOf(const QString &status)
         {"Pending", 0},
         {"Spooling", JobStatus::Spooling},
         {"Processing", JobStatus::Printing},
-        {"Paused", JobStatus::Paused},
+        {"Held", JobStatus::Paused},
         {"Deleting", JobStatus::Deleting},
         {"Canceled", JobStatus::Deleted},
         {"Completed", JobStatus::Complete | JobStatus::Printed},
@@ -51,6 +52,7 @@ private:
     struct Fixture {
         test::FakeClock clock;
         test::FakePrintingService service;
+        test::FakePrinterAdmin admin;
         test::ScriptedJobStream *stream;
         QList<Notice> notices;
         std::unique_ptr<PrintStatusDialog> dialog;
@@ -63,16 +65,19 @@ private:
                 [this](const QString &message, bool isError) {
                     notices.append({message, isError});
                 },
-                service, nullptr, PrintStatusTimings{switchMs, kContactBound, clock.timers()});
+                service, &admin, nullptr, PrintStatusTimings{switchMs, kContactBound, clock.timers()});
             dialog->show();
             QTRY_VERIFY(stream->listened);
         }
-        // "job STATUS", "error TEXT", "no answer TEXT", "answer", "half the
-        // bound passes" or "close".
+        // "job STATUS", "job waiting" (pending on its paused printer),
+        // "error TEXT", "no answer TEXT", "answer", "half the bound passes"
+        // or "close".
         void play(const QStringList &events)
         {
             for (const QString &event : events) {
-                if (event.startsWith(QLatin1String("job ")))
+                if (event == QLatin1String("job waiting"))
+                    stream->send({42, QStringLiteral("report.pdf"), 0, true});
+                else if (event.startsWith(QLatin1String("job ")))
                     stream->send({42, QStringLiteral("report.pdf"), bitsOf(event.mid(4))});
                 else if (event.startsWith(QLatin1String("error ")))
                     stream->fail(event.mid(6));
@@ -203,9 +208,19 @@ private Q_SLOTS:
             << "From: Processing"
             << "Close" << true;
         QTest::newRow("same status twice: no from line")
-            << QStringList{"job Paused", "job Paused"} << "running" << false << "Tracking Job #42"
-            << "Paused"
+            << QStringList{"job Held", "job Held"} << "running" << false << "Tracking Job #42"
+            << "Held"
             << ""
+            << "Cancel" << true;
+        QTest::newRow("waiting on the paused printer")
+            << QStringList{"job Pending", "job waiting"} << "running" << false << "Tracking Job #42"
+            << "Waiting: the printer is paused"
+            << "From: Pending"
+            << "Cancel" << true;
+        QTest::newRow("the printer resumed")
+            << QStringList{"job waiting", "job Processing"} << "running" << false << "Tracking Job #42"
+            << "Processing"
+            << "From: Waiting: the printer is paused"
             << "Cancel" << true;
     }
     void derivedValuesAndWhatTheDialogShows()
@@ -264,16 +279,16 @@ private Q_SLOTS:
     void anAcceptedCancelKeepsTheSpinnerUntilTheEnd()
     {
         Fixture f;
-        f.service.holdCancel = true;
+        f.service.holdActions = true;
         f.play({"job Processing"});
         f.dialog->button()->click();
         QVERIFY(f.dialog->isCancelling());
         QVERIFY(f.dialog->button()->isBusy());
         QVERIFY(!f.dialog->button()->isEnabled());
         test::saveScreenshot(f.dialog.get(), QStringLiteral("print-status-cancelling"));
-        f.service.cancelGate.open();
+        f.service.actionGate.open();
         QTRY_COMPARE(f.notices, (QList<Notice>{{"Cancel command sent successfully.", false}}));
-        QCOMPARE(f.service.cancels, (QList<std::pair<QString, int>>{{"Office", 42}}));
+        QCOMPARE(f.service.actions, (QList<test::JobActionCall>{{"Office", 42, JobAction::cancel}}));
         QVERIFY(f.dialog->button()->isBusy()); // until the job ends
         QVERIFY(!f.dialog->canCancel());
         f.play({"job Canceled"});
@@ -286,7 +301,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("throws");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("refused") << false << "Failed to send cancel command.";
+        QTest::newRow("refused") << false
+                                 << "Failed to send cancel command. The print system did not cancel job 42: Job #42 "
+                                    "is already completed - can't cancel.";
         QTest::newRow("failed") << true << "Error cancelling job: the scheduler went away";
     }
     void aRefusedOrFailedCancelLetsTheUserTryAgain()
@@ -294,8 +311,12 @@ private Q_SLOTS:
         QFETCH(bool, throws);
         QFETCH(QString, notice);
         Fixture f;
-        f.service.cancelAnswer = throws ? std::nullopt : std::optional<bool>(false);
-        f.play({"job Paused"});
+        f.service.actionAnswer = throws
+            ? std::nullopt
+            : std::optional(JobActionOutcome{false,
+                                             "The print system did not cancel job 42: Job #42 is already "
+                                             "completed - can't cancel."});
+        f.play({"job Held"});
         f.dialog->button()->click();
         QTRY_COMPARE(f.notices, (QList<Notice>{{notice, true}}));
         QVERIFY(!f.dialog->isCancelling());
@@ -308,8 +329,69 @@ private Q_SLOTS:
         Fixture f;
         f.dialog->button()->click();
         QTest::qWait(10);
-        QVERIFY(f.service.cancels.isEmpty());
+        QVERIFY(f.service.actions.isEmpty());
         QVERIFY(!f.dialog->isCancelling());
+    }
+
+    // A job waiting on its paused printer: "Resume printer" beside Cancel,
+    // gone once the job moves on; a refusal shows under the status (and as
+    // a notice) while the job still waits.
+    void aJobOnAPausedPrinterOffersResume_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("resumed") << false;
+        QTest::newRow("refused for rights") << true;
+    }
+    void aJobOnAPausedPrinterOffersResume()
+    {
+        QFETCH(bool, refused);
+        const QString refusal = QStringLiteral("Setting up and changing printers needs administrator rights "
+                                               "(The print scheduler did not resume Office: Unauthorized)");
+        Fixture f;
+        if (refused)
+            f.admin.nextResume = AdminOutcome{AdminOutcome::Status::NeedsRights, refusal};
+        f.play({"job Processing"});
+        QVERIFY(!f.dialog->canResume());
+        QVERIFY(!f.dialog->resumeButton()->isVisibleTo(f.dialog.get()));
+        f.play({"job waiting"});
+        QVERIFY(f.dialog->canResume());
+        NeuButton *resume = f.dialog->resumeButton();
+        QVERIFY(resume->isVisible());
+        QCOMPARE(resume->text(), QStringLiteral("Resume printer"));
+        QVERIFY(f.dialog->button()->isEnabled()); // cancelling stays possible
+        resume->click();
+        QTRY_COMPARE(f.admin.resumes, QStringList{"Office"});
+        QTRY_VERIFY(!f.dialog->isResuming());
+        if (refused) {
+            QCOMPARE(f.notices, (QList<Notice>{{refusal, true}}));
+            QVERIFY(f.dialog->noteLine()->isVisible());
+            QCOMPARE(f.dialog->noteLine()->text(), refusal);
+            QVERIFY(resume->isVisible()); // to try again
+            QCoreApplication::processEvents();
+            test::saveScreenshot(f.dialog.get(), QStringLiteral("print-status-resume-refused"));
+        } else {
+            QCOMPARE(f.notices, (QList<Notice>{{"Resumed.", false}}));
+            QVERIFY(!f.dialog->noteLine()->isVisible());
+        }
+        // The next poll finds the printer going.
+        f.play({"job Processing"});
+        QVERIFY(!resume->isVisible());
+        QVERIFY(!f.dialog->noteLine()->isVisible());
+        QCOMPARE(f.dialog->fromLine()->text(), QStringLiteral("From: Waiting: the printer is paused"));
+    }
+
+    void withoutTheAdministrationNoResumeIsOffered()
+    {
+        test::FakePrintingService service;
+        auto owned = std::make_unique<test::ScriptedJobStream>();
+        test::ScriptedJobStream *stream = owned.get();
+        PrintStatusDialog dialog(std::move(owned), QStringLiteral("Office"), {}, service);
+        dialog.show();
+        QTRY_VERIFY(stream->listened);
+        stream->send({42, QStringLiteral("report.pdf"), 0, true});
+        QCOMPARE(dialog.mainLine()->text(), QStringLiteral("Waiting: the printer is paused"));
+        QVERIFY(!dialog.canResume());
+        QVERIFY(!dialog.resumeButton()->isVisible());
     }
 
     void closesOnlyOnceFinished()

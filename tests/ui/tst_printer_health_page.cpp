@@ -13,6 +13,7 @@
 #include "ui/colors.h"
 #include "ui/gradient_button.h"
 #include "widget/SupportPanel.h"
+#include "widget/error_panel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,16 +7,25 @@
 #include "Print/PrintingQueuePage.h"
 #include "Print/PrintingWidget.h"
 #include "Print/job_list_model.h"
+#include "Print/job_rows_view.h"
+#include "Print/paused_queue_banner.h"
+#include "admin_fakes.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "themed_screenshots.h"
 #include "ui/app_theme.h"
+#include "ui/colors.h"
+#include "ui/neu_theme.h"
 #include "ui/snack_bar.h"
+#include "widget/error_panel.h"
 #include "xvfb_server.h"
 
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -27,6 +36,14 @@ namespace {
 
 const Printer kOffice{QStringLiteral("Office"), false};
 const Printer kLab{QStringLiteral("Lab"), true};
+const QString kSchedulerDown =
+    QStringLiteral("Cannot connect to the print scheduler at localhost:631 (is CUPS running there?)");
+
+// The colour `widget` paints at `point` (of its own).
+QColor cardColourAt(QWidget *widget, QPoint point)
+{
+    return widget->grab().toImage().pixelColor(point * widget->devicePixelRatioF());
+}
 
 QString noticeOn(QWidget *page)
 {
@@ -61,6 +78,14 @@ struct RowChanges {
     }
 };
 
+// Presses and lets go of the button of `action` in row `row`.
+void clickAction(JobsList *list, int row, JobAction action)
+{
+    const QRect button = list->list()->actionRect(list->rows()->index(row), action);
+    QVERIFY(button.isValid());
+    QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, button.center());
+}
+
 // A queue of `count` jobs, newest first.
 QList<PrintJob> queueOf(int count)
 {
@@ -77,11 +102,12 @@ class TestPrintingQueuePage : public QObject {
 private:
     struct Fixture {
         test::FakePrintingService service;
+        test::FakePrinterAdmin admin;
         std::unique_ptr<PrintingQueuePage> page;
-        explicit Fixture(QList<Printer> printers)
+        explicit Fixture(QList<Printer> printers, bool withAdmin = true)
         {
             service.printers = std::move(printers);
-            page = std::make_unique<PrintingQueuePage>(service);
+            page = std::make_unique<PrintingQueuePage>(service, withAdmin ? &admin : nullptr);
             page->resize(900, 640);
         }
         void start()
@@ -197,17 +223,86 @@ private Q_SLOTS:
         QCOMPARE(f.page->jobs().size(), 1);
     }
 
-    void aFailedListingIsANoticeAndLeavesNoChoice()
+    // A print system that does not answer is a notice, and the page says so
+    // in its words with Retry, instead of an empty queue; Retry asks again.
+    void aFailedListingIsSaidSoWithRetryAndLeavesNoChoice()
     {
         Fixture f({kOffice});
-        f.service.listingError = QStringLiteral("Cannot connect to the print scheduler at localhost:631");
+        f.service.listingError = kSchedulerDown;
         f.start();
-        QTRY_COMPARE(noticeOn(f.page.get()),
-                     QStringLiteral("Failed to get printers: Cannot connect to the print scheduler at localhost:631"));
+        QTRY_COMPARE(noticeOn(f.page.get()), QStringLiteral("Failed to get printers: ") + kSchedulerDown);
         QVERIFY(f.service.listings.isEmpty());
         QVERIFY(!f.page->isLoading());
         QCOMPARE(f.page->printerSelector()->select()->currentIndex(), -1);
+        ErrorPanel *panel = f.page->listingFailure();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->message(), kSchedulerDown);
+        QVERIFY(panel->retryButton()->isVisible());
+        // Neither "No Active Jobs" nor a spinner: there is no queue to show.
+        QVERIFY(!f.page->jobsList()->isVisible());
+        QVERIFY(!f.page->jobsList()->emptyCard()->isVisible());
+        test::saveThemedScreenshots(f.page.get(), QStringLiteral("print-queue-scheduler-down"),
+                                    {QSize(800, 560), QSize(1280, 720)});
+
+        f.service.listingError.reset();
+        QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.service.listings.size(), 1);
+        QVERIFY(!f.page->listingError());
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(f.page->selectedPrinter(), std::optional<Printer>(kOffice));
+        f.service.lastListing()->send({});
         QVERIFY(f.page->jobsList()->emptyCard()->isVisible());
+    }
+
+    // The printer choice, the job rows, the paused banner and the empty queue
+    // are the kit's cards of the theme in effect, their texts readable on
+    // them: on a page built in either theme and on one whose theme changes.
+    void theCardsFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("builtDark");
+        QTest::newRow("built light") << false;
+        QTest::newRow("built dark") << true;
+    }
+    void theCardsFollowTheTheme()
+    {
+        QFETCH(bool, builtDark);
+        const ThemeMode builtIn = builtDark ? ThemeMode::Dark : ThemeMode::Light;
+        const auto light = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(builtIn);
+        Fixture f({kOffice, kLab});
+        f.start();
+        QTRY_VERIFY(f.service.lastListing());
+        Fixture empty({kOffice});
+        empty.start();
+        QTRY_VERIFY(empty.service.lastListing());
+        empty.service.lastListing()->send({});
+        f.service.lastListing()->send(
+            {{12, QStringLiteral("Quarterly report.pdf"), 0, true}, {13, QStringLiteral("Held letter"), 0}});
+        QVERIFY(f.page->pausedBanner()->isVisible());
+        for (const ThemeMode mode : {builtIn, ThemeMode::Dark, ThemeMode::Light}) {
+            ui::applyTheme(mode);
+            QCoreApplication::processEvents();
+            const QColor surface = mode == ThemeMode::Dark ? ui::neu::darkTheme().surface : QColor(Qt::white);
+            const QColor text = mode == ThemeMode::Dark ? ui::neu::darkTheme().text : QColor::fromRgba(ui::colors::ink);
+            const QString theme = mode == ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+            NeuSelect *select = f.page->printerSelector()->select();
+            QCOMPARE(cardColourAt(select, select->rect().center()), surface);
+            JobsList *list = f.page->jobsList();
+            const QRect row = list->list()->visualRect(list->rows()->index(0));
+            QCOMPARE(cardColourAt(list->list()->viewport(), QPoint(row.left() + 6, row.center().y())), surface);
+            QLabel *line = f.page->pausedBanner()->line();
+            QCOMPARE(line->palette().color(QPalette::WindowText), text);
+            QWidget *card = empty.page->jobsList()->emptyCard();
+            QVERIFY(card->isVisible());
+            QCOMPARE(cardColourAt(card, QPoint(10, card->height() / 2)), surface);
+            // The kit's texts there are large: 3:1 at least, as on the other pages.
+            for (QLabel *label : card->findChildren<QLabel *>())
+                QVERIFY2(test::contrastRatio(label->palette().color(QPalette::WindowText), surface) >= 3.0,
+                         qPrintable(label->text() + QLatin1Char(' ') + theme));
+        }
+        test::saveThemedScreenshots(f.page.get(), QStringLiteral("print-queue-themed"),
+                                    {QSize(800, 560), QSize(1280, 720)});
+        test::saveThemedScreenshots(empty.page.get(), QStringLiteral("print-queue-themed-empty"), {QSize(800, 560)});
     }
 
     void withoutPrintersTheSelectorShowsItsHint()
@@ -289,7 +384,7 @@ private Q_SLOTS:
         // A page made to list fewer asks for fewer.
         test::FakePrintingService service;
         service.printers = {kOffice};
-        PrintingQueuePage page(service, nullptr, 20);
+        PrintingQueuePage page(service, nullptr, nullptr, 20);
         page.start();
         QTRY_VERIFY(service.lastListing());
         QCOMPARE(service.lastListing()->limit, 20);
@@ -391,6 +486,193 @@ private Q_SLOTS:
         window.setCurrentWidget(page);
         QCOMPARE(shown.removed.size(), 2);
         QCOMPARE(list->rows()->jobs(), jobs.first(kMaxListedJobs));
+    }
+
+    // Each row offers what its job's state allows, as buttons a screen reader
+    // hears of too.
+    void rowsOfferTheirJobsActions_data()
+    {
+        using Actions = QList<JobAction>;
+        QTest::addColumn<quint32>("bits");
+        QTest::addColumn<Actions>("actions");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("held") << quint32(JobStatus::Paused) << Actions{JobAction::release, JobAction::cancel}
+                              << "Report, Held, ID: 12. Actions: Release, Cancel";
+        QTest::newRow("pending") << quint32(0) << Actions{JobAction::hold, JobAction::cancel}
+                                 << "Report, Pending, ID: 12. Actions: Hold, Cancel";
+        QTest::newRow("printing") << quint32(JobStatus::Printing) << Actions{JobAction::cancel}
+                                  << "Report, Processing, ID: 12. Actions: Cancel";
+        QTest::newRow("being cancelled") << quint32(JobStatus::Deleting) << Actions{} << "Report, Deleting, ID: 12";
+    }
+    void rowsOfferTheirJobsActions()
+    {
+        using Actions = QList<JobAction>;
+        QFETCH(quint32, bits);
+        QFETCH(Actions, actions);
+        QFETCH(QString, heard);
+        Fixture f({kOffice});
+        f.start();
+        QTRY_VERIFY(f.service.lastListing());
+        f.service.lastListing()->send({{12, QStringLiteral("Report"), bits}});
+        JobsList *list = f.page->jobsList();
+        QTRY_VERIFY(rowOnScreen(list, 0));
+        QCOMPARE(list->rows()->actionsAt(0), actions);
+        QCOMPARE(shown(list, 0, Qt::AccessibleTextRole).toString(), heard);
+        const QModelIndex row = list->rows()->index(0);
+        for (const JobAction action : {JobAction::hold, JobAction::release, JobAction::cancel}) {
+            const QRect button = list->list()->actionRect(row, action);
+            QCOMPARE(button.isValid(), actions.contains(action));
+            // Inside the row, clear of the title.
+            if (button.isValid())
+                QVERIFY(list->list()->visualRect(row).contains(button));
+        }
+    }
+
+    // A press of a row's button asks the print system; until it answers, the
+    // row's buttons are greyed and do nothing; then the list is asked for again.
+    void aButtonAsksThePrintSystemThenTheListAgain()
+    {
+        Fixture f({kOffice});
+        f.start();
+        QTRY_VERIFY(f.service.lastListing());
+        f.service.lastListing()->send({{12, QStringLiteral("Report"), 0}, {13, QStringLiteral("Memo"), 0}});
+        JobsList *list = f.page->jobsList();
+        QTRY_VERIFY(rowOnScreen(list, 1));
+        f.service.holdActions = true;
+        clickAction(list, 0, JobAction::hold);
+        QCOMPARE(f.service.actions, (QList<test::JobActionCall>{{"Office", 12, JobAction::hold}}));
+        QVERIFY(shown(list, 0, JobListModel::BusyRole).toBool());
+        QVERIFY(!shown(list, 1, JobListModel::BusyRole).toBool());
+        clickAction(list, 0, JobAction::cancel); // busy: nothing
+        QCOMPARE(f.service.actions.size(), 1);
+        QCOMPARE(f.service.lastListing()->refreshes, 0);
+        test::saveScreenshot(f.page.get(), QStringLiteral("print-queue-action-under-way"));
+        f.service.actionGate.open();
+        QTRY_VERIFY(!shown(list, 0, JobListModel::BusyRole).toBool());
+        QCOMPARE(f.service.lastListing()->refreshes, 1);
+        QCOMPARE(noticeOn(f.page.get()), QString()); // what it did shows in the list
+        clickAction(list, 1, JobAction::cancel);
+        QTRY_COMPARE(f.service.actions.size(), 2);
+        QCOMPARE(f.service.actions.last(), (test::JobActionCall{"Office", 13, JobAction::cancel}));
+        // A press let go off the button is no click.
+        const QRect hold = list->list()->actionRect(list->rows()->index(0), JobAction::hold);
+        QTest::mousePress(list->list()->viewport(), Qt::LeftButton, {}, hold.center());
+        QTest::mouseRelease(list->list()->viewport(), Qt::LeftButton, {}, hold.topLeft() - QPoint(30, 0));
+        QCOMPARE(f.service.actions.size(), 2);
+    }
+
+    // Tab reaches the list; Up and Down choose the job, Left and Right its
+    // button, Enter or Space presses it, Delete cancels; the menu key lists
+    // the job's actions.
+    void theKeyboardReachesEveryAction()
+    {
+        Fixture f({kOffice});
+        f.start();
+        QTRY_VERIFY(f.service.lastListing());
+        f.service.lastListing()->send(
+            {{12, QStringLiteral("Report"), JobStatus::Paused}, {13, QStringLiteral("Memo"), 0}});
+        JobsList *list = f.page->jobsList();
+        QTRY_VERIFY(rowOnScreen(list, 1));
+        f.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        f.page->printerSelector()->select()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        JobRowsView *rows = list->list();
+        QTRY_VERIFY(rows->hasFocus());
+        QCOMPARE(rows->currentIndex().row(), 0);
+        QCOMPARE(rows->focusedAction(), 0);
+        QTest::keyClick(rows, Qt::Key_Return); // Release
+        QTest::keyClick(rows, Qt::Key_Right);
+        QCOMPARE(rows->focusedAction(), 1);
+        QTest::keyClick(rows, Qt::Key_Right); // stays on the last
+        QCOMPARE(rows->focusedAction(), 1);
+        test::saveScreenshot(f.page.get(), QStringLiteral("print-queue-keyboard"));
+        QTest::keyClick(rows, Qt::Key_Down);
+        QCOMPARE(rows->currentIndex().row(), 1);
+        QTest::keyClick(rows, Qt::Key_Left);
+        QTest::keyClick(rows, Qt::Key_Space); // Hold
+        QTest::keyClick(rows, Qt::Key_Up);
+        QTest::keyClick(rows, Qt::Key_Delete);
+        QTRY_COMPARE(f.service.actions,
+                     (QList<test::JobActionCall>{{"Office", 12, JobAction::release},
+                                                 {"Office", 13, JobAction::hold},
+                                                 {"Office", 12, JobAction::cancel}}));
+        QTest::keyClick(rows, Qt::Key_Menu);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = test::findVisibleTopLevel<QMenu>(QStringLiteral("jobActionsMenu"))) != nullptr);
+        QStringList entries;
+        for (QAction *entry : menu->actions())
+            entries << entry->text();
+        QCOMPARE(entries, (QStringList{"Release job", "Cancel job"}));
+        menu->actions().first()->trigger();
+        QTRY_COMPARE(f.service.actions.size(), 4);
+        QCOMPARE(f.service.actions.last(), (test::JobActionCall{"Office", 12, JobAction::release}));
+    }
+
+    void whatThePrintSystemRefusedIsANotice_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("refused") << false
+                                 << "You may not hold job 12: only its owner or a printer administrator may "
+                                    "(Unauthorized).";
+        QTest::newRow("no answer") << true << "Could not hold job 12: the scheduler went away";
+    }
+    void whatThePrintSystemRefusedIsANotice()
+    {
+        QFETCH(bool, throws);
+        QFETCH(QString, notice);
+        Fixture f({kOffice});
+        f.service.actionAnswer = throws ? std::nullopt : std::optional(JobActionOutcome{false, notice});
+        f.start();
+        QTRY_VERIFY(f.service.lastListing());
+        f.service.lastListing()->send({{12, QStringLiteral("Report"), 0}});
+        QTRY_VERIFY(rowOnScreen(f.page->jobsList(), 0));
+        clickAction(f.page->jobsList(), 0, JobAction::hold);
+        QTRY_COMPARE(noticeOn(f.page.get()), notice);
+        QVERIFY(!shown(f.page->jobsList(), 0, JobListModel::BusyRole).toBool()); // to try again
+        QCOMPARE(f.service.lastListing()->refreshes, 1);
+    }
+
+    // Jobs waiting on the paused printer say so; a banner over them offers to
+    // resume it when the page may, and says how that went.
+    void aPausedPrinterIsResumedFromTheBanner_data()
+    {
+        QTest::addColumn<bool>("withAdmin");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("resumed") << true << false;
+        QTest::newRow("refused") << true << true;
+        QTest::newRow("no administration") << false << false;
+    }
+    void aPausedPrinterIsResumedFromTheBanner()
+    {
+        QFETCH(bool, withAdmin);
+        QFETCH(bool, refused);
+        Fixture f({kOffice}, withAdmin);
+        if (refused)
+            f.admin.nextResume = AdminOutcome{AdminOutcome::Status::NeedsRights, QStringLiteral("Needs rights.")};
+        f.start();
+        QTRY_VERIFY(f.service.lastListing());
+        PausedQueueBanner *banner = f.page->pausedBanner();
+        f.service.lastListing()->send({{12, QStringLiteral("Report"), JobStatus::Paused, true}});
+        QVERIFY(!banner->isVisible()); // held: the hold keeps it, not the printer
+        f.service.lastListing()->send({{12, QStringLiteral("Report"), 0, true}});
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->line()->text(), QStringLiteral("Office is paused: its jobs wait until it is resumed."));
+        QCOMPARE(shown(f.page->jobsList(), 0, JobListModel::StatusTextRole).toString(),
+                 QStringLiteral("Waiting: the printer is paused"));
+        QCOMPARE(banner->resumeButton()->isVisible(), withAdmin);
+        if (!withAdmin)
+            return;
+        QTest::qWait(20);
+        test::saveScreenshot(f.page.get(), QStringLiteral("print-queue-paused-banner"));
+        banner->resumeButton()->click();
+        QTRY_COMPARE(f.admin.resumes, QStringList{"Office"});
+        QTRY_COMPARE(noticeOn(f.page.get()), refused ? QStringLiteral("Needs rights.") : QStringLiteral("Resumed."));
+        QCOMPARE(f.service.lastListing()->refreshes, 1);
+        QVERIFY(!banner->resumeButton()->isBusy());
+        f.service.lastListing()->send({{12, QStringLiteral("Report"), 0, refused}});
+        QCOMPARE(banner->isVisible(), refused);
     }
 
     void goingAwayStopsTheStream()

@@ -12,11 +12,13 @@
 #include "printing_fakes.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "themed_screenshots.h"
 #include "ui/app_theme.h"
 #include "ui/fonts.h"
 #include "ui/snack_bar.h"
 #include "ui/wheel_guard.h"
 #include "widget/SupportPanel.h"
+#include "widget/error_panel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,7 +89,7 @@ private:
 
     void startPage()
     {
-        m_page = std::make_unique<PrintingPaper>(service(), PrintingPaperTimings{0, 0, 4000});
+        m_page = std::make_unique<PrintingPaper>(service(), nullptr, PrintingPaperTimings{0, 0, 4000});
         m_page->resize(900, 700);
         m_page->show();
         QTRY_VERIFY(!screen().isLoadingPrinters());
@@ -295,26 +297,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen().findChild<ProgressPanel *>());
     }
 
+    // Failures become notices; a print system that does not list its
+    // printers is also said so on the page, in its words, with Retry (and
+    // the page claims neither that it has none nor that one is to be chosen).
     void failuresBecomeNotices()
     {
         service().listingError = QStringLiteral("the scheduler went away");
         startPage();
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get printers: the scheduler went away"));
-        QVERIFY(screen().emptyState()->isVisible());
+        QVERIFY(!screen().emptyState()->isVisible());
+        QVERIFY(!screen().noSelectionText()->isVisible());
+        ErrorPanel *panel = screen().listingFailure();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->message(), QStringLiteral("the scheduler went away"));
         // The notice sits above the support panel, leaving its texts readable.
         QWidget *bar = ui::SnackBar::current(screen().noticeHost());
-        SupportPanel *panel = m_page->supportPanel();
-        QVERIFY(bar && panel->isVisible());
-        QVERIFY2(bar->geometry().bottom() < panel->mapTo(bar->parentWidget(), QPoint(0, 0)).y(),
+        SupportPanel *support = m_page->supportPanel();
+        QVERIFY(bar && support->isVisible());
+        QVERIFY2(bar->geometry().bottom() < support->mapTo(bar->parentWidget(), QPoint(0, 0)).y(),
                  qPrintable(QStringLiteral("notice ends at %1, the panel starts at %2")
                                 .arg(bar->geometry().bottom())
-                                .arg(panel->mapTo(bar->parentWidget(), QPoint(0, 0)).y())));
-        test::saveScreenshot(m_page.get(), QStringLiteral("print-paper-notice-above-panel"));
+                                .arg(support->mapTo(bar->parentWidget(), QPoint(0, 0)).y())));
         QVERIFY(!screen().isLoadingPrinters());
+        test::saveThemedScreenshots(m_page.get(), QStringLiteral("print-paper-scheduler-down"),
+                                    {QSize(800, 560), QSize(1280, 720)});
 
         service().listingError.reset();
         service().capabilitiesError = QStringLiteral("no answer");
-        screen().emptyRefreshButton()->click();
+        QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
 #ifdef Q_OS_WIN
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("Failed to get Windows capabilities: no answer"));
 #else
@@ -323,6 +333,8 @@ private Q_SLOTS:
         QVERIFY(!screen().isLoadingCapabilities());
         QVERIFY(!screen().capabilities());
         QVERIFY(!screen().emptyState()->isVisible());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!screen().listingError());
         service().lastListing()->fail(QStringLiteral("queue gone"));
         QCOMPARE(test::notice(screen()), QStringLiteral("Error fetching jobs: queue gone"));
     }

@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("terminal");
         QTest::newRow("none: pending") << quint32(0) << "Pending" << false;
-        QTest::newRow("paused") << quint32(JobStatus::Paused) << "Paused" << false;
+        QTest::newRow("paused by the user: held") << quint32(JobStatus::Paused) << "Held" << false;
         QTest::newRow("printing") << quint32(JobStatus::Printing) << "Processing" << false;
         QTest::newRow("spooling") << quint32(JobStatus::Spooling) << "Spooling" << false;
         QTest::newRow("printing wins over spooling")
@@ -271,12 +271,58 @@ private Q_SLOTS:
 
     void displayTextsOfEveryStatus()
     {
-        const QStringList texts{"Pending",    "Paused",    "Error",    "Deleting", "Spooling", "Processing",
+        const QStringList texts{"Pending",    "Held",      "Error",    "Deleting", "Spooling", "Processing",
                                 "Offline",    "Paper Out", "Printed",  "Canceled", "Blocked",  "User Intervention",
                                 "Restarting", "Completed", "Retained", "Aborted",  "Unknown"};
         for (int i = 0; i <= int(PrintJobStatus::unknown); ++i)
             QCOMPARE(jobStatusText(PrintJobStatus(i)), texts[i]);
         QVERIFY(isTerminalJobStatus(PrintJobStatus::aborted));
+    }
+
+    // What a job shows and offers, by its status and whether its queue is
+    // paused: the paused queue is named only where nothing else keeps the job
+    // waiting; hold for a job not yet printing, release for a held one,
+    // cancel until it is finished or going.
+    void shownStatusAndActions_data()
+    {
+        using Actions = QList<JobAction>;
+        const QString waiting = QStringLiteral("Waiting: the printer is paused");
+        const Actions holdOrCancel{JobAction::hold, JobAction::cancel};
+        const Actions cancelOnly{JobAction::cancel};
+        QTest::addColumn<quint32>("bits");
+        QTest::addColumn<bool>("queuePaused");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<Actions>("actions");
+        QTest::newRow("pending") << quint32(0) << false << "Pending" << holdOrCancel;
+        QTest::newRow("pending, queue paused") << quint32(0) << true << waiting << holdOrCancel;
+        QTest::newRow("arriving, queue paused") << quint32(JobStatus::Spooling) << true << waiting << holdOrCancel;
+        QTest::newRow("stopped with its queue") << quint32(JobStatus::BlockedDevq) << true << waiting << holdOrCancel;
+        QTest::newRow("blocked, queue going") << quint32(JobStatus::BlockedDevq) << false << "Blocked" << cancelOnly;
+        QTest::newRow("held") << quint32(JobStatus::Paused) << false << "Held"
+                              << Actions{JobAction::release, JobAction::cancel};
+        QTest::newRow("held, queue paused")
+            << quint32(JobStatus::Paused) << true << "Held" << Actions{JobAction::release, JobAction::cancel};
+        QTest::newRow("printing") << quint32(JobStatus::Printing) << false << "Processing" << cancelOnly;
+        QTest::newRow("printing, queue paused") << quint32(JobStatus::Printing) << true << "Processing" << cancelOnly;
+        QTest::newRow("paper out") << quint32(JobStatus::PaperOut | JobStatus::Printing) << false << "Paper Out"
+                                   << cancelOnly;
+        QTest::newRow("being cancelled") << quint32(JobStatus::Deleting | JobStatus::Printing) << true << "Deleting"
+                                         << Actions{};
+        QTest::newRow("completed") << quint32(JobStatus::Complete | JobStatus::Printed) << true << "Completed"
+                                   << Actions{};
+        QTest::newRow("canceled") << quint32(JobStatus::Deleted) << false << "Canceled" << Actions{};
+    }
+    void shownStatusAndActions()
+    {
+        using Actions = QList<JobAction>;
+        QFETCH(quint32, bits);
+        QFETCH(bool, queuePaused);
+        QFETCH(QString, shown);
+        QFETCH(Actions, actions);
+        const PrintJob job{7, QStringLiteral("Report"), bits, queuePaused};
+        QCOMPARE(job.shownStatus(), shown);
+        QCOMPARE(job.waitsOnPausedQueue(), shown.startsWith(QLatin1String("Waiting")));
+        QCOMPARE(jobActionsFor(job), actions);
     }
 
     void cupsJobStates_data()
@@ -286,7 +332,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("pending") << 3 << QStringList{"none"} << "Pending";
         QTest::newRow("pending, still arriving") << 3 << QStringList{"job-incoming"} << "Spooling";
-        QTest::newRow("held") << 4 << QStringList{"job-hold-until-specified"} << "Paused";
+        QTest::newRow("held") << 4 << QStringList{"job-hold-until-specified"} << "Held";
         QTest::newRow("processing") << 5 << QStringList{"job-printing"} << "Processing";
         QTest::newRow("processing, being cancelled") << 5 << QStringList{"processing-to-stop-point"} << "Deleting";
         QTest::newRow("processing, printer stopped") << 5 << QStringList{"printer-stopped"} << "Blocked";
@@ -328,6 +374,8 @@ private Q_SLOTS:
         QTest::newRow("Paper Out") << "Paper Out" << amber;
         QTest::newRow("Processing") << "Processing" << amber;
         QTest::newRow("Pending") << "Pending" << amber;
+        QTest::newRow("Held") << "Held" << amber;
+        QTest::newRow("waiting on the printer") << "Waiting: the printer is paused" << amber;
         QTest::newRow("absent") << QString() << amber;
     }
     void statusColour()

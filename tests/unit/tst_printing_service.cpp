@@ -41,7 +41,8 @@ public:
     bool holdPolls = false;
     std::condition_variable released;
     int lists = 0;
-    bool cancelAccepted = true;
+    JobActionAnswer actionAnswer{true};
+    std::vector<std::pair<int, JobAction>> actions;
     std::optional<Capabilities> capabilityAnswer;
     Qt::HANDLE thread = nullptr;
 
@@ -80,8 +81,9 @@ public:
     }
     JobList activeJobs(const std::string &, std::size_t limit) override
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         ++lists;
+        released.wait_for(lock, 5s, [this] { return !holdPolls; });
         askedLimit = limit;
         std::optional<std::vector<JobEntry>> answer = listAnswers.front();
         if (listAnswers.size() > 1)
@@ -90,13 +92,12 @@ public:
             throw std::runtime_error("The printer or class does not exist.");
         return {*answer, queueLength > 0 ? queueLength : answer->size()};
     }
-    bool cancel(const std::string &, int, std::string &refusal) override
+    JobActionAnswer act(const std::string &, int id, JobAction action) override
     {
         std::lock_guard lock(mutex);
         check();
-        if (!cancelAccepted)
-            refusal = "job is already canceled";
-        return cancelAccepted;
+        actions.emplace_back(id, action);
+        return actionAnswer;
     }
     std::optional<Capabilities> capabilities(const std::string &) override
     {
@@ -133,13 +134,18 @@ JobEntry entry(std::uint32_t bits)
     return {12, "report.pdf", bits};
 }
 
+JobEntry pausedEntry(std::uint32_t bits)
+{
+    return {12, "report.pdf", bits, true};
+}
+
 constexpr auto kPoll = std::chrono::milliseconds(5);
 
 QList<QString> statusTexts(const QSignalSpy &spy)
 {
     QList<QString> texts;
     for (const QList<QVariant> &arguments : spy)
-        texts << arguments.first().value<PrintJob>().statusText();
+        texts << arguments.first().value<PrintJob>().shownStatus();
     return texts;
 }
 
@@ -224,12 +230,42 @@ private Q_SLOTS:
                 != sent.attributes.end());
     }
 
-    void cancelAndCapabilities()
+    // Each action reaches the print system as asked; a refusal reads in its
+    // words, as the user's lack of rights or as the print system's no.
+    void jobActionsAndTheirRefusals_data()
     {
-        QVERIFY(blockingWait(m_service->cancelJob(QStringLiteral("Office"), 12)));
-        m_backend->cancelAccepted = false;
-        QVERIFY(!blockingWait(m_service->cancelJob(QStringLiteral("Office"), 12)));
+        QTest::addColumn<JobAction>("action");
+        QTest::addColumn<JobActionAnswer>("answer");
+        QTest::addColumn<JobActionOutcome>("outcome");
+        QTest::newRow("cancel") << JobAction::cancel << JobActionAnswer{true} << JobActionOutcome{true};
+        QTest::newRow("hold") << JobAction::hold << JobActionAnswer{true} << JobActionOutcome{true};
+        QTest::newRow("release") << JobAction::release << JobActionAnswer{true} << JobActionOutcome{true};
+        QTest::newRow("not possible") << JobAction::release << JobActionAnswer{false, false, "Job #12 is not held."}
+                                      << JobActionOutcome{
+                                             false, "The print system did not release job 12: Job #12 is not held."};
+        QTest::newRow("not the user's to change")
+            << JobAction::hold << JobActionAnswer{false, true, "Unauthorized"}
+            << JobActionOutcome{false,
+                                "You may not hold job 12: only its owner or a printer administrator may "
+                                "(Unauthorized)."};
+        QTest::newRow("refused without words") << JobAction::cancel << JobActionAnswer{false, false, ""}
+                                               << JobActionOutcome{false, "The print system did not cancel job 12."};
+    }
+    void jobActionsAndTheirRefusals()
+    {
+        QFETCH(JobAction, action);
+        QFETCH(JobActionAnswer, answer);
+        QFETCH(JobActionOutcome, outcome);
+        m_backend->actionAnswer = answer;
+        QCOMPARE(blockingWait(m_service->actOnJob(QStringLiteral("Office"), 12, action)), outcome);
+        QCOMPARE(m_backend->actions, (std::vector<std::pair<int, JobAction>>{{12, action}}));
+        m_backend->failWith = "The print scheduler at localhost:631 is not answering";
+        QVERIFY_THROWS_EXCEPTION(PrintingError,
+                                 blockingWait(m_service->actOnJob(QStringLiteral("Office"), 12, action)));
+    }
 
+    void capabilities()
+    {
         QCOMPARE(blockingWait(m_service->printerCapabilities(QStringLiteral("Gone"))), std::nullopt);
         m_backend->capabilityAnswer = Capabilities{{{"iso_a4_210x297mm", "A4", 210, 297}},
                                                    {{"main", "Main"}},
@@ -279,7 +315,12 @@ private Q_SLOTS:
             << Answers{entry(JobStatus::Deleting), std::nullopt} << QStringList{"Deleting", "Printed"} << 2;
         QTest::newRow("never seen") << Answers{std::nullopt} << QStringList{} << 1;
         QTest::newRow("canceled") << Answers{entry(JobStatus::Paused), entry(JobStatus::Deleted)}
-                                  << QStringList{"Paused", "Canceled"} << 2;
+                                  << QStringList{"Held", "Canceled"} << 2;
+        // The queue paused under a pending job, then resumed: the same status
+        // bits, sent again each time, as the job now waits on its queue.
+        QTest::newRow("its queue paused and resumed")
+            << Answers{entry(0), pausedEntry(0), pausedEntry(0), entry(0), entry(JobStatus::Complete)}
+            << QStringList{"Pending", "Waiting: the printer is paused", "Pending", "Completed"} << 5;
         QTest::newRow("error") << Answers{entry(JobStatus::Printing), entry(JobStatus::Error)}
                                << QStringList{"Processing", "Error"} << 2;
     }
@@ -522,6 +563,38 @@ private Q_SLOTS:
         drainWorker();
         QCOMPARE(m_backend->listCount(), cancelled);
         QCOMPARE(lists.size(), listed);
+    }
+
+    // A refresh lists again without waiting for the interval; one asked for
+    // while a poll is out comes right after it, not beside it, and the polls
+    // go on at the interval from there.
+    void jobListRefreshesAtOnce()
+    {
+        m_backend->listAnswers = {std::vector<JobEntry>{}};
+        std::unique_ptr<JobListStream> stream = m_service->jobListing(QStringLiteral("Office"), kMaxListedJobs);
+        QSignalSpy lists(stream.get(), &JobListStream::jobsListed);
+        stream->listen();
+        QTRY_COMPARE(lists.size(), 1);
+        stream->refresh();
+        QTRY_COMPARE(lists.size(), 2);
+        m_backend->holdPollsBack(true);
+        stream->refresh();
+        QTRY_COMPARE(m_backend->listCount(), 3); // out, and held
+        stream->refresh();
+        stream->refresh();
+        m_backend->holdPollsBack(false);
+        QTRY_COMPARE(lists.size(), 4);
+        drainWorker();
+        QCOMPARE(m_backend->listCount(), 4);
+        m_clock.advance(kPoll);
+        QTRY_COMPARE(m_backend->listCount(), 5);
+        drainWorker();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_backend->listCount(), 5);
+        stream->pause();
+        stream->refresh(); // a paused listing lists when resumed
+        drainWorker();
+        QCOMPARE(m_backend->listCount(), 5);
     }
 
     void streamsOutliveTheService()

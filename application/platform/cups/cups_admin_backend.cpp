@@ -30,13 +30,6 @@ std::string testPageFile()
                      refusalText(what, answer));
 }
 
-// No password is ever asked for: a prompt on a terminal or a hidden console
-// would hang the worker.
-const char *noPassword(const char *, http_t *, const char *, const char *, void *)
-{
-    return nullptr;
-}
-
 std::string firstOf(const std::string &first, const std::string &second, const std::string &third = std::string())
 {
     return !first.empty() ? first : !second.empty() ? second : third;
@@ -67,8 +60,6 @@ constexpr std::size_t kMaxPendingJobs = 100000;
 
 CupsAdminBackend::CupsAdminBackend(Timeouts timeouts) : m_timeouts(timeouts), m_connection(timeouts.scheduler)
 {
-    // Made on the worker thread, and libcups keeps the callback per thread.
-    cupsSetPasswordCB2(noPassword, nullptr);
 }
 
 void CupsAdminBackend::abandon()

@@ -7,6 +7,19 @@
 
 namespace quillmark::cups {
 
+namespace {
+
+// No password is ever asked for: libcups would prompt on a terminal, or,
+// without one, fail the request as if the scheduler had not answered. A
+// scheduler that wants a password refuses instead, and the caller says what
+// rights are needed.
+const char *noPassword(const char *, http_t *, const char *, const char *, void *)
+{
+    return nullptr;
+}
+
+} // namespace
+
 void IppDeleter::operator()(ipp_t *message) const
 {
     ippDelete(message);
@@ -99,6 +112,8 @@ http_t *CupsConnection::begin()
     // A scheduler that failed a moment ago is not waited for again yet.
     if (m_failedAt && std::chrono::steady_clock::now() - *m_failedAt < m_timeouts.retryAfter)
         throw std::runtime_error(m_failure);
+    // libcups keeps the callback per thread, and exchanges run on workers.
+    cupsSetPasswordCB2(noPassword, nullptr);
     if (!m_http) {
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, m_timeouts.connectMs,
                               &m_cancelConnect);

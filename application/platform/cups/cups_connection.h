@@ -21,7 +21,8 @@ using IppPtr = std::unique_ptr<::_ipp_s, IppDeleter>;
 // that accepts the connection and then falls silent ends the exchange after
 // the response time-out, counted from the last progress, and for `retryAfter`
 // afterwards exchanges fail at once with the same error instead of waiting
-// again. Such failures throw std::runtime_error.
+// again. Such failures throw std::runtime_error. It never asks for a
+// password: a scheduler that wants one refuses the request.
 class CupsConnection {
 public:
     struct Timeouts {

@@ -34,6 +34,19 @@ printing::JobEntry jobEntry(const JobAttributes &job)
     return {job.id, job.title, jobStatusBits(job.state, job.reasons)};
 }
 
+ipp_op_t operationFor(JobAction action)
+{
+    switch (action) {
+    case JobAction::hold:
+        return IPP_OP_HOLD_JOB;
+    case JobAction::release:
+        return IPP_OP_RELEASE_JOB;
+    case JobAction::cancel:
+        break;
+    }
+    return IPP_OP_CANCEL_JOB;
+}
+
 // Reads a file in pieces, after checking that it holds a PDF document. Its
 // size is taken once, at opening: the request declares that length, so exactly
 // that many bytes are read, however much the file grows meanwhile (a download
@@ -252,7 +265,11 @@ std::optional<JobEntry> CupsPrintBackend::job(const std::string &printer, int jo
     const std::vector<JobAttributes> jobs = readJobs(answer.response.get(), 1);
     if (jobs.empty())
         return std::nullopt;
-    return jobEntry(jobs.front());
+    JobEntry entry = jobEntry(jobs.front());
+    // A finished job waits for nothing.
+    if (jobs.front().state < IPP_JSTATE_CANCELED)
+        entry.queuePaused = queueStopped(m_connection, printer);
+    return entry;
 }
 
 JobList CupsPrintBackend::activeJobs(const std::string &printer, std::size_t limit)
@@ -262,17 +279,23 @@ JobList CupsPrintBackend::activeJobs(const std::string &printer, std::size_t lim
         refused("The print scheduler did not list the jobs of " + printer, newest.listing.answer);
     JobList jobs;
     jobs.total = newest.total;
-    for (const JobAttributes &job : newest.listing.entries)
+    const bool paused = !newest.listing.entries.empty() && queueStopped(m_connection, printer);
+    for (const JobAttributes &job : newest.listing.entries) {
         jobs.newest.push_back(jobEntry(job));
+        jobs.newest.back().queuePaused = paused;
+    }
     return jobs;
 }
 
-bool CupsPrintBackend::cancel(const std::string &printer, int jobId, std::string &refusal)
+JobActionAnswer CupsPrintBackend::act(const std::string &printer, int jobId, JobAction action)
 {
-    CupsConnection::Answer answer = m_connection.send(jobRequest(IPP_OP_CANCEL_JOB, printer, jobId));
-    if (!answer.ok())
-        refusal = answer.message;
-    return answer.ok();
+    ipp_t *request = jobRequest(operationFor(action), printer, jobId);
+    if (action == JobAction::hold)
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+    const CupsConnection::Answer answer = m_connection.send(request);
+    if (answer.ok())
+        return {true};
+    return {false, refusedForRights(answer.status), answer.message};
 }
 
 std::optional<Capabilities> CupsPrintBackend::capabilities(const std::string &printer)

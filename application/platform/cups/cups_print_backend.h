@@ -7,7 +7,9 @@ namespace quillmark::cups {
 
 // The print system over the CUPS scheduler, spoken to in IPP on one bounded
 // connection (cups_connection.h). A PDF goes to the scheduler as it is, in one
-// Print-Job request; the scheduler's filters prepare it for the printer.
+// Print-Job request; the scheduler's filters prepare it for the printer. A
+// job is cancelled, held and released with Cancel-Job, Hold-Job and
+// Release-Job.
 class CupsPrintBackend : public printing::PrintBackend {
 public:
     CupsPrintBackend() : CupsPrintBackend(CupsConnection::Timeouts{}) {}
@@ -18,7 +20,7 @@ public:
     int submit(const printing::Submission &submission) override;
     std::optional<printing::JobEntry> job(const std::string &printer, int jobId) override;
     printing::JobList activeJobs(const std::string &printer, std::size_t limit) override;
-    bool cancel(const std::string &printer, int jobId, std::string &refusal) override;
+    printing::JobActionAnswer act(const std::string &printer, int jobId, printing::JobAction action) override;
     std::optional<printing::Capabilities> capabilities(const std::string &printer) override;
     std::vector<printing::QueueOption> queueOptions(const std::string &printer) override;
     void saveQueueDefaults(const std::string &printer, const std::vector<printing::Attribute> &values) override;

@@ -105,6 +105,14 @@ std::optional<std::string> defaultDestination(CupsConnection &connection)
     return name.empty() ? std::nullopt : std::optional(name);
 }
 
+bool queueStopped(CupsConnection &connection, const std::string &printer)
+{
+    ipp_t *request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
+    requestAttributes(request, {"printer-state"});
+    const CupsConnection::Answer answer = connection.send(request);
+    return answer.ok() && integerOf(answer.response.get(), "printer-state") == IPP_PSTATE_STOPPED;
+}
+
 bool isRawModel(const std::string &makeAndModel)
 {
     return makeAndModel == "Local Raw Printer";

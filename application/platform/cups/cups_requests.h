@@ -78,6 +78,11 @@ struct Listing {
 using QueueListing = Listing<QueueAttributes>;
 using JobListing = Listing<JobAttributes>;
 
+// Whether the scheduler has the queue stopped (paused): its jobs wait until it
+// is resumed. A queue it does not describe counts as not stopped. Throws
+// std::runtime_error when the scheduler does not answer.
+bool queueStopped(CupsConnection &connection, const std::string &printer);
+
 // The user's default queue: lpoptions and LPDEST/PRINTER first, then the
 // scheduler's; none when there is none. Throws std::runtime_error when the
 // scheduler does not answer.

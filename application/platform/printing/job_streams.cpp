@@ -144,7 +144,9 @@ void PolledJobStream::follow(const std::optional<PrintJob> &job, bool afterOutag
         close();
         return;
     }
-    if ((!m_lastSent || m_lastSent->rawStatus != job->rawStatus) && !send(*job))
+    const bool changed =
+        !m_lastSent || m_lastSent->rawStatus != job->rawStatus || m_lastSent->queuePaused != job->queuePaused;
+    if (changed && !send(*job))
         return;
     if (isTerminalJobStatus(job->status()))
         close();
@@ -183,6 +185,19 @@ void PolledJobList::resume()
         fetchJobs();
 }
 
+void PolledJobList::refresh()
+{
+    if (!m_listening || m_stopped || m_paused)
+        return;
+    // A poll under way lists after the change, or the one after it will.
+    if (m_fetching) {
+        m_refreshAfterFetch = true;
+        return;
+    }
+    m_pause->stop();
+    fetchJobs();
+}
+
 void PolledJobList::cancel()
 {
     m_stopped = true;
@@ -200,16 +215,22 @@ QCoro::Task<> PolledJobList::fetchJobs()
     } catch (...) {
         error = errorText(std::current_exception());
     }
-    if (!self)
+    if (!self || m_stopped)
         co_return;
-    m_fetching = false;
-    if (m_stopped)
-        co_return;
+    // Still fetching while the list goes out: a refresh asked for by a
+    // receiver comes after this poll, not beside it.
     if (jobs)
         Q_EMIT jobsListed(jobs->newest, jobs->total);
     else
         Q_EMIT failed(error);
-    if (self && !m_stopped && !m_paused)
+    if (!self)
+        co_return;
+    m_fetching = false;
+    if (m_stopped || m_paused)
+        co_return;
+    if (std::exchange(m_refreshAfterFetch, false))
+        fetchJobs();
+    else
         m_pause->start(m_interval);
 }
 

@@ -64,6 +64,7 @@ public:
     void listen() override;
     void pause() override;
     void resume() override;
+    void refresh() override;
     void cancel() override;
 
 private:
@@ -76,6 +77,7 @@ private:
     bool m_paused = false;
     bool m_stopped = false;
     bool m_fetching = false;
+    bool m_refreshAfterFetch = false; // a refresh came while a poll was out
 };
 
 } // namespace quillmark

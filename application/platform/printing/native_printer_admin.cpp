@@ -146,9 +146,7 @@ std::unique_ptr<PrintJobStream> NativePrinterAdmin::printTestPageAndTrack(QStrin
     auto poll = [worker, queue = utf8(queue)](int jobId) {
         return worker->run([queue, jobId](AdminBackend &backend) -> std::optional<PrintJob> {
             const std::optional<printing::JobEntry> job = backend.job(queue, jobId);
-            if (!job)
-                return std::nullopt;
-            return PrintJob{job->id, fromUtf8(job->title), job->status};
+            return job ? std::optional(printJobFrom(*job)) : std::nullopt;
         });
     };
     // Followed as a printed file's job is (the same bound for a late answer).

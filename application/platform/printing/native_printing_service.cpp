@@ -15,11 +15,6 @@ namespace quillmark {
 
 namespace {
 
-PrintJob toJob(const printing::JobEntry &entry)
-{
-    return {entry.id, fromUtf8(entry.title), entry.status};
-}
-
 QList<MediaChoice> toChoices(const std::vector<printing::ChoiceEntry> &entries)
 {
     QList<MediaChoice> choices;
@@ -107,7 +102,7 @@ std::unique_ptr<PrintJobStream> NativePrintingService::printPdfAndTrack(PrintReq
     auto poll = [worker, printer = request.printer.toStdString()](int jobId) {
         return worker->run([printer, jobId](printing::PrintBackend &backend) -> std::optional<PrintJob> {
             const std::optional<printing::JobEntry> job = backend.job(printer, jobId);
-            return job ? std::optional(toJob(*job)) : std::nullopt;
+            return job ? std::optional(printJobFrom(*job)) : std::nullopt;
         });
     };
     return std::make_unique<PolledJobStream>(submit, poll, m_timings.pollInterval, m_timings.lateAnswer,
@@ -123,7 +118,7 @@ std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &
             const printing::JobList list = backend.activeJobs(printer, listed);
             ListedJobs jobs;
             for (const printing::JobEntry &job : list.newest)
-                jobs.newest.append(toJob(job));
+                jobs.newest.append(printJobFrom(job));
             // A job that arrived between the count and the list counts too.
             jobs.total = std::max(qsizetype(list.total), jobs.newest.size());
             return jobs;
@@ -132,17 +127,17 @@ std::unique_ptr<JobListStream> NativePrintingService::jobListing(const QString &
     return std::make_unique<PolledJobList>(fetch, m_timings.pollInterval, m_timings.pollTimers);
 }
 
-QCoro::Task<bool> NativePrintingService::cancelJob(QString printer, int jobId)
+QCoro::Task<JobActionOutcome> NativePrintingService::actOnJob(QString printer, int jobId, JobAction action)
 {
-    auto cancelling = m_worker->run([printer = printer.toStdString(), jobId](printing::PrintBackend &backend) {
-        std::string refusal;
-        const bool accepted = backend.cancel(printer, jobId, refusal);
-        return std::pair(accepted, refusal);
+    auto acting = m_worker->run([printer = utf8(printer), jobId, action](printing::PrintBackend &backend) {
+        return backend.act(printer, jobId, action);
     });
-    const auto [accepted, refusal] = co_await answerOf(std::move(cancelling));
-    if (!accepted)
-        qCWarning(lcPrinting) << "cancel of job" << jobId << "refused:" << fromUtf8(refusal);
-    co_return accepted;
+    const printing::JobActionAnswer answer = co_await answerOf(std::move(acting));
+    if (answer.accepted)
+        co_return JobActionOutcome{true};
+    // Whoever asked tells the user (and the log).
+    co_return JobActionOutcome{false,
+                               jobActionRefusalText(action, jobId, answer.needsRights, fromUtf8(answer.refusal))};
 }
 
 QCoro::Task<std::optional<PrinterCapabilities>> NativePrintingService::printerCapabilities(QString printer)

@@ -43,7 +43,7 @@ public:
     QCoro::Task<bool> printPdf(PrintRequest request) override;
     std::unique_ptr<PrintJobStream> printPdfAndTrack(PrintRequest request) override;
     std::unique_ptr<JobListStream> jobListing(const QString &printer, int limit) override;
-    QCoro::Task<bool> cancelJob(QString printer, int jobId) override;
+    QCoro::Task<JobActionOutcome> actOnJob(QString printer, int jobId, JobAction action) override;
     QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) override;
     QCoro::Task<QList<PrinterOption>> printerOptions(QString printer) override;
     QCoro::Task<> savePrinterDefaults(QString printer, QList<JobAttribute> values) override;

@@ -1,10 +1,10 @@
 #pragma once
 
 // The print system as the printing service sees it: its queues, submitting a
-// PDF file, its jobs, cancelling one, a queue's capabilities, and the options a
-// user may set as a queue's defaults. Plain C++ with UTF-8 texts and no toolkit
-// types, so an implementation lives in a library of its own (CUPS) or over the
-// Windows API. Calls block; callers run them on a worker thread, one at a time.
+// PDF file, its jobs, cancelling, holding and releasing one, a queue's
+// capabilities, and the options a user may set as a queue's defaults. Plain
+// C++ with UTF-8 texts and no toolkit types, so an implementation lives in a
+// library of its own (CUPS) or over the Windows API. Calls block; callers run them on a worker thread, one at a time.
 // A failure (the print system did not answer, refused a job, a file cannot be
 // read) throws std::runtime_error with a message for the user.
 
@@ -26,6 +26,23 @@ struct JobEntry {
     int id = 0;
     std::string title;
     std::uint32_t status = 0; // spooler job status bits
+    // The job's queue is paused (stopped), so the job cannot print until it
+    // is resumed; read only for jobs not yet finished.
+    bool queuePaused = false;
+};
+
+// What a user may ask the print system to do with one job.
+enum class JobAction {
+    cancel,
+    hold,    // keep it from printing until it is released
+    release, // let a held job print
+};
+
+// How the print system answered a job action.
+struct JobActionAnswer {
+    bool accepted = false;
+    bool needsRights = false; // refused because the user may not act on this job
+    std::string refusal;      // the print system's words, when it refused
 };
 
 // A queue's unfinished jobs as listed: the newest of them, newest first, and
@@ -86,13 +103,15 @@ public:
     virtual std::vector<QueueEntry> queues() = 0;
     // Sends the file as it is; returns the job id the print system gave it.
     virtual int submit(const Submission &submission) = 0;
-    // The job as it is now; none when the print system no longer knows it.
+    // The job as it is now (with whether its queue is paused); none when the
+    // print system no longer knows it.
     virtual std::optional<JobEntry> job(const std::string &printer, int jobId) = 0;
     // The newest jobs not yet finished, at most `limit` (itself at most
-    // kMaxEntries), newest first, and how many there are.
+    // kMaxEntries), newest first, and how many there are; each says whether
+    // the queue is paused.
     virtual JobList activeJobs(const std::string &printer, std::size_t limit) = 0;
-    // Whether the print system accepted the cancel; when not, `refusal` says why.
-    virtual bool cancel(const std::string &printer, int jobId, std::string &refusal) = 0;
+    // Asks the print system to cancel, hold or release the job.
+    virtual JobActionAnswer act(const std::string &printer, int jobId, JobAction action) = 0;
     // None when there is no such queue.
     virtual std::optional<Capabilities> capabilities(const std::string &printer) = 0;
     virtual std::vector<QueueOption> queueOptions(const std::string &printer) = 0;
@@ -109,7 +128,7 @@ public:
     int submit(const Submission &) override { fail(); }
     std::optional<JobEntry> job(const std::string &, int) override { fail(); }
     JobList activeJobs(const std::string &, std::size_t) override { fail(); }
-    bool cancel(const std::string &, int, std::string &) override { fail(); }
+    JobActionAnswer act(const std::string &, int, JobAction) override { fail(); }
     std::optional<Capabilities> capabilities(const std::string &) override { fail(); }
     std::vector<QueueOption> queueOptions(const std::string &) override { fail(); }
     void saveQueueDefaults(const std::string &, const std::vector<Attribute> &) override { fail(); }

@@ -1,5 +1,6 @@
 #include "platform/printing/print_records.h"
 
+#include "base/utf8_text.h"
 #include "platform/spooler/spooler_bits.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr std::array<std::pair<quint32, PrintJobStatus>, 14> kStatusOrder{{
     {JobStatus::Deleted, PrintJobStatus::canceled},
     {JobStatus::Deleting, PrintJobStatus::deleting},
     {JobStatus::Restart, PrintJobStatus::restarting},
-    {JobStatus::Paused, PrintJobStatus::paused},
+    {JobStatus::Paused, PrintJobStatus::held},
     {JobStatus::Printing, PrintJobStatus::processing},
     {JobStatus::Spooling, PrintJobStatus::spooling},
 }};
@@ -45,8 +46,8 @@ QString jobStatusText(PrintJobStatus status)
     switch (status) {
     case PrintJobStatus::pending:
         return QStringLiteral("Pending");
-    case PrintJobStatus::paused:
-        return QStringLiteral("Paused");
+    case PrintJobStatus::held:
+        return QStringLiteral("Held");
     case PrintJobStatus::error:
         return QStringLiteral("Error");
     case PrintJobStatus::deleting:
@@ -93,6 +94,71 @@ bool isTerminalJobStatus(PrintJobStatus status)
     default:
         return false;
     }
+}
+
+bool PrintJob::waitsOnPausedQueue() const
+{
+    if (!queuePaused)
+        return false;
+    switch (status()) {
+    case PrintJobStatus::pending:
+    case PrintJobStatus::spooling:
+    case PrintJobStatus::blocked: // stopped mid-way with its queue
+    case PrintJobStatus::restarting:
+        return true;
+    default: // held, printing, or finished: the queue is not what it waits for
+        return false;
+    }
+}
+
+QString PrintJob::shownStatus() const
+{
+    return waitsOnPausedQueue() ? QStringLiteral("Waiting: the printer is paused") : statusText();
+}
+
+PrintJob printJobFrom(const printing::JobEntry &entry)
+{
+    return {entry.id, fromUtf8(entry.title), entry.status, entry.queuePaused};
+}
+
+QList<JobAction> jobActionsFor(const PrintJob &job)
+{
+    const PrintJobStatus status = job.status();
+    if (isTerminalJobStatus(status) || status == PrintJobStatus::deleting)
+        return {};
+    if (status == PrintJobStatus::held)
+        return {JobAction::release, JobAction::cancel};
+    // Held while printing, a job would start over from its first page.
+    if (status == PrintJobStatus::pending || job.waitsOnPausedQueue())
+        return {JobAction::hold, JobAction::cancel};
+    return {JobAction::cancel};
+}
+
+QString jobActionName(JobAction action)
+{
+    switch (action) {
+    case JobAction::hold:
+        return QStringLiteral("Hold");
+    case JobAction::release:
+        return QStringLiteral("Release");
+    case JobAction::cancel:
+        break;
+    }
+    return QStringLiteral("Cancel");
+}
+
+QString jobActionRefusalText(JobAction action, int jobId, bool needsRights, const QString &words)
+{
+    const QString verb = jobActionName(action).toLower();
+    if (needsRights)
+        return QStringLiteral("You may not %1 job %2: only its owner or a printer administrator may%3.")
+            .arg(verb)
+            .arg(jobId)
+            .arg(words.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(words));
+    return QStringLiteral("The print system did not %1 job %2%3")
+        .arg(verb)
+        .arg(jobId)
+        .arg(words.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + words);
 }
 
 std::optional<Printer> preferredPrinter(const QList<Printer> &printers)

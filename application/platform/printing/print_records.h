@@ -1,7 +1,10 @@
 #pragma once
 
 // The records the printing service hands out: printers, jobs with their
-// status, and a printer's capabilities. Values and pure functions.
+// status and what may be done with them, and a printer's capabilities.
+// Values and pure functions.
+
+#include "platform/printing/print_backend.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +26,7 @@ std::optional<Printer> preferredPrinter(const QList<Printer> &printers);
 
 enum class PrintJobStatus {
     pending,
-    paused,
+    held, // kept from printing until it is released
     error,
     deleting,
     spooling,
@@ -54,11 +57,31 @@ bool isTerminalJobStatus(PrintJobStatus status);
 struct PrintJob {
     int id = 0;
     QString title;
-    quint32 rawStatus = 0; // spooler job status bits
+    quint32 rawStatus = 0;    // spooler job status bits
+    bool queuePaused = false; // its queue is paused (not read for a finished job)
     PrintJobStatus status() const { return jobStatusFromBits(rawStatus); }
     QString statusText() const { return jobStatusText(status()); }
+    // Whether nothing but its paused queue keeps the job from printing.
+    bool waitsOnPausedQueue() const;
+    // What the views show of the job: why it waits ("Waiting: the printer is
+    // paused"), else its status.
+    QString shownStatus() const;
     bool operator==(const PrintJob &) const = default;
 };
+
+// A job as the print system listed it, its title made text.
+PrintJob printJobFrom(const printing::JobEntry &entry);
+
+using printing::JobAction;
+// What the user may ask of a job in its state, in the order the views offer
+// it: hold or release, then cancel; nothing once it is finished or going.
+QList<JobAction> jobActionsFor(const PrintJob &job);
+// "Cancel", "Hold", "Release": the action as a button names it.
+QString jobActionName(JobAction action);
+// What the user reads when the print system refused `action` on job `jobId`,
+// with its own words: that the user may not (`needsRights`), or that the
+// print system did not.
+QString jobActionRefusalText(JobAction action, int jobId, bool needsRights, const QString &words);
 
 // A printer's unfinished jobs as one listing gives them: the newest, newest
 // first (no more than the listing's limit), and how many it holds in all.

@@ -23,9 +23,18 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// How asking the print system to act on a job ended: accepted, or refused,
+// with what the user reads about it.
+struct JobActionOutcome {
+    bool accepted = false;
+    QString message; // when refused
+    bool operator==(const JobActionOutcome &) const = default;
+};
+
 // One job followed from its submission to its end. Nothing happens until
 // listen(); then the job is submitted and polled, and jobChanged() comes
-// whenever its status bits differ from the last ones sent. The stream closes
+// whenever its status bits, or whether its queue is paused, differ from the
+// last ones sent. The stream closes
 // (closed()) after a final status, after an error (failed() first), and when
 // the job has left the queue (sent once more as printed first, unless its last
 // status was final).
@@ -62,6 +71,9 @@ public:
     virtual void listen() = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;
+    // Lists again as soon as it can (after a poll under way), then polls on
+    // from there: after a change the list should show without a wait.
+    virtual void refresh() = 0;
     // Stops for good: no more polling, no more signals.
     virtual void cancel() = 0;
 
@@ -71,7 +83,7 @@ Q_SIGNALS:
 };
 
 // The printing service: lists printers, prints PDF files with options, follows
-// and cancels jobs, reports capabilities, and offers a printer's options to
+// jobs and cancels, holds and releases them, reports capabilities, and offers a printer's options to
 // set as the user's defaults (the print pages show them: printer_options_dialog). One shared instance, registered by the host program at start-up.
 // The asynchronous calls fail with PrintingError.
 class PrintingService {
@@ -93,8 +105,9 @@ public:
     // The listing of `printer`'s newest jobs, at most `limit` of them (from 1
     // to kMaxListedJobs).
     virtual std::unique_ptr<JobListStream> jobListing(const QString &printer, int limit) = 0;
-    // True when the print system accepted the cancel.
-    virtual QCoro::Task<bool> cancelJob(QString printer, int jobId) = 0;
+    // Asks the print system to cancel, hold or release a job of `printer`;
+    // fails (PrintingError) when it did not answer.
+    virtual QCoro::Task<JobActionOutcome> actOnJob(QString printer, int jobId, JobAction action) = 0;
     // None when there is no such printer.
     virtual QCoro::Task<std::optional<PrinterCapabilities>> printerCapabilities(QString printer) = 0;
     // The printer's options a user may set, with the values in effect for them.
