@@ -273,6 +273,27 @@ bool namesAnnouncedPrinter(const QString &deviceUri)
     return announcedServiceOf(deviceUri) || spooler::parseDeviceUri(utf8(deviceUri)).scheme == "implicitclass";
 }
 
+namespace {
+
+// A USB printer that the IPP-over-USB daemon serves on this machine
+// ("ipp://localhost:60000/ipp/print") answers IPP there, as a network
+// printer does at its address; it has no address to ping or walk.
+std::optional<IppEndpoint> ippOverUsb(const QString &deviceUri)
+{
+    const QUrl uri(deviceUri);
+    if (!uri.isValid() || uri.host().isEmpty() || uri.port() <= 0)
+        return std::nullopt;
+    IppEndpoint ipp;
+    ipp.tls = uri.scheme() == QLatin1String("ipps");
+    ipp.address = uri.host();
+    ipp.port = uri.port();
+    ipp.resource = uri.path().isEmpty() ? QStringLiteral("/") : uri.path();
+    ipp.hostName = uri.host();
+    return ipp;
+}
+
+} // namespace
+
 QCoro::Task<ResolvedTarget> resolveTarget(NameLookup lookup, ProbeTarget target)
 {
     NameResolver &resolver = lookup.resolver;
@@ -301,6 +322,9 @@ QCoro::Task<ResolvedTarget> resolveTarget(NameLookup lookup, ProbeTarget target)
         ipp.resource = fromUtf8(device.resource);
         ipp.hostName = fromUtf8(device.host);
         resolved.ipp = ipp;
+    } else if (device.link == spooler::DeviceLink::Local && isIppScheme(device.scheme)
+               && device.transport == std::string_view("USB")) {
+        resolved.ipp = ippOverUsb(target.deviceUri);
     }
     co_return resolved;
 }

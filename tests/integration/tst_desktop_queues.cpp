@@ -248,6 +248,30 @@ private Q_SLOTS:
         QCOMPARE(resolved.ipp->hostName, kSetupHost);
     }
 
+    // A USB printer that the IPP-over-USB daemon serves at a port of this
+    // machine (a printer of the test's own stands in for it) is asked there:
+    // its state and supplies, though it has no address to ping.
+    void aUsbPrinterServedOverIppIsAskedThere()
+    {
+        test::PrivatePrinter usb(
+            test::PrinterIdentity{QStringLiteral("Usb Sim ") + QString::number(QCoreApplication::applicationPid()),
+                                  QStringLiteral("Quillmark"), QStringLiteral("Desk 3000")},
+            60000);
+        QVERIFY(usb.port() >= 60000 && usb.port() < 61000);
+        QVERIFY(usb.start(qEnvironmentVariable("QUILLMARK_TEST_SETUP_DBUS")));
+        QVERIFY(usb.setSupplies({40, 55, 42, 17, 3}));
+        QVERIFY(addQueue(QStringLiteral("Desk_Usb"), QStringLiteral("ipp://localhost:%1/ipp/print").arg(usb.port()),
+                         QStringLiteral("everywhere")));
+        const Checked checked = health(QStringLiteral("Desk_Usb"));
+        QVERIFY2(checked.exitCode >= 0, qPrintable(checked.raw));
+        QCOMPARE(checked.details.value(QStringLiteral("transport")).toString(), QStringLiteral("USB"));
+        QCOMPARE(checked.details.value(QStringLiteral("ipp_device")).toString(), QStringLiteral("answered: idle"));
+        QCOMPARE(checked.details.value(QStringLiteral("supply_source")).toString(), QStringLiteral("device (IPP)"));
+        QCOMPARE(checked.details.value(QStringLiteral("supply_levels")).toArray(), QJsonArray({55, 42, 17, 3}));
+        QCOMPARE(checked.steps.value(QStringLiteral("supplies_low")), QStringLiteral("failed Low: Yellow Ink 3 %"));
+        QVERIFY(!checked.steps.contains(QStringLiteral("ping")));
+    }
+
     // The metrics read the printers' own supplies too.
     void metricsShowTheDevicesSupplies()
     {

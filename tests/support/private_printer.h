@@ -32,11 +32,17 @@ struct PrinterIdentity {
 
 class PrivatePrinter {
 public:
-    explicit PrivatePrinter(PrinterIdentity identity) : m_identity(std::move(identity))
+    // On a port nobody uses just now: any, or the first free one from
+    // `firstPort` on (60000: where the IPP-over-USB daemon serves a USB printer).
+    explicit PrivatePrinter(PrinterIdentity identity, quint16 firstPort = 0) : m_identity(std::move(identity))
     {
-        QTcpServer probe; // a port nobody uses just now
-        if (probe.listen(QHostAddress::LocalHost, 0))
-            m_port = probe.serverPort();
+        for (quint32 port = firstPort; port <= (firstPort ? firstPort + 999u : 0u); ++port) {
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::LocalHost, quint16(port))) {
+                m_port = probe.serverPort();
+                break;
+            }
+        }
         QDir(m_dir.path()).mkpath(QStringLiteral("spool"));
         QDir(m_dir.path()).mkpath(QStringLiteral("ssl"));
         QFile hosts(m_dir.path() + QStringLiteral("/hosts"));

@@ -188,6 +188,13 @@ private Q_SLOTS:
             << "ipp://10.0.0.5/ipp/print" << false << "ipp 10.0.0.5:631/ipp/print ipp://10.0.0.5:631/ipp/print 10.0.0.5"
             << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90} << "SNMP"
             << "Ready" << snmpDone << "no answer: no IPP connection to 10.0.0.5:631/ipp/print";
+        QTest::newRow("on USB, through the IPP-over-USB daemon")
+            << "ipp://localhost:60000/ipp/print" << true
+            << "ipp localhost:60000/ipp/print ipp://localhost:60000/ipp/print localhost"
+            << QStringList{"Black Toner", "Cyan Toner"} << QList<int>{61, 8} << "device (IPP)"
+            << "Low toner or ink"
+            << "snmp_tools done snmpwalk available"
+            << "answered: idle";
         QTest::newRow("a raw queue is not asked")
             << "socket://10.0.0.5:9100" << false << "" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90}
             << "SNMP"
@@ -222,6 +229,7 @@ private Q_SLOTS:
         if (answers) {
             printer.answers[QStringLiteral("10.0.0.5:8631/ipp/print")] = answer;
             printer.answers[QStringLiteral("10.0.0.5:8443/ipp/print")] = answer;
+            printer.answers[QStringLiteral("localhost:60000/ipp/print")] = answer;
         }
 
         const Probed result = probe(toolkit, queueOn(uri), {}, &names, &printer);
@@ -246,11 +254,15 @@ private Q_SLOTS:
         QCOMPARE(result.friendly.value("manufacturer").toString(), answers ? QStringLiteral("HP") : QString());
         QCOMPARE(result.friendly.value("model").toString(),
                  answers ? QStringLiteral("Color LaserJet MFP M283fdw") : QString());
-        if (answers)
-            QVERIFY2(result.logs.contains(QStringLiteral("[IPP] ") + request.section(QLatin1Char(' '), 2, 2)
-                                          + QStringLiteral(" at 10.0.0.5 answered: idle, reasons: toner-low-warning, "
-                                                           "2 supplies")),
+        if (answers) {
+            // The address is said when it is not the name the printer knows itself by.
+            const QString host = request.section(QLatin1Char(' '), 3, 3);
+            const QString where = request.section(QLatin1Char(' '), 2, 2)
+                + (host == QLatin1String("localhost") ? QString() : QStringLiteral(" at 10.0.0.5"));
+            QVERIFY2(result.logs.contains(QStringLiteral("[IPP] ") + where
+                                          + QStringLiteral(" answered: idle, reasons: toner-low-warning, 2 supplies")),
                      qPrintable(result.logs.join(QLatin1Char('\n'))));
+        }
     }
 
     // Asking the printer over IPP failing outright is the print port's
