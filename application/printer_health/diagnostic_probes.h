@@ -42,9 +42,6 @@ struct ProbeTimings {
     std::chrono::milliseconds snmpAfterDevice{1000};
     // How long the printer an implicitclass queue stands for is browsed for.
     std::chrono::milliseconds memberSearch{2000};
-    // How long a check asked for next (a printer just set up) waits for the
-    // run under way to end.
-    std::chrono::milliseconds runUnderWay{120000};
     // What one walk may print before it is stopped: a supply table is a few
     // kilobytes; an agent whose table never ends must not fill the memory.
     qsizetype snmpOutputBytes = 256 * 1024;

@@ -163,21 +163,22 @@ QCoro::Task<> PrinterHealthViewModel::checkPrinterNext(QString name)
     if (!self)
         co_return;
     notify();
-    while (self && m_isRunning) {
-        // (A run is bounded by its probes' limits; this one by its own.)
-        const auto ended = co_await qCoro(this, &PrinterHealthViewModel::runEnded, m_probeTimings.runUnderWay);
-        if (!self)
-            co_return;
-        if (!ended) {
-            qCWarning(lcHealth).noquote()
-                << "[PrinterHealth] the run under way did not end in time; not checking" << name;
-            co_return;
-        }
-    }
-    if (!self || (m_runPrinter == name && m_startedAt >= asked))
-        co_return; // a run of it began meanwhile and has ended
-    QCoro::Task<> run = runHealthCheck(name);
-    co_await run;
+    // A run under way ends first; the check is then started from its end
+    // (no coroutine waits for that end: nothing is left waiting on a model
+    // that goes away).
+    m_checkAfterRun = CheckAsked{name, asked};
+    startCheckAskedFor();
+}
+
+void PrinterHealthViewModel::startCheckAskedFor()
+{
+    if (m_isRunning || !m_checkAfterRun)
+        return;
+    const CheckAsked check = *std::exchange(m_checkAfterRun, std::nullopt);
+    if (m_runPrinter == check.printer && m_startedAt >= check.asked)
+        return;                                        // a run of it began meanwhile and has ended
+    QCoro::Task<> run = runHealthCheck(check.printer); // its outcome shows through the model
+    Q_UNUSED(run);
 }
 
 QCoro::Task<> PrinterHealthViewModel::runHealthCheck(std::optional<QString> targetPrinter)
@@ -436,6 +437,7 @@ QCoro::Task<> PrinterHealthViewModel::runCombinedCheck(std::optional<QString> pr
             clearResults();
         notify();
         Q_EMIT runEnded();
+        startCheckAskedFor();
     }
     // Probes started ahead of a run that stopped before using them end here.
     QCoro::Task<> draining = prelaunched->drain();

@@ -70,7 +70,8 @@ public:
     // Checks `name` (a printer just set up, which the list may not hold yet):
     // chosen, the printers read again, and checked at once, or as soon as a
     // run under way ends (that run's printer may be another), unless a run of
-    // it began meanwhile. Never lost to the running guard.
+    // it began meanwhile. Never lost to the running guard. Completes once the
+    // check has started (or is to start when the run under way ends).
     QCoro::Task<> checkPrinterNext(QString name);
 
 Q_SIGNALS:
@@ -165,6 +166,14 @@ private:
     std::optional<Record> m_diagnosticsSummary;
     std::optional<QString> m_selectedPrinter;
     std::optional<QString> m_runPrinter; // the printer of the run under way, or of the last one
+    // A printer asked to be checked next while a run was under way.
+    struct CheckAsked {
+        QString printer;
+        QDateTime asked;
+    };
+    std::optional<CheckAsked> m_checkAfterRun;
+    // Starts the check asked for, once no run is under way.
+    void startCheckAskedFor();
     std::optional<QString> m_preferredPrinter;
     bool m_noPrinterInstalled = false;
     // Another printer was chosen while a run went on: its results are not the selected printer's.

@@ -289,6 +289,7 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(next));
         if (other)
             QCoro::waitFor(std::move(*other));
+        QTRY_VERIFY(!f.model.isRunning());
         QCOMPARE(f.spooler.healthRunTargets, runs);
         QCOMPARE(recordOf(f.model.lastReport()->metrics.value("target_info"))->value("printer_name").toString(),
                  QStringLiteral("USB Brother"));
