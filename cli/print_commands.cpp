@@ -32,8 +32,7 @@ QVariant jobJson(const PrintJob &job)
 int checkInstalled(const QString &command, const QString &printer, Output &io)
 {
     try {
-        const QList<Printer> printers = blockingWait(printing().listPrinters());
-        if (std::any_of(printers.begin(), printers.end(), [&](const Printer &p) { return p.name == printer; }))
+        if (blockingWait(printing().isInstalled(printer)))
             return -1;
         io.err << kProgram << ' ' << command << ": the printer '" << terminalText(printer) << "' is not installed\n";
     } catch (const PrintingError &error) {

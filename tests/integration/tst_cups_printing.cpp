@@ -211,6 +211,26 @@ private Q_SLOTS:
         QVERIFY(printers.contains(Printer{kQueue, false}));
     }
 
+    void isInstalledMatchesTheListing_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("a queue") << kQueue << true;
+        QTest::newRow("the default") << QStringLiteral("Office_HP_9015") << true;
+        // The scheduler would find it; the listing spells it otherwise.
+        QTest::newRow("another case") << kQueue.toLower() << false;
+        QTest::newRow("none") << QStringLiteral("No_Such_Queue") << false;
+    }
+    void isInstalledMatchesTheListing()
+    {
+        QFETCH(QString, printer);
+        QFETCH(bool, installed);
+        const QList<Printer> printers = blockingWait(m_service->listPrinters());
+        QCOMPARE(std::any_of(printers.begin(), printers.end(), [&](const Printer &p) { return p.name == printer; }),
+                 installed);
+        QCOMPARE(blockingWait(m_service->isInstalled(printer)), installed);
+    }
+
     void aPdfArrivesAtThePrinterWithItsOptions()
     {
         const QString title = QStringLiteral("options %1").arg(QDateTime::currentMSecsSinceEpoch());

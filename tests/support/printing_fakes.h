@@ -102,6 +102,11 @@ public:
             throw PrintingError(listingError->toStdString());
         co_return printers;
     }
+    QCoro::Task<bool> isInstalled(QString printer) override
+    {
+        const QList<Printer> listed = co_await listPrinters();
+        co_return std::any_of(listed.begin(), listed.end(), [&](const Printer &p) { return p.name == printer; });
+    }
     QCoro::Task<bool> printPdf(PrintRequest request) override
     {
         printed << request;

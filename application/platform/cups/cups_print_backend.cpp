@@ -202,6 +202,13 @@ std::vector<QueueEntry> CupsPrintBackend::queues()
     return queues;
 }
 
+bool CupsPrintBackend::hasQueue(const std::string &name)
+{
+    // One queue's name, not the whole listing; the scheduler finds a queue
+    // whatever its case, the listing matches it as spelt.
+    return queueName(m_connection, name) == name;
+}
+
 int CupsPrintBackend::submit(const Submission &submission)
 {
     PdfFile file(submission.file);

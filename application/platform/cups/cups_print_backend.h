@@ -17,6 +17,7 @@ public:
 
     void abandon() override { m_connection.abandon(); }
     std::vector<printing::QueueEntry> queues() override;
+    bool hasQueue(const std::string &name) override;
     int submit(const printing::Submission &submission) override;
     std::optional<printing::JobEntry> job(const std::string &printer, int jobId) override;
     printing::JobList activeJobs(const std::string &printer, std::size_t limit) override;

@@ -92,6 +92,18 @@ bool Listing<Entry>::refused() const
 template struct Listing<QueueAttributes>;
 template struct Listing<JobAttributes>;
 
+std::optional<std::string> queueName(CupsConnection &connection, const std::string &queue)
+{
+    ipp_t *request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+    requestAttributes(request, {"printer-name"});
+    CupsConnection::Answer answer = connection.send(request);
+    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
+        return std::nullopt;
+    if (!answer.ok())
+        throw std::runtime_error(refusalText("The print scheduler did not describe " + queue, answer));
+    return textOf(answer.response.get(), "printer-name");
+}
+
 std::optional<std::string> defaultDestination(CupsConnection &connection)
 {
     http_t *http = connection.begin();

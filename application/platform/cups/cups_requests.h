@@ -87,6 +87,10 @@ bool queueStopped(CupsConnection &connection, const std::string &printer);
 // scheduler's; none when there is none. Throws std::runtime_error when the
 // scheduler does not answer.
 std::optional<std::string> defaultDestination(CupsConnection &connection);
+// The scheduler's own spelling of the queue (printer or class) `queue` names,
+// which it looks up ignoring case; none when it has no such queue. Throws
+// std::runtime_error when the scheduler does not answer or will not say.
+std::optional<std::string> queueName(CupsConnection &connection, const std::string &queue);
 // The scheduler's queues, at most `limit`. Throws std::runtime_error when the
 // scheduler does not answer (CupsConnection).
 QueueListing listQueues(CupsConnection &connection, std::size_t limit);

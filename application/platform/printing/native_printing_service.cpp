@@ -83,6 +83,13 @@ QCoro::Task<QList<Printer>> NativePrintingService::listPrinters()
     co_return co_await answerOf(std::move(listing));
 }
 
+QCoro::Task<bool> NativePrintingService::isInstalled(QString printer)
+{
+    auto looking = m_worker->run(
+        [name = printer.toStdString()](printing::PrintBackend &backend) { return backend.hasQueue(name); });
+    co_return co_await answerOf(std::move(looking));
+}
+
 QCoro::Task<bool> NativePrintingService::printPdf(PrintRequest request)
 {
     auto submitting = m_worker->run(

@@ -40,6 +40,7 @@ public:
     bool pdfEngineStarted() const { return m_pdfEngineStarted; }
 
     QCoro::Task<QList<Printer>> listPrinters() override;
+    QCoro::Task<bool> isInstalled(QString printer) override;
     QCoro::Task<bool> printPdf(PrintRequest request) override;
     std::unique_ptr<PrintJobStream> printPdfAndTrack(PrintRequest request) override;
     std::unique_ptr<JobListStream> jobListing(const QString &printer, int limit) override;

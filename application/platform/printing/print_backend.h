@@ -8,6 +8,7 @@
 // A failure (the print system did not answer, refused a job, a file cannot be
 // read) throws std::runtime_error with a message for the user.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -101,6 +102,13 @@ public:
     virtual void abandon() {}
 
     virtual std::vector<QueueEntry> queues() = 0;
+    // Whether `name` is among queues(), spelt as there; a print system that
+    // can look up one queue overrides this to spare listing them all.
+    virtual bool hasQueue(const std::string &name)
+    {
+        const std::vector<QueueEntry> all = queues();
+        return std::any_of(all.begin(), all.end(), [&](const QueueEntry &queue) { return queue.name == name; });
+    }
     // Sends the file as it is; returns the job id the print system gave it.
     virtual int submit(const Submission &submission) = 0;
     // The job as it is now (with whether its queue is paused); none when the

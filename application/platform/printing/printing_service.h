@@ -97,6 +97,8 @@ public:
 
     // The installed printers; empty when there are none.
     virtual QCoro::Task<QList<Printer>> listPrinters() = 0;
+    // Whether `printer` is among listPrinters(), spelt as there.
+    virtual QCoro::Task<bool> isInstalled(QString printer) = 0;
     // True when the print system took the job.
     virtual QCoro::Task<bool> printPdf(PrintRequest request) = 0;
     // The tracking stream of a job to submit; the request's document name is
