@@ -1,5 +1,6 @@
 #include "printer_health/printer_actions.h"
 
+#include "Print/confirm_dialog.h"
 #include "Print/print_status_dialog.h"
 #include "base/logging.h"
 #include "platform/printing/printer_admin.h"
@@ -14,7 +15,6 @@
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -94,26 +94,20 @@ QCoro::Task<> PrinterActions::cancelStuckJobs(QString queue, QWidget *dialogPare
         }
         // The user agrees first, knowing how many jobs go: cancelled jobs
         // cannot be brought back.
-        auto *box = new QMessageBox(dialogParent);
+        const QString question = pending.count == 1
+            ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(queue)
+            : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(queue);
+        auto *box = new ConfirmDialog(QStringLiteral("Cancel stuck jobs"), question, QStringLiteral("Cancel jobs"),
+                                      QStringLiteral("Keep them"), dialogParent);
         box->setObjectName(QStringLiteral("cancelJobsConfirmation"));
-        box->setWindowTitle(QStringLiteral("Cancel stuck jobs"));
-        box->setTextFormat(Qt::PlainText); // the queue name comes from outside
-        box->setText(pending.count == 1
-                         ? QStringLiteral("Cancel the 1 unfinished job on %1?").arg(queue)
-                         : QStringLiteral("Cancel the %1 unfinished jobs on %2?").arg(pending.count).arg(queue));
-        QPushButton *yes = box->addButton(QStringLiteral("Cancel jobs"), QMessageBox::DestructiveRole);
-        yes->setObjectName(QStringLiteral("confirmCancel"));
-        QPushButton *no = box->addButton(QStringLiteral("Keep them"), QMessageBox::RejectRole);
-        no->setObjectName(QStringLiteral("keepJobs"));
-        box->setDefaultButton(no);
-        const QPointer<QMessageBox> guard(box);
+        box->agreeButton()->setObjectName(QStringLiteral("confirmCancel"));
+        box->refuseButton()->setObjectName(QStringLiteral("keepJobs"));
+        const QPointer<ConfirmDialog> guard(box);
         box->open();
         QCoro::Task<std::optional<int>> answering = ui::dialogResult(box);
         const std::optional<int> result = co_await answering;
-        Q_UNUSED(result); // the button pressed says more
-        // Deleted here once read (or with its parent): closing alone keeps it,
-        // so the button pressed can still be asked for.
-        const bool agreed = guard && box->clickedButton() == yes;
+        // Deleted here once read (or with its parent).
+        const bool agreed = result && *result == QDialog::Accepted;
         if (guard)
             box->deleteLater();
         if (!self)

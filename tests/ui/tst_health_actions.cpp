@@ -3,6 +3,7 @@
 // resuming and the new check after it, cancelling only after the user agrees,
 // the test page followed in the print status dialog, and the answers shown.
 
+#include "Print/confirm_dialog.h"
 #include "Print/print_status_dialog.h"
 #include "admin_fakes.h"
 #include "discovery_fakes.h"
@@ -20,7 +21,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -93,9 +93,9 @@ struct Fixture {
             page->detailView() ? page->detailView()->findChild<QLabel *>(QStringLiteral("actionAnswer")) : nullptr;
         return label && label->isVisibleTo(page.get()) ? label->text() : QString();
     }
-    QMessageBox *confirmation() const
+    ConfirmDialog *confirmation() const
     {
-        auto *box = page->findChild<QMessageBox *>(QStringLiteral("cancelJobsConfirmation"));
+        auto *box = page->findChild<ConfirmDialog *>(QStringLiteral("cancelJobsConfirmation"));
         return box && box->isVisible() ? box : nullptr;
     }
     bool settled() const { return !model->isRunning() && !page->actions()->isBusy(); }
@@ -253,10 +253,12 @@ private Q_SLOTS:
         // Kept: nothing is cancelled.
         f.action(QStringLiteral("cancelStuckJobs"))->click();
         QTRY_VERIFY(f.confirmation());
-        QCOMPARE(f.confirmation()->textFormat(), Qt::PlainText);
-        QCOMPARE(f.confirmation()->text(), QStringLiteral("Cancel the 2 unfinished jobs on Flur <b>2</b>?"));
+        QCOMPARE(f.confirmation()->message()->textFormat(), Qt::PlainText);
+        QCOMPARE(f.confirmation()->message()->text(), QStringLiteral("Cancel the 2 unfinished jobs on Flur <b>2</b>?"));
+        // The refusal has the keyboard: a stray key cancels nothing.
+        QTRY_VERIFY(f.confirmation()->refuseButton()->hasFocus());
         test::saveScreenshot(f.confirmation(), QStringLiteral("health-cancel-confirmation"));
-        f.confirmation()->findChild<QPushButton *>(QStringLiteral("keepJobs"))->click();
+        f.confirmation()->findChild<QAbstractButton *>(QStringLiteral("keepJobs"))->click();
         QTRY_VERIFY(f.settled());
         QTRY_COMPARE(f.answer(), QStringLiteral("No jobs were canceled."));
         QVERIFY(f.admin.cancels.isEmpty());
@@ -267,7 +269,7 @@ private Q_SLOTS:
         f.action(QStringLiteral("cancelStuckJobs"))->click();
         QTRY_VERIFY(f.confirmation());
         f.admin.pendingIds << 13;
-        f.confirmation()->findChild<QPushButton *>(QStringLiteral("confirmCancel"))->click();
+        f.confirmation()->findChild<QAbstractButton *>(QStringLiteral("confirmCancel"))->click();
         QTRY_VERIFY(f.settled());
         QTRY_COMPARE(f.answer(), QStringLiteral("2 jobs were canceled."));
         QCOMPARE(f.admin.cancels, (QList<std::pair<QString, QList<int>>>{{kQueue, {11, 12}}}));
