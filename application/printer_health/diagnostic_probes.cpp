@@ -246,10 +246,7 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     const QStringList serviceSteps{QStringLiteral("spooler")};
     const QStringList networkSteps{steps::ping, steps::printPort, steps::port9100, steps::webUi};
     const QStringList snmpSteps{steps::snmpTools};
-    // The port the printer answers IPP on, when its queue prints there; a
-    // printer asked on the chance fails no step (its failure is only said).
-    const bool printsOverIpp = network.resolved.ipp && !network.resolved.ipp->onTheChance;
-    const QStringList deviceSteps{printsOverIpp ? steps::printPort : keys::ippDevice};
+    const QStringList deviceSteps{steps::printPort}; // the port the printer answers IPP on
 
     stage(run, "Checking the print service", 0.0);
     co_await contained(run, serviceSteps, probeService(run));
@@ -378,8 +375,7 @@ QCoro::Task<> DiagnosticProbes::probeDevice(ProbeRun &run, NetworkProbes &networ
     if (!reading.tls.isEmpty())
         friendly.insert(keys::deviceTls, reading.tls);
     if (!reading.answered) {
-        if (!ipp.onTheChance)
-            friendly.insert(keys::ippDevice, QStringLiteral("no answer: ") + reading.problem);
+        friendly.insert(keys::ippDevice, QStringLiteral("no answer: ") + reading.problem);
         run.log(QStringLiteral("[IPP] ") + where + QStringLiteral(" did not answer: ") + reading.problem);
         co_return;
     }

@@ -195,14 +195,9 @@ private Q_SLOTS:
             << "Low toner or ink"
             << "snmp_tools done snmpwalk available"
             << "answered: idle";
-        QTest::newRow("a raw queue's printer answering IPP too")
-            << "socket://10.0.0.5:9100" << true << "ipp 10.0.0.5:631/ipp/print ipp://10.0.0.5:631/ipp/print 10.0.0.5"
-            << QStringList{"Black Toner", "Cyan Toner", "Drum Unit"} << QList<int>{61, 8, 90} << "device (IPP)"
-            << "Low toner or ink" << snmpDone << "answered: idle";
-        // Asked on the chance: its silence is said nowhere but the log.
-        QTest::newRow("a raw queue's printer, silent over IPP")
-            << "socket://10.0.0.5:9100" << false << "ipp 10.0.0.5:631/ipp/print ipp://10.0.0.5:631/ipp/print 10.0.0.5"
-            << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90} << "SNMP"
+        QTest::newRow("a raw queue is not asked")
+            << "socket://10.0.0.5:9100" << false << "" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90}
+            << "SNMP"
             << "Ready" << snmpDone << "";
     }
     void aPrinterAskedOverIpp()
@@ -231,8 +226,11 @@ private Q_SLOTS:
         answer.supplyDescriptions = {"Black Toner", "Cyan Toner"};
         answer.makeAndModel = "Hewlett-Packard Color LaserJet MFP M283fdw";
         test::FakePrinterDevice printer;
-        if (answers)
-            printer.answers[request.section(QLatin1Char(' '), 1, 1)] = answer; // where it is asked
+        if (answers) {
+            printer.answers[QStringLiteral("10.0.0.5:8631/ipp/print")] = answer;
+            printer.answers[QStringLiteral("10.0.0.5:8443/ipp/print")] = answer;
+            printer.answers[QStringLiteral("localhost:60000/ipp/print")] = answer;
+        }
 
         const Probed result = probe(toolkit, queueOn(uri), {}, &names, &printer);
         QCOMPARE(printer.requests.size(), request.isEmpty() ? 0 : 1);
@@ -260,7 +258,7 @@ private Q_SLOTS:
             // The address is said when it is not the name the printer knows itself by.
             const QString host = request.section(QLatin1Char(' '), 3, 3);
             const QString where = request.section(QLatin1Char(' '), 2, 2)
-                + (host.endsWith(QLatin1String(".local")) ? QStringLiteral(" at 10.0.0.5") : QString());
+                + (host == QLatin1String("localhost") ? QString() : QStringLiteral(" at 10.0.0.5"));
             QVERIFY2(result.logs.contains(QStringLiteral("[IPP] ") + where
                                           + QStringLiteral(" answered: idle, reasons: toner-low-warning, 2 supplies")),
                      qPrintable(result.logs.join(QLatin1Char('\n'))));
