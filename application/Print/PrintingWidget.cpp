@@ -1,10 +1,12 @@
 #include "Print/PrintingWidget.h"
 
 #include "ui/app_theme.h"
+#include "ui/dialog_fit.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/neumorphic.h"
+#include "ui/page_scroll_area.h"
 #include "ui/see_through.h"
 #include "ui/spinner.h"
 
@@ -14,8 +16,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillmark {
 
@@ -23,7 +29,8 @@ using namespace ui;
 
 namespace {
 
-constexpr int kPanelShadow = 10; // room around a dialog's panel for its shadow
+constexpr int kPanelShadow = 10;              // room around a dialog's panel for its shadow
+constexpr QSize kLeastPanelContent(280, 120); // what a panel still shows in a small window
 
 // A surface's shading for a depth (in pixels) and an intensity (0 … 1).
 Depth depthOf(qreal depth, qreal intensity)
@@ -363,9 +370,25 @@ NeuPanelDialog::NeuPanelDialog(QWidget *parent) : QDialog(parent)
     setModal(true);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(kPanelShadow + 24, kPanelShadow + 22, kPanelShadow + 24, kPanelShadow + 20);
-    m_content = new QVBoxLayout;
+    m_scroller = ui::makeScrollArea(this);
+    m_content = new QVBoxLayout(m_scroller->widget());
+    m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(12);
-    outer->addLayout(m_content);
+    outer->addWidget(m_scroller);
+}
+
+void NeuPanelDialog::showEvent(QShowEvent *event)
+{
+    // Sized once the subclass has filled the panel: all of it where the
+    // window has room, otherwise as much as fits, the rest scrolling.
+    // Its width keeps room for the scroll bar, and fills a panel the
+    // subclass made wider.
+    const QMargins margins = layout()->contentsMargins();
+    QSize whole = m_scroller->widget()->sizeHint();
+    whole.rwidth() = std::max(whole.width() + m_scroller->verticalScrollBar()->sizeHint().width(),
+                              minimumWidth() - margins.left() - margins.right());
+    ui::fitIntoWindow(this, m_scroller, whole, whole.boundedTo(kLeastPanelContent));
+    QDialog::showEvent(event);
 }
 
 void NeuPanelDialog::paintEvent(QPaintEvent *)

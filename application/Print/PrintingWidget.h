@@ -16,6 +16,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -141,12 +142,15 @@ class NeuPanelDialog : public QDialog {
     Q_OBJECT
 public:
     explicit NeuPanelDialog(QWidget *parent = nullptr);
+    // The panel's column; it scrolls when the window is too small for it.
     QVBoxLayout *content() const { return m_content; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    QScrollArea *m_scroller;
     QVBoxLayout *m_content;
 };
 

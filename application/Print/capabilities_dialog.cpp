@@ -1,6 +1,7 @@
 #include "Print/capabilities_dialog.h"
 
 #include "Print/PrintingWidget.h"
+#include "ui/dialog_fit.h"
 #include "ui/labels.h"
 #include "ui/neumorphic.h"
 #include "ui/see_through.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr QRgb kInk = 0xFF1B2230;
 constexpr QRgb kCaption = 0xFF66707A;
+constexpr QSize kListSize(400, 500);
+constexpr QSize kLeastListSize(280, 120); // a low window still shows a few rows
 
 QLabel *text(const QString &content, int pixels, int weight, QRgb colour, QWidget *parent)
 {
@@ -64,7 +67,6 @@ CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const Printer
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setFixedSize(400, 500);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("capabilitiesList"));
     QPalette white = m_list->palette();
@@ -79,6 +81,9 @@ CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const Printer
     auto *close = new NeuButton(
         QStringLiteral("Close"), 0, NeuButton::Variant::secondary, [this] { accept(); }, m_panel);
     column->addWidget(close, 0, Qt::AlignRight);
+    // The list gives way in a window too low for all of the panel, and
+    // scrolls inside it.
+    ui::fitIntoWindow(this, scroller, kListSize, kLeastListSize);
     coverWindow();
 }
 

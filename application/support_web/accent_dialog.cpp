@@ -1,6 +1,7 @@
 #include "support_web/accent_dialog.h"
 
 #include "ui/colors.h"
+#include "ui/dialog_fit.h"
 #include "ui/dialog_result.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -109,6 +110,14 @@ QCoro::Task<int> AccentDialog::ask()
     if (self && deleteAfter)
         deleteLater();
     co_return result.value_or(0);
+}
+
+void AccentDialog::showEvent(QShowEvent *event)
+{
+    // Sized once its buttons and body are in: at most the window it opens
+    // over, and inside it.
+    ui::fitIntoWindow(this, nullptr, {}, {});
+    QDialog::showEvent(event);
 }
 
 void AccentDialog::paintEvent(QPaintEvent *)

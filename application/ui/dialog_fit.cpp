@@ -9,14 +9,25 @@ namespace quillmark::ui {
 
 namespace {
 
-// The size the dialog's layout asks for with `flexible` at `size`.
-QSize dialogSizeWith(QWidget *dialog, QWidget *flexible, QSize size)
+// The size the dialog's layout asks for with `flexible` at `size`, no wider
+// than `widthLimit`; wrapped texts take the height they need at that width.
+QSize dialogSizeWith(QWidget *dialog, QWidget *flexible, QSize size, int widthLimit)
 {
-    if (flexible)
+    if (flexible) {
         flexible->setFixedSize(size);
+        // A part inside a panel: each widget between it and the dialog takes
+        // its new size first, so that the dialog's layout measures it.
+        for (QWidget *holder = flexible->parentWidget(); holder && holder != dialog; holder = holder->parentWidget())
+            if (QLayout *inner = holder->layout())
+                inner->activate();
+    }
     QLayout *layout = dialog->layout();
     layout->activate();
-    return layout->totalSizeHint();
+    const QSize hint = layout->totalSizeHint();
+    const int width = std::min({hint.width(), dialog->maximumWidth(), widthLimit});
+    if (!layout->hasHeightForWidth())
+        return QSize(width, hint.height());
+    return QSize(width, std::max(layout->totalMinimumSize().height(), layout->totalHeightForWidth(width)));
 }
 
 } // namespace
@@ -24,12 +35,13 @@ QSize dialogSizeWith(QWidget *dialog, QWidget *flexible, QSize size)
 void fitIntoWindow(QWidget *dialog, QWidget *flexible, QSize preferred, QSize least)
 {
     QWidget *window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    QSize size = dialogSizeWith(dialog, flexible, preferred);
+    QSize size = dialogSizeWith(dialog, flexible, preferred, QWIDGETSIZE_MAX);
     if (window) {
         const QSize over = (size - window->size()).expandedTo(QSize(0, 0));
-        if (flexible && (over.width() > 0 || over.height() > 0))
-            size = dialogSizeWith(dialog, flexible, (preferred - over).expandedTo(least));
-        size = size.boundedTo(window->size());
+        const bool shrink = flexible && (over.width() > 0 || over.height() > 0);
+        size =
+            dialogSizeWith(dialog, flexible, shrink ? (preferred - over).expandedTo(least) : preferred, window->width())
+                .boundedTo(window->size());
     }
     dialog->resize(size);
     if (!window)

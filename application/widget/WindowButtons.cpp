@@ -92,9 +92,6 @@ void WindowButtons::openTips()
 {
     auto *tips = new TipsDialog(window());
     tips->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect owner = window()->geometry();
-    tips->resize(std::min(720, owner.width() - 48), std::min(640, owner.height() - 48));
-    tips->move(owner.center() - QPoint(tips->width() / 2, tips->height() / 2));
     tips->open();
 }
 

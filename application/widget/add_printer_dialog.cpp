@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "platform/printing/printer_admin.h"
+#include "ui/dialog_fit.h"
 #include "ui/gradient_button.h"
 #include "ui/labels.h"
 
@@ -17,7 +18,9 @@ namespace quillmark {
 
 namespace {
 constexpr int kMaxTyped = 1024; // characters of an address
-}
+constexpr int kAddressWidth = 480;
+constexpr int kLeastAddressWidth = 240;
+} // namespace
 
 AddPrinterDialog::AddPrinterDialog(PrinterAdmin &admin, QWidget *parent) : QDialog(parent), m_admin(admin)
 {
@@ -57,7 +60,9 @@ AddPrinterDialog::AddPrinterDialog(PrinterAdmin &admin, QWidget *parent) : QDial
         Q_UNUSED(adding);
     });
     connect(m_address, &QLineEdit::returnPressed, m_add, &QAbstractButton::click);
-    resize(520, sizeHint().height());
+    // The address field sets the dialog's width; in a narrow window it gives way.
+    const int fieldHeight = m_address->sizeHint().height();
+    ui::fitIntoWindow(this, m_address, QSize(kAddressWidth, fieldHeight), QSize(kLeastAddressWidth, fieldHeight));
 }
 
 void AddPrinterDialog::setBusy(bool busy)

@@ -4,6 +4,7 @@
 #include "generated/assets.h"
 #include "ui/app_theme.h"
 #include "ui/colors.h"
+#include "ui/dialog_fit.h"
 #include "ui/fonts.h"
 #include "ui/gradient_button.h"
 #include "ui/icons.h"
@@ -25,6 +26,10 @@ namespace quillmark {
 namespace {
 
 const QColor kDarkGreen(0x1B, 0x5E, 0x20);
+// The scrolling body: the picture, the sentence and the tips at full size;
+// in a small window as little as still reads.
+constexpr QSize kBodySize(672, 550);
+constexpr QSize kLeastBodySize(300, 160);
 
 const QString kForestCredit = QStringLiteral(
     "Data and maps provided by Global Forest Watch (WRI). We are not affiliated with them, but we support "
@@ -131,7 +136,7 @@ TipsDialog::TipsDialog(QWidget *parent, PageOpener opener) : QDialog(parent), m_
             [this, address = QUrl(settings.worldForestMapUrl())] { openPage(address); });
     connect(m_close, &QAbstractButton::clicked, this, &QDialog::accept);
     ui::followTheme(this, [this] { update(); });
-    resize(720, 640);
+    ui::fitIntoWindow(this, scroll, kBodySize, kLeastBodySize);
 }
 
 QCoro::Task<> TipsDialog::openPage(QUrl address)

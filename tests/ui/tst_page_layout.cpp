@@ -2,16 +2,20 @@
 // the support panel floats over each page's bottom edge, and every page
 // leaves room under its content so that everything can be scrolled into view
 // above the panel, and no visible widget lies outside the window (or past the
-// side of what holds it). Screenshots of each page at each size go to the
-// artifacts.
+// side of what holds it), and every dialog the window opens fits inside it.
+// Screenshots of each page and each dialog at each size go to the artifacts.
 
 #include "AutoInstallPage.h"
 #include "HardwareInfoPage.h"
 #include "PerformanceGraphDialog.h"
 #include "Print/JobsList.h"
 #include "Print/PrintingQueuePage.h"
+#include "Print/capabilities_dialog.h"
 #include "Print/job_rows_view.h"
 #include "Print/paused_queue_banner.h"
+#include "Print/print_status_dialog.h"
+#include "Print/printer_options_dialog.h"
+#include "admin_fakes.h"
 #include "base/service_registry.h"
 #include "discovery/printer_discovery.h"
 #include "discovery_fakes.h"
@@ -23,21 +27,30 @@
 #include "platform/spooler/spooler_bits.h"
 #include "printing_fakes.h"
 #include "settings_dialog.h"
+#include "support_web/accent_dialog.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "widget/SupportPanel.h"
+#include "widget/SupportSectionWebView.h"
+#include "widget/WindowButtons.h"
+#include "widget/add_printer_dialog.h"
 #include "widget/printer_list.h"
+#include "widget/tips_dialog.h"
 #include "windows_bluetooth.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace quillmark;
 
@@ -69,10 +82,65 @@ int contentBottom(QWidget *page, SupportPanel *panel)
     return bottom;
 }
 
-// Opens one of the window's dialogs: "settings" (its menu), "support" (the
-// settings' Support screen) or "performance" (the Hardware Info graphs).
-QDialog *openDialog(MyHomePage *home, const QString &which)
+// A printer that offers more than a small window can list: many paper sizes,
+// sources, media types and resolutions, and a dozen options.
+PrinterCapabilities manyCapabilities()
 {
+    PrinterCapabilities capabilities;
+    for (int i = 0; i < 24; ++i) {
+        capabilities.paperSizes.append({QStringLiteral("size_%1").arg(i), QStringLiteral("Paper %1").arg(i), 210, 297});
+        capabilities.paperSources.append({QStringLiteral("tray-%1").arg(i), QStringLiteral("Tray %1").arg(i)});
+        capabilities.mediaTypes.append({QStringLiteral("type-%1").arg(i), QStringLiteral("Media %1").arg(i)});
+    }
+    capabilities.resolutions = {{300, 300}, {600, 600}, {1200, 1200}};
+    return capabilities;
+}
+
+QList<PrinterOption> manyOptions()
+{
+    QList<PrinterOption> options;
+    for (int i = 0; i < 12; ++i)
+        options.append(
+            {QStringLiteral("option-%1").arg(i),
+             QStringLiteral("Option %1").arg(i),
+             {{QStringLiteral("one"), QStringLiteral("One")}, {QStringLiteral("two"), QStringLiteral("Two")}},
+             QStringLiteral("one")});
+    return options;
+}
+
+// The dialogs opened over the home window one by one, directly with that
+// window as their parent, as the pages open them.
+QDialog *openOver(QWidget *window, const QString &which, PrintingService &printing, PrinterAdmin &admin)
+{
+    QDialog *dialog = nullptr;
+    if (which == QLatin1String("capabilities"))
+        dialog = new CapabilitiesDialog(QStringLiteral("Office"), manyCapabilities(), window);
+    else if (which == QLatin1String("print status"))
+        dialog = new PrintStatusDialog(
+            printing.printPdfAndTrack({}), QStringLiteral("Office"), [](const QString &, bool) {}, printing, &admin,
+            window, PrintStatusTimings{.switchMs = 0});
+    else if (which == QLatin1String("printer options"))
+        dialog = new PrinterOptionsDialog(QStringLiteral("Office"), manyOptions(), window);
+    else if (which == QLatin1String("add printer"))
+        dialog = new AddPrinterDialog(admin, window);
+    else if (which == QLatin1String("download"))
+        dialog = new support_web::DownloadProgressDialog(window);
+    if (dialog)
+        dialog->open();
+    return dialog;
+}
+
+// Opens one of the window's dialogs: "settings" (its menu), "support" (the
+// settings' Support screen), "performance" (the Hardware Info graphs),
+// "tips" (the window's tips button); any other one over the window itself.
+QDialog *openDialog(MyHomePage *home, const QString &which, PrintingService &printing, PrinterAdmin &admin)
+{
+    if (which == QLatin1String("tips")) {
+        home->window()->findChild<WindowButtons *>()->openTips();
+        return test::findVisibleTopLevel<TipsDialog>(QStringLiteral("tipsDialog"));
+    }
+    if (QDialog *dialog = openOver(home->window(), which, printing, admin))
+        return dialog;
     if (which == QLatin1String("performance")) {
         for (QWidget *page : home->pages())
             if (auto *hardware = qobject_cast<HardwareInfoPage *>(page)) {
@@ -101,6 +169,30 @@ class TestPageLayout : public QObject {
 private:
     ServiceRegistry m_registry;
     MyApp *m_app = nullptr;
+    test::FakePrinterAdmin m_admin;
+    QTemporaryDir m_helperFolder;
+    QString m_waitingHelper; // a help browser that stays open until it is ended
+    std::optional<QCoro::Task<>> m_webDialog;
+
+    // The help browser's barrier (its helper stays open until Escape ends it)
+    // or its "WebView error" dialog, over the window.
+    QDialog *openWebDialog(const QString &which)
+    {
+        QWidget *window = m_app->homePage()->window();
+        if (which == QLatin1String("help browser")) {
+            m_webDialog = SupportSectionWebView::showAsDialog(window, QUrl(QStringLiteral("http://127.0.0.1:9/")),
+                                                              {m_waitingHelper, {}});
+            QDialog *barrier = nullptr;
+            if (!QTest::qWaitFor([&] { return (barrier = test::findVisibleTopLevel<QDialog>("webViewBarrier")); }))
+                return nullptr;
+            return barrier;
+        }
+        m_webDialog = [](QWidget *over) -> QCoro::Task<> {
+            co_await support_web::askOpenExternallyAfterError(
+                over, QStringLiteral("The help browser ended with code 1. ").repeated(6));
+        }(window);
+        return test::findVisibleTopLevel<support_web::AccentDialog>(QStringLiteral("webViewErrorDialog"));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -118,6 +210,14 @@ private Q_SLOTS:
             source->fallbackSnapshot = test::sampleSnapshot();
             return source;
         });
+        // `cat` waits on its input, which stays open until the helper is ended.
+        QVERIFY(m_helperFolder.isValid());
+        m_waitingHelper = m_helperFolder.filePath(QStringLiteral("waiting-helper"));
+        QFile helper(m_waitingHelper);
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write("#!/bin/sh\nexec cat\n");
+        helper.close();
+        helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_app = appMain(m_registry);
         m_app->resize(1280, 720);
         m_app->show();
@@ -180,7 +280,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<bool>("dark");
         for (const QSize size : {QSize(1280, 720), QSize(800, 560), QSize(600, 450)})
-            for (const char *dialog : {"settings", "support", "performance"})
+            for (const char *dialog :
+                 {"settings", "support", "performance", "capabilities", "print status", "printer options", "tips",
+                  "add printer", "help browser", "web view error", "download"})
                 for (const bool dark : {false, true})
                     QTest::addRow("%dx%d %s %s", size.width(), size.height(), dialog, dark ? "dark" : "light")
                         << size << QString::fromLatin1(dialog) << dark;
@@ -195,14 +297,24 @@ private Q_SLOTS:
         MyHomePage *home = m_app->homePage();
         m_app->resize(size);
         QTRY_COMPARE(home->size(), size);
-        QDialog *shown = openDialog(home, dialog);
+        const bool web = dialog == QLatin1String("help browser") || dialog == QLatin1String("web view error");
+        QDialog *shown =
+            web ? openWebDialog(dialog) : openDialog(home, dialog, m_registry.get<PrintingService>(), m_admin);
         QVERIFY(shown);
-        const auto closeIt = qScopeGuard([shown] { delete shown; });
+        const auto closeIt = qScopeGuard([this, shown, dialog] {
+            if (dialog == QLatin1String("help browser"))
+                QTest::keyClick(shown, Qt::Key_Escape); // ends the helper, which closes the barrier
+            else
+                delete shown;
+            if (m_webDialog)
+                QVERIFY(QTest::qWaitFor([this] { return m_webDialog->isReady(); }, 10000));
+            m_webDialog.reset();
+        });
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         QCoreApplication::processEvents();
         test::saveScreenshot(shown,
                              QStringLiteral("dialog-%1-%2x%3-%4")
-                                 .arg(dialog)
+                                 .arg(QString(dialog).replace(u' ', u'-'))
                                  .arg(size.width())
                                  .arg(size.height())
                                  .arg(dark ? "dark" : "light"));

@@ -420,6 +420,8 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("panel");
         QTest::newRow("large window") << QRect(0, 0, 1920, 1080) << QRect(460, 180, 1000, 720);
         QTest::newRow("medium window") << QRect(100, 50, 800, 600) << QRect(140, 80, 720, 540);
+        QTest::newRow("1280 x 720 window") << QRect(0, 0, 1280, 720) << QRect(140, 36, 1000, 648);
+        QTest::newRow("800 x 560 window") << QRect(0, 0, 800, 560) << QRect(40, 28, 720, 504);
         QTest::newRow("small window") << QRect(0, 0, 200, 100) << QRect(12, 12, 176, 76);
     }
     void dialogSize()
