@@ -18,8 +18,7 @@
 #include "platform/sysinfo/powershell_snapshot_source.h"
 #else
 #include "platform/cups/cups_library.h"
-#include "platform/dnssd/avahi_name_resolver.h"
-#include "platform/dnssd/avahi_service_browser.h"
+#include "platform/dnssd/dnssd_module.h"
 #include "platform/sysinfo/linux_snapshot_source.h"
 #endif
 
@@ -82,11 +81,11 @@ static std::unique_ptr<PrintingService> makePrintingService()
 }
 static std::unique_ptr<ServiceBrowser> makeServiceBrowser()
 {
-    return std::make_unique<AvahiBrowser>();
+    return makeModuleServiceBrowser();
 }
 static std::unique_ptr<NameResolver> makeNameResolver()
 {
-    return std::make_unique<AvahiNameResolver>();
+    return makeModuleNameResolver();
 }
 static std::unique_ptr<PrinterDevice> makePrinterDevice()
 {

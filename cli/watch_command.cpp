@@ -1,9 +1,9 @@
 #include "base/record.h"
 #include "cli_support.h"
 #include "interrupt_catcher.h"
-#include "monitoring/desktop_notifier.h"
 #include "monitoring/listener_session.h"
 #include "monitoring/printer_event_source.h"
+#include "monitoring/printer_notifier.h"
 #include "platform_plugins.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ void openQuillmark(const QString &action, const QString &printer, Output &io)
 {
     const QString program = quillmarkProgram();
     const QString option =
-        action == DesktopNotifier::kOpenQueue ? QStringLiteral("--open-queue") : QStringLiteral("--check-printer");
+        action == PrinterNotifier::kOpenQueue ? QStringLiteral("--open-queue") : QStringLiteral("--check-printer");
     // The printer's name is the option's own value, in the same argument: never
     // read by a shell, and never taken for an option of its own ("-reverse").
     if (program.isEmpty() || !QProcess::startDetached(program, {option + QLatin1Char('=') + printer})) {
@@ -77,15 +77,15 @@ int runWatch(const QStringList &arguments, Output &io)
     }
 
     std::unique_ptr<QLockFile> sessionLock;
-    std::unique_ptr<DesktopNotifier> notifier;
+    std::unique_ptr<PrinterNotifier> notifier;
     if (parser.isSet(notify)) {
         sessionLock = takeListenerLock();
         if (!sessionLock) {
             io.err << kProgram << " watch: another listener already shows printer notifications in this session\n";
             return Failure;
         }
-        notifier = std::make_unique<DesktopNotifier>();
-        QObject::connect(notifier.get(), &DesktopNotifier::actionInvoked,
+        notifier = makeDesktopNotifier();
+        QObject::connect(notifier.get(), &PrinterNotifier::actionInvoked,
                          [&io](const QString &action, const QString &name) { openQuillmark(action, name, io); });
     }
 

@@ -32,7 +32,7 @@ QString actionText(const DesktopNotification &notification)
 } // namespace
 
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, NotificationTimings timings, QObject *parent)
-    : QObject(parent), m_bus(std::move(bus)), m_queue(std::move(timings))
+    : PrinterNotifier(parent), m_bus(std::move(bus)), m_queue(std::move(timings))
 {
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
@@ -132,3 +132,8 @@ void DesktopNotifier::onClosed(uint id, uint)
 }
 
 } // namespace quillmark
+
+quillmark::PrinterNotifier *quillmark_create_desktop_notifier(const quillmark::NotificationTimings *timings)
+{
+    return new quillmark::DesktopNotifier(QDBusConnection::sessionBus(), *timings);
+}

@@ -9,11 +9,10 @@
 // a notification service the notifier says so once in the log and carries on.
 
 #include "monitoring/notification_queue.h"
-#include "monitoring/printer_events.h"
+#include "monitoring/printer_notifier.h"
 
 #include <QDBusConnection>
 #include <QHash>
-#include <QObject>
 #include <QStringList>
 
 #include <deque>
@@ -22,11 +21,9 @@ class QDBusPendingCallWatcher;
 
 namespace quillmark {
 
-class DesktopNotifier : public QObject {
+class DesktopNotifier : public PrinterNotifier {
     Q_OBJECT
 public:
-    static inline const QString kCheckPrinter = QStringLiteral("check-printer");
-    static inline const QString kOpenQueue = QStringLiteral("open-queue");
     // How long a call to the service may take.
     static constexpr int kCallTimeoutMs = 5000;
     // How many shown notifications it remembers for their actions.
@@ -35,13 +32,11 @@ public:
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), NotificationTimings timings = {},
                              QObject *parent = nullptr);
 
-    void notify(const PrinterEvent &event);
+    void notify(const PrinterEvent &event) override;
     // Shown (accepted by the service) so far.
     int shown() const { return m_shown; }
 
 Q_SIGNALS:
-    // The user chose `action` (kCheckPrinter or kOpenQueue) on a notification.
-    void actionInvoked(const QString &action, const QString &printer);
     void notificationShown(uint id);
     // The notification service answered whether it is there (asked with the
     // first event, and again after it was missing).
@@ -72,3 +67,7 @@ private:
 };
 
 } // namespace quillmark
+
+// The module's entry point (printer_notifier.h): a notifier on the session bus.
+extern "C" __attribute__((visibility("default"))) quillmark::PrinterNotifier *quillmark_create_desktop_notifier(
+    const quillmark::NotificationTimings *timings);

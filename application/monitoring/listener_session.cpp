@@ -1,8 +1,8 @@
 #include "monitoring/listener_session.h"
 
 #include "base/logging.h"
-#include "monitoring/desktop_notifier.h"
 #include "monitoring/printer_event_source.h"
+#include "monitoring/printer_notifier.h"
 #include "platform/events/subscription_backend.h"
 
 #include <QDir>
@@ -44,16 +44,16 @@ bool SessionListener::start()
         qCInfo(lcPrinting) << "printer events: another listener runs in this session; this one stays off";
         return false;
     }
-    m_notifier = std::make_unique<DesktopNotifier>();
-    connect(m_notifier.get(), &DesktopNotifier::actionInvoked, this,
+    m_notifier = makeDesktopNotifier();
+    connect(m_notifier.get(), &PrinterNotifier::actionInvoked, this,
             [this](const QString &action, const QString &printer) {
-                if (action == DesktopNotifier::kOpenQueue)
+                if (action == PrinterNotifier::kOpenQueue)
                     Q_EMIT openPrintQueue(printer);
                 else
                     Q_EMIT openPrinterHealth(printer);
             });
     m_source = std::make_unique<PrinterEventSource>(m_backends);
-    connect(m_source.get(), &PrinterEventSource::eventArrived, m_notifier.get(), &DesktopNotifier::notify);
+    connect(m_source.get(), &PrinterEventSource::eventArrived, m_notifier.get(), &PrinterNotifier::notify);
     connect(m_source.get(), &PrinterEventSource::eventArrived, this, &SessionListener::printersChanged);
     connect(m_source.get(), &PrinterEventSource::eventsMissed, this, &SessionListener::printersChanged);
     connect(m_source.get(), &PrinterEventSource::listeningChanged, this,

@@ -17,7 +17,7 @@ class QSettings;
 
 namespace quillmark {
 
-class DesktopNotifier;
+class PrinterNotifier;
 
 // The session's listener lock, or none when another listener holds it. A lock
 // whose process has gone is taken over. `folder` defaults to the session's
@@ -48,7 +48,7 @@ private:
     PrinterEventSource::BackendFactory m_backends;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<PrinterEventSource> m_source;
-    std::unique_ptr<DesktopNotifier> m_notifier;
+    std::unique_ptr<PrinterNotifier> m_notifier;
 };
 
 // Starting the listener at login: the choice, kept in the preferences under

@@ -2,10 +2,12 @@
 // notification server records what it was asked to show and sends the user's
 // action back; a burst that comes before the server first answers is one
 // notification with nothing dropped; with no server on the bus, one log line
-// and no error. The bursts' window runs on a clock the test moves.
+// and no error; the programs' notifier, from its module, on the session bus.
+// The bursts' window runs on a clock the test moves.
 
 #include "fake_clock.h"
 #include "monitoring/desktop_notifier.h"
+#include "monitoring/printer_notifier.h"
 #include "test_main.h"
 
 #include <QDBusConnection>
@@ -205,6 +207,28 @@ private Q_SLOTS:
         }
         withdraw(QStringLiteral("burst server"));
         QDBusConnection::disconnectFromBus(QStringLiteral("burst client"));
+    }
+
+    // The notifier the programs use: the first event loads the module, whose
+    // notifier shows it on the session bus, and the user's action on it comes
+    // back through the one the programs hold.
+    void theModulesNotifierOnTheSessionBus()
+    {
+        NotificationServer server;
+        QVERIFY(publish(server, QStringLiteral("module server")));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        test::FakeClock clock;
+        const std::unique_ptr<PrinterNotifier> notifier = makeDesktopNotifier({kWindow, clock.timers()});
+        QSignalSpy actions(notifier.get(), &PrinterNotifier::actionInvoked);
+        notifier->notify(makeEvent(PrinterEvent::Kind::Problem, QStringLiteral("Office"), QStringLiteral("No paper")));
+        clock.advance(kWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(server.shown.size(), 1, 10000);
+        QCOMPARE(server.shown[0].summary, QStringLiteral("Office"));
+        QCOMPARE(server.shown[0].body, QStringLiteral("No paper"));
+        Q_EMIT server.ActionInvoked(101, QStringLiteral("check-printer"));
+        QTRY_COMPARE_WITH_TIMEOUT(actions.size(), 1, 10000);
+        QCOMPARE(actions[0], (QVariantList{"check-printer", "Office"}));
+        withdraw(QStringLiteral("module server"));
     }
 
     void cleanupTestCase()
