@@ -73,13 +73,6 @@ QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour
     return plain;
 }
 
-QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour colour, QWidget *parent)
-{
-    QLabel *rich = label(Qt::RichText, markup, parent);
-    style(rich, pixels, weight, colour);
-    return rich;
-}
-
 void setSpacedText(QLabel *label, const QString &text, qreal pixels, int weight, qreal lineHeight)
 {
     const QFont font = textFont(pixels, weight);

@@ -21,13 +21,12 @@ struct TextColour {
 
 // Labels show plain text: names, models, host names and log lines come from
 // devices and files we do not control, and a label left to guess the format
-// would render "<h1>" or load "<img src=…>" from them. Rich text is the
-// explicit case (makeRichLabel), for texts the program writes itself.
+// would render "<h1>" or load "<img src=…>" from them. No label here takes
+// markup from its caller: the spaced label's markup is its own line spacing,
+// around the text escaped.
 
 // A plain-text label in Albert Sans at a pixel size, weight and colour.
 QLabel *makeLabel(const QString &text, int pixels, int weight, TextColour colour, QWidget *parent = nullptr);
-// A label whose text is markup the caller wrote (outside data escaped by it).
-QLabel *makeRichLabel(const QString &markup, int pixels, int weight, TextColour colour, QWidget *parent = nullptr);
 // A word-wrapped label showing `text` as it is, its lines `lineHeight` times
 // the pixel size apart (1.5: the lines of a paragraph given room). Only the
 // spacing is markup; the text is escaped.

@@ -1,5 +1,5 @@
-// The shared label helpers: outside text stays text, markup only when asked
-// for, tooltips as written, and titles cut at the width they get.
+// The shared label helpers: outside text stays text, spaced lines included,
+// tooltips as written, and titles cut at the width they get.
 
 #include "test_main.h"
 #include "ui/app_theme.h"
@@ -90,12 +90,6 @@ private Q_SLOTS:
                     red += shot.pixelColor(x, y) == QColor(Qt::red);
             QVERIFY2(red > 20, qPrintable(label->text()));
         }
-    }
-
-    void markupOnlyWhenAskedFor()
-    {
-        std::unique_ptr<QLabel> label(ui::makeRichLabel(QStringLiteral("<b>ours</b>"), 14, QFont::Normal, Qt::black));
-        QCOMPARE(label->textFormat(), Qt::RichText);
     }
 
     void tooltipsShowTheTextAsWritten()
