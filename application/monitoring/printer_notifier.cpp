@@ -3,8 +3,6 @@
 #include "base/logging.h"
 #include "base/module_path.h"
 
-#include <QLibrary>
-
 namespace quillmark {
 
 namespace {
@@ -24,13 +22,13 @@ private:
     {
         if (m_notifier || m_unavailable)
             return m_notifier.get();
-        QLibrary module(modulePath(QStringLiteral(QUILLMARK_NOTIFICATIONS_MODULE)));
         using Create = PrinterNotifier *(*)(const NotificationTimings *);
-        const auto create =
-            module.load() ? reinterpret_cast<Create>(module.resolve("quillmark_create_desktop_notifier")) : nullptr;
+        QString problem;
+        const auto create = reinterpret_cast<Create>(
+            moduleEntry(QStringLiteral(QUILLMARK_NOTIFICATIONS_MODULE), "quillmark_create_desktop_notifier", problem));
         if (!create) {
             m_unavailable = true;
-            qCWarning(lcPrinting).noquote() << "cannot load the desktop notifications module:" << module.errorString();
+            qCWarning(lcPrinting).noquote() << "cannot load the desktop notifications module:" << problem;
             return nullptr;
         }
         m_notifier.reset(create(&m_timings));

@@ -3,8 +3,6 @@
 #include "base/logging.h"
 #include "base/module_path.h"
 
-#include <QLibrary>
-
 namespace quillmark {
 
 namespace {
@@ -37,12 +35,10 @@ private:
     {
         if (m_scanner || !m_problem.isEmpty())
             return m_scanner.get();
-        QLibrary module(modulePath(QStringLiteral(QUILLMARK_BLUETOOTH_MODULE)));
         using Create = BleScanner *(*)();
-        const auto create =
-            module.load() ? reinterpret_cast<Create>(module.resolve("quillmark_create_ble_scanner")) : nullptr;
+        const auto create = reinterpret_cast<Create>(
+            moduleEntry(QStringLiteral(QUILLMARK_BLUETOOTH_MODULE), "quillmark_create_ble_scanner", m_problem));
         if (!create) {
-            m_problem = module.errorString();
             qCWarning(lcBluetooth) << "cannot load the Bluetooth module:" << m_problem;
             return nullptr;
         }

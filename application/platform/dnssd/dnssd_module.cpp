@@ -4,8 +4,6 @@
 #include "base/module_path.h"
 #include "platform/dnssd/system_name_lookup.h"
 
-#include <QLibrary>
-
 namespace quillmark {
 
 namespace {
@@ -22,16 +20,16 @@ const DnssdModule &dnssdModule()
 {
     static const DnssdModule module = [] {
         DnssdModule loaded;
-        QLibrary library(modulePath(QStringLiteral(QUILLMARK_DNSSD_MODULE)));
-        if (library.load()) {
-            loaded.createResolver =
-                reinterpret_cast<NameResolver *(*)()>(library.resolve("quillmark_create_name_resolver"));
+        const QString file = QStringLiteral(QUILLMARK_DNSSD_MODULE);
+        QString problem;
+        loaded.createResolver =
+            reinterpret_cast<NameResolver *(*)()>(moduleEntry(file, "quillmark_create_name_resolver", problem));
+        if (loaded.createResolver)
             loaded.createBrowser =
-                reinterpret_cast<ServiceBrowser *(*)()>(library.resolve("quillmark_create_service_browser"));
-        }
+                reinterpret_cast<ServiceBrowser *(*)()>(moduleEntry(file, "quillmark_create_service_browser", problem));
         if (!loaded.createResolver || !loaded.createBrowser) {
             loaded = {};
-            loaded.problem = QStringLiteral("DNS-SD support could not be loaded (%1)").arg(library.errorString());
+            loaded.problem = QStringLiteral("DNS-SD support could not be loaded (%1)").arg(problem);
             qCWarning(lcDiscovery).noquote() << loaded.problem;
         }
         return loaded;
