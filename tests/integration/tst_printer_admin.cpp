@@ -5,6 +5,7 @@
 // printers of the test's own that misbehave: answers without end, a printer
 // that keeps the scheduler waiting, one the scheduler cannot set up.
 
+#include "awaited.h"
 #include "base/service_registry.h"
 #include "health_fakes.h"
 #include "held_proxy.h"
@@ -27,6 +28,7 @@
 #include "private_scheduler.h"
 #include "simulated_printer.h"
 #include "test_main.h"
+#include "trickling_tls_server.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -183,11 +185,7 @@ private:
 template <typename T>
 std::optional<T> awaited(QCoro::Task<T> task)
 {
-    auto result = std::make_shared<std::optional<T>>();
-    auto keeping = std::move(task).then([result](auto &&value) { *result = std::forward<decltype(value)>(value); });
-    if (!QTest::qWaitFor([&result] { return result->has_value(); }, kHangMs))
-        return std::nullopt;
-    return *result;
+    return test::awaitedWithin(std::move(task), kHangMs);
 }
 
 } // namespace
@@ -541,6 +539,54 @@ private Q_SLOTS:
         QVERIFY2(installed && *installed, "the worker did not take the next call");
         for (const InstalledPrinter &queue : **installed)
             QVERIFY(queue.name != setup.name);
+    }
+
+    // An ipps printer that trickles its TLS handshake, a byte now and then and
+    // never the whole of it (never silent long enough for libcups' own
+    // time-out): asking it before adding it by its address, adding it, and
+    // asking it for its health each end at the exchange's deadline, saying so.
+    void aPrinterThatTricklesItsHandshakeIsLeftInTime()
+    {
+        test::TricklingTlsServer device(50);
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(device.port());
+        const QString uri = QStringLiteral("ipps://") + address + QStringLiteral("/ipp/print");
+
+        cups::CupsAdminBackend::Timeouts timeouts;
+        timeouts.device.exchange = 500ms;
+        InProcessAdmin admin(qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"), timeouts);
+        const QString late = QStringLiteral("did not finish the encrypted connection within 0.5 s");
+        const std::optional<DeviceCheck> check = awaited(admin->checkDevice(uri));
+        QVERIFY2(check, "asking the printer before adding it did not end");
+        QVERIFY(!check->answered);
+        QVERIFY2(check->message.contains(late), qPrintable(check->message));
+
+        PrinterSetup setup;
+        setup.deviceUri = uri;
+        setup.name = QStringLiteral("Trickling_Q");
+        setup.exactName = true;
+        const std::optional<AdminOutcome> added = awaited(admin->addPrinter(setup));
+        QVERIFY2(added, "adding the printer did not end");
+        QCOMPARE(added->status, AdminOutcome::Status::Failed);
+        QVERIFY2(added->message.contains(late), qPrintable(added->message));
+        QVERIFY(!queues().contains(setup.name));
+
+        NativePrinterDevice printer([] { return std::make_unique<cups::CupsDeviceBackend>(); });
+        device::AttributesRequest request;
+        request.address = "127.0.0.1";
+        request.port = device.port();
+        request.resource = "/ipp/print";
+        request.tls = true;
+        request.printerUri = uri.toStdString();
+        request.hostName = "127.0.0.1";
+        request.connectMs = 250;
+        request.answerMs = 250;
+        const std::optional<device::PrinterAttributes> health = awaited(printer.printerAttributes(request));
+        QVERIFY2(health, "asking the printer for its health did not end");
+        QVERIFY(!health->answered);
+        QCOMPARE(QString::fromStdString(health->problem), QStringLiteral("the printer at ") + address + ' ' + late);
+        // The handshake was under way, byte by byte, when it was cut.
+        QCOMPARE(device.connections(), 3);
+        QVERIFY(device.sent() > 5 * 3);
     }
 
     // Ctrl-C or SIGTERM while the scheduler asks the printer for the new

@@ -45,20 +45,27 @@ private:
     std::vector<std::unique_ptr<Callback>> m_callbacks;
 };
 
-// Shuts a connection's socket at the deadline, or at once at a stop, from a
-// thread of its own: the libcups call blocked on it then fails, whatever the
-// peer goes on sending. Once it is gone it does nothing more, so it must go
-// before the connection is closed.
+// Cuts a connection short at the deadline, or at once at a stop, from a
+// thread of its own, however far it has got: while connecting, the cancel
+// flag libcups polls ends the connect; once the connection has its socket
+// (the TLS handshake, the request, the answer), shutting that socket makes
+// the libcups call under way fail, whatever the peer goes on sending. The
+// socket is shut, never closed: only the exchange's own thread closes it, so
+// its number cannot be reused under the cut-off. Once the cut-off is gone it
+// does nothing more, so it must go before the connection is closed.
 class Cutoff {
 public:
-    Cutoff(int fd, Clock::time_point until, const std::vector<std::stop_token> &stops)
-        : m_fd(fd), m_until(until), m_onStop(stops, [this] { stopNow(); }),
+    Cutoff(http_t *http, Clock::time_point until, std::chrono::milliseconds recheck,
+           const std::vector<std::stop_token> &stops)
+        : m_http(http), m_until(until), m_recheck(recheck), m_onStop(stops, [this] { stopNow(); }),
           m_watch([this](const std::stop_token &over) { watch(over); })
     {
     }
     Cutoff(const Cutoff &) = delete;
     Cutoff &operator=(const Cutoff &) = delete;
 
+    // For httpReconnect2: set once the cut-off fires.
+    int *cancel() { return &m_cancel; }
     bool fired() const { return m_fired; }
 
 private:
@@ -78,11 +85,23 @@ private:
         if (over.stop_requested())
             return; // the exchange ended first
         m_fired = true;
-        ::shutdown(m_fd, SHUT_RDWR);
+        std::atomic_ref<int>(m_cancel).store(1);
+        // libcups gives the connection its socket only once connected: a
+        // connect that succeeded just as it was cancelled is shut as soon as
+        // its socket is there.
+        while (!over.stop_requested()) {
+            if (const int fd = httpGetFd(m_http); fd >= 0) {
+                ::shutdown(fd, SHUT_RDWR);
+                return;
+            }
+            m_wake.wait_for(lock, over, m_recheck, [] { return false; });
+        }
     }
 
-    const int m_fd;
+    http_t *const m_http;
     const Clock::time_point m_until;
+    const std::chrono::milliseconds m_recheck;
+    int m_cancel = 0;
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     bool m_stopped = false;
@@ -189,6 +208,12 @@ DeviceCertificate readCertificate(http_t *http, const std::string &name)
     return certificate;
 }
 
+std::string lastError(const char *otherwise)
+{
+    const char *error = cupsLastErrorString();
+    return error && *error ? error : otherwise;
+}
+
 std::string socketError(http_t *http)
 {
     const int error = httpError(http);
@@ -204,30 +229,30 @@ IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const Dev
     const Clock::time_point until = Clock::now() + limits.exchange;
     if (anyStopped(stops))
         throw DeviceExchangeStopped();
-    int cancel = 0; // libcups polls it while connecting
-    http_t *http = nullptr;
-    {
-        const OnAnyStop cancelling(stops, [&cancel] { cancel = 1; });
-        const int connectMs = int(std::min<long long>(limits.connectMs, limits.exchange.count()));
-        http = httpConnect2(device.host.c_str(), device.port, nullptr, AF_UNSPEC,
-                            device.encrypted ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1, connectMs,
-                            &cancel);
-    }
-    if (!http) {
-        if (anyStopped(stops))
-            throw DeviceExchangeStopped();
-        const char *error = cupsLastErrorString();
-        throw std::runtime_error(std::string("does not answer: ") + (error && *error ? error : "no connection"));
-    }
+    // Made without connecting (a limit of 0), so that the cut-off watches the
+    // connect and the TLS handshake as well as the exchange after them.
+    http_t *http =
+        httpConnect2(device.host.c_str(), device.port, nullptr, AF_UNSPEC,
+                     device.encrypted ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1, 0, nullptr);
+    if (!http)
+        throw std::runtime_error(std::string("does not answer: ") + lastError("its address was not found"));
     struct Close {
         http_t *http;
         ~Close() { httpClose(http); }
     } closing{http};
+    Patience patience{until, &stops};
+    httpSetTimeout(http, 1.0, keepWaiting, &patience); // asked back every second of silence, handshake included
+    Cutoff cutoff(http, until, limits.recheck, stops);
+    const int connectMs = int(std::min<long long>(limits.connectMs, limits.exchange.count()));
+    if (httpReconnect2(http, connectMs, cutoff.cancel()) != 0) {
+        if (anyStopped(stops))
+            throw DeviceExchangeStopped();
+        if (cutoff.fired() && device.encrypted)
+            throw std::runtime_error("did not finish the encrypted connection within " + secondsText(limits.exchange));
+        throw std::runtime_error(std::string("does not answer: ") + lastError("no connection"));
+    }
     if (certificate)
         *certificate = readCertificate(http, device.certifiedName.empty() ? device.host : device.certifiedName);
-    const Cutoff cutoff(httpGetFd(http), until, stops);
-    Patience patience{until, &stops};
-    httpSetTimeout(http, 1.0, keepWaiting, &patience); // asked back every second of silence
 
     // Why the exchange ended without an answer: the stop or the deadline
     // first, as they are what made the connection fail.

@@ -1,12 +1,14 @@
 #pragma once
 
 // One IPP request to a printer itself (not to the scheduler), for setting it
-// up and for its health check alike, bounded in every part: connecting within its own limit, the whole exchange within a total
-// deadline however the printer behaves (silent, an answer trickled without
-// end, "100 Continue" lines without end), the answer within a number of
-// bytes, and ended at once by a stop. libcups bounds only silence, so at the
-// deadline a thread of the exchange's own shuts the connection's socket,
-// which makes the libcups call under way fail.
+// up and for its health check alike, bounded in every part: connecting within
+// its own limit, the whole exchange (connect, TLS handshake, request and
+// answer) within a total deadline however the printer behaves (silent, a
+// handshake or an answer trickled without end, "100 Continue" lines without
+// end), the answer within a number of bytes, and ended at once by a stop.
+// libcups bounds only silence, so at the deadline a thread of the exchange's
+// own shuts the connection's socket, which makes the libcups call under way
+// fail.
 
 #include "platform/cups/cups_connection.h"
 
@@ -24,6 +26,9 @@ struct DeviceLimits {
     // The whole exchange, connecting included.
     std::chrono::milliseconds exchange{10000};
     std::size_t maxAnswerBytes = 4 * 1024 * 1024;
+    // How often a deadline that came while libcups was still connecting looks
+    // again for the socket to shut (the connect may succeed as it is cancelled).
+    std::chrono::milliseconds recheck{20};
 };
 
 // Where a printer answers: the host (or address) to connect to, the port,
