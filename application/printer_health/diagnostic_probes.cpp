@@ -151,18 +151,25 @@ QCoro::Task<WebAnswer> headOf(ProbeToolkit &toolkit, ProbeTimings timings, QUrl 
     co_return WebAnswer{url, head};
 }
 
-// The page the printer names once it has answered (its call is bounded by
-// the same limits), else `fallback`.
+// The page the printer names once it has answered over IPP (that call is
+// bounded by the same limits), else `fallback`. The fallback is asked at once,
+// beside the IPP call rather than after it: a printer that does not answer
+// must not add the IPP limit to the web probe's own. The printer's page is
+// asked only when it names one other than the fallback.
 QCoro::Task<WebAnswer> headOfOwnPage(ProbeToolkit &toolkit, ProbeTimings timings, QUrl fallback, IppEndpoint ipp,
                                      QString address, std::shared_ptr<SharedDeviceAnswer> device)
 {
+    QCoro::Task<WebAnswer> askingFallback = headOf(toolkit, timings, fallback);
     QCoro::Task<bool> waiting = device->ended.wait(timings.ippConnect + timings.ippAnswer);
     co_await waiting;
     std::optional<QUrl> own;
     if (device->answer)
         own = ownWebPage(*device->answer, ipp, address);
-    QCoro::Task<WebAnswer> asking = headOf(toolkit, timings, own ? *own : fallback);
-    co_return co_await asking;
+    if (!own || *own == fallback)
+        co_return co_await askingFallback;
+    QCoro::Task<WebAnswer> askingOwn = headOf(toolkit, timings, *own);
+    co_await askingFallback; // ended, not left running unowned
+    co_return co_await askingOwn;
 }
 
 } // namespace
@@ -246,7 +253,10 @@ QCoro::Task<> DiagnosticProbes::runProbes(ProbeRun &run, NetworkProbes &network)
     const QStringList serviceSteps{QStringLiteral("spooler")};
     const QStringList networkSteps{steps::ping, steps::printPort, steps::port9100, steps::webUi};
     const QStringList snmpSteps{steps::snmpTools};
-    const QStringList deviceSteps{steps::printPort}; // the port the printer answers IPP on
+    // The port the printer answers IPP on, when its queue prints there; a
+    // printer asked on the chance fails no step (its failure is only said).
+    const bool printsOverIpp = network.resolved.ipp && !network.resolved.ipp->onTheChance;
+    const QStringList deviceSteps{printsOverIpp ? steps::printPort : keys::ippDevice};
 
     stage(run, "Checking the print service", 0.0);
     co_await contained(run, serviceSteps, probeService(run));
@@ -375,7 +385,8 @@ QCoro::Task<> DiagnosticProbes::probeDevice(ProbeRun &run, NetworkProbes &networ
     if (!reading.tls.isEmpty())
         friendly.insert(keys::deviceTls, reading.tls);
     if (!reading.answered) {
-        friendly.insert(keys::ippDevice, QStringLiteral("no answer: ") + reading.problem);
+        if (!ipp.onTheChance)
+            friendly.insert(keys::ippDevice, QStringLiteral("no answer: ") + reading.problem);
         run.log(QStringLiteral("[IPP] ") + where + QStringLiteral(" did not answer: ") + reading.problem);
         co_return;
     }

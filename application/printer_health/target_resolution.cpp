@@ -19,6 +19,13 @@ bool isIppScheme(const std::string &scheme)
     return scheme == "ipp" || scheme == "ipps";
 }
 
+// Queues that print to the printer itself by another protocol (raw, LPD,
+// HP's network URIs), not to a server in front of it.
+bool printsToThePrinterOtherwise(const std::string &scheme)
+{
+    return scheme == "socket" || scheme == "lpd" || scheme == "hp";
+}
+
 QString hostForUri(const QString &host)
 {
     return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
@@ -321,6 +328,15 @@ QCoro::Task<ResolvedTarget> resolveTarget(NameLookup lookup, ProbeTarget target)
         ipp.port = device.port > 0 ? device.port : 631;
         ipp.resource = fromUtf8(device.resource);
         ipp.hostName = fromUtf8(device.host);
+        resolved.ipp = ipp;
+    } else if (resolved.address && device.link == spooler::DeviceLink::Network && !device.host.empty()
+               && printsToThePrinterOtherwise(device.scheme)) {
+        // Most network printers answer IPP on its usual port whatever their
+        // queue prints over: their state and supplies are there.
+        IppEndpoint ipp;
+        ipp.address = *resolved.address;
+        ipp.hostName = fromUtf8(device.host);
+        ipp.onTheChance = true;
         resolved.ipp = ipp;
     } else if (device.link == spooler::DeviceLink::Local && isIppScheme(device.scheme)
                && device.transport == std::string_view("USB")) {

@@ -25,6 +25,9 @@ struct IppEndpoint {
     int port = 631;
     QString resource = QStringLiteral("/ipp/print");
     QString hostName; // the printer's own name, for its printer-uri; the address when it has none
+    // Asked on the chance that a printer its queue reaches otherwise (raw, LPD)
+    // answers IPP too: its silence is no fault and says nothing.
+    bool onTheChance = false;
     bool operator==(const IppEndpoint &) const = default;
     // "ipp://printer.local:631/ipp/print", as the printer knows itself.
     QString printerUri() const;

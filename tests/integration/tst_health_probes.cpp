@@ -3,6 +3,7 @@
 // serving Printer-MIB rows, and addresses where nothing answers.
 
 #include "health_fakes.h"
+#include "held_proxy.h"
 #include "platform/cups/cups_device_backend.h"
 #include "platform/cups/cups_spooler_backend.h"
 #include "platform/device/native_printer_device.h"
@@ -12,12 +13,16 @@
 #include "printer_health/health_verdict.h"
 #include "printer_health/printer_ffi_native.h"
 #include "printer_health/printer_health_view_model.h"
+#include "private_printer.h"
 #include "test_main.h"
 #include "test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -202,6 +207,46 @@ private Q_SLOTS:
                                            + QStandardPaths::findExecutable(QStringLiteral("snmpwalk"))));
         QVERIFY(found > 0);
         QVERIFY(logs.value(found + 1).startsWith(QStringLiteral("[SNMP] v2c public supplies_desc: ")));
+    }
+
+    // A raw queue's printer is asked over IPP on its usual port, on the chance
+    // it answers there as most network printers do: its supplies and state
+    // come from the device. (A printer of the test's own answers IPP at a
+    // loopback address of its own, through a proxy on that address's port
+    // 631, beside a raw port that takes print data.)
+    void aRawQueuesPrinterIsAskedOverIppOnTheChance()
+    {
+        test::PrivatePrinter printer(
+            test::PrinterIdentity{QStringLiteral("Raw Sim ") + QString::number(QCoreApplication::applicationPid())});
+        QVERIFY(printer.start(qEnvironmentVariable("QUILLMARK_TEST_SETUP_DBUS")));
+        QVERIFY(printer.setSupplies({40, 61, 42, 17, 8}));
+        const QString address = test::labAddress(41);
+        QTcpServer rawPort;
+        QVERIFY2(rawPort.listen(QHostAddress(address), 9100), qPrintable(rawPort.errorString()));
+        test::HeldProxy ippPort(printer.port(), -1, QHostAddress(address), 631);
+        const QString queue = QStringLiteral("Lab_Raw_Ipp_Too");
+        auto lpadmin = [](const QStringList &arguments) {
+            QProcess process;
+            process.start(QStringLiteral("lpadmin"), arguments);
+            return process.waitForFinished(30000) && process.exitCode() == 0;
+        };
+        QVERIFY(lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                         QStringLiteral("socket://%1:9100").arg(address), QStringLiteral("-m"),
+                         QStringLiteral("drv:///sample.drv/generic.ppd")}));
+        const auto removing = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+
+        const auto model = runOn(queue);
+        const Record details = model->friendlyDetails();
+        QCOMPARE(details.value("ipp_device").toString(), QStringLiteral("answered: idle"));
+        QCOMPARE(details.value("supply_source").toString(), QStringLiteral("device (IPP)"));
+        QCOMPARE(textListOf(details.value("supply_labels")),
+                 (QStringList{"Black Ink", "Cyan Ink", "Magenta Ink", "Yellow Ink"}));
+        QCOMPARE(details.value("supply_levels").toList(), test::numberList({61, 42, 17, 8}));
+        QCOMPARE(stepDetail(*model, QStringLiteral("print_port")), QStringLiteral("done %1:9100 answers").arg(address));
+        QVERIFY2(model->lastReport()->logs.contains(QStringLiteral("[IPP] ipp://%1:631/ipp/print answered: idle, "
+                                                                   "reasons: toner-low-report, 4 supplies")
+                                                        .arg(address)),
+                 qPrintable(model->lastReport()->logs.join(QLatin1Char('\n'))));
     }
 
     // The device's own low marks (IPP marker-low-levels) reach the details,

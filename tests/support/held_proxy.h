@@ -12,14 +12,18 @@ namespace quillmark::test {
 // `passing` connections through at once and holds each later one, its request
 // unread, until release(): a printer that answers one client at once and the
 // next only when the test says (the scheduler, asking it for a new queue's
-// description).
+// description). It listens on 127.0.0.1 at a free port, or where it is told
+// (a printer's port 631 at a loopback address of its own, for one that is
+// asked there).
 class HeldProxy : public QObject {
 public:
-    HeldProxy(quint16 target, int passing) : m_target(target), m_passing(passing)
+    HeldProxy(quint16 target, int passing, const QHostAddress &at = QHostAddress(QHostAddress::LocalHost),
+              quint16 atPort = 0)
+        : m_target(target), m_passing(passing)
     {
         connect(&m_server, &QTcpServer::newConnection, this, &HeldProxy::accept);
-        if (!m_server.listen(QHostAddress::LocalHost, 0))
-            qFatal("HeldProxy: cannot listen on 127.0.0.1: %s", qPrintable(m_server.errorString()));
+        if (!m_server.listen(at, atPort))
+            qFatal("HeldProxy: cannot listen on %s: %s", qPrintable(at.toString()), qPrintable(m_server.errorString()));
     }
 
     quint16 port() const { return m_server.serverPort(); }

@@ -195,9 +195,14 @@ private Q_SLOTS:
             << "Low toner or ink"
             << "snmp_tools done snmpwalk available"
             << "answered: idle";
-        QTest::newRow("a raw queue is not asked")
-            << "socket://10.0.0.5:9100" << false << "" << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90}
-            << "SNMP"
+        QTest::newRow("a raw queue's printer answering IPP too")
+            << "socket://10.0.0.5:9100" << true << "ipp 10.0.0.5:631/ipp/print ipp://10.0.0.5:631/ipp/print 10.0.0.5"
+            << QStringList{"Black Toner", "Cyan Toner", "Drum Unit"} << QList<int>{61, 8, 90} << "device (IPP)"
+            << "Low toner or ink" << snmpDone << "answered: idle";
+        // Asked on the chance: its silence is said nowhere but the log.
+        QTest::newRow("a raw queue's printer, silent over IPP")
+            << "socket://10.0.0.5:9100" << false << "ipp 10.0.0.5:631/ipp/print ipp://10.0.0.5:631/ipp/print 10.0.0.5"
+            << QStringList{"Black Toner", "Drum Unit"} << QList<int>{45, 90} << "SNMP"
             << "Ready" << snmpDone << "";
     }
     void aPrinterAskedOverIpp()
@@ -226,11 +231,8 @@ private Q_SLOTS:
         answer.supplyDescriptions = {"Black Toner", "Cyan Toner"};
         answer.makeAndModel = "Hewlett-Packard Color LaserJet MFP M283fdw";
         test::FakePrinterDevice printer;
-        if (answers) {
-            printer.answers[QStringLiteral("10.0.0.5:8631/ipp/print")] = answer;
-            printer.answers[QStringLiteral("10.0.0.5:8443/ipp/print")] = answer;
-            printer.answers[QStringLiteral("localhost:60000/ipp/print")] = answer;
-        }
+        if (answers)
+            printer.answers[request.section(QLatin1Char(' '), 1, 1)] = answer; // where it is asked
 
         const Probed result = probe(toolkit, queueOn(uri), {}, &names, &printer);
         QCOMPARE(printer.requests.size(), request.isEmpty() ? 0 : 1);
@@ -258,7 +260,7 @@ private Q_SLOTS:
             // The address is said when it is not the name the printer knows itself by.
             const QString host = request.section(QLatin1Char(' '), 3, 3);
             const QString where = request.section(QLatin1Char(' '), 2, 2)
-                + (host == QLatin1String("localhost") ? QString() : QStringLiteral(" at 10.0.0.5"));
+                + (host.endsWith(QLatin1String(".local")) ? QStringLiteral(" at 10.0.0.5") : QString());
             QVERIFY2(result.logs.contains(QStringLiteral("[IPP] ") + where
                                           + QStringLiteral(" answered: idle, reasons: toner-low-warning, 2 supplies")),
                      qPrintable(result.logs.join(QLatin1Char('\n'))));
@@ -323,11 +325,45 @@ private Q_SLOTS:
 
         const Probed result =
             probe(toolkit, queueOn(QStringLiteral("ipp://printer.local:8631/ipp/print")), {}, &names, &printer);
+        // The address's page is asked in any case (at once, beside the IPP
+        // call); the printer's own too when it names another.
+        const QString atAddress = QStringLiteral("http://10.0.0.5/");
+        QStringList asked{QStringLiteral("http ") + atAddress};
+        if (checked != atAddress)
+            asked << QStringLiteral("http ") + checked;
         const QStringList heads = toolkit.calls.filter(QRegularExpression(QStringLiteral("^http ")));
-        QCOMPARE(heads, QStringList{QStringLiteral("http ") + checked});
+        QCOMPARE(heads, asked);
         QCOMPARE(result.friendly.value("webpage").toString(), checked); // what "Open the web page" opens
         QVERIFY2(result.steps.contains(steps::webUi + QStringLiteral(" done Web UI responded (200)")),
                  qPrintable(result.steps.join(", ")));
+    }
+
+    // The web page at the printer's address is asked at once, not after the
+    // IPP question: a printer that does not answer over IPP (powered off, or
+    // a raw queue's printer asked on the chance) must not make the web probe
+    // wait out the IPP limit before its own.
+    void theWebPageIsAskedWithoutWaitingForIpp_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("an IPP queue") << "ipp://printer.local:8631/ipp/print";
+        QTest::newRow("a raw queue") << "socket://printer.local:9100";
+    }
+    void theWebPageIsAskedWithoutWaitingForIpp()
+    {
+        QFETCH(QString, uri);
+        FakeProbeToolkit toolkit;
+        scriptHealthyPrinter(toolkit);
+        test::FakeNameResolver names = namesOnTheDesk();
+        test::FakePrinterDevice printer;
+        FakeServiceBrowser browser;
+        SignalGate answering; // the printer says nothing until it opens
+        printer.gate = &answering;
+        const std::shared_ptr<NetworkProbes> network = QCoro::waitFor(DiagnosticProbes::launchNetworkProbes(
+            {toolkit, names, printer, browser}, {}, ProbeTarget::of(queueOn(uri)), {QStringLiteral("public")}));
+        QCOMPARE(printer.requests.size(), 1);
+        QVERIFY2(toolkit.calls.contains(QStringLiteral("http http://10.0.0.5/")), qPrintable(toolkit.calls.join(", ")));
+        answering.open();
+        QCoro::waitFor(network->drain());
     }
 
     // Once the printer has answered over IPP, a silent SNMP agent is given
