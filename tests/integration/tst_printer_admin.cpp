@@ -638,23 +638,36 @@ private Q_SLOTS:
         }
     }
 
-    // A stop while the printer trickles its answer ends the question at once.
+    // A stop while the printer trickles its answer, or its TLS handshake,
+    // ends the question at once.
+    void aStopWhileAskingThePrinterEndsAtOnce_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("its answer trickled") << false;
+        QTest::newRow("its TLS handshake trickled") << true;
+    }
     void aStopWhileAskingThePrinterEndsAtOnce()
     {
+        QFETCH(bool, tls);
         test::LocalHttpServer device;
         Reply endless{200, "application/ipp", ippAttribute(0x41, "x", "y")};
         endless.lead = ippHead() + '\x04';
         endless.trickleMs = 1;
         device.route("/ipp/print", endless);
+        test::TricklingTlsServer handshaking(50);
+        const QString uri = tls ? QStringLiteral("ipps://127.0.0.1:%1/ipp/print").arg(handshaking.port())
+                                : QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(device.baseUrl().port());
         QProcess adding;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CUPS_SERVER"), qEnvironmentVariable("QUILLMARK_TEST_SETUP_CUPS_SERVER"));
         adding.setProcessEnvironment(env);
         adding.start(qEnvironmentVariable("QUILLMARK_CLI"),
-                     {QStringLiteral("add-printer"),
-                      QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(device.baseUrl().port()),
-                      QStringLiteral("--queue"), QStringLiteral("Asked_Q"), QStringLiteral("--json")});
-        QTRY_COMPARE_WITH_TIMEOUT(device.requestCount("/ipp/print"), 1, kHangMs);
+                     {QStringLiteral("add-printer"), uri, QStringLiteral("--queue"), QStringLiteral("Asked_Q"),
+                      QStringLiteral("--json")});
+        if (tls)
+            QTRY_VERIFY_WITH_TIMEOUT(handshaking.sent() > 5, kHangMs); // under way
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(device.requestCount("/ipp/print"), 1, kHangMs);
         QCOMPARE(::kill(pid_t(adding.processId()), SIGTERM), 0);
         QTRY_COMPARE_WITH_TIMEOUT(adding.state(), QProcess::NotRunning, kHangMs);
         QCOMPARE(adding.exitCode(), 1);
