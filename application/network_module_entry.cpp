@@ -2,16 +2,16 @@
 #include "app/data/network/qt_host_resolver.h"
 #include "app/data/network/qt_http_getter.h"
 #include "platform/dnssd/qt_system_host_lookup.h"
-#include "platform/probes/qt_network_probes.h"
+#include "platform/probes/qt_connection_probes.h"
 #include "support_web/web_download.h"
 
 #include <QNetworkAccessManager>
 
 // The network module's entry points (base/network_module.h): each makes one
 // object the caller owns, through the base class the core knows.
-extern "C" Q_DECL_EXPORT quillmark::NetworkProbes *quillmark_create_network_probes()
+extern "C" Q_DECL_EXPORT quillmark::ConnectionProbes *quillmark_create_connection_probes()
 {
-    return new quillmark::QtNetworkProbes();
+    return new quillmark::QtConnectionProbes();
 }
 
 extern "C" Q_DECL_EXPORT quillmark::NameResolver *quillmark_create_system_host_lookup(std::chrono::milliseconds limit)

@@ -2,7 +2,7 @@
 
 #include "base/network_module.h"
 #include "base/signal_gate.h"
-#include "platform/probes/network_probes.h"
+#include "platform/probes/connection_probes.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -121,33 +121,33 @@ std::optional<QString> QtProbeToolkit::findExecutable(const QString &name)
 QtProbeToolkit::QtProbeToolkit() = default;
 QtProbeToolkit::~QtProbeToolkit() = default;
 
-NetworkProbes *QtProbeToolkit::networkProbes()
+ConnectionProbes *QtProbeToolkit::connectionProbes()
 {
-    if (m_network || !m_networkProblem.isEmpty())
-        return m_network.get();
-    using Create = NetworkProbes *(*)();
+    if (m_connectionProbes || !m_networkProblem.isEmpty())
+        return m_connectionProbes.get();
+    using Create = ConnectionProbes *(*)();
     if (const auto create =
-            reinterpret_cast<Create>(networkModuleEntry("quillmark_create_network_probes", m_networkProblem)))
-        m_network.reset(create());
-    return m_network.get();
+            reinterpret_cast<Create>(networkModuleEntry("quillmark_create_connection_probes", m_networkProblem)))
+        m_connectionProbes.reset(create());
+    return m_connectionProbes.get();
 }
 
 QCoro::Task<bool> QtProbeToolkit::tcpConnect(QString host, quint16 port, milliseconds timeout)
 {
     // Without the module no connection can open; the module's loader has
     // logged why.
-    NetworkProbes *network = networkProbes();
-    if (!network)
+    ConnectionProbes *probes = connectionProbes();
+    if (!probes)
         co_return false;
-    co_return co_await network->tcpConnect(std::move(host), port, timeout);
+    co_return co_await probes->tcpConnect(std::move(host), port, timeout);
 }
 
 QCoro::Task<HttpHeadOutcome> QtProbeToolkit::httpHead(QUrl url, milliseconds connectTimeout, milliseconds headTimeout)
 {
-    NetworkProbes *network = networkProbes();
-    if (!network)
+    ConnectionProbes *probes = connectionProbes();
+    if (!probes)
         co_return HttpHeadOutcome{std::nullopt, m_networkProblem};
-    co_return co_await network->httpHead(std::move(url), connectTimeout, headTimeout);
+    co_return co_await probes->httpHead(std::move(url), connectTimeout, headTimeout);
 }
 
 bool QtProbeToolkit::pathExists(const QString &path)

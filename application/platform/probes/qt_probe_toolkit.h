@@ -4,11 +4,11 @@
 
 namespace quillmark {
 
-class NetworkProbes;
+class ConnectionProbes;
 
 // The probe toolkit over QProcess and the file system; its TCP connections and
 // HTTP requests go to the network module's probes (platform/probes/
-// network_probes.h), loaded by the first of them. Without the module no
+// connection_probes.h), loaded by the first of them. Without the module no
 // connection opens and an HTTP request fails saying why.
 class QtProbeToolkit : public ProbeToolkit {
 public:
@@ -30,9 +30,9 @@ public:
 private:
     // The module's probes, made on the first call; null when it cannot be
     // loaded (m_networkProblem says why, and it is not tried again).
-    NetworkProbes *networkProbes();
+    ConnectionProbes *connectionProbes();
 
-    std::unique_ptr<NetworkProbes> m_network;
+    std::unique_ptr<ConnectionProbes> m_connectionProbes;
     QString m_networkProblem;
 };
 

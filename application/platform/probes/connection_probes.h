@@ -5,11 +5,11 @@
 namespace quillmark {
 
 // The probe toolkit's network half (ProbeToolkit::tcpConnect and httpHead),
-// made by the network module (QtNetworkProbes): the rest of the toolkit needs
+// made by the network module (QtConnectionProbes): the rest of the toolkit needs
 // no Qt Network.
-class NetworkProbes {
+class ConnectionProbes {
 public:
-    virtual ~NetworkProbes() = default;
+    virtual ~ConnectionProbes() = default;
     virtual QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds timeout) = 0;
     virtual QCoro::Task<HttpHeadOutcome> httpHead(QUrl url, std::chrono::milliseconds connectTimeout,
                                                   std::chrono::milliseconds headTimeout) = 0;

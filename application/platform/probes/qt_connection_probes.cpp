@@ -1,4 +1,4 @@
-#include "platform/probes/qt_network_probes.h"
+#include "platform/probes/qt_connection_probes.h"
 
 #include "base/signal_gate.h"
 
@@ -13,7 +13,7 @@ namespace quillmark {
 
 using namespace std::chrono;
 
-QCoro::Task<bool> QtNetworkProbes::tcpConnect(QString host, quint16 port, milliseconds timeout)
+QCoro::Task<bool> QtConnectionProbes::tcpConnect(QString host, quint16 port, milliseconds timeout)
 {
     QTcpSocket socket;
     SignalGate settled;
@@ -26,7 +26,8 @@ QCoro::Task<bool> QtNetworkProbes::tcpConnect(QString host, quint16 port, millis
     co_return open;
 }
 
-QCoro::Task<HttpHeadOutcome> QtNetworkProbes::httpHead(QUrl url, milliseconds connectTimeout, milliseconds headTimeout)
+QCoro::Task<HttpHeadOutcome> QtConnectionProbes::httpHead(QUrl url, milliseconds connectTimeout,
+                                                          milliseconds headTimeout)
 {
     HttpHeadOutcome outcome;
     if (!url.isValid() || url.host().isEmpty()
