@@ -23,7 +23,8 @@ bool endedInTransport(const QNetworkReply &reply)
 HttpGetResult transportFailure(QString why)
 {
     HttpGetResult result;
-    result.transportFailure = std::move(why);
+    // Never empty: an empty text would read as a response.
+    result.transportFailure = why.isEmpty() ? QStringLiteral("no HTTP response") : std::move(why);
     return result;
 }
 
