@@ -36,8 +36,8 @@ constexpr int kScrollDistance = 400;
 // The deployment's verification host, resolved within 4 seconds.
 QCoro::Task<bool> resolveVerificationHost()
 {
-    QtHostResolver resolver;
-    co_return co_await resolvesWithin(resolver, nullptr, DeploymentSettings::current().connectivityVerifyHost(),
+    const std::unique_ptr<HostResolver> resolver = makeSystemHostResolver();
+    co_return co_await resolvesWithin(*resolver, nullptr, DeploymentSettings::current().connectivityVerifyHost(),
                                       std::chrono::seconds(4));
 }
 

@@ -49,15 +49,8 @@ int statusCode(const QNetworkReply &reply)
 
 } // namespace
 
-QString downloadFailureMessage(bool socketLevel, const QString &errorText)
-{
-    if (socketLevel)
-        return QStringLiteral("Network error: please check your internet connection and try again.");
-    return QStringLiteral("Download failed: ") + errorText;
-}
-
 WebDownload::WebDownload(QNetworkAccessManager &network, QString folder, WebDownloadLimits limits, QObject *parent)
-    : QObject(parent), m_network(network), m_folder(std::move(folder)), m_limits(limits)
+    : FileDownload(parent), m_network(network), m_folder(std::move(folder)), m_limits(limits)
 {
 }
 

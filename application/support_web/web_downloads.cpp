@@ -73,14 +73,7 @@ QCoro::Task<> WebDownloads::download(QUrl address)
         }
     }
 
-    WebDownload transfer(m_network, m_folder, m_limits);
-    connect(&transfer, &WebDownload::progressChanged, this, [&progress](double fraction, bool indeterminate) {
-        if (progress)
-            progress->setProgress(fraction, indeterminate);
-    });
-    if (progress)
-        connect(progress, &DownloadProgressDialog::cancelRequested, &transfer, &WebDownload::cancel);
-    const WebDownload::Result result = co_await transfer.run(address, fileName);
+    const FileDownload::Result result = co_await transfer(address, fileName, progress);
     closeProgress();
     if (!self || !m_dialogParent)
         co_return;
@@ -106,6 +99,22 @@ QCoro::Task<> WebDownloads::download(QUrl address)
     const int choice = co_await done->ask();
     if (choice == kOpenFolder && self)
         co_await openDownloadsFolder(m_dialogParent, result.path);
+}
+
+QCoro::Task<FileDownload::Result> WebDownloads::transfer(QUrl address, QString fileName,
+                                                         QPointer<DownloadProgressDialog> progress)
+{
+    QString problem;
+    const std::unique_ptr<FileDownload> transfer = makeWebDownload(m_folder, m_limits, problem);
+    if (!transfer)
+        co_return FileDownload::Result{false, false, QString(), downloadFailureMessage(false, problem)};
+    connect(transfer.get(), &FileDownload::progressChanged, this, [progress](double fraction, bool indeterminate) {
+        if (progress)
+            progress->setProgress(fraction, indeterminate);
+    });
+    if (progress)
+        connect(progress, &DownloadProgressDialog::cancelRequested, transfer.get(), &FileDownload::cancel);
+    co_return co_await transfer->run(std::move(address), std::move(fileName));
 }
 
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "support_web/web_download.h"
+#include "support_web/file_download.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -40,12 +39,15 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> download(QUrl address);
+    // The transfer itself, its progress shown in `progress` (while it is
+    // open), which may cancel it.
+    QCoro::Task<FileDownload::Result> transfer(QUrl address, QString fileName,
+                                               QPointer<DownloadProgressDialog> progress);
 
     QPointer<QWidget> m_dialogParent;
     NetworkCheck m_hasNetwork;
     QString m_folder;
     WebDownloadLimits m_limits;
-    QNetworkAccessManager m_network;
     QSet<QString> m_running; // addresses being downloaded
 };
 

@@ -11,11 +11,15 @@
 #include "test_support.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cups/cups.h>
@@ -397,6 +401,36 @@ private Q_SLOTS:
         const SchedulerState state = QCoro::waitFor(m_spooler.schedulerState());
         QVERIFY(state.answering);
         QCOMPARE(state.webPage, QStringLiteral("http://%1/").arg(qEnvironmentVariable("CUPS_SERVER")));
+    }
+
+    // Without the network module beside the core library (here: the core and
+    // its CUPS and DNS-SD modules copied to a folder of their own, found there
+    // first), the health check still runs to its verdict; the probes that need
+    // the network fail, and why is said, not a crash.
+    void healthWithoutTheNetworkModule()
+    {
+        const QDir built(QFileInfo(qEnvironmentVariable("QUILLMARK_CLI")).dir().filePath(QStringLiteral("../lib")));
+        QTemporaryDir alone;
+        QVERIFY(alone.isValid());
+        for (const char *library : {"libquillmark_core.so", "libquillmark_cups.so", "libquillmark_dnssd.so"})
+            QVERIFY(QFile::copy(built.filePath(QLatin1String(library)), alone.filePath(QLatin1String(library))));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("LD_LIBRARY_PATH"), alone.path());
+        const QString lab = qEnvironmentVariable("QUILLMARK_TEST_LAB_CUPS_SERVER");
+        const QStringList health{QStringLiteral("health"), QStringLiteral("Lab_HP_Color_4500")};
+
+        const CliRun without = runCli(health, lab, 60000, extra);
+        QCOMPARE(without.exitCode, 1);
+        QVERIFY2(without.err.contains("network support could not be loaded (Cannot load library "
+                                      + alone.path().toUtf8() + "/libquillmark_network.so"),
+                 without.err.constData());
+        QVERIFY2(without.out.contains("FAILED Printer web page"), without.out.constData());
+        QVERIFY2(without.out.contains("Verdict: "), without.out.constData());
+
+        // The same check with the module finds the printer's port and page.
+        const CliRun with = runCli(health, lab);
+        QVERIFY2(!with.err.contains("network support"), with.err.constData());
+        QVERIFY2(with.out.contains("ok     Printer web page"), with.out.constData());
     }
 
     void healthFromTheCommandLine()

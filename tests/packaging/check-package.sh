@@ -31,6 +31,7 @@ for path in ./usr/bin/Quillmark ./usr/bin/quillmark-cli ./usr/lib/quillmark/libq
   ./usr/lib/quillmark/libquillmark_core.so ./usr/lib/quillmark/libquillmark_widgets.so \
   ./usr/lib/quillmark/libquillmark_pdf.so ./usr/lib/quillmark/libquillmark_bluetooth.so \
   ./usr/lib/quillmark/libquillmark_dnssd.so ./usr/lib/quillmark/libquillmark_notifications.so \
+  ./usr/lib/quillmark/libquillmark_network.so \
   ./usr/lib/quillmark/quillmark-webview \
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" "./usr/share/icons/hicolor/48x48/apps/$app_id.png" \
@@ -66,10 +67,10 @@ program_needs=$(readelf -d "$root/usr/bin/Quillmark")
 helper_needs=$(readelf -d "$root/usr/lib/quillmark/quillmark-webview")
 grep -qi webengine <<<"$program_needs" && fail "Quillmark links the browser engine"
 grep -qi webengine <<<"$helper_needs" || fail "quillmark-webview lacks the engine"
-# QtPdf, QtBluetooth, the Avahi client and (for the command line, whose
-# GUI-less start has no other use for it) Qt DBus load on first use (their
-# modules beside the libraries), and the command line needs no GUI at all:
-# what the installed programs load at start says so.
+# QtPdf, QtBluetooth, the Avahi client, Qt Network and (for the command line,
+# whose GUI-less start has no other use for it) Qt DBus load on first use
+# (their modules beside the libraries), and the command line needs no GUI at
+# all: what the installed programs load at start says so.
 program_loads=$(ldd "$root/usr/bin/Quillmark")
 cli_loads=$(ldd "$root/usr/bin/quillmark-cli")
 grep -q "libquillmark_widgets.so => $root/usr/bin/../lib/quillmark/" <<<"$program_loads" ||
@@ -78,6 +79,7 @@ grep -qiE 'Qt6(Pdf|Bluetooth)' <<<"$program_loads" && fail "Quillmark loads QtPd
 grep -qiE 'Qt6(Widgets|Gui|Pdf)' <<<"$cli_loads" && fail "quillmark-cli loads the GUI: $cli_loads"
 grep -qi 'libavahi-client' <<<"$program_loads$cli_loads" && fail "a program loads the Avahi client at start"
 grep -qi 'libQt6DBus' <<<"$cli_loads" && fail "quillmark-cli loads Qt DBus at start: $cli_loads"
+grep -qi 'libQt6Network' <<<"$program_loads$cli_loads" && fail "a program loads Qt Network at start"
 version=$(grep -m1 '^project(' "$source_dir/CMakeLists.txt" | sed 's/.*VERSION \([0-9.]*\).*/\1/')
 [[ $("$root/usr/bin/quillmark-cli" --version) == "quillmark-cli $version" ]] || fail "installed quillmark-cli --version"
 [[ $(env -u DISPLAY "$root/usr/bin/Quillmark" --version) == "Quillmark $version" ]] || fail "installed Quillmark --version"

@@ -3,8 +3,6 @@
 #include "app/data/network/connection_monitor.h"
 #include "app/data/network/host_resolver.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStringList>
@@ -48,21 +46,18 @@ private:
 class FakeHostResolver : public HostResolver {
 public:
     explicit FakeHostResolver(std::shared_ptr<FakeNetwork> network) : m_network(std::move(network)) {}
-    int lookUp(const QString &host, QObject *context, std::function<void(const QHostInfo &)> answered) override
+    int lookUp(const QString &host, QObject *context, std::function<void(const HostLookupAnswer &)> answered) override
     {
         m_network->lookedUp << host;
         const int id = int(m_network->lookedUp.size());
         if (m_network->dns == FakeNetwork::Dns::Silent)
             return id;
-        QHostInfo info(id);
-        info.setHostName(host);
-        if (m_network->dns == FakeNetwork::Dns::Resolves) {
-            info.setAddresses({QHostAddress(QStringLiteral("192.0.2.1"))});
-        } else {
-            info.setError(QHostInfo::HostNotFound);
-            info.setErrorString(QStringLiteral("Host not found"));
-        }
-        QTimer::singleShot(0, context, [answered = std::move(answered), info] { answered(info); });
+        HostLookupAnswer answer;
+        if (m_network->dns == FakeNetwork::Dns::Resolves)
+            answer.addresses = {QStringLiteral("192.0.2.1")};
+        else
+            answer.error = QStringLiteral("Host not found");
+        QTimer::singleShot(0, context, [answered = std::move(answered), answer] { answered(answer); });
         return id;
     }
     void abort(int lookUpId) override { m_network->aborted << lookUpId; }

@@ -15,11 +15,14 @@ struct CliRun {
     QByteArray err;
 };
 
-inline CliRun runCli(const QStringList &arguments, const QString &cupsServer, int timeoutMs = 60000)
+inline CliRun runCli(const QStringList &arguments, const QString &cupsServer, int timeoutMs = 60000,
+                     const QProcessEnvironment &extra = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("QUILLMARK_CLI"), arguments);
     if (!process.waitForFinished(timeoutMs)) {

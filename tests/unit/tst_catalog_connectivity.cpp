@@ -3,6 +3,7 @@
 // connection, over a fake platform and a clock the test moves.
 
 #include "app/data/network/connectivity_service.h"
+#include "app/data/network/qt_connection_monitor.h"
 #include "base/blocking_wait.h"
 #include "catalog_fakes.h"
 #include "test_main.h"
@@ -169,8 +170,7 @@ private Q_SLOTS:
         QFETCH(QString, host);
         QFETCH(bool, resolved);
         auto network = std::make_shared<FakeNetwork>();
-        ConnectivityService service(std::make_unique<FakeConnectionMonitor>(network),
-                                    std::make_unique<QtHostResolver>(), host);
+        ConnectivityService service(std::make_unique<FakeConnectionMonitor>(network), makeSystemHostResolver(), host);
         QCOMPARE(blockingWait(service.verifyInternet()), resolved);
     }
 

@@ -17,8 +17,8 @@ CatalogEnvironment CatalogEnvironment::fromSettings(const DeploymentSettings &se
     environment.baseUrl = settings.catalogBaseUrl();
     environment.apiKey = settings.catalogApiKey();
     environment.verifyHost = settings.connectivityVerifyHost();
-    environment.makeMonitor = [] { return std::make_unique<QtConnectionMonitor>(); };
-    environment.makeResolver = [] { return std::make_unique<QtHostResolver>(); };
+    environment.makeMonitor = makeSystemConnectionMonitor;
+    environment.makeResolver = makeSystemHostResolver;
     return environment;
 }
 

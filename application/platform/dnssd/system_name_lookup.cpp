@@ -1,8 +1,9 @@
 #include "platform/dnssd/system_name_lookup.h"
 
-#include "base/signal_gate.h"
+#include "base/network_module.h"
 
-#include <QHostInfo>
+#include <memory>
+#include <utility>
 
 namespace quillmark {
 
@@ -16,35 +17,16 @@ bool isMdnsHostName(const QString &hostName)
 
 QCoro::Task<HostResolution> lookUpWithSystem(QString hostName, std::chrono::milliseconds limit)
 {
-    HostResolution resolution{hostName, std::nullopt, QStringLiteral("the system resolver"), QString()};
-    SignalGate answered;
-    QHostInfo answer;
-    // The gate is the look-up's context: should this coroutine end first, the
-    // answer is dropped with it.
-    const int lookUp = QHostInfo::lookupHost(hostName, &answered, [&](const QHostInfo &info) {
-        answer = info;
-        answered.open();
-    });
-    if (!co_await answered.wait(limit)) {
-        QHostInfo::abortHostLookup(lookUp);
-        resolution.problem = QStringLiteral("no answer within %1 ms").arg(limit.count());
-        co_return resolution;
-    }
-    if (answer.error() != QHostInfo::NoError) {
-        resolution.problem = answer.errorString();
-        co_return resolution;
-    }
-    for (const QHostAddress &address : answer.addresses()) {
-        if (address.isNull())
-            continue;
-        if (!resolution.address || address.protocol() == QAbstractSocket::IPv4Protocol)
-            resolution.address = address.toString();
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            break;
-    }
-    if (!resolution.address)
-        resolution.problem = QStringLiteral("no address");
-    co_return resolution;
+    using Create = NameResolver *(*)(std::chrono::milliseconds);
+    static const auto create = [] {
+        QString problem;
+        return std::pair(reinterpret_cast<Create>(networkModuleEntry("quillmark_create_system_host_lookup", problem)),
+                         problem);
+    }();
+    if (!create.first)
+        co_return HostResolution{hostName, std::nullopt, QStringLiteral("the system resolver"), create.second};
+    const std::unique_ptr<NameResolver> lookup(create.first(limit));
+    co_return co_await lookup->resolveHost(std::move(hostName));
 }
 
 QCoro::Task<HostResolution> SystemNameResolver::resolveHost(QString hostName)

@@ -8,7 +8,9 @@ namespace quillmark {
 
 // A host name through the system resolver (QHostInfo, which has no time limit
 // of its own: a look-up still running at `limit` is aborted). An IPv4 address
-// is preferred where the name has both kinds.
+// is preferred where the name has both kinds. The look-up is the network
+// module's (QtSystemHostLookup); without the module the name does not resolve
+// and the problem says why.
 QCoro::Task<HostResolution> lookUpWithSystem(QString hostName, std::chrono::milliseconds limit);
 
 // Names through the system resolver alone, where the program has no way to
@@ -19,7 +21,7 @@ public:
     QCoro::Task<HostResolution> resolveHost(QString hostName) override;
     QCoro::Task<ServiceResolution> resolveService(ServiceName service) override;
 
-private:
+protected:
     std::chrono::milliseconds m_limit;
 };
 

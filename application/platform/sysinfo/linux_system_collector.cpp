@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -111,8 +111,11 @@ QList<InterfaceAddress> systemIpv4Addresses()
     for (ifaddrs *entry = list; entry; entry = entry->ifa_next) {
         if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
             continue;
-        QHostAddress address(entry->ifa_addr);
-        addresses.append({QString::fromUtf8(entry->ifa_name), address.toString()});
+        char text[INET_ADDRSTRLEN] = {};
+        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+        if (!inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text))
+            continue;
+        addresses.append({QString::fromUtf8(entry->ifa_name), QString::fromLatin1(text)});
     }
     freeifaddrs(list);
     return addresses;

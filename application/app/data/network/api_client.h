@@ -8,9 +8,9 @@
 #include <chrono>
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace quillmark {
+
+class HttpGetter;
 
 // Bounds of one catalog request: how long the whole response may take, how
 // large its body may grow, and how much of it a log line shows.
@@ -22,7 +22,9 @@ struct ApiClientLimits {
 
 // Fetches JSON objects from the printer catalog service. Every request carries
 // the access key (in "x-api-key" and "Api-Key"); the key never appears in the
-// log, nor in an error message built from a response that repeats it.
+// log, nor in an error message built from a response that repeats it. The
+// requests go out through the network module's getter (HttpGetter), loaded by
+// the first; without the module each request fails saying why.
 class ApiClient {
 public:
     ApiClient(QUrl baseUrl, QString apiKey, ApiClientLimits limits = {});
@@ -39,7 +41,12 @@ public:
     const QUrl &baseUrl() const { return m_baseUrl; }
 
 private:
-    std::unique_ptr<QNetworkAccessManager> m_http;
+    // The module's getter, made on the first request; null when the module
+    // cannot be loaded (m_getterProblem says why, and it is not tried again).
+    HttpGetter *getter();
+
+    std::unique_ptr<HttpGetter> m_http;
+    QString m_getterProblem;
     QUrl m_baseUrl;
     QString m_apiKey;
     ApiClientLimits m_limits;

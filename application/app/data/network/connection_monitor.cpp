@@ -1,10 +1,10 @@
 #include "app/data/network/connection_monitor.h"
 
-#include "base/logging.h"
+#include "base/network_module.h"
 
-#include <QNetworkInformation>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 
 namespace quillmark {
@@ -40,44 +40,34 @@ QString connectionKindsText(const QList<ConnectionKind> &kinds)
     return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QtConnectionMonitor::QtConnectionMonitor()
-{
-    if (QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend()
-        || QNetworkInformation::loadBackendByName(u"glib"))
-        return;
-    qCWarning(lcCatalogNet) << "no connectivity backend could be loaded; available:"
-                            << QNetworkInformation::availableBackends();
-}
+namespace {
 
-QList<ConnectionKind> QtConnectionMonitor::currentKinds()
+// Stands for the module's monitor, made on the first question.
+class ModuleConnectionMonitor : public ConnectionMonitor {
+public:
+    QList<ConnectionKind> currentKinds() override
+    {
+        if (!m_monitor && m_problem.isEmpty()) {
+            using Create = ConnectionMonitor *(*)();
+            if (const auto create =
+                    reinterpret_cast<Create>(networkModuleEntry("quillmark_create_connection_monitor", m_problem)))
+                m_monitor.reset(create());
+        }
+        if (!m_monitor)
+            throw std::runtime_error(m_problem.toStdString());
+        return m_monitor->currentKinds();
+    }
+
+private:
+    std::unique_ptr<ConnectionMonitor> m_monitor;
+    QString m_problem;
+};
+
+} // namespace
+
+std::unique_ptr<ConnectionMonitor> makeSystemConnectionMonitor()
 {
-    const QNetworkInformation *information = QNetworkInformation::instance();
-    if (!information)
-        throw std::runtime_error("no connectivity backend is loaded");
-    switch (information->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return {ConnectionKind::None};
-    case QNetworkInformation::Reachability::Unknown:
-        return {ConnectionKind::Other};
-    case QNetworkInformation::Reachability::Local:
-    case QNetworkInformation::Reachability::Site:
-    case QNetworkInformation::Reachability::Online:
-        break;
-    }
-    // Some backends (GLib's) tell whether there is a connection, not over what.
-    switch (information->transportMedium()) {
-    case QNetworkInformation::TransportMedium::Ethernet:
-        return {ConnectionKind::Ethernet};
-    case QNetworkInformation::TransportMedium::WiFi:
-        return {ConnectionKind::Wifi};
-    case QNetworkInformation::TransportMedium::Cellular:
-        return {ConnectionKind::Mobile};
-    case QNetworkInformation::TransportMedium::Bluetooth:
-        return {ConnectionKind::Bluetooth};
-    case QNetworkInformation::TransportMedium::Unknown:
-        break;
-    }
-    return {ConnectionKind::Other};
+    return std::make_unique<ModuleConnectionMonitor>();
 }
 
 } // namespace quillmark

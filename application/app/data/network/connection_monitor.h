@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace quillmark {
 
 // The kinds of connection the platform reports.
@@ -19,14 +21,8 @@ public:
     virtual QList<ConnectionKind> currentKinds() = 0;
 };
 
-// The monitor over QNetworkInformation. Its platform backend is loaded when
-// the monitor is made: the default one, else the GLib one (the default may be
-// missing where NetworkManager does not run). Without any backend every
-// question fails.
-class QtConnectionMonitor : public ConnectionMonitor {
-public:
-    QtConnectionMonitor();
-    QList<ConnectionKind> currentKinds() override;
-};
+// The platform's monitor, the network module's (QtConnectionMonitor), made by
+// the first question; without the module every question fails saying why.
+std::unique_ptr<ConnectionMonitor> makeSystemConnectionMonitor();
 
 } // namespace quillmark
