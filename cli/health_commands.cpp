@@ -1,3 +1,4 @@
+#include "base/bounded_lanes.h"
 #include "base/record.h"
 #include "base/service_registry.h"
 #include "base/signal_gate.h"
@@ -222,30 +223,15 @@ QCoro::Task<CheckResult> checkBounded(QString printer)
     co_return result;
 }
 
-// One of the lanes that check printers side by side, each taking the next.
-QCoro::Task<> checkLane(std::shared_ptr<QStringList> queue, std::shared_ptr<QHash<QString, CheckResult>> results)
-{
-    while (!queue->isEmpty()) {
-        const QString printer = queue->takeFirst();
-        CheckResult result = co_await checkBounded(printer);
-        results->insert(printer, result);
-    }
-}
-
 QCoro::Task<QList<CheckResult>> checkAll(QStringList printers)
 {
-    auto queue = std::make_shared<QStringList>(printers);
-    auto results = std::make_shared<QHash<QString, CheckResult>>();
-    std::vector<QCoro::Task<>> lanes;
-    lanes.reserve(kParallelChecks);
-    for (int lane = 0; lane < kParallelChecks; ++lane)
-        lanes.push_back(checkLane(queue, results));
-    for (QCoro::Task<> &lane : lanes)
-        co_await lane;
-    QList<CheckResult> ordered;
-    for (const QString &printer : printers)
-        ordered << results->value(printer);
-    co_return ordered;
+    QList<CheckResult> results(printers.size());
+    QCoro::Task<> checking = forEachInLanes(int(printers.size()), kParallelChecks, [&](int position) -> QCoro::Task<> {
+        QCoro::Task<CheckResult> check = checkBounded(printers[position]);
+        results[position] = co_await check;
+    });
+    co_await checking;
+    co_return results;
 }
 
 QVariantList supplyRecords(const QList<SupplyLevel> &supplies)

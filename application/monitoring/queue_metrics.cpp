@@ -1,5 +1,6 @@
 #include "monitoring/queue_metrics.h"
 
+#include "base/bounded_lanes.h"
 #include "platform/spooler/spooler_bits.h"
 #include "printer_health/device_reading.h"
 #include "printer_health/diagnostic_probes.h"
@@ -158,10 +159,24 @@ QCoro::Task<QList<SupplyLevel>> deviceSuppliesOf(NameResolver &resolver, Printer
     co_return supplies;
 }
 
+// One queue: its record, then its printer's supplies, else the print
+// system's copy of them. (Named steps: g++ 12 mishandles a co_await inside a
+// conditional expression.)
+QCoro::Task<QueueMetrics> readQueue(Spooler &spooler, NameResolver &resolver, PrinterDevice &device, QString printer)
+{
+    const std::optional<Record> record = co_await spooler.printerRecord(printer);
+    QList<SupplyLevel> supplies;
+    if (record)
+        supplies = co_await deviceSuppliesOf(resolver, device, *record);
+    if (record && supplies.isEmpty())
+        supplies = co_await spooler.printerSupplies(printer);
+    co_return queueMetricsOf(printer, record, supplies);
+}
+
 } // namespace
 
 QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device,
-                                            std::function<void(const QueueMetrics &)> onQueue)
+                                            std::function<void(int, const QueueMetrics &)> onQueue)
 {
     MetricsSnapshot snapshot;
     QStringList printers;
@@ -172,19 +187,17 @@ QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &reso
         co_return snapshot;
     }
     snapshot.schedulerUp = true;
-    // (Named steps: g++ 12 mishandles a co_await inside a conditional expression.)
     const QStringList bounded = printers.mid(0, kMaxQueues);
-    for (const QString &printer : bounded) {
-        const std::optional<Record> record = co_await spooler.printerRecord(printer);
-        QList<SupplyLevel> supplies;
-        if (record)
-            supplies = co_await deviceSuppliesOf(resolver, device, *record);
-        if (record && supplies.isEmpty())
-            supplies = co_await spooler.printerSupplies(printer);
-        snapshot.queues << queueMetricsOf(printer, record, supplies);
+    snapshot.queues.resize(bounded.size());
+    // Side by side: a printer that never answers costs its own limit, not
+    // one more limit for every queue after it.
+    QCoro::Task<> reading = forEachInLanes(int(bounded.size()), kQueuesAtOnce, [&](int position) -> QCoro::Task<> {
+        QCoro::Task<QueueMetrics> queue = readQueue(spooler, resolver, device, bounded[position]);
+        snapshot.queues[position] = co_await queue;
         if (onQueue)
-            onQueue(snapshot.queues.back());
-    }
+            onQueue(position, snapshot.queues[position]);
+    });
+    co_await reading;
     co_return snapshot;
 }
 

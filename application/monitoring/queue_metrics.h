@@ -53,14 +53,15 @@ struct MetricsSnapshot {
 QueueMetrics queueMetricsOf(const QString &printer, const std::optional<Record> &record,
                             const QList<SupplyLevel> &supplies);
 
-// Every installed queue (at most kMaxQueues), one after the other, each
-// handed to `onQueue` as soon as it is read. A print system that does not
-// answer gives a snapshot with schedulerUp false and no queues. A queue that
-// prints over IPP has its printer asked for its supplies (its names resolved
-// first, each ask within the device's bound), which stand before the print
-// system's copy of them.
+// Every installed queue (at most kMaxQueues), in the print system's order,
+// up to kQueuesAtOnce of them read side by side. Each is handed to `onQueue`
+// with its place in that order as soon as its own reading is in, so a queue
+// may come before one listed ahead of it. A print system that does not answer
+// gives a snapshot with schedulerUp false and no queues. A queue's printer is
+// asked for its supplies over IPP (its names resolved first, each ask within
+// the device's bound); those stand before the print system's copy of them.
 QCoro::Task<MetricsSnapshot> collectMetrics(Spooler &spooler, NameResolver &resolver, PrinterDevice &device,
-                                            std::function<void(const QueueMetrics &)> onQueue = {});
+                                            std::function<void(int position, const QueueMetrics &)> onQueue = {});
 
 // The snapshot in the text exposition format: HELP and TYPE lines, one sample
 // per line, label values escaped.
@@ -72,6 +73,10 @@ inline constexpr int kMaxLabelLength = 256;
 // At most this many queues and supplies per queue are written.
 inline constexpr int kMaxQueues = 1000;
 inline constexpr int kMaxSupplies = 64;
+// At most this many queues are read at once: their printers are asked side by
+// side, but a print server with a thousand queues is not asked a thousand
+// questions at a time.
+inline constexpr int kQueuesAtOnce = 8;
 // A label value as the format requires: backslash, double quote and line feed
 // escaped; cut to kMaxLabelLength characters (never inside an escape).
 QString labelValue(const QString &text);

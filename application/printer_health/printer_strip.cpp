@@ -324,11 +324,12 @@ QCoro::Task<> PrinterStrip::readAll()
     m_readAgain = false;
     m_stale = false;
     MetricsSnapshot snapshot;
+    m_positions.clear();
     // Each queue is shown as it is read: the work on the UI thread comes one
     // card at a time between the print system's answers.
-    std::function<void(const QueueMetrics &)> onQueue = [self](const QueueMetrics &queue) {
+    std::function<void(int, const QueueMetrics &)> onQueue = [self](int position, const QueueMetrics &queue) {
         if (self)
-            self->showQueue(queue);
+            self->showQueue(position, queue);
     };
     try {
         // (A named task: g++ 12 destroys some temporaries of a co_await expression twice.)
@@ -347,21 +348,28 @@ QCoro::Task<> PrinterStrip::readAll()
         refresh();
 }
 
-void PrinterStrip::showQueue(const QueueMetrics &queue)
+void PrinterStrip::showQueue(int position, const QueueMetrics &queue)
 {
+    m_positions.insert(queue.printer, position);
     if (QueueCard *existing = m_cards.value(queue.printer)) {
         existing->setQueue(queue);
         return;
     }
+    // Queues come as their printers answer: a new card goes before the first
+    // one handed on from further down the list, so the cards keep the print
+    // system's order while they come.
+    qsizetype place = 0;
+    while (place < m_order.size() && m_positions.value(m_order[place], -1) < position)
+        ++place;
     auto *card = new QueueCard(queue, m_box);
     card->setSelected(m_selected == queue.printer);
     const QString printer = queue.printer;
     connect(card, &QAbstractButton::clicked, this, [this, printer] { Q_EMIT printerChosen(printer); });
     m_cards.insert(printer, card);
-    m_order << printer;
+    m_order.insert(place, printer);
     const QString filter = m_filter->text().trimmed();
     card->setVisible(filter.isEmpty() || printer.contains(filter, Qt::CaseInsensitive));
-    m_box->flow()->addWidget(card);
+    m_box->flow()->insertWidget(int(place), card);
     setNotice({});
     updateCount();
     fitScroller();
@@ -379,7 +387,7 @@ void PrinterStrip::finishReading(const MetricsSnapshot &snapshot)
         delete m_cards.take(printer);
         m_order.removeAll(printer);
     }
-    // New queues were added at the end: the cards follow the print system's order.
+    // Cards of an earlier reading may stand out of the new list's order.
     if (m_order != listed) {
         for (const QString &printer : listed)
             m_box->flow()->removeWidget(m_cards.value(printer));

@@ -104,7 +104,8 @@ protected:
 
 private:
     QCoro::Task<> readAll();
-    void showQueue(const QueueMetrics &queue);
+    // A queue as the reading hands it on, at `position` in the print system's list.
+    void showQueue(int position, const QueueMetrics &queue);
     void finishReading(const MetricsSnapshot &snapshot);
     void applyFilter();
     void updateCount();
@@ -135,7 +136,8 @@ private:
     QScrollArea *m_scroller = nullptr;
     ui::FlowBox *m_box = nullptr;
     QHash<QString, QueueCard *> m_cards;
-    QStringList m_order; // the cards' printers as the print system lists them
+    QStringList m_order;             // the cards' printers as the print system lists them
+    QHash<QString, int> m_positions; // those the reading under way has handed on, at their places in its list
 };
 
 } // namespace quillmark

@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -286,16 +287,20 @@ public:
 };
 
 // Printers over IPP from a script, by "address:port/resource"; any other does
-// not answer. A test may hold the answers until it opens `gate`, or have the
-// call fail outright (`throws`). Records every request in order ("ipp …" or
-// "ipps …").
+// not answer. A test may hold the answers until it opens `gate`, hold one
+// printer's answer until its gate in `holds` opens, or have the call fail
+// outright (`throws`). Records every request in order ("ipp …" or "ipps …"),
+// and the most questions that were under way at once.
 class FakePrinterDevice : public PrinterDevice {
 public:
     QHash<QString, device::PrinterAttributes> answers;
     QStringList calls;
     QList<device::AttributesRequest> requests;
     SignalGate *gate = nullptr;
+    QHash<QString, SignalGate *> holds; // by "address:port/resource"
     bool throws = false;
+    int asking = 0;
+    int mostAsking = 0;
 
     static QString keyOf(const device::AttributesRequest &request)
     {
@@ -307,8 +312,12 @@ public:
         const QString key = keyOf(request);
         calls << (request.tls ? QStringLiteral("ipps ") : QStringLiteral("ipp ")) + key;
         requests << request;
+        mostAsking = std::max(mostAsking, ++asking);
         if (gate)
             co_await gate->wait(std::chrono::milliseconds(10000));
+        if (SignalGate *held = holds.value(key))
+            co_await held->wait(std::chrono::milliseconds(10000));
+        --asking;
         if (throws)
             throw std::runtime_error("the device layer failed");
         if (answers.contains(key))

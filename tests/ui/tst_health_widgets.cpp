@@ -1,11 +1,13 @@
 // The building blocks of the health views: supply labels and gauges, the
-// timestamp form, the log view, the summary card's panels and "Fix now".
+// timestamp form, the log view, the summary card's panels and "Fix now", and
+// the order of the printers strip's cards as they come.
 
 #include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "printer_health/format_utils.h"
 #include "printer_health/printer_health_view_model.h"
 #include "printer_health/printer_health_widgets.h"
+#include "printer_health/printer_strip.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "ui/app_theme.h"
@@ -13,9 +15,28 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 using namespace quillmark;
+
+namespace {
+
+// The strip's cards in the order they stand, from the layout that holds them.
+QStringList cardOrder(const PrinterStrip &strip, const QString &anyPrinter)
+{
+    QStringList order;
+    const QueueCard *any = strip.card(anyPrinter);
+    if (!any)
+        return order;
+    const QLayout *flow = any->parentWidget()->layout();
+    for (int i = 0; i < flow->count(); ++i)
+        if (const auto *card = qobject_cast<const QueueCard *>(flow->itemAt(i)->widget()))
+            order << card->printer();
+    return order;
+}
+
+} // namespace
 
 class TestHealthWidgets : public QObject {
     Q_OBJECT
@@ -329,6 +350,36 @@ private Q_SLOTS:
         QFETCH(bool, webPage);
         QFETCH(int, action);
         QCOMPARE(int(fixActionFor(step, webPage)), action);
+    }
+
+    // The strip's cards come as their printers answer, each in its place in
+    // the print system's list while the reading is still under way: the
+    // first printer's and the last one's answers held, the others stand in
+    // order, and the first's card goes before them when it comes.
+    void stripCardsComeInTheListOrder()
+    {
+        test::FakeSpooler spooler;
+        test::FakeNameResolver resolver;
+        test::FakePrinterDevice device;
+        for (int i = 0; i < 6; ++i) {
+            const QString printer = QStringLiteral("Queue_%1").arg(i);
+            spooler.printers << printer;
+            spooler.records.emplace(
+                printer, test::printerRecord(printer, QStringLiteral("ipp://10.0.0.%1/ipp/print").arg(i + 1)));
+        }
+        SignalGate firstAnswer;
+        SignalGate lastAnswer;
+        device.holds[QStringLiteral("10.0.0.1:631/ipp/print")] = &firstAnswer;
+        device.holds[QStringLiteral("10.0.0.6:631/ipp/print")] = &lastAnswer;
+        PrinterStrip strip(spooler, resolver, device);
+        strip.show(); // shown, it reads every queue
+        QTRY_COMPARE(cardOrder(strip, "Queue_1"), (QStringList{"Queue_1", "Queue_2", "Queue_3", "Queue_4"}));
+        firstAnswer.open();
+        QTRY_COMPARE(cardOrder(strip, "Queue_1"), (QStringList{"Queue_0", "Queue_1", "Queue_2", "Queue_3", "Queue_4"}));
+        QVERIFY(strip.isReading());
+        lastAnswer.open();
+        QTRY_VERIFY(!strip.isReading());
+        QCOMPARE(cardOrder(strip, "Queue_1"), spooler.printers);
     }
 };
 

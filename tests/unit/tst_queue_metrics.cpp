@@ -2,12 +2,14 @@
 // reading of each queue, and the text's shape over a scripted spooler.
 
 #include "base/blocking_wait.h"
+#include "base/signal_gate.h"
 #include "health_fakes.h"
 #include "monitoring/queue_metrics.h"
 #include "platform/spooler/spooler_bits.h"
 #include "test_main.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace quillmark;
 using namespace quillmark::queue_metrics;
@@ -143,7 +145,7 @@ private Q_SLOTS:
         test::FakePrinterDevice device;
         QStringList handedOn; // each queue as soon as it is read, in order
         const QString text = metricsExposition(blockingWait(collectMetrics(
-            spooler, resolver, device, [&handedOn](const QueueMetrics &queue) { handedOn << queue.printer; })));
+            spooler, resolver, device, [&handedOn](int, const QueueMetrics &queue) { handedOn << queue.printer; })));
         QCOMPARE(handedOn, spooler.printers);
         const QString expected = QStringLiteral(
             "# HELP quillmark_scheduler_up Whether the print system answered (1) or not (0).\n"
@@ -197,6 +199,66 @@ private Q_SLOTS:
         const QueueMetrics low =
             queueMetricsOf("P", recordWith("P", 0, {"Ready"}, 0), {{"Black", 15, "#000000", 20}, {"Cyan", 40, {}, 20}});
         QCOMPARE(verdictText(low.verdict), QStringLiteral("Good"));
+    }
+
+    // The printers are asked side by side, never more than kQueuesAtOnce at
+    // a time: while the first printer's answer is held every other queue is
+    // read and handed on, at its own place, and the snapshot keeps the print
+    // system's order with each printer's own supplies.
+    void printersAskedSideBySide()
+    {
+        constexpr int kQueues = 20;
+        test::FakeSpooler spooler;
+        test::FakeNameResolver resolver;
+        test::FakePrinterDevice device;
+        for (int i = 0; i < kQueues; ++i) {
+            const QString printer = QStringLiteral("Queue_%1").arg(i);
+            const QString address = QStringLiteral("10.0.0.%1").arg(i + 1);
+            spooler.printers << printer;
+            spooler.records.emplace(printer, test::printerRecord(printer, "ipp://" + address + "/ipp/print"));
+            device::PrinterAttributes answer;
+            answer.answered = true;
+            answer.state = 3;
+            answer.markerNames = {"Black"};
+            answer.markerLevels = {i};
+            device.answers[address + QStringLiteral(":631/ipp/print")] = answer;
+        }
+        SignalGate firstAnswer; // held until every other queue is in
+        SignalGate everyAnswer; // held until the first questions are all under way
+        device.holds[QStringLiteral("10.0.0.1:631/ipp/print")] = &firstAnswer;
+        device.gate = &everyAnswer;
+        QTimer::singleShot(0, &everyAnswer, &SignalGate::open);
+        QStringList handedOn;
+        const MetricsSnapshot snapshot =
+            blockingWait(collectMetrics(spooler, resolver, device, [&](int position, const QueueMetrics &queue) {
+                handedOn << QString::number(position) + QLatin1Char(' ') + queue.printer;
+                if (handedOn.size() == kQueues - 1)
+                    firstAnswer.open();
+            }));
+        QCOMPARE(device.mostAsking, kQueuesAtOnce);
+        QCOMPARE(handedOn.size(), kQueues);
+        QCOMPARE(handedOn.last(), QStringLiteral("0 Queue_0"));
+        for (int i = 0; i < kQueues; ++i) {
+            QVERIFY2(handedOn.contains(QStringLiteral("%1 Queue_%1").arg(i)), qPrintable(handedOn.join(", ")));
+            const QueueMetrics &queue = snapshot.queues[i];
+            QCOMPARE(queue.printer, spooler.printers[i]);
+            QCOMPARE(queue.supplies.size(), 1);
+            QCOMPARE(queue.supplies[0].level, i);
+        }
+        QCOMPARE(snapshot.queues.size(), kQueues);
+
+        // A reading that fails ends with its error once the questions under
+        // way are done, rather than leaving them running.
+        device.holds.clear();
+        device.throws = true;
+        bool failed = false;
+        try {
+            blockingWait(collectMetrics(spooler, resolver, device));
+        } catch (const std::runtime_error &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(device.asking, 0);
     }
 
     void schedulerDown()

@@ -25,7 +25,10 @@ public:
 
     QCoro::Task<device::PrinterAttributes> printerAttributes(device::AttributesRequest request) override;
 
-    static constexpr int kThreads = 4;
+    // Room for the queues' reading, which asks several printers at once
+    // (kQueuesAtOnce, queue_metrics.h), beside a health check's own question:
+    // a call that waits for a thread spends its limit waiting.
+    static constexpr int kThreads = 12;
 
 private:
     struct Backend;
