@@ -41,5 +41,8 @@ const QList<Command> &commands();
 const Command *findCommand(const QString &name);
 // Parses `arguments` (argv, the program name first) and runs the command.
 int dispatch(const QStringList &arguments, Output &io);
+// The whole program: its application object, the command, and the end of
+// every service it started before that object goes.
+int runProgram(int argc, char *argv[]);
 
 } // namespace quillmark::cli
