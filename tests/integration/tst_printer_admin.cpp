@@ -689,7 +689,7 @@ private Q_SLOTS:
         cups::CupsAdminBackend::Timeouts timeouts;
         timeouts.setupWait = 1s;
         timeouts.setupPoll = 50ms;
-        timeouts.device.exchange = 500ms;
+        timeouts.device.exchange = 2s; // the second question, held, ends at this limit
         InProcessAdmin admin(scheduler.server(), timeouts);
         PrinterSetup setup;
         setup.deviceUri = device.uri();
