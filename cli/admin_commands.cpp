@@ -37,6 +37,8 @@ QString statusWord(const AdminOutcome &outcome)
         return QStringLiteral("needs_rights");
     case AdminOutcome::Status::NotDriverless:
         return QStringLiteral("not_driverless");
+    case AdminOutcome::Status::Unfinished:
+        return QStringLiteral("unfinished");
     case AdminOutcome::Status::Failed:
         break;
     }
@@ -56,6 +58,8 @@ int report(const QString &command, const AdminOutcome &outcome, Record json, boo
     } else {
         io.err << kProgram << ' ' << command << ": " << terminalText(outcome.message) << '\n';
     }
+    if (outcome.status == AdminOutcome::Status::Unfinished)
+        return SetUpUnfinished;
     return outcome.ok() ? Ok : Failure;
 }
 

@@ -1,8 +1,10 @@
 #include "base/deployment_settings.h"
 #include "base/record.h"
+#include "base/service_registry.h"
 #include "cli_support.h"
 #include "printer_health/printer_ffi_interface.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -144,7 +146,10 @@ const QList<Command> &commands()
         {QStringLiteral("add-printer"),
          QStringLiteral("Set up a network printer as a driverless queue."),
          runAddPrinter,
-         {{Ok, QStringLiteral("added, or set up already")}, failed, usage}},
+         {{Ok, QStringLiteral("added, or set up already")},
+          failed,
+          usage,
+          {SetUpUnfinished, QStringLiteral("the queue was made but is not set up yet: it refuses jobs until it is")}}},
         {QStringLiteral("resume"),
          QStringLiteral("Let a paused printer accept jobs and print again."),
          runResume,
@@ -190,6 +195,26 @@ const Command *findCommand(const QString &name)
         if (command.name == name)
             return &command;
     return nullptr;
+}
+
+int runProgram(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmark-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Output io{out, err};
+    const int code = dispatch(QCoreApplication::arguments(), io);
+    out.flush();
+    err.flush();
+    // The services' threads (the DNS-SD client, Bluetooth, the print
+    // system's workers) end while `app` lives: one still dispatching an event
+    // as it goes crashes the program after its answer. A scan can also leave
+    // its Bluetooth thread inside a call to a stalled BlueZ; it must not run
+    // on while the libraries' globals are torn down.
+    endServices(ServiceRegistry::instance(), code);
+    return code;
 }
 
 int dispatch(const QStringList &arguments, Output &io)

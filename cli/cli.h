@@ -13,8 +13,9 @@ namespace quillmark::cli {
 // (or failed at what it does); 3 that it could not check at all (the print
 // system did not answer, the printer is not installed); 4 that a job it
 // followed was still in the queue when the print system stopped answering, so
-// whether it printed is not known (printing it again may print it twice).
-enum ExitCode { Ok = 0, Failure = 1, UsageError = 2, CouldNotCheck = 3, LostContact = 4 };
+// whether it printed is not known (printing it again may print it twice); 5
+// that a queue was made that the print system had not finished setting up.
+enum ExitCode { Ok = 0, Failure = 1, UsageError = 2, CouldNotCheck = 3, LostContact = 4, SetUpUnfinished = 5 };
 
 struct Output {
     QTextStream &out;
@@ -40,5 +41,8 @@ const QList<Command> &commands();
 const Command *findCommand(const QString &name);
 // Parses `arguments` (argv, the program name first) and runs the command.
 int dispatch(const QStringList &arguments, Output &io);
+// The whole program: its application object, the command, and the end of
+// every service it started before that object goes.
+int runProgram(int argc, char *argv[]);
 
 } // namespace quillmark::cli

@@ -4,7 +4,6 @@
 
 #include "base/logging.h"
 #include "base/service_registry.h"
-#include "base/worker_thread.h"
 #include "desktop_plugins.h"
 #include "generated/assets.h"
 #include "host_window.h"
@@ -309,9 +308,8 @@ int main(int argc, char *argv[])
         mark("window shown");
         exitCode = QApplication::exec();
     }
-    registry.reset();
     // A worker thread left inside a blocking call (a system daemon that
     // stalls) would run on while the libraries' globals it uses are torn down.
-    quillmark::WorkerThread::settleBeforeExit(exitCode);
+    quillmark::endServices(registry, exitCode);
     return exitCode;
 }

@@ -1,5 +1,7 @@
 #include "base/service_registry.h"
 
+#include "base/worker_thread.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -46,6 +48,12 @@ void ServiceRegistry::reset()
         m_entries[*it].instance.reset();
     m_creationOrder.clear();
     m_entries.clear();
+}
+
+void endServices(ServiceRegistry &registry, int exitCode)
+{
+    registry.reset();
+    WorkerThread::settleBeforeExit(exitCode);
 }
 
 } // namespace quillmark

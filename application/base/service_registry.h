@@ -83,4 +83,11 @@ private:
     std::vector<std::type_index> m_creationOrder;
 };
 
+// A program's last step while its application object still lives: every
+// service of `registry` goes, so that their threads end while the event
+// system they post to is there (a thread still turning its loop as the
+// application object goes can crash the process on its way out), then
+// WorkerThread::settleBeforeExit(exitCode).
+void endServices(ServiceRegistry &registry, int exitCode);
+
 } // namespace quillmark

@@ -39,7 +39,8 @@ void countLeftThread(int change)
 } // namespace
 
 WorkerThread::WorkerThread(const QString &name, std::unique_ptr<QObject> worker)
-    : m_thread(new QThread), m_worker(worker.release()), m_front(std::make_unique<QObject>())
+    : m_thread(new QThread), m_worker(worker.release()), m_front(std::make_unique<QObject>()),
+      m_link(std::make_shared<FrontLink>(m_front.get()))
 {
     m_thread->setObjectName(name);
     m_worker->moveToThread(m_thread);
@@ -65,6 +66,7 @@ bool WorkerThread::stop(std::chrono::milliseconds limit)
     if (m_stopped)
         return true;
     m_stopped = true;
+    m_link->cut();
     m_front.reset(); // results still on their way are dropped
     m_thread->quit();
     if (m_thread->wait(int(limit.count()))) {

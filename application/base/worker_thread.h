@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 
@@ -79,26 +80,21 @@ public:
         SignalGate gate;
         auto answer = std::make_shared<Answer>();
         answer->waiting = &gate;
-        QPointer<QObject> front = m_front.get();
         auto *worker = static_cast<Worker *>(m_worker);
         QMetaObject::invokeMethod(
             worker,
-            [worker, work = std::move(work), answer, front, late = std::move(late)]() mutable {
+            [worker, work = std::move(work), answer, link = m_link, late = std::move(late)]() mutable {
                 Result value = work(*worker);
                 // Back on the calling thread, where the waiter lives; dropped
-                // with the front object when the owner is gone.
-                if (front)
-                    QMetaObject::invokeMethod(
-                        front.data(),
-                        [answer, value = std::move(value), late = std::move(late)]() mutable {
-                            if (answer->waiting) {
-                                answer->value = std::move(value);
-                                answer->waiting->open();
-                            } else if (late) {
-                                late(std::move(value));
-                            }
-                        },
-                        Qt::QueuedConnection);
+                // once the owner has cut the link.
+                link->post([answer, value = std::move(value), late = std::move(late)]() mutable {
+                    if (answer->waiting) {
+                        answer->value = std::move(value);
+                        answer->waiting->open();
+                    } else if (late) {
+                        late(std::move(value));
+                    }
+                });
             },
             Qt::QueuedConnection);
         QCoro::Task<bool> waiting = gate.wait(limit);
@@ -108,9 +104,35 @@ public:
     }
 
 private:
+    // How the thread hands a result to the front object, which lives on the
+    // calling thread: under a lock that stop() takes too, to cut the link
+    // before the front goes. A check of the front from the thread alone
+    // (a QPointer) could pass just as the calling thread deletes it.
+    class FrontLink {
+    public:
+        explicit FrontLink(QObject *front) : m_front(front) {}
+        template <typename Function>
+        void post(Function function)
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_front)
+                QMetaObject::invokeMethod(m_front, std::move(function), Qt::QueuedConnection);
+        }
+        void cut()
+        {
+            const std::lock_guard lock(m_mutex);
+            m_front = nullptr;
+        }
+
+    private:
+        std::mutex m_mutex;
+        QObject *m_front;
+    };
+
     QThread *m_thread;
     QObject *m_worker;                // deleted on its thread, after stop()
     std::unique_ptr<QObject> m_front; // lives on the calling thread; receives the results
+    std::shared_ptr<FrontLink> m_link;
     bool m_stopped = false;
 };
 

@@ -735,6 +735,50 @@ private Q_SLOTS:
                  qPrintable(added->message));
         QVERIFY(!hasQueue(scheduler, setup.name));
     }
+    // A printer that answers the command's own question but keeps the
+    // scheduler's waiting: when the wait runs out, the queue the scheduler is
+    // still setting up is never deleted (CUPS 2.4 then uses the freed
+    // printer), but stays stopped and refusing jobs, and the outcome says so;
+    // once the printer answers, the scheduler lets the queue take jobs itself.
+    void aQueueTheSchedulerIsStillSettingUpStays()
+    {
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        test::HeldProxy device(quint16(qEnvironmentVariableIntValue("QUILLMARK_TEST_PRINTER_PORT")), 1);
+        cups::CupsAdminBackend::Timeouts timeouts;
+        timeouts.setupWait = 1s;
+        timeouts.setupPoll = 50ms;
+        timeouts.device.exchange = 2s; // the second question, held, ends at this limit
+        InProcessAdmin admin(scheduler.server(), timeouts);
+        PrinterSetup setup;
+        setup.deviceUri = device.uri();
+        setup.name = QStringLiteral("Waiting_Q");
+        setup.exactName = true;
+
+        const std::optional<AdminOutcome> added = awaited(admin->addPrinter(setup));
+        QVERIFY2(added, "setting the printer up did not end");
+        QVERIFY2(added->status == AdminOutcome::Status::Unfinished, qPrintable(added->message));
+        QCOMPARE(added->queue, setup.name);
+        for (const char *says :
+             {"still setting up Waiting_Q after 1 s", "stopped and refusing jobs", "takes jobs by itself"})
+            QVERIFY2(added->message.contains(QLatin1String(says)), qPrintable(added->message));
+        QVERIFY(device.held() >= 1);
+        const QString refusing = QStringLiteral("Waiting_Q not accepting requests");
+        QVERIFY(lpstat(scheduler, {QStringLiteral("-a"), setup.name}).contains(refusing));
+        QVERIFY(lpstat(scheduler, {QStringLiteral("-p"), setup.name}).contains(QLatin1String("disabled")));
+
+        device.release();
+        QTRY_VERIFY_WITH_TIMEOUT(lpstat(scheduler, {QStringLiteral("-a"), setup.name})
+                                     .contains(QLatin1String("Waiting_Q accepting requests")),
+                                 kHangMs);
+        QVERIFY(lpstat(scheduler, {QStringLiteral("-p"), setup.name}).contains(QLatin1String("is idle")));
+        QVERIFY(lpstat(scheduler, {QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")));
+        QFile log(scheduler.root() + QStringLiteral("/log/error_log"));
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray logged = log.readAll();
+            QVERIFY2(!logged.contains("(null)"), logged.constData());
+        }
+    }
 };
 
 QUILLMARK_TEST_MAIN(TstPrinterAdmin) // widgets: the health page's case

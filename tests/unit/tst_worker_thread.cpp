@@ -95,6 +95,27 @@ private Q_SLOTS:
         QCOMPARE(WorkerThread::leftBehind(), 0);
         QTRY_VERIFY(deletedOn.load()); // the worker still goes with its thread
     }
+
+    // A result handed back just as its owner goes on the calling thread is
+    // dropped, never posted to the front object while that is deleted (a
+    // program ending after a DNS-SD browse was stopped crashed there). The
+    // two meet at a different point each round.
+    void aResultComingAsTheOwnerGoesIsDropped()
+    {
+        for (int round = 0; round < 2000; ++round) {
+            QSemaphore ran;
+            auto thread = std::make_unique<WorkerThread>(QStringLiteral("racing"), std::make_unique<Probe>());
+            QCoro::Task<std::optional<int>> calling = thread->call<Probe>(
+                [&ran, round](Probe &) {
+                    ran.release();
+                    return round;
+                },
+                0ms);
+            ran.acquire(); // the work has run: its result is on its way back
+            thread.reset();
+            QCoro::waitFor(calling);
+        }
+    }
 };
 
 QUILLMARK_GUILESS_TEST_MAIN(TestWorkerThread)

@@ -191,6 +191,33 @@ void CupsAdminBackend::undo(const NewQueue &queue, std::string problem)
                              : capitalised(problem) + "; no queue was added.");
 }
 
+bool CupsAdminBackend::printerAnswers(const NewQueue &queue)
+{
+    try {
+        // Not the set-up's stop: a stopped set-up still has to know whether
+        // its queue may go.
+        askDevice(queue.deviceUri, queue.connectTo, std::stop_token());
+        return true;
+    } catch (const AdminError &) {
+        return false;
+    }
+}
+
+void CupsAdminBackend::leaveUnfinished(const NewQueue &queue) const
+{
+    const std::string &name = queue.name;
+    throw AdminError(AdminError::Kind::Unfinished,
+                     std::string(queue.stop.stop_requested() ? "Stopped, but the" : "The")
+                         + " print scheduler was still setting up " + name + " after "
+                         + secondsText(m_timeouts.setupWait) + " (it asks the printer for its description), so " + name
+                         + " stays, stopped and refusing jobs. Once the scheduler has the description, " + name
+                         + " takes jobs by itself. If it never does, check that the printer is on and reachable; "
+                           "remove "
+                         + name
+                         + " only after restarting the print scheduler (removing it while the scheduler "
+                           "still asks can crash the scheduler).");
+}
+
 void CupsAdminBackend::addQueue(const NewQueue &queue)
 {
     if (!isPlainQueueName(queue.name))
@@ -213,15 +240,25 @@ void CupsAdminBackend::addQueue(const NewQueue &queue)
     // on a thread of its own; until that ends the queue is a raw one.
     requestSetup(queue, facts);
     std::string problem = awaitDescription(queue);
-    // Stopped, a queue made here goes even when it was described; a queue of
-    // the user's own that was described is done.
-    if (problem.empty() && !(queue.stop.stop_requested() && !queue.existing)) {
+    if (problem.empty()) {
+        // Stopped, a queue made here goes even though it was described; a
+        // queue of the user's own that was described is done.
+        if (queue.stop.stop_requested() && !queue.existing)
+            undo(queue, problem);
         try {
             resume(queue.name);
             return;
         } catch (const AdminError &error) {
             problem = error.what();
         }
+    } else if (!queue.existing && !printerAnswers(queue)) {
+        // CUPS 2.4 shows no sign of giving up on a printer: a queue it could
+        // not describe looks just like one whose printer it is still asking,
+        // and deleting that one crashes it. It asks the printer asked here,
+        // so a printer that answers again in full, after the whole wait, has
+        // answered the scheduler too and the raw queue is what it made of
+        // that; one that does not may be keeping the scheduler waiting.
+        leaveUnfinished(queue);
     }
     undo(queue, problem);
 }

@@ -57,8 +57,14 @@ private:
     // Waits (bounded) for the scheduler's own answer from the printer: the
     // setupProblem() left at the end.
     std::string awaitDescription(const printing::NewQueue &queue);
+    // Whether the printer answers a question now, in full: then the
+    // scheduler's own question to it has had its answer too.
+    bool printerAnswers(const printing::NewQueue &queue);
     // After a stop, or a set-up that left the queue without a driver.
     [[noreturn]] void undo(const printing::NewQueue &queue, std::string problem);
+    // A queue made here that the scheduler was still setting up when the
+    // wait ran out: it stays as it was made, stopped and refusing jobs.
+    [[noreturn]] void leaveUnfinished(const printing::NewQueue &queue) const;
 
     Timeouts m_timeouts;
     CupsConnection m_connection;

@@ -23,13 +23,6 @@ bool anyStopped(const std::vector<std::stop_token> &stops)
     return std::any_of(stops.begin(), stops.end(), [](const std::stop_token &stop) { return stop.stop_requested(); });
 }
 
-std::string secondsText(std::chrono::milliseconds span)
-{
-    const long long ms = span.count();
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s"
-                          : std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
-}
-
 // Runs `action` on the asking thread as soon as any of the stops is asked for
 // (at once when one was already), for as long as it lives.
 class OnAnyStop {
@@ -221,6 +214,13 @@ std::string socketError(http_t *http)
 }
 
 } // namespace
+
+std::string secondsText(std::chrono::milliseconds span)
+{
+    const long long ms = span.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s"
+                          : std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
+}
 
 IppPtr exchangeWithDevice(const DeviceAddress &device, ipp_t *request, const DeviceLimits &limits,
                           const std::vector<std::stop_token> &stops, DeviceCertificate *certificate)

@@ -51,6 +51,9 @@ struct DeviceCertificate {
     std::string summary; // libcups' summary of it
 };
 
+// A span as a reader's figure: "10 s", "0.5 s".
+std::string secondsText(std::chrono::milliseconds span);
+
 // What ends an exchange that a stop ended.
 class DeviceExchangeStopped : public std::runtime_error {
 public:

@@ -25,6 +25,9 @@ public:
         Failed,        // the print system or the printer said no, or did not answer
         NeedsRights,   // the print system refused: the user may not administer printers
         NotDriverless, // the printer does not speak a driverless format
+        // The queue was made, but the print system was still setting it up
+        // when the wait ran out: it stays, stopped and refusing jobs.
+        Unfinished,
     };
     AdminError(Kind kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
     Kind kind() const { return m_kind; }
@@ -54,7 +57,8 @@ struct NewQueue {
     // set-up under its own name, keeps its texts, and is never removed.
     bool existing = false;
     // Asked for from another thread, the set-up stops waiting for the
-    // printer and removes the queue it made.
+    // printer and removes the queue it made, once the print system is done
+    // with it.
     std::stop_token stop;
 };
 
@@ -78,9 +82,11 @@ public:
     virtual std::vector<InstalledQueue> queues() = 0;
     // Creates the queue with the print system's driverless set-up, enabled
     // and accepting jobs. A queue this call created is deleted again when a
-    // later step fails or the set-up is stopped: nothing half-made stays
-    // behind, and a queue that would pass documents on unconverted is a
-    // failure.
+    // later step fails or the set-up is stopped, once the print system is
+    // done with it, and a queue that would pass documents on unconverted is
+    // a failure. One the print system is still setting up when the wait runs
+    // out is never deleted (that can crash it): it stays stopped and refusing
+    // jobs, and the call fails with Kind::Unfinished.
     virtual void addQueue(const NewQueue &queue) = 0;
     // Accepting jobs again and resumed.
     virtual void resume(const std::string &queue) = 0;

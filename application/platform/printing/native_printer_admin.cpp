@@ -31,6 +31,9 @@ AdminOutcome outcomeOf(const AdminError &error, const QString &queue)
     case AdminError::Kind::Failed:
         outcome.status = AdminOutcome::Status::Failed;
         break;
+    case AdminError::Kind::Unfinished:
+        outcome.status = AdminOutcome::Status::Unfinished;
+        break;
     }
     return outcome;
 }

@@ -18,6 +18,7 @@ struct AdminOutcome {
         NeedsRights,   // the print system refused: the user may not administer printers
         NotDriverless, // the printer cannot be set up without a driver
         Failed,        // the print system or the printer said no, or did not answer
+        Unfinished,    // adding: the queue is made but was still being set up; it refuses jobs until it is
     };
     Status status = Status::Failed;
     QString message;      // the print system's (or printer's) words; for NeedsRights, what is needed too
@@ -40,7 +41,8 @@ struct PrinterSetup {
     QString location;                      // "note"
     std::optional<NetworkService> service; // when found by a scan: to recognise a queue set up already
     // Asked for (from any thread), the set-up stops and removes the queue it
-    // made, once the print system is done with it.
+    // made, once the print system is done with it (one it is not done with
+    // in time stays, as Unfinished).
     std::stop_token stop;
 };
 
