@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -175,8 +176,9 @@ private:
     std::optional<QCoro::Task<>> m_webDialog;
 
     // The help browser's barrier (its helper stays open until Escape ends it)
-    // or its "WebView error" dialog, over the window.
-    QDialog *openWebDialog(const QString &which)
+    // or its "WebView error" dialog saying `error`, over the window.
+    QDialog *openWebDialog(const QString &which,
+                           const QString &error = QStringLiteral("The help browser ended with code 1. ").repeated(6))
     {
         QWidget *window = m_app->homePage()->window();
         if (which == QLatin1String("help browser")) {
@@ -187,10 +189,9 @@ private:
                 return nullptr;
             return barrier;
         }
-        m_webDialog = [](QWidget *over) -> QCoro::Task<> {
-            co_await support_web::askOpenExternallyAfterError(
-                over, QStringLiteral("The help browser ended with code 1. ").repeated(6));
-        }(window);
+        m_webDialog = [](QWidget *over, QString error) -> QCoro::Task<> {
+            co_await support_web::askOpenExternallyAfterError(over, error);
+        }(window, error);
         return test::findVisibleTopLevel<support_web::AccentDialog>(QStringLiteral("webViewErrorDialog"));
     }
 
@@ -331,6 +332,48 @@ private Q_SLOTS:
                                 .arg(window.height())));
         const QStringList outOfReach = test::widgetsOutOfReach(shown, shown);
         QVERIFY2(outOfReach.isEmpty(), qPrintable(QStringLiteral("out of the dialog: ") + outOfReach.join(u';')));
+    }
+
+    // A help browser error longer than a window has room for: the dialog
+    // stays inside the window, its message scrolls inside it, and its title
+    // and buttons stay in reach.
+    void aLongWebViewErrorScrollsInsideItsDialog_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(800, 560), QSize(600, 450)})
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+    void aLongWebViewErrorScrollsInsideItsDialog()
+    {
+        QFETCH(QSize, size);
+        m_app->resize(size);
+        QTRY_COMPARE(m_app->homePage()->size(), size);
+        QDialog *shown = openWebDialog(
+            QStringLiteral("web view error"),
+            QStringLiteral("qt.webengine: the GPU process exited with code 1 (out of memory). ").repeated(30));
+        QVERIFY(shown);
+        const auto closeIt = qScopeGuard([this, shown] {
+            delete shown;
+            QVERIFY(QTest::qWaitFor([this] { return m_webDialog->isReady(); }, 10000));
+            m_webDialog.reset();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QCoreApplication::processEvents();
+        test::saveScreenshot(shown,
+                             QStringLiteral("dialog-web-view-error-long-%1x%2").arg(size.width()).arg(size.height()));
+        QVERIFY(m_app->geometry().contains(shown->geometry()));
+        const QStringList outOfReach = test::widgetsOutOfReach(shown, shown);
+        QVERIFY2(outOfReach.isEmpty(), qPrintable(QStringLiteral("out of the dialog: ") + outOfReach.join(u';')));
+        // The message is whole, what the panel has no room for scrolled to.
+        auto *message = shown->findChild<QLabel *>(QStringLiteral("dialogMessage"));
+        QVERIFY2(message->height() >= message->heightForWidth(message->width()),
+                 qPrintable(QStringLiteral("the message cut to %1 of its %2 px")
+                                .arg(message->height())
+                                .arg(message->heightForWidth(message->width()))));
+        auto *scroller = shown->findChild<QScrollArea *>();
+        QVERIFY(scroller && scroller->verticalScrollBar()->maximum() > 0);
+        for (auto *button : shown->findChildren<QPushButton *>())
+            QVERIFY(shown->rect().contains(QRect(button->mapTo(shown, QPoint(0, 0)), button->size())));
     }
 
     void quickSetupResultsScrollAboveThePanel_data()
