@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillmark::support_web {
 
 namespace {
@@ -125,8 +127,15 @@ void AccentDialog::showEvent(QShowEvent *event)
     // Sized once its buttons and body are in: all of the body where the
     // window has room, otherwise as much as fits, the rest scrolling; at
     // most the window it opens over, and inside it.
+    // The body is as wide as the panel: as its title and buttons, as a
+    // dialog that asks for a wider one, at most as the widest panel.
     QWidget *content = m_scroller->widget();
+    const QMargins margins = layout()->contentsMargins();
+    const int besideBody = margins.left() + margins.right();
     QSize whole = content->sizeHint();
+    whole.rwidth() =
+        std::min(std::max({whole.width(), layout()->totalSizeHint().width() - besideBody, minimumWidth() - besideBody}),
+                 maximumWidth() - besideBody);
     if (content->hasHeightForWidth())
         whole.setHeight(content->heightForWidth(whole.width()));
     ui::fitIntoWindow(this, m_scroller, whole, whole.boundedTo(kLeastBody));
