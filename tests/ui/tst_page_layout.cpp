@@ -56,6 +56,7 @@
 #include "xvfb_server.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -207,7 +208,12 @@ bool walked(QSize size)
 void saveWalkShot(QWidget *window, const QString &name, bool dark)
 {
     QDir().mkpath(test::artifactPath(QStringLiteral("walk")));
-    QCoreApplication::processEvents();
+    // Laid out and painted as the window settles: a new size's layouts ask
+    // for further passes through posted requests.
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     const QRect area = window->geometry();
     QGuiApplication::primaryScreen()
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
@@ -319,6 +325,8 @@ private Q_SLOTS:
         m_app->resize(1280, 720);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app));
+        // The pointer rests off the window: no card in the shots is hovered.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
     }
     void cleanupTestCase() { delete m_app; }
 
