@@ -2,8 +2,9 @@
 
 #include "Print/PrintingWidget.h"
 #include "ui/dialog_fit.h"
-#include "ui/labels.h"
+#include "ui/neu_theme.h"
 #include "ui/neumorphic.h"
+#include "ui/page_scroll_area.h"
 #include "ui/see_through.h"
 
 #include <QEvent>
@@ -18,26 +19,29 @@ namespace quillmark {
 
 namespace {
 
-constexpr QRgb kInk = 0xFF1B2230;
-constexpr QRgb kCaption = 0xFF66707A;
 constexpr QSize kListSize(400, 500);
 constexpr QSize kLeastListSize(280, 120); // a low window still shows a few rows
 
-QLabel *text(const QString &content, int pixels, int weight, QRgb colour, QWidget *parent)
+QLabel *text(const QString &content, int pixels, int weight, ui::KitText role, QWidget *parent)
 {
-    QLabel *label = ui::makeLabel(content, pixels, weight, QColor::fromRgba(colour), parent);
+    QLabel *label = ui::kitLabel(content, pixels, weight, role, parent);
     label->setWordWrap(true);
     return label;
 }
 
+// A hairline between the sections, in the quiet colour of the kit's theme.
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, QColor(0xE0E3E7));
-    line->setPalette(colours);
+    ui::neu::followKitTheme(line, [line] {
+        QPalette colours = line->palette();
+        QColor quiet = ui::neu::themeOf(line).caption;
+        quiet.setAlphaF(0.3);
+        colours.setColor(QPalette::Window, quiet);
+        line->setPalette(colours);
+    });
     return line;
 }
 
@@ -51,6 +55,8 @@ CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const Printer
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ui::makeSeeThrough(this);
     setModal(true);
+    // The panel is a card of the kit's theme: light or dark as the application is.
+    ui::neu::followAppTheme(this);
     setAccessibleName(QStringLiteral("Capabilities for ") + printerName);
     auto *outer = new QVBoxLayout(this);
     m_panel = new QWidget(this);
@@ -59,23 +65,16 @@ CapabilitiesDialog::CapabilitiesDialog(const QString &printerName, const Printer
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(24, 22, 24, 14);
     column->setSpacing(14);
-    m_title = text(QStringLiteral("Capabilities for ") + printerName, 20, QFont::DemiBold, kInk, m_panel);
+    m_title = text(QStringLiteral("Capabilities for ") + printerName, 20, QFont::DemiBold, ui::KitText::text, m_panel);
     m_title->setMaximumWidth(400);
     column->addWidget(m_title);
 
-    auto *scroller = new QScrollArea(m_panel);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list = new QWidget;
+    // The list lies on the panel's surface; it is filled inside the dialog,
+    // so that its texts take the dialog's theme from the start.
+    QScrollArea *scroller = ui::makeScrollArea(m_panel);
+    m_list = scroller->widget();
     m_list->setObjectName(QStringLiteral("capabilitiesList"));
-    QPalette white = m_list->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_list->setPalette(white);
-    m_list->setAutoFillBackground(true);
     fillList(capabilities);
-    scroller->setWidget(m_list);
-    scroller->viewport()->setPalette(white);
     column->addWidget(scroller);
 
     auto *close = new NeuButton(
@@ -92,11 +91,13 @@ void CapabilitiesDialog::fillList(const PrinterCapabilities &capabilities)
     auto *column = new QVBoxLayout(m_list);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(6);
-    auto section = [&](const QString &title) { column->addWidget(text(title, 16, QFont::Medium, kInk, m_list)); };
+    auto section = [&](const QString &title) {
+        column->addWidget(text(title, 16, QFont::Medium, ui::KitText::text, m_list));
+    };
     auto row = [&](const QString &name, const QString &detail) {
-        column->addWidget(text(name, 14, QFont::Normal, kInk, m_list));
+        column->addWidget(text(name, 14, QFont::Normal, ui::KitText::text, m_list));
         if (!detail.isEmpty())
-            column->addWidget(text(detail, 12, QFont::Normal, kCaption, m_list));
+            column->addWidget(text(detail, 12, QFont::Normal, ui::KitText::caption, m_list));
     };
 
     section(QStringLiteral("Paper Sizes (%1)").arg(capabilities.paperSizes.size()));
@@ -152,7 +153,7 @@ void CapabilitiesDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 90));
-    ui::paintEmbossed(painter, QRectF(m_panel->geometry()), 16, Qt::white, {6, 0.28, 0.0});
+    ui::paintEmbossed(painter, QRectF(m_panel->geometry()), 16, ui::neu::themeOf(this).surface, {6, 0.28, 0.0});
 }
 
 ProgressPanel::ProgressPanel(QWidget *parent) : QDialog(parent)
@@ -161,10 +162,11 @@ ProgressPanel::ProgressPanel(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ui::makeSeeThrough(this);
     setModal(true);
+    ui::neu::followAppTheme(this);
     setAccessibleName(QStringLiteral("Please wait"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 20, 28, 20);
-    auto *spinner = new ui::Spinner(40, ui::neu::themeOf(parent).accent, this);
+    auto *spinner = new ui::Spinner(40, ui::neu::themeOf(this).accent, this);
     column->addWidget(spinner, 0, Qt::AlignCenter);
     setFixedSize(96, 64 + 16);
 }
@@ -172,7 +174,8 @@ ProgressPanel::ProgressPanel(QWidget *parent) : QDialog(parent)
 void ProgressPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    ui::paintEmbossed(painter, QRectF(rect()).adjusted(4, 4, -4, -4), 14, Qt::white, {4, 0.25, 0.0});
+    ui::paintEmbossed(painter, QRectF(rect()).adjusted(4, 4, -4, -4), 14, ui::neu::themeOf(this).surface,
+                      {4, 0.25, 0.0});
 }
 
 } // namespace quillmark

@@ -9,9 +9,10 @@ class QScrollArea;
 
 namespace quillmark {
 
-// A white dialog over a dimmed window listing a printer's capabilities:
-// paper sizes, paper sources, media types and resolutions. "Close" or a
-// click outside the panel closes it.
+// A dialog over a dimmed window listing a printer's capabilities: paper
+// sizes, paper sources, media types and resolutions, on a card of the light
+// or dark theme as the application is. "Close" or a click outside the panel
+// closes it.
 class CapabilitiesDialog : public QDialog {
     Q_OBJECT
 public:

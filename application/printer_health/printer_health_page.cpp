@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -78,10 +79,27 @@ bool hasFailures(const HealthVerdict &verdict)
 
 // The scrolling column's content. It hides its layout's height-for-width from
 // the scroll area, which would otherwise size the column by preferred heights
-// of wrapped texts and squeeze rows below their minimum.
+// of wrapped texts and squeeze rows below their minimum. Its least height is
+// what its rows need at the width it has, wrapped texts with all their lines:
+// a column that scrolls is never shorter than that.
 class ColumnContent : public QWidget {
 public:
     bool hasHeightForWidth() const override { return false; }
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QWidget::minimumSizeHint();
+        if (layout() && layout()->hasHeightForWidth() && width() > 0)
+            least.setHeight(std::max(least.height(), layout()->totalHeightForWidth(width())));
+        return least;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (event->oldSize().width() != width())
+            updateGeometry(); // wrapped texts take another number of lines
+    }
 };
 
 } // namespace

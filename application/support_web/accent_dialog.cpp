@@ -5,6 +5,7 @@
 #include "ui/dialog_result.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/page_scroll_area.h"
 #include "ui/see_through.h"
 
 #include <QCoro/QCoroSignal>
@@ -15,13 +16,17 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillmark::support_web {
 
 namespace {
 
-constexpr int kShadow = 10; // room around the panel for its shadow
+constexpr int kShadow = 10;          // room around the panel for its shadow
+constexpr QSize kLeastBody(240, 60); // a low window still shows a few lines of the message
 
 QString buttonStyle(bool strong)
 {
@@ -60,9 +65,14 @@ AccentDialog::AccentDialog(QWidget *parent, char16_t icon, const QString &title,
     header->addWidget(titleLabel, 1, Qt::AlignVCenter);
     outer->addLayout(header);
 
-    m_body = new QVBoxLayout;
+    // The message and what a dialog adds under it scroll inside the panel
+    // when the window is too low for all of them; the title and the buttons
+    // stay in view.
+    m_scroller = ui::makeScrollArea(this);
+    m_body = new QVBoxLayout(m_scroller->widget());
+    m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(8);
-    outer->addLayout(m_body);
+    outer->addWidget(m_scroller, 1);
     m_message = new QLabel(message, this);
     m_message->setObjectName(QStringLiteral("dialogMessage"));
     m_message->setTextFormat(Qt::PlainText);
@@ -114,9 +124,21 @@ QCoro::Task<int> AccentDialog::ask()
 
 void AccentDialog::showEvent(QShowEvent *event)
 {
-    // Sized once its buttons and body are in: at most the window it opens
-    // over, and inside it.
-    ui::fitIntoWindow(this, nullptr, {}, {});
+    // Sized once its buttons and body are in: all of the body where the
+    // window has room, otherwise as much as fits, the rest scrolling; at
+    // most the window it opens over, and inside it.
+    // The body is as wide as the panel: as its title and buttons, as a
+    // dialog that asks for a wider one, at most as the widest panel.
+    QWidget *content = m_scroller->widget();
+    const QMargins margins = layout()->contentsMargins();
+    const int besideBody = margins.left() + margins.right();
+    QSize whole = content->sizeHint();
+    whole.rwidth() =
+        std::min(std::max({whole.width(), layout()->totalSizeHint().width() - besideBody, minimumWidth() - besideBody}),
+                 maximumWidth() - besideBody);
+    if (content->hasHeightForWidth())
+        whole.setHeight(content->heightForWidth(whole.width()));
+    ui::fitIntoWindow(this, m_scroller, whole, whole.boundedTo(kLeastBody));
     QDialog::showEvent(event);
 }
 

@@ -8,13 +8,15 @@ class QHBoxLayout;
 class QVBoxLayout;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 
 namespace quillmark::support_web {
 
 // The web view's own dialogs: an accent-coloured panel (corner radius 12, a
 // soft shadow) with an optional icon, a title, a plain-text message and a row
 // of text buttons. A click outside does not close it; Escape does, as a
-// refusal. Texts from outside (addresses, paths, error texts) are shown as
+// refusal. The message and the body scroll inside the panel in a window too
+// low for them. Texts from outside (addresses, paths, error texts) are shown as
 // they are, never as rich text.
 class AccentDialog : public QDialog {
     Q_OBJECT
@@ -37,6 +39,7 @@ protected:
     QVBoxLayout *body() const { return m_body; }
 
 private:
+    QScrollArea *m_scroller;
     QVBoxLayout *m_body;
     QLabel *m_message;
     QHBoxLayout *m_buttons;

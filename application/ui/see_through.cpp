@@ -63,9 +63,14 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-        case QEvent::Move:
         case QEvent::Resize:
             m_stale = true; // taken at the next paint, once the window has settled
+            break;
+        case QEvent::Move:
+            // A move alone repaints nothing: the window would go on showing
+            // what lay behind it at its old place.
+            m_stale = true;
+            m_window->update();
             break;
         case QEvent::Paint:
             if (m_stale && !m_taking)

@@ -25,7 +25,6 @@ namespace quillmark {
 
 namespace {
 
-const QColor kDarkGreen(0x1B, 0x5E, 0x20);
 // The scrolling body: the picture, the sentence and the tips at full size;
 // in a small window as little as still reads.
 constexpr QSize kBodySize(672, 550);
@@ -97,7 +96,7 @@ TipsDialog::TipsDialog(QWidget *parent, PageOpener opener) : QDialog(parent), m_
     column->addWidget(picture);
     auto *sentence = ui::makeLabel(QStringLiteral("It took decades for nature to craft this sheet of paper. "
                                                   "Let\u2019s make sure we use it wisely."),
-                                   16, 700, kDarkGreen, content);
+                                   16, 700, ui::ThemeRole::OnSurface, content);
     sentence->setObjectName(QStringLiteral("tipsSentence"));
     sentence->setAlignment(Qt::AlignCenter);
     sentence->setWordWrap(true);

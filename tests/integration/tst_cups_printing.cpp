@@ -4,6 +4,7 @@
 // queues keep their jobs and states.
 
 #include "Print/JobsList.h"
+#include "Print/PrinterSelector.h"
 #include "Print/PrintingQueuePage.h"
 #include "Print/PrintingWidget.h"
 #include "Print/job_list_model.h"
@@ -24,6 +25,7 @@
 #include "test_support.h"
 #include "ui/app_theme.h"
 #include "ui/snack_bar.h"
+#include "widget/error_panel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +37,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -393,6 +396,39 @@ private Q_SLOTS:
         QVERIFY(blockingWait(m_service->actOnJob(kQueue, page.jobs().first().id, JobAction::cancel)).accepted);
         QTRY_VERIFY(page.jobs().isEmpty());
         QVERIFY(page.jobsList()->emptyCard()->isVisible());
+    }
+
+    // A scheduler that runs and has no queue at all: the page shows the
+    // empty queue under a choice that names no printer (its hint), and no
+    // failure, neither on the page nor as a notice.
+    void theQueuePageOverASchedulerWithoutPrinters()
+    {
+        test::PrivateScheduler empty;
+        QVERIFY(empty.start());
+        // libcups reads CUPS_SERVER on a thread's first call: the service's
+        // worker makes it while it names this scheduler.
+        const QByteArray shared = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", empty.server().toUtf8());
+        const auto restore = qScopeGuard([&shared] { qputenv("CUPS_SERVER", shared); });
+        NativePrintingService service([] { return std::make_unique<cups::CupsPrintBackend>(); },
+                                      PrintingTimings{kPoll, 2000});
+        QVERIFY(blockingWait(service.listPrinters()).isEmpty());
+
+        PrintingQueuePage page(service);
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(page.printers().isEmpty());
+        QVERIFY(!page.selectedPrinter());
+        NeuSelect *select = page.printerSelector()->select();
+        QCOMPARE(select->count(), 0);
+        QCOMPARE(select->currentIndex(), -1);
+        QCOMPARE(select->hint(), QStringLiteral("Select a printer"));
+        QVERIFY(page.jobsList()->emptyCard()->isVisible());
+        QVERIFY(!page.listingError());
+        QVERIFY(!page.listingFailure()->isVisible());
+        QCOMPARE(noticeOn(&page), QString());
+        shoot(&page, QStringLiteral("print-queue-no-printers-live"));
     }
 
     // A queue longer than the list (its limit made small): the newest jobs

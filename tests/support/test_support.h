@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -100,6 +101,22 @@ inline QStringList widgetsOutOfReach(QWidget *window, QWidget *root)
                        .arg(area.height());
     }
     return out;
+}
+
+// The visible word-wrapped labels under `root` given less height than their
+// lines take at their width (their last lines cut or drawn over what follows),
+// each as "text (height of needed)".
+inline QStringList cutLabels(QWidget *root)
+{
+    QStringList cut;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(root) || !label->wordWrap() || label->text().isEmpty() || label->width() <= 0)
+            continue;
+        const int needed = label->heightForWidth(label->width());
+        if (label->height() < needed)
+            cut << QStringLiteral("\"%1\" (%2 of %3)").arg(label->text().left(40)).arg(label->height()).arg(needed);
+    }
+    return cut;
 }
 
 } // namespace quillmark::test

@@ -15,6 +15,7 @@
 #include "themed_screenshots.h"
 #include "ui/app_theme.h"
 #include "ui/fonts.h"
+#include "ui/neu_theme.h"
 #include "ui/snack_bar.h"
 #include "ui/wheel_guard.h"
 #include "widget/SupportPanel.h"
@@ -254,6 +255,40 @@ private Q_SLOTS:
         screen().settingsCard()->capabilitiesButton()->click();
         QTRY_COMPARE(test::notice(screen()), QStringLiteral("Could not retrieve capabilities for this printer."));
         QCOMPARE(service().capabilityRequests.size(), 3);
+    }
+
+    // The capabilities are a card of the theme in effect, its list and every
+    // text on it readable there: opened in either theme and after a change.
+    void theCapabilitiesFollowTheTheme_data()
+    {
+        QTest::addColumn<ThemeMode>("openedIn");
+        QTest::newRow("opened light") << ThemeMode::Light;
+        QTest::newRow("opened dark") << ThemeMode::Dark;
+    }
+    void theCapabilitiesFollowTheTheme()
+    {
+        QFETCH(ThemeMode, openedIn);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(openedIn);
+        startPage();
+        QTRY_VERIFY(screen().capabilities().has_value());
+        CapabilitiesDialog dialog(QStringLiteral("Office"), *screen().capabilities(), m_page.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const ThemeMode mode : {openedIn, ThemeMode::Dark, ThemeMode::Light}) {
+            ui::applyTheme(mode);
+            QCoreApplication::processEvents();
+            const QColor surface = mode == ThemeMode::Dark ? ui::neu::darkTheme().surface : QColor(Qt::white);
+            const QImage shot = dialog.grab().toImage();
+            auto colourAt = [&](QWidget *widget, QPoint point) {
+                return shot.pixelColor(widget->mapTo(&dialog, point) * dialog.devicePixelRatioF());
+            };
+            QCOMPARE(colourAt(dialog.panel(), QPoint(10, dialog.panel()->height() / 2)), surface);
+            QCOMPARE(colourAt(dialog.list(), QPoint(dialog.list()->width() - 4, 2)), surface);
+            for (QLabel *label : dialog.findChildren<QLabel *>())
+                QVERIFY2(test::contrastRatio(label->palette().color(QPalette::WindowText), surface) >= 4.5,
+                         qPrintable(label->text() + QLatin1Char(' ') + themeModeName(mode)));
+        }
     }
 
     void printerPropertiesEndInANotice_data()

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <xcb/xcb.h>
 
 using namespace quillmark;
@@ -97,6 +98,34 @@ private Q_SLOTS:
         const QPoint middle = dialog.mapToGlobal(QPoint(100, 80));
         QTRY_COMPARE(onScreen(middle), QColor(Qt::darkBlue));
         QCOMPARE(onScreen(corner), QColor(Qt::red)); // the owner, not black
+    }
+
+    // A window moved after it showed (a dialog that centres itself once its
+    // content is in) paints what lies behind it at its new place.
+    void aMovedWindowShowsWhatIsBehindItThere()
+    {
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(50, 50, 600, 300);
+        auto *left = new QWidget(&owner);
+        left->setGeometry(0, 0, 300, 300);
+        for (auto [half, colour] : {std::pair{left, QColor(Qt::red)}, std::pair{&owner, QColor(Qt::green)}}) {
+            QPalette palette = half->palette();
+            palette.setColor(QPalette::Window, colour);
+            half->setPalette(palette);
+            half->setAutoFillBackground(true);
+        }
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+        HoleDialog dialog(&owner);
+        dialog.setGeometry(100, 100, 200, 160); // over the red half
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(onScreen(dialog.mapToGlobal(QPoint(4, 4))), QColor(Qt::red));
+        dialog.move(400, 100); // over the green half
+        QTRY_COMPARE(dialog.mapToGlobal(QPoint(0, 0)), QPoint(400, 100));
+        QTRY_COMPARE(onScreen(dialog.mapToGlobal(QPoint(4, 4))), QColor(Qt::green));
+        QCOMPARE(onScreen(dialog.mapToGlobal(QPoint(100, 80))), QColor(Qt::darkBlue));
     }
 
     // A real dim layer without a compositor: the window dimmed under it, as

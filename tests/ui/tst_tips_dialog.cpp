@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace quillmark;
@@ -133,6 +134,33 @@ private Q_SLOTS:
         QVERIFY(dialog.findChild<QWidget *>("paperPicture")->height() == 200);
         QVERIFY(dialog.maximumWidth() <= 720 && dialog.maximumHeight() <= 640);
         test::saveScreenshot(&dialog, QStringLiteral("tips_dialog"));
+    }
+
+    // The sentence under the picture reads on the dialog's surface in either
+    // theme, also after the theme changed while the dialog was open.
+    void theSentenceReadsInEitherTheme_data()
+    {
+        QTest::addColumn<ThemeMode>("builtIn");
+        QTest::addColumn<ThemeMode>("shownIn");
+        QTest::newRow("light") << ThemeMode::Light << ThemeMode::Light;
+        QTest::newRow("dark") << ThemeMode::Dark << ThemeMode::Dark;
+        QTest::newRow("built light, turned dark") << ThemeMode::Light << ThemeMode::Dark;
+    }
+    void theSentenceReadsInEitherTheme()
+    {
+        QFETCH(ThemeMode, builtIn);
+        QFETCH(ThemeMode, shownIn);
+        const auto light = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(builtIn);
+        TipsDialog dialog(nullptr, [](QWidget *, QUrl) -> QCoro::Task<> { co_return; });
+        dialog.show();
+        ui::applyTheme(shownIn);
+        QCoreApplication::processEvents();
+        auto *sentence = dialog.findChild<QLabel *>("tipsSentence");
+        const QImage shot = dialog.grab().toImage();
+        const QColor ground = shot.pixelColor(sentence->mapTo(&dialog, QPoint(1, 1)) * dialog.devicePixelRatioF());
+        const double ratio = test::contrastRatio(sentence->palette().color(QPalette::WindowText), ground);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 
     // A long description keeps to three lines, the last one cut.
