@@ -60,7 +60,7 @@ QString pdfStartFolder(const QString &chosen)
 {
     if (const QFileInfo file(chosen); !chosen.isEmpty() && file.absoluteDir().exists())
         return file.absolutePath();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();

@@ -159,7 +159,7 @@ private Q_SLOTS:
             QFileDialog *dialog = nullptr;
             if (!QTest::qWaitFor([&] { return (dialog = test::openFileDialog()) != nullptr; }, 5000))
                 return QStringLiteral("no dialog");
-            const QString folder = dialog->directory().absolutePath();
+            QString folder = dialog->directory().absolutePath();
             dialog->reject();
             QTest::qWait(0);
             return folder;
