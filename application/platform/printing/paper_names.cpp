@@ -57,7 +57,7 @@ QString nameOfFamily(const QString &family, const QString &part)
     static const QRegularExpression seriesSize(QStringLiteral("^([abc])(\\d+)$"));
     static const QRegularExpression indexCard(QStringLiteral("^index-(\\d+)x(\\d+)$"));
     if (const QRegularExpressionMatch series = seriesSize.match(part); series.hasMatch()) {
-        const QString size = series.captured(1).toUpper() + series.captured(2);
+        QString size = series.captured(1).toUpper() + series.captured(2);
         if (family == QLatin1String("jis"))
             return QStringLiteral("JIS ") + size;
         if (family == QLatin1String("iso") && series.captured(1) == QLatin1String("c"))
@@ -82,8 +82,8 @@ QString paperSizeName(const QString &mediaId, const QString &given)
     const QStringList fields = mediaId.split(QLatin1Char('_'));
     if (fields.size() < 3)
         return given.trimmed().isEmpty() ? mediaId : given;
-    const QString family = fields[0];
-    const QString part = fields[1];
+    const QString &family = fields[0];
+    const QString &part = fields[1];
     QString name;
     for (const auto &[id, known] : kNamedSizes)
         if (family + QLatin1Char('_') + part == QLatin1String(id))
