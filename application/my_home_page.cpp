@@ -190,7 +190,7 @@ const QList<QWidget *> &MyHomePage::pages()
 void MyHomePage::startAfterFirstFrame(QWidget *page)
 {
     if (auto *health = qobject_cast<PrinterHealthPage *>(page))
-        health->finishBuilding();
+        health->startLoading(); // its widgets wait until it is shown
     else if (auto *queue = qobject_cast<PrintingQueuePage *>(page))
         queue->start();
     else if (auto *paper = qobject_cast<PrintingPaper *>(page))

@@ -97,6 +97,12 @@ void markAnswering(ProbeRun &run)
     friendly.insert(keys::lastConnected, QStringLiteral("Currently connected"));
 }
 
+// A probe that could not be made, and why.
+QString notChecked(const QString &reason)
+{
+    return QStringLiteral("Not checked: ") + reason;
+}
+
 QString hostAndPort(const QString &address, int port)
 {
     return (address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address)
@@ -310,6 +316,12 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
         else
             run.setStep(steps::ping, StepStatus::failed, QStringLiteral("No ping response"));
 
+        if (network.connectionProblem) {
+            if (printPort > 0)
+                run.setStep(steps::printPort, StepStatus::failed, notChecked(*network.connectionProblem));
+            if (printPort != 9100)
+                run.setStep(steps::port9100, StepStatus::failed, notChecked(*network.connectionProblem));
+        }
         if (network.printPath) {
             const QString where = hostAndPort(*address, printPort);
             run.setStep(steps::printPort, StepStatus::running, QStringLiteral("Connecting to ") + where);
@@ -338,6 +350,8 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
         }
     }
 
+    if (network.connectionProblem && !network.webUrl.isEmpty())
+        run.setStep(steps::webUi, StepStatus::failed, notChecked(*network.connectionProblem));
     if (network.web) {
         run.setStep(steps::webUi, StepStatus::running, QStringLiteral("Checking ") + network.webUrl);
         const WebAnswer web = co_await *network.web;
@@ -360,7 +374,9 @@ QCoro::Task<> DiagnosticProbes::probeReachability(ProbeRun &run, NetworkProbes &
     }
     if (answered)
         markAnswering(run);
-    if (address && (!answered || printPortOpen == false)) {
+    // Without the connection probes a ping alone unanswered says nothing of
+    // the printer: many do not answer pings.
+    if (address && !network.connectionProblem && (!answered || printPortOpen == false)) {
         markCannotPrint(run, printPortOpen ? hostAndPort(*address, printPort) : *address, answered);
         if (run.notify)
             run.notify();
@@ -502,6 +518,9 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
                                         QStringLiteral("-w"),  QStringLiteral("2"),  *address};
 #endif
         probes->ping.emplace(toolkit.runProgram(steps::ping, pingArguments, timings.ping));
+    }
+    probes->connectionProblem = toolkit.connectionsUnavailable();
+    if (address && !probes->connectionProblem) {
         if (printPort > 0)
             probes->printPath.emplace(toolkit.tcpConnect(*address, quint16(printPort), timings.tcpConnect));
         if (printPort != 9100)
@@ -511,11 +530,14 @@ QCoro::Task<std::shared_ptr<NetworkProbes>> DiagnosticProbes::launchNetworkProbe
         webpage ? *webpage : (address ? QStringLiteral("http://") + *address + QStringLiteral("/") : QString());
     // A page at the address's root is only where a page is looked for first;
     // the printer may name its own.
-    if (address && device && probes->webUrl == webpageAt(*address))
+    if (probes->connectionProblem) {
+        // the web page cannot be asked either; the run says why
+    } else if (address && device && probes->webUrl == webpageAt(*address)) {
         probes->web.emplace(
             headOfOwnPage(toolkit, timings, QUrl(probes->webUrl), *probes->resolved.ipp, *address, device));
-    else if (webpage || address)
+    } else if (webpage || address) {
         probes->web.emplace(headOf(toolkit, timings, QUrl(probes->webUrl)));
+    }
     QCoro::Task<std::optional<QString>> locating = locateSnmpwalk(toolkit, timings);
     probes->snmpPath = co_await locating;
     if (probes->snmpPath && address) {

@@ -84,6 +84,9 @@ struct NetworkProbes {
     ResolvedTarget resolved; // the target's names resolved: the address probed
     QString webUrl;          // the page checked, as known at launch
     std::optional<QString> snmpPath;
+    // Why no connection could be tried (then the print port, port 9100 and
+    // the web page were not probed); none when they were.
+    std::optional<QString> connectionProblem;
     std::optional<QCoro::Task<ProcessOutcome>> ping;
     std::optional<QCoro::Task<bool>> printPath; // the print port, when known
     std::optional<QCoro::Task<bool>> port;      // port 9100, unless it is the print port

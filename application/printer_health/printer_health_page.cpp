@@ -146,13 +146,20 @@ void PrinterHealthPage::startWork()
     m_started = true;
 }
 
-void PrinterHealthPage::finishBuilding()
+void PrinterHealthPage::startLoading()
 {
-    if (isBuilt())
+    if (m_loadingStarted)
         return;
-    build();
+    m_loadingStarted = true;
     QCoro::Task<> loading = m_model->loadPrinters(); // not awaited: the page follows the model
     Q_UNUSED(loading);
+}
+
+void PrinterHealthPage::finishBuilding()
+{
+    if (!isBuilt())
+        build();
+    startLoading();
 }
 
 void PrinterHealthPage::build()

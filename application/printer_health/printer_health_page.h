@@ -59,8 +59,8 @@ public:
     using Timings = HealthPageTimings;
 
     // Builds the page over the platform's services in `registry`. The printer
-    // list loads at once; the page's widgets are built by finishBuilding()
-    // (after the window's first frame) or when the page is first shown.
+    // list loads by startLoading() (after the window's first frame); the
+    // page's widgets are built when it is first shown, or by finishBuilding().
     explicit PrinterHealthPage(ServiceRegistry &registry, QWidget *parent = nullptr);
     // Builds the page over a given view model (owned by the caller) and launcher.
     // `admin`, when given, lets the detail view act on the queue (resume,
@@ -95,6 +95,9 @@ public:
     void setPrinterEventsLive(bool live);
     void notePrinterEvent();
 
+    // Loads the printer list, once; the widgets, built later, show the model
+    // as it is by then.
+    void startLoading();
     void finishBuilding();
     bool isBuilt() const { return m_column != nullptr; }
 
@@ -144,6 +147,7 @@ private:
     PrinterActions *m_actions = nullptr; // a child
 
     bool m_started = false;
+    bool m_loadingStarted = false;
     bool m_openedOnce = false;
     bool m_showInlineSummary = false;
     QTimer m_refreshTimer;

@@ -406,7 +406,8 @@ private Q_SLOTS:
     // Without the network module beside the core library (here: the core and
     // its CUPS and DNS-SD modules copied to a folder of their own, found there
     // first), the health check still runs to its verdict; the probes that need
-    // the network fail, and why is said, not a crash.
+    // the network fail saying why (not as a printer that is away), and the
+    // check does not crash.
     void healthWithoutTheNetworkModule()
     {
         const QDir built(QFileInfo(qEnvironmentVariable("QUILLMARK_CLI")).dir().filePath(QStringLiteral("../lib")));
@@ -424,7 +425,11 @@ private Q_SLOTS:
         QVERIFY2(without.err.contains("network support could not be loaded (Cannot load library "
                                       + alone.path().toUtf8() + "/libquillmark_network.so"),
                  without.err.constData());
-        QVERIFY2(without.out.contains("FAILED Printer web page"), without.out.constData());
+        const QByteArray notChecked = "Not checked: network support could not be loaded (Cannot load library "
+            + alone.path().toUtf8() + "/libquillmark_network.so";
+        for (const QByteArray step : {"Print port 9100", "Printer web page"})
+            QVERIFY2(without.out.contains("FAILED " + step + ": " + notChecked), without.out.constData());
+        QVERIFY2(!without.out.contains("Cannot reach the printer"), without.out.constData());
         QVERIFY2(without.out.contains("Verdict: "), without.out.constData());
 
         // The same check with the module finds the printer's port and page.

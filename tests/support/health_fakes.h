@@ -170,6 +170,8 @@ public:
     QStringList existingPaths;
     QHash<QString, QStringList> directories;
     QStringList calls;
+    // When set, no connection can be made, for this reason.
+    std::optional<QString> connectionProblem;
     // When set, every program waits for this gate before it answers.
     SignalGate *programGate = nullptr;
     // Programs (by the start of "program arguments") that never answer: they
@@ -229,6 +231,7 @@ public:
             return std::nullopt;
         return executables.value(name);
     }
+    std::optional<QString> connectionsUnavailable() override { return connectionProblem; }
     QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds) override
     {
         const QString key = host + QLatin1Char(':') + QString::number(port);

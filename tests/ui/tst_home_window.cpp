@@ -140,6 +140,13 @@ private Q_SLOTS:
         window.show();
         QTRY_VERIFY(window.findChild<PrinterHealthPage *>());
         QTRY_COMPARE(window.findChildren<FaqPage *>().size(), 1);
+        // Hidden, the health page loads its printer list; its widgets wait
+        // until it is shown.
+        auto *health = window.findChild<PrinterHealthPage *>();
+        QTRY_VERIFY(health->model().noPrinterInstalled());
+        QVERIFY(!health->isBuilt());
+        window.tapMenuEntry(2);
+        QTRY_VERIFY(health->isBuilt());
         // Asked for, a page is there at once, even before the window is shown.
         MyHomePage unshown(m_registry, nullptr);
         QVERIFY(qobject_cast<PrinterHealthPage *>(unshown.page(2)));

@@ -51,6 +51,10 @@ public:
                                                    std::shared_ptr<SignalGate> stop = {}) = 0;
     // The full path of an executable found on the search path.
     virtual std::optional<QString> findExecutable(const QString &name) = 0;
+    // Why no TCP connection or HTTP request can be made at all (the network
+    // support is missing, say); none when they can. Asked before probing, so
+    // that a probe that could not run is not read as a printer that is away.
+    virtual std::optional<QString> connectionsUnavailable() = 0;
     // Whether a TCP connection to host:port opens within `timeout`; closed at once.
     virtual QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds timeout) = 0;
     // GET `url`; waits `connectTimeout` for the request to go out and then

@@ -132,6 +132,13 @@ ConnectionProbes *QtProbeToolkit::connectionProbes()
     return m_connectionProbes.get();
 }
 
+std::optional<QString> QtProbeToolkit::connectionsUnavailable()
+{
+    if (connectionProbes())
+        return std::nullopt;
+    return m_networkProblem;
+}
+
 QCoro::Task<bool> QtProbeToolkit::tcpConnect(QString host, quint16 port, milliseconds timeout)
 {
     // Without the module no connection can open; the module's loader has

@@ -21,6 +21,7 @@ public:
                                            qsizetype maxOutputBytes = kDefaultOutputLimit,
                                            std::shared_ptr<SignalGate> stop = {}) override;
     std::optional<QString> findExecutable(const QString &name) override;
+    std::optional<QString> connectionsUnavailable() override;
     QCoro::Task<bool> tcpConnect(QString host, quint16 port, std::chrono::milliseconds timeout) override;
     QCoro::Task<HttpHeadOutcome> httpHead(QUrl url, std::chrono::milliseconds connectTimeout,
                                           std::chrono::milliseconds headTimeout) override;
