@@ -111,6 +111,10 @@ std::string CupsAdminBackend::setupProblem(const std::string &queue)
     } catch (const std::runtime_error &error) {
         return error.what();
     }
+    // Someone removed the queue meanwhile: there is nothing left to wait for.
+    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
+        throw AdminError(AdminError::Kind::Failed,
+                         "The print scheduler no longer has " + queue + ": it was removed while it was being set up.");
     if (!answer.ok())
         return refusalText("the print scheduler did not describe the new printer", answer);
     // A queue the scheduler could not describe the printer for stays a raw

@@ -53,6 +53,7 @@ private:
     void requestSetup(const printing::NewQueue &queue, const printing::DeviceFacts &facts);
     // The reason the queue cannot print yet: the scheduler has no description
     // of the printer (still asking it, or it could not); empty when it can.
+    // Throws when the queue is gone.
     std::string setupProblem(const std::string &queue);
     // Waits (bounded) for the scheduler's own answer from the printer: the
     // setupProblem() left at the end.
