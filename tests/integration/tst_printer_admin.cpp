@@ -822,6 +822,44 @@ private Q_SLOTS:
             QVERIFY2(!logged.contains("(null)"), logged.constData());
         }
     }
+
+    // The user's own raw queue, when the scheduler is still asking the
+    // printer as the wait runs out: the outcome says the set-up is under way
+    // (not that the queue stays raw for good), and the scheduler finishes it
+    // once the printer answers.
+    void aRawQueueTheSchedulerIsStillConvertingIsUnfinished()
+    {
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        test::HeldProxy device(quint16(qEnvironmentVariableIntValue("QUILLMARK_TEST_PRINTER_PORT")), 1);
+        const QString queue = QStringLiteral("Own_Raw");
+        QVERIFY(
+            scheduler.tool(QStringLiteral("lpadmin"),
+                           {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), device.uri()}));
+        cups::CupsAdminBackend::Timeouts timeouts;
+        timeouts.setupWait = 1s;
+        timeouts.setupPoll = 50ms;
+        timeouts.device.exchange = 2s; // the second question, held, ends at this limit
+        InProcessAdmin admin(scheduler.server(), timeouts);
+        PrinterSetup setup;
+        setup.deviceUri = device.uri();
+        setup.name = QStringLiteral("Other_Name");
+
+        const std::optional<AdminOutcome> added = awaited(admin->addPrinter(setup));
+        QVERIFY2(added, "setting the printer up did not end");
+        QVERIFY2(added->status == AdminOutcome::Status::Unfinished, qPrintable(added->message));
+        QCOMPARE(added->queue, queue);
+        for (const char *says : {"still setting up Own_Raw after 1 s", "stays as it was, without a driver, until then",
+                                 "has the driverless set-up"})
+            QVERIFY2(added->message.contains(QLatin1String(says)), qPrintable(added->message));
+        QCOMPARE(queueModel(scheduler, queue), QStringLiteral("Local Raw Printer"));
+
+        device.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!queueModel(scheduler, queue).isEmpty()
+                                     && queueModel(scheduler, queue) != QLatin1String("Local Raw Printer"),
+                                 kHangMs);
+        QVERIFY(lpstat(scheduler, {QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")));
+    }
 };
 
 QUILLMARK_TEST_MAIN(TstPrinterAdmin) // widgets: the health page's case

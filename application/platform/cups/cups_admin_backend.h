@@ -63,8 +63,9 @@ private:
     bool printerAnswers(const printing::NewQueue &queue);
     // After a stop, or a set-up that left the queue without a driver.
     [[noreturn]] void undo(const printing::NewQueue &queue, std::string problem);
-    // A queue made here that the scheduler was still setting up when the
-    // wait ran out: it stays as it was made, stopped and refusing jobs.
+    // A queue the scheduler was still setting up when the wait ran out: one
+    // made here stays as it was made, stopped and refusing jobs; one of the
+    // user's own stays as it was until the scheduler is done.
     [[noreturn]] void leaveUnfinished(const printing::NewQueue &queue) const;
 
     Timeouts m_timeouts;
