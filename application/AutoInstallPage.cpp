@@ -67,6 +67,18 @@ private:
     bool m_found = false;
 };
 
+// A card's state after an add.
+CardSetup cardSetupOf(const AdminOutcome &outcome)
+{
+    if (outcome.ok())
+        return {CardSetup::Kind::Added, outcome.queue, QString()};
+    // The print system may still finish it: a second add would ask it to set
+    // up a queue it is at work on.
+    if (outcome.status == AdminOutcome::Status::Unfinished)
+        return {CardSetup::Kind::SettingUp, outcome.queue, outcome.message};
+    return {CardSetup::Kind::Failed, QString(), outcome.message};
+}
+
 } // namespace
 
 bool AutoInstallPage::autoScanDone()
@@ -333,16 +345,15 @@ QCoro::Task<> AutoInstallPage::addFound(DiscoveredPrinter printer)
     const QString key = PrinterList::setupKey(printer);
     try {
         const std::optional<PrinterSetup> setup = setupFor(printer);
-        if (!m_admin || !setup || m_setupStates.value(key).kind == CardSetup::Kind::Adding)
+        const CardSetup::Kind now = m_setupStates.value(key).kind;
+        if (!m_admin || !setup || now == CardSetup::Kind::Adding || now == CardSetup::Kind::SettingUp)
             co_return;
         m_setupStates.insert(key, CardSetup{CardSetup::Kind::Adding, QString(), QString()});
         m_list->setSetupStates(m_setupStates);
         const AdminOutcome outcome = co_await m_admin->addPrinter(*setup);
         if (!self)
             co_return;
-        m_setupStates.insert(key,
-                             outcome.ok() ? CardSetup{CardSetup::Kind::Added, outcome.queue, QString()}
-                                          : CardSetup{CardSetup::Kind::Failed, QString(), outcome.message});
+        m_setupStates.insert(key, cardSetupOf(outcome));
         m_list->setSetupStates(m_setupStates);
         qCInfo(lcDiscovery).noquote() << "add" << printer.name << "->" << outcome.message;
     } catch (const std::exception &error) {

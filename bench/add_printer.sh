@@ -17,7 +17,7 @@ state=$(mktemp -d)
 printers=()
 stop_printers() { for pid in "${printers[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap 'stop_printers; scripts/test-services stop "$state"; rm -rf "$state"' EXIT
-scripts/test-services start "$state" 18910 2>/dev/null
+scripts/test-services start "$state" 18930 2>/dev/null # a base no other bench script uses
 server=$(grep ^QUILLMARK_TEST_SETUP_CUPS_SERVER= "$state/env" | cut -d= -f2)
 
 ms_now() { date +%s%3N; }

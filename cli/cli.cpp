@@ -149,7 +149,7 @@ const QList<Command> &commands()
          {{Ok, QStringLiteral("added, or set up already")},
           failed,
           usage,
-          {SetUpUnfinished, QStringLiteral("the queue was made but is not set up yet: it refuses jobs until it is")}}},
+          {SetUpUnfinished, QStringLiteral("the queue is not set up yet: a new one refuses jobs until it is")}}},
         {QStringLiteral("resume"),
          QStringLiteral("Let a paused printer accept jobs and print again."),
          runResume,

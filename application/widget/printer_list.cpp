@@ -163,11 +163,9 @@ public:
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);
             texts->addWidget(line);
         }
-        m_note = makeLabel(QString(), 12, QFont::DemiBold, QColor(0xD3, 0x2F, 0x2F));
-        m_note->setObjectName(QStringLiteral("setupNote"));
-        m_note->setWordWrap(true);
-        m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_note->hide();
+        m_note = makeNote(QStringLiteral("setupNote"), QColor(0xD3, 0x2F, 0x2F));
+        // Not a failure: in the muted colour of the card's other notes.
+        m_settingUpNote = makeNote(QStringLiteral("settingUpNote"), ui::ThemeRole::OnSurfaceMuted);
         m_driverNote =
             makeLabel(QStringLiteral("Needs its maker's driver: set it up in the system's printer settings."), 12,
                       QFont::DemiBold, ui::ThemeRole::OnSurfaceMuted);
@@ -180,6 +178,7 @@ public:
         m_copy = new CopyButton;
         row->addWidget(m_copy, 0, Qt::AlignVCenter);
         outer->addWidget(m_note);
+        outer->addWidget(m_settingUpNote);
     }
 
     QAbstractButton *copyButton() const { return m_copy; }
@@ -195,19 +194,18 @@ public:
         const bool driverless = network && isDriverless(*m_printer.service);
         const bool added = setup.kind == CardSetup::Kind::Added;
         const bool adding = setup.kind == CardSetup::Kind::Adding;
-        ui::setShown(m_add, driverless && !added && !adding);
+        const bool settingUp = setup.kind == CardSetup::Kind::SettingUp;
+        ui::setShown(m_add, driverless && !added && !adding && !settingUp);
         // Without "Add", a printer the list could set up says why not.
         ui::setShown(m_driverNote, network && !driverless && !added);
         ui::setShown(m_busy, adding);
         ui::setShown(m_added, added);
+        ui::setShown(m_settingUp, settingUp);
         ui::setShown(m_checkHealth, offered && added);
         if (added)
             ui::setPlainToolTip(m_added, QStringLiteral("Set up as %1").arg(setup.queue));
-        const bool failed = setup.kind == CardSetup::Kind::Failed;
-        m_note->setText(failed ? setup.message : QString());
-        // Its lines at the card's width, so the card grows to hold them.
-        m_note->setMinimumHeight(failed ? m_note->heightForWidth(qMax(width() - 28, 200)) : 0);
-        ui::setShown(m_note, failed);
+        showNote(m_note, setup.kind == CardSetup::Kind::Failed ? setup.message : QString());
+        showNote(m_settingUpNote, settingUp ? setup.message : QString());
     }
     const CardSetup &setup() const { return m_setup; }
     const DiscoveredPrinter &printer() const { return m_printer; }
@@ -235,6 +233,25 @@ public:
     }
 
 private:
+    static QLabel *makeNote(const QString &name, ui::TextColour colour)
+    {
+        QLabel *note = makeLabel(QString(), 12, QFont::DemiBold, colour);
+        note->setObjectName(name);
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        note->hide();
+        return note;
+    }
+
+    // Shown with `text`, hidden without one.
+    void showNote(QLabel *note, const QString &text)
+    {
+        note->setText(text);
+        // Its lines at the card's width, so the card grows to hold them.
+        note->setMinimumHeight(text.isEmpty() ? 0 : note->heightForWidth(qMax(width() - 28, 200)));
+        ui::setShown(note, !text.isEmpty());
+    }
+
     void buildSetupControls(QHBoxLayout *row)
     {
         m_busy = new QWidget;
@@ -255,13 +272,15 @@ private:
         m_add->setAccessibleName(QStringLiteral("Add printer"));
         m_added = makeLabel(QStringLiteral("Added"), 13, QFont::Bold, QColor(0x2E, 0x7D, 0x32));
         m_added->setObjectName(QStringLiteral("addedLabel"));
+        m_settingUp = makeLabel(QStringLiteral("Being set up"), 13, QFont::DemiBold, ui::ThemeRole::OnSurfaceMuted);
+        m_settingUp->setObjectName(QStringLiteral("settingUpLabel"));
         m_checkHealth = new ui::GradientButton(QStringLiteral("Check health"));
         m_checkHealth->setObjectName(QStringLiteral("checkHealthButton"));
         m_checkHealth->setTextPixelSize(13);
         m_checkHealth->setToolTip(QStringLiteral("Run the health check on this printer"));
         m_checkHealth->setAccessibleName(QStringLiteral("Check health"));
         for (QWidget *control : {m_busy, static_cast<QWidget *>(m_add), static_cast<QWidget *>(m_added),
-                                 static_cast<QWidget *>(m_checkHealth)}) {
+                                 static_cast<QWidget *>(m_settingUp), static_cast<QWidget *>(m_checkHealth)}) {
             control->hide();
             row->addWidget(control, 0, Qt::AlignVCenter);
         }
@@ -273,8 +292,10 @@ private:
     QWidget *m_busy = nullptr;
     ui::GradientButton *m_add = nullptr;
     QLabel *m_added = nullptr;
+    QLabel *m_settingUp = nullptr;
     ui::GradientButton *m_checkHealth = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_settingUpNote = nullptr;
     QLabel *m_driverNote = nullptr;
     PrinterIcon *m_icon;
     ui::ElidedLabel *m_title;

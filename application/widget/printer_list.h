@@ -17,10 +17,12 @@ class PrinterCard;
 
 // Where setting up a card's printer stands.
 struct CardSetup {
-    enum class Kind { Unknown, Adding, Added, Failed };
+    // SettingUp: the print system was still setting the queue up when the
+    // add's wait ran out; it may finish by itself, so no second add is offered.
+    enum class Kind { Unknown, Adding, Added, Failed, SettingUp };
     Kind kind = Kind::Unknown;
-    QString queue;   // added: the queue that prints to it
-    QString message; // failed: what the print system said
+    QString queue;   // added: the queue that prints to it; setting up: the queue being set up
+    QString message; // failed or setting up: what the print system said
     bool operator==(const CardSetup &) const = default;
 };
 

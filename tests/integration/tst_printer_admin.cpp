@@ -163,6 +163,13 @@ QString queueModel(const test::PrivateScheduler &scheduler, const QString &queue
     return model.match(toolOutput(scheduler, QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue})).captured(1);
 }
 
+// What the scheduler has logged so far.
+QByteArray schedulerLog(const test::PrivateScheduler &scheduler)
+{
+    QFile log(scheduler.root() + QStringLiteral("/log/error_log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
 // The administration in this process with the given waits, against the
 // scheduler `server` (libcups reads CUPS_SERVER on the worker's first call).
 class InProcessAdmin {
@@ -735,6 +742,42 @@ private Q_SLOTS:
                  qPrintable(added->message));
         QVERIFY(!hasQueue(scheduler, setup.name));
     }
+    // A queue someone else removes while the scheduler has it: the wait for
+    // its description ends at once, saying so, rather than asking after the
+    // missing queue until the wait runs out.
+    void aQueueRemovedMidSetUpEndsTheWait()
+    {
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        test::LocalHttpServer device;
+        device.route("/ipp/print",
+                     Reply{200, "application/ipp",
+                           ippHead() + '\x04' + ippAttribute(0x49, "document-format-supported", "application/pdf")
+                               + ippAttribute(0x41, "printer-make-and-model", "Scripted Printer") + '\x03'});
+        cups::CupsAdminBackend::Timeouts timeouts;
+        timeouts.setupWait = 2 * std::chrono::milliseconds(kHangMs); // only its end at the removal ends it in time
+        timeouts.setupPoll = 50ms;
+        InProcessAdmin admin(scheduler.server(), timeouts);
+        PrinterSetup setup;
+        setup.deviceUri = QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(device.baseUrl().port());
+        setup.name = QStringLiteral("Gone_Q");
+        setup.exactName = true;
+
+        auto adding = admin->addPrinter(setup);
+        // Removed once the scheduler is done with the printer's answer (it
+        // logs that it could make nothing of it): deleting a queue before that
+        // can crash it.
+        QTRY_VERIFY_WITH_TIMEOUT(schedulerLog(scheduler).contains("Gone_Q: PPD creation failed"), kHangMs);
+        QVERIFY(scheduler.tool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), setup.name}));
+
+        const std::optional<AdminOutcome> added = awaited(std::move(adding));
+        QVERIFY2(added, "the wait went on after the queue was removed");
+        QCOMPARE(added->status, AdminOutcome::Status::Failed);
+        QCOMPARE(added->message,
+                 QStringLiteral("The print scheduler no longer has Gone_Q: it was removed while it was being set up."));
+        QVERIFY(lpstat(scheduler, {QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")));
+    }
+
     // A printer that answers the command's own question but keeps the
     // scheduler's waiting: when the wait runs out, the queue the scheduler is
     // still setting up is never deleted (CUPS 2.4 then uses the freed
@@ -778,6 +821,44 @@ private Q_SLOTS:
             const QByteArray logged = log.readAll();
             QVERIFY2(!logged.contains("(null)"), logged.constData());
         }
+    }
+
+    // The user's own raw queue, when the scheduler is still asking the
+    // printer as the wait runs out: the outcome says the set-up is under way
+    // (not that the queue stays raw for good), and the scheduler finishes it
+    // once the printer answers.
+    void aRawQueueTheSchedulerIsStillConvertingIsUnfinished()
+    {
+        test::PrivateScheduler scheduler;
+        QVERIFY(scheduler.start());
+        test::HeldProxy device(quint16(qEnvironmentVariableIntValue("QUILLMARK_TEST_PRINTER_PORT")), 1);
+        const QString queue = QStringLiteral("Own_Raw");
+        QVERIFY(
+            scheduler.tool(QStringLiteral("lpadmin"),
+                           {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), device.uri()}));
+        cups::CupsAdminBackend::Timeouts timeouts;
+        timeouts.setupWait = 1s;
+        timeouts.setupPoll = 50ms;
+        timeouts.device.exchange = 2s; // the second question, held, ends at this limit
+        InProcessAdmin admin(scheduler.server(), timeouts);
+        PrinterSetup setup;
+        setup.deviceUri = device.uri();
+        setup.name = QStringLiteral("Other_Name");
+
+        const std::optional<AdminOutcome> added = awaited(admin->addPrinter(setup));
+        QVERIFY2(added, "setting the printer up did not end");
+        QVERIFY2(added->status == AdminOutcome::Status::Unfinished, qPrintable(added->message));
+        QCOMPARE(added->queue, queue);
+        for (const char *says : {"still setting up Own_Raw after 1 s", "stays as it was, without a driver, until then",
+                                 "has the driverless set-up"})
+            QVERIFY2(added->message.contains(QLatin1String(says)), qPrintable(added->message));
+        QCOMPARE(queueModel(scheduler, queue), QStringLiteral("Local Raw Printer"));
+
+        device.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!queueModel(scheduler, queue).isEmpty()
+                                     && queueModel(scheduler, queue) != QLatin1String("Local Raw Printer"),
+                                 kHangMs);
+        QVERIFY(lpstat(scheduler, {QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")));
     }
 };
 

@@ -405,6 +405,57 @@ private Q_SLOTS:
         saveShot(office, QStringLiteral("card-4-refused"));
     }
 
+    // An add the print system was still at work on when the wait ran out:
+    // the card says the printer is being set up, with the outcome's words,
+    // and offers no second add; once the queue prints, the card says Added.
+    void anUnfinishedAddShowsTheCardAsBeingSetUp()
+    {
+        Fixture f;
+        f.admin.nextAdd = AdminOutcome{AdminOutcome::Status::Unfinished,
+                                       QStringLiteral("The print scheduler was still setting up Lab_Laser after 60 s "
+                                                      "(it asks the printer for its description), so Lab_Laser stays, "
+                                                      "stopped and refusing jobs."),
+                                       QStringLiteral("Lab_Laser")};
+        f.page.resize(800, 560);
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QTRY_VERIFY(f.discovery.isScanning());
+        const auto announceLaser = [&f] {
+            f.browser.announce(
+                test::service("Lab Laser", "_ipp._tcp", "laser.local",
+                              {{"rp", QByteArray("ipp/print")}, {"pdl", QByteArray("application/pdf")}}));
+        };
+        announceLaser();
+        QTRY_VERIFY(!f.discovery.isScanning());
+        QTRY_COMPARE(f.page.printerList()->cards().size(), 1);
+        QWidget *laser = f.page.printerList()->cards().first();
+
+        QTest::mouseClick(laser->findChild<QAbstractButton *>(QStringLiteral("addButton")), Qt::LeftButton);
+        QTRY_VERIFY(shown(laser, "settingUpLabel"));
+        QVERIFY(!shown(laser, "addButton"));
+        QVERIFY(!shown(laser, "addingIndicator"));
+        QVERIFY(!shown(laser, "addedLabel"));
+        QVERIFY(shown(laser, "settingUpNote"));
+        QVERIFY(!shown(laser, "setupNote"));
+        QCOMPARE(labelText(laser, "settingUpNote"), f.admin.nextAdd.message);
+        QCOMPARE(f.page.setupStates().value(PrinterList::setupKey(f.discovery.printers().first())).queue,
+                 QStringLiteral("Lab_Laser"));
+        saveInBothThemes(&f.page, QStringLiteral("quick-setup-being-set-up"));
+        QCOMPARE(f.admin.adds.size(), 1);
+
+        // The print system finished it: the next scan's end finds the queue.
+        f.admin.installed << InstalledPrinter{QStringLiteral("Lab_Laser"),
+                                              QStringLiteral("ipp://laser.local:631/ipp/print")};
+        QCoro::Task<> rescan = f.discovery.findPrinters();
+        announceLaser();
+        QCoro::waitFor(std::move(rescan));
+        QTRY_COMPARE(f.page.printerList()->cards().size(), 1);
+        laser = f.page.printerList()->cards().first();
+        QTRY_VERIFY(shown(laser, "addedLabel"));
+        QVERIFY(!shown(laser, "settingUpLabel"));
+        QVERIFY(!shown(laser, "settingUpNote"));
+    }
+
     // A printer that announces no readable model: the card is titled with the
     // announced name, copies it, and shows no "Brand: N/A".
     void aCardWithoutAModelShowsAndCopiesTheName()

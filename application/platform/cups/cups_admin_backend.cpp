@@ -111,6 +111,10 @@ std::string CupsAdminBackend::setupProblem(const std::string &queue)
     } catch (const std::runtime_error &error) {
         return error.what();
     }
+    // Someone removed the queue meanwhile: there is nothing left to wait for.
+    if (answer.status == IPP_STATUS_ERROR_NOT_FOUND)
+        throw AdminError(AdminError::Kind::Failed,
+                         "The print scheduler no longer has " + queue + ": it was removed while it was being set up.");
     if (!answer.ok())
         return refusalText("the print scheduler did not describe the new printer", answer);
     // A queue the scheduler could not describe the printer for stays a raw
@@ -206,14 +210,18 @@ bool CupsAdminBackend::printerAnswers(const NewQueue &queue)
 void CupsAdminBackend::leaveUnfinished(const NewQueue &queue) const
 {
     const std::string &name = queue.name;
+    // A queue of the user's own was never stopped: it goes on as it was, raw,
+    // until the scheduler's set-up replaces that.
+    const std::string meanwhile = queue.existing
+        ? " stays as it was, without a driver, until then. Once the scheduler has the description, " + name
+            + " has the driverless set-up. If it never does, check that the printer is on and reachable"
+        : " stays, stopped and refusing jobs. Once the scheduler has the description, " + name
+            + " takes jobs by itself. If it never does, check that the printer is on and reachable";
     throw AdminError(AdminError::Kind::Unfinished,
                      std::string(queue.stop.stop_requested() ? "Stopped, but the" : "The")
                          + " print scheduler was still setting up " + name + " after "
                          + secondsText(m_timeouts.setupWait) + " (it asks the printer for its description), so " + name
-                         + " stays, stopped and refusing jobs. Once the scheduler has the description, " + name
-                         + " takes jobs by itself. If it never does, check that the printer is on and reachable; "
-                           "remove "
-                         + name
+                         + meanwhile + "; remove " + name
                          + " only after restarting the print scheduler (removing it while the scheduler "
                            "still asks can crash the scheduler).");
 }
@@ -251,13 +259,15 @@ void CupsAdminBackend::addQueue(const NewQueue &queue)
         } catch (const AdminError &error) {
             problem = error.what();
         }
-    } else if (!queue.existing && !printerAnswers(queue)) {
+    } else if (!(queue.existing && queue.stop.stop_requested()) && !printerAnswers(queue)) {
         // CUPS 2.4 shows no sign of giving up on a printer: a queue it could
         // not describe looks just like one whose printer it is still asking,
         // and deleting that one crashes it. It asks the printer asked here,
         // so a printer that answers again in full, after the whole wait, has
         // answered the scheduler too and the raw queue is what it made of
-        // that; one that does not may be keeping the scheduler waiting.
+        // that; one that does not may be keeping the scheduler waiting. A
+        // stop ends the wait for a queue of the user's own at once, without
+        // asking the printer again.
         leaveUnfinished(queue);
     }
     undo(queue, problem);

@@ -53,6 +53,7 @@ private:
     void requestSetup(const printing::NewQueue &queue, const printing::DeviceFacts &facts);
     // The reason the queue cannot print yet: the scheduler has no description
     // of the printer (still asking it, or it could not); empty when it can.
+    // Throws when the queue is gone.
     std::string setupProblem(const std::string &queue);
     // Waits (bounded) for the scheduler's own answer from the printer: the
     // setupProblem() left at the end.
@@ -62,8 +63,9 @@ private:
     bool printerAnswers(const printing::NewQueue &queue);
     // After a stop, or a set-up that left the queue without a driver.
     [[noreturn]] void undo(const printing::NewQueue &queue, std::string problem);
-    // A queue made here that the scheduler was still setting up when the
-    // wait ran out: it stays as it was made, stopped and refusing jobs.
+    // A queue the scheduler was still setting up when the wait ran out: one
+    // made here stays as it was made, stopped and refusing jobs; one of the
+    // user's own stays as it was until the scheduler is done.
     [[noreturn]] void leaveUnfinished(const printing::NewQueue &queue) const;
 
     Timeouts m_timeouts;

@@ -25,8 +25,9 @@ public:
         Failed,        // the print system or the printer said no, or did not answer
         NeedsRights,   // the print system refused: the user may not administer printers
         NotDriverless, // the printer does not speak a driverless format
-        // The queue was made, but the print system was still setting it up
-        // when the wait ran out: it stays, stopped and refusing jobs.
+        // The print system was still setting the queue up when the wait ran
+        // out: a queue made here stays, stopped and refusing jobs; one that
+        // was there already stays as it was until the print system is done.
         Unfinished,
     };
     AdminError(Kind kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
@@ -86,7 +87,8 @@ public:
     // done with it, and a queue that would pass documents on unconverted is
     // a failure. One the print system is still setting up when the wait runs
     // out is never deleted (that can crash it): it stays stopped and refusing
-    // jobs, and the call fails with Kind::Unfinished.
+    // jobs (one there already, as it was), and the call fails with
+    // Kind::Unfinished.
     virtual void addQueue(const NewQueue &queue) = 0;
     // Accepting jobs again and resumed.
     virtual void resume(const std::string &queue) = 0;

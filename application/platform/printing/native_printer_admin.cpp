@@ -90,8 +90,12 @@ AdminOutcome addOnBackend(const PrinterSetup &setup, AdminBackend &backend)
     // A queue for it without a driver cannot print: that one gets the
     // driverless set-up, rather than a second queue beside it.
     if (const std::optional<QString> raw = queueFor(setup, installed, true)) {
-        backend.addQueue({utf8(*raw), utf8(setup.deviceUri), utf8(setup.info), utf8(setup.location),
-                          utf8(setup.connectTo), true, setup.stop});
+        try {
+            backend.addQueue({utf8(*raw), utf8(setup.deviceUri), utf8(setup.info), utf8(setup.location),
+                              utf8(setup.connectTo), true, setup.stop});
+        } catch (const AdminError &error) {
+            return outcomeOf(error, *raw); // about that queue, not the name asked for
+        }
         outcome.queue = *raw;
         outcome.message =
             QStringLiteral("%1 sent documents to this printer unconverted (it had no driver); it now has the "

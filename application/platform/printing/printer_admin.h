@@ -18,7 +18,7 @@ struct AdminOutcome {
         NeedsRights,   // the print system refused: the user may not administer printers
         NotDriverless, // the printer cannot be set up without a driver
         Failed,        // the print system or the printer said no, or did not answer
-        Unfinished,    // adding: the queue is made but was still being set up; it refuses jobs until it is
+        Unfinished,    // adding: the queue was still being set up; a new one refuses jobs until it is
     };
     Status status = Status::Failed;
     QString message;      // the print system's (or printer's) words; for NeedsRights, what is needed too
