@@ -182,7 +182,7 @@ void CupsAdminBackend::requestSetup(const NewQueue &queue, const DeviceFacts &fa
     }
 }
 
-void CupsAdminBackend::undo(const NewQueue &queue, std::string problem)
+void CupsAdminBackend::undo(const NewQueue &queue, const std::string &problem)
 {
     const bool stopped = queue.stop.stop_requested();
     if (queue.existing)

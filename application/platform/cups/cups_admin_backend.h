@@ -62,7 +62,7 @@ private:
     // scheduler's own question to it has had its answer too.
     bool printerAnswers(const printing::NewQueue &queue);
     // After a stop, or a set-up that left the queue without a driver.
-    [[noreturn]] void undo(const printing::NewQueue &queue, std::string problem);
+    [[noreturn]] void undo(const printing::NewQueue &queue, const std::string &problem);
     // A queue the scheduler was still setting up when the wait ran out: one
     // made here stays as it was made, stopped and refusing jobs; one of the
     // user's own stays as it was until the scheduler is done.
