@@ -36,7 +36,7 @@ MyApp::MyApp(ServiceRegistry &registry, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(QStringLiteral("Quillmark"));
-    m_theme = new AppTheme(this);
+    m_theme = new ui::AppTheme(this);
     connect(m_theme, &ValueNotifierBase::changed, this, &MyApp::applyTheme);
     applyTheme();
 
@@ -60,7 +60,7 @@ void MyApp::applyTheme()
 void MyApp::changeEvent(QEvent *event)
 {
     // The desktop switched between light and dark: follow it when asked to.
-    if (event->type() == QEvent::ThemeChange && m_theme->value() == ThemeMode::System)
+    if (event->type() == QEvent::ThemeChange && m_theme->value() == ui::ThemeMode::System)
         applyTheme();
     QWidget::changeEvent(event);
 }

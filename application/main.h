@@ -4,7 +4,9 @@
 
 namespace quillmark {
 
+namespace ui {
 class AppTheme;
+} // namespace ui
 class MyHomePage;
 class ServiceRegistry;
 
@@ -16,7 +18,7 @@ class MyApp : public QWidget {
 public:
     explicit MyApp(ServiceRegistry &registry, QWidget *parent = nullptr);
 
-    AppTheme *theme() const { return m_theme; }
+    ui::AppTheme *theme() const { return m_theme; }
     MyHomePage *homePage() const { return m_home; }
 
 protected:
@@ -25,7 +27,7 @@ protected:
 private:
     void applyTheme();
 
-    AppTheme *m_theme;
+    ui::AppTheme *m_theme;
     MyHomePage *m_home;
 };
 

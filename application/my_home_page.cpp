@@ -61,7 +61,7 @@ bool MyHomePage::isCompactSize(QSize size)
     return size.width() < kCompactWidth || size.height() < kCompactHeight;
 }
 
-MyHomePage::MyHomePage(ServiceRegistry &registry, AppTheme *theme, QWidget *parent)
+MyHomePage::MyHomePage(ServiceRegistry &registry, ui::AppTheme *theme, QWidget *parent)
     : QWidget(parent), m_registry(registry), m_theme(theme)
 {
     setObjectName(QStringLiteral("homePage"));
@@ -304,8 +304,8 @@ void MyHomePage::showEvent(QShowEvent *event)
     }
     // The other pages, and the work that waits for the first frame, once the
     // window has it: nothing hidden delays it.
-    auto *watcher = new FirstFrameWatcher(window());
-    connect(watcher, &FirstFrameWatcher::firstFramePainted, this,
+    auto *watcher = new ui::FirstFrameWatcher(window());
+    connect(watcher, &ui::FirstFrameWatcher::firstFramePainted, this,
             [this] { QTimer::singleShot(0, this, &MyHomePage::buildRemainingPages); });
 }
 

@@ -9,7 +9,9 @@ class QStackedWidget;
 
 namespace quillmark {
 
+namespace ui {
 class AppTheme;
+} // namespace ui
 class ServiceRegistry;
 class TitleStrip;
 
@@ -28,7 +30,7 @@ public:
 
     // The pages take the platform services they need from `registry`; the
     // settings dialog offers the choice of `theme` (none when null).
-    MyHomePage(ServiceRegistry &registry, AppTheme *theme, QWidget *parent = nullptr);
+    MyHomePage(ServiceRegistry &registry, ui::AppTheme *theme, QWidget *parent = nullptr);
     ~MyHomePage() override;
 
     int selectedIndex() const { return m_selectedIndex; }
@@ -69,7 +71,7 @@ private:
     void _showSettingsDialog();
 
     ServiceRegistry &m_registry;
-    AppTheme *m_theme;
+    ui::AppTheme *m_theme;
     int m_selectedIndex = 0;
     IndexNotifier *_indexNotifier;
     QList<QWidget *> _pages; // a page, or the empty stand-in of one not built yet

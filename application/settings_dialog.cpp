@@ -225,7 +225,7 @@ SettingsDialog::Links SettingsDialog::Links::fromSettings(const DeploymentSettin
     return {settings.privacyPolicyUrl(), settings.termsUrl(), settings.supportEmail()};
 }
 
-SettingsDialog::SettingsDialog(const Links &links, UrlLauncher &launcher, AppTheme *theme, QWidget *parent)
+SettingsDialog::SettingsDialog(const Links &links, UrlLauncher &launcher, ui::AppTheme *theme, QWidget *parent)
     : QDialog(parent), m_links(links), m_launcher(launcher), m_theme(theme)
 {
     setObjectName(QStringLiteral("settingsDialog"));
@@ -348,15 +348,15 @@ QWidget *SettingsDialog::buildAppearanceRow(QWidget *parent)
     auto *choices = new QButtonGroup(row);
     const struct {
         const char *title;
-        ThemeMode mode;
-    } modes[] = {{"System", ThemeMode::System}, {"Light", ThemeMode::Light}, {"Dark", ThemeMode::Dark}};
+        ui::ThemeMode mode;
+    } modes[] = {{"System", ui::ThemeMode::System}, {"Light", ui::ThemeMode::Light}, {"Dark", ui::ThemeMode::Dark}};
     for (const auto &mode : modes) {
         auto *segment = new ChoiceSegment(QString::fromLatin1(mode.title), track);
-        segment->setObjectName(QStringLiteral("appearance_") + themeModeName(mode.mode));
+        segment->setObjectName(QStringLiteral("appearance_") + ui::themeModeName(mode.mode));
         segment->setAccessibleName(QStringLiteral("Appearance: ") + segment->text());
         segment->setChecked(m_theme->value() == mode.mode);
         choices->addButton(segment);
-        const ThemeMode chosen = mode.mode;
+        const ui::ThemeMode chosen = mode.mode;
         connect(segment, &QAbstractButton::clicked, this, [this, chosen] {
             if (m_theme)
                 m_theme->setValue(chosen); // the root applies it to every window at once

@@ -9,7 +9,9 @@ class QVBoxLayout;
 
 namespace quillmark {
 
+namespace ui {
 class AppTheme;
+} // namespace ui
 class DeploymentSettings;
 class UrlLauncher;
 
@@ -43,7 +45,7 @@ public:
     };
 
     // `theme` may be null: the dialog then offers no appearance choice.
-    SettingsDialog(const Links &links, UrlLauncher &launcher, AppTheme *theme, QWidget *parent = nullptr);
+    SettingsDialog(const Links &links, UrlLauncher &launcher, ui::AppTheme *theme, QWidget *parent = nullptr);
 
     QString privacyPolicyUrl() const { return m_links.privacyPolicyUrl; }
     QString termsUrl() const { return m_links.termsUrl; }
@@ -73,7 +75,7 @@ private:
 
     Links m_links;
     UrlLauncher &m_launcher;
-    QPointer<AppTheme> m_theme;
+    QPointer<ui::AppTheme> m_theme;
     std::chrono::milliseconds m_openDelay = kOpenDelay;
     QString m_action;
     QString m_lastOpened; // the entry whose screen was shown last, for the focus on return

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
             label->move(40, 40);
         }
     }
-    quillmark::runStartupProbe(&window, settleMs);
+    quillmark::ui::runStartupProbe(&window, settleMs);
     window.show();
     return QApplication::exec();
 }

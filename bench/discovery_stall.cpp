@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
-    ui::applyTheme(ThemeMode::Light);
+    ui::applyTheme(ui::ThemeMode::Light);
 
     AvahiBrowser browser;
     QtBleScanner scanner;

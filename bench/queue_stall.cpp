@@ -136,7 +136,7 @@ void page(int count, int updates)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ui::applyTheme(ThemeMode::Light);
+    ui::applyTheme(ui::ThemeMode::Light);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
     const int updates = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
     if (count < 1 || updates < 1) {

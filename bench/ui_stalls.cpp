@@ -183,7 +183,7 @@ int strip(int queues)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ui::applyTheme(ThemeMode::Light);
+    ui::applyTheme(ui::ThemeMode::Light);
     const QStringList arguments = app.arguments();
     const QString what = arguments.value(1);
     if (what == QLatin1String("health") && arguments.size() == 3)

@@ -19,11 +19,11 @@ namespace {
 
 QCoro::Task<> openAndClose(QWidget *window, QString helper, QUrl page)
 {
-    std::printf("rss_before_kb=%lld\n", static_cast<long long>(quillmark::residentSetKilobytes()));
+    std::printf("rss_before_kb=%lld\n", static_cast<long long>(quillmark::ui::residentSetKilobytes()));
     QTimer whileOpen;
     whileOpen.setSingleShot(true);
     QObject::connect(&whileOpen, &QTimer::timeout, [] {
-        std::printf("rss_open_kb=%lld\n", static_cast<long long>(quillmark::residentSetKilobytes()));
+        std::printf("rss_open_kb=%lld\n", static_cast<long long>(quillmark::ui::residentSetKilobytes()));
     });
     whileOpen.start(500);
     QElapsedTimer clock;
@@ -31,7 +31,7 @@ QCoro::Task<> openAndClose(QWidget *window, QString helper, QUrl page)
     const quillmark::SupportSectionWebView::Launch launch{helper, {QStringLiteral("--quit-after-first-page")}};
     co_await quillmark::SupportSectionWebView::showAsDialog(window, page, launch);
     const qint64 openMs = clock.elapsed();
-    std::printf("rss_after_kb=%lld\nopen_ms=%lld\n", static_cast<long long>(quillmark::residentSetKilobytes()),
+    std::printf("rss_after_kb=%lld\nopen_ms=%lld\n", static_cast<long long>(quillmark::ui::residentSetKilobytes()),
                 static_cast<long long>(openMs));
     std::fflush(stdout);
     QCoreApplication::quit();

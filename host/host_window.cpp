@@ -50,8 +50,8 @@ void HostWindow::showOnFirstFrame()
     // Until the first frame is painted the window shows nothing at all, not an
     // empty or half-drawn surface (where the window system supports opacity).
     setWindowOpacity(0.0);
-    auto *watcher = new FirstFrameWatcher(this);
-    connect(watcher, &FirstFrameWatcher::firstFramePainted, this, [this] { setWindowOpacity(1.0); });
+    auto *watcher = new ui::FirstFrameWatcher(this);
+    connect(watcher, &ui::FirstFrameWatcher::firstFramePainted, this, [this] { setWindowOpacity(1.0); });
     show();
 }
 

@@ -264,18 +264,18 @@ int main(int argc, char *argv[])
                 home->openPrintQueue(*options.openQueue);
         }
         if (options.settleMs >= 0)
-            quillmark::runStartupProbe(&window, options.settleMs);
+            quillmark::ui::runStartupProbe(&window, options.settleMs);
         if (lcApp().isDebugEnabled())
-            QObject::connect(new quillmark::FirstFrameWatcher(&window),
-                             &quillmark::FirstFrameWatcher::firstFramePainted, &window,
+            QObject::connect(new quillmark::ui::FirstFrameWatcher(&window),
+                             &quillmark::ui::FirstFrameWatcher::firstFramePainted, &window,
                              [&mark] { mark("first frame"); });
         // The printer listener starts once the first frame is up: its D-Bus
         // connection and the print system's library are not the window's.
         if (options.settleMs < 0) {
             auto *listener = new quillmark::SessionListener(quillmark::makeSubscriptionBackend, &window);
-            auto *firstFrame = new quillmark::FirstFrameWatcher(&window);
+            auto *firstFrame = new quillmark::ui::FirstFrameWatcher(&window);
             QObject::connect(
-                firstFrame, &quillmark::FirstFrameWatcher::firstFramePainted, listener,
+                firstFrame, &quillmark::ui::FirstFrameWatcher::firstFramePainted, listener,
                 [listener] { listener->start(); }, Qt::SingleShotConnection);
             auto bringUp = [&window] {
                 window.show();

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
         return usage("--parent-geometry takes x,y,width,height");
 
     quillmark::ui::loadBundledFonts();
-    quillmark::ui::applyTheme(quillmark::ThemeMode::System);
+    quillmark::ui::applyTheme(quillmark::ui::ThemeMode::System);
 
     quillmark::webview::HelpBrowserView::Options options;
     options.downloadsFolder = parser.value(downloads);
@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
             if (print) {
                 std::printf("first_page_unix_ns=%lld\nrss_kb=%lld\n",
                             static_cast<long long>(QDateTime::currentMSecsSinceEpoch()) * 1000000LL,
-                            static_cast<long long>(quillmark::residentSetKilobytes()));
+                            static_cast<long long>(quillmark::ui::residentSetKilobytes()));
                 std::fflush(stdout);
             }
             if (quit)

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace quillmark {
+namespace quillmark::ui {
 
 QString themeModeName(ThemeMode mode)
 {
@@ -55,8 +55,6 @@ AppTheme::AppTheme(QObject *parent, QSettings *settings) : ValueNotifier(ThemeMo
 }
 
 AppTheme::~AppTheme() = default;
-
-namespace ui {
 
 namespace {
 
@@ -293,5 +291,4 @@ void followTheme(QWidget *widget, std::function<void()> apply)
     new ThemeFollower(widget, std::move(apply));
 }
 
-} // namespace ui
-} // namespace quillmark
+} // namespace quillmark::ui

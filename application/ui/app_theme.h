@@ -10,7 +10,7 @@
 class QSettings;
 class QWidget;
 
-namespace quillmark {
+namespace quillmark::ui {
 
 enum class ThemeMode { System, Light, Dark };
 
@@ -33,8 +33,6 @@ private:
     std::unique_ptr<QSettings> m_ownSettings;
     QSettings *m_settings;
 };
-
-namespace ui {
 
 // Whether the desktop asks applications for dark colours now: on Windows the
 // AppsUseLightTheme value of the user's personalisation, read each time;
@@ -76,5 +74,4 @@ QColor themeColour(ThemeRole role);
 // long as `widget` lives.
 void followTheme(QWidget *widget, std::function<void()> apply);
 
-} // namespace ui
-} // namespace quillmark
+} // namespace quillmark::ui

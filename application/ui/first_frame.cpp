@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace quillmark {
+namespace quillmark::ui {
 
 FirstFrameWatcher::FirstFrameWatcher(QWidget *window) : QObject(window), m_window(window)
 {
@@ -64,4 +64,4 @@ void runStartupProbe(QWidget *window, int settleMs)
     });
 }
 
-} // namespace quillmark
+} // namespace quillmark::ui

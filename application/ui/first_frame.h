@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace quillmark {
+namespace quillmark::ui {
 
 // Tells once when a top-level window has painted its first frame.
 class FirstFrameWatcher : public QObject {
@@ -31,4 +31,4 @@ private:
 void runStartupProbe(QWidget *window, int settleMs);
 qint64 residentSetKilobytes();
 
-} // namespace quillmark
+} // namespace quillmark::ui

@@ -74,15 +74,15 @@ void shoot(QWidget *page, const QString &name)
     const QSize size = page->size();
     for (const QSize shotSize : {size, QSize(800, 560)}) {
         page->resize(shotSize);
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
             ui::applyTheme(mode);
             QTest::qWait(20); // the layout at the new size, the rows at their widths
             const QString variant = (shotSize == size ? QString() : QStringLiteral("-800x560"))
-                + (mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+                + (mode == ui::ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
             test::saveScreenshot(page, name + variant);
         }
     }
-    ui::applyTheme(ThemeMode::Light);
+    ui::applyTheme(ui::ThemeMode::Light);
     page->resize(size);
 }
 

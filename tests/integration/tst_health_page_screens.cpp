@@ -137,20 +137,20 @@ private:
         QStringList unreadable;
         for (const QSize shotSize : {size, QSize(800, 560)}) {
             page->resize(shotSize);
-            for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
                 ui::applyTheme(mode);
                 QTest::qWait(0); // the layout at the new size
                 const QImage shot = page->grab().toImage();
                 const QString variant = (shotSize == size ? QString() : QStringLiteral("-800x560"))
-                    + (mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+                    + (mode == ui::ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
                 shot.save(test::artifactPath(name + variant + QStringLiteral(".png")));
                 // (The light theme's status colours on white are the look's own choice.)
-                if (mode == ThemeMode::Dark)
+                if (mode == ui::ThemeMode::Dark)
                     for (const QString &label : unreadableLabels(page, shot))
                         unreadable << variant.mid(1) + QStringLiteral(": ") + label;
             }
         }
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         page->resize(size);
         QTest::qWait(0);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
@@ -160,7 +160,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         qputenv("CUPS_SERVER", qgetenv("QUILLMARK_TEST_LAB_CUPS_SERVER"));
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         m_spooler = std::make_unique<NativeSpooler>(std::make_unique<cups::CupsSpoolerBackend>());
         m_model = std::make_unique<PrinterHealthViewModel>(*m_spooler, seams());
         m_page = std::make_unique<PrinterHealthPage>(*m_model, m_launcher);
@@ -270,12 +270,12 @@ private Q_SLOTS:
         test::saveScreenshot(m_page.get(), QStringLiteral("health-page-5-after-critical"));
 
         // The same page in the dark theme: every text readable on what lies behind it.
-        ui::applyTheme(ThemeMode::Dark);
+        ui::applyTheme(ui::ThemeMode::Dark);
         QCoreApplication::processEvents();
         const QImage dark = m_page->grab().toImage();
         dark.save(test::artifactPath(QStringLiteral("health-page-6-dark.png")));
         const QStringList unreadable = unreadableLabels(m_page.get(), dark);
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
         m_page->resize(1030, 1100);
     }
@@ -372,16 +372,16 @@ private Q_SLOTS:
         // The tiles with the "Supplies" heading above them, on the card that
         // holds them (the page may have them scrolled out of its view).
         PrinterHealthDetail *detail = m_page->detailView();
-        for (const ThemeMode theme : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ui::ThemeMode theme : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
             ui::applyTheme(theme);
             QCoreApplication::processEvents(); // the layout settles before the tiles are found
             const QRect area =
                 QRect(supplies->mapTo(detail, QPoint(0, 0)), supplies->size()).adjusted(-16, -40, 16, 12);
             const QString name =
-                picture + (theme == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+                picture + (theme == ui::ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
             QVERIFY(detail->grab(area).save(test::artifactPath(name + QStringLiteral(".png"))));
         }
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
     }
 };
 

@@ -113,15 +113,15 @@ private:
         const QSize size = m_page->size();
         for (const QSize shotSize : {QSize(1280, 720), QSize(800, 560)}) {
             m_page->resize(shotSize);
-            for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
                 ui::applyTheme(mode);
                 QTest::qWait(0);
                 const QString variant = QStringLiteral("-%1x%2").arg(shotSize.width()).arg(shotSize.height())
-                    + (mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+                    + (mode == ui::ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
                 test::saveScreenshot(m_page.get(), name + variant);
             }
         }
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         m_page->resize(size);
         QTest::qWait(0);
     }
@@ -129,7 +129,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         // Before anything in this process speaks to D-Bus: the set-up responder's bus.
         const QString bus = qEnvironmentVariable("QUILLMARK_TEST_SETUP_DBUS");
         QVERIFY(!bus.isEmpty());

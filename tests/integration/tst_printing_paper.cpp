@@ -99,9 +99,9 @@ private:
         auto *fade = static_cast<QGraphicsOpacityEffect *>(dialog->mainLine()->graphicsEffect());
         QTRY_COMPARE(fade->opacity(), 1.0);
         const QSize size = m_page->size();
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
             ui::applyTheme(mode);
-            const QString theme = mode == ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            const QString theme = mode == ui::ThemeMode::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
             QTest::qWait(20);
             test::saveScreenshot(dialog, name + theme);
             m_page->resize(800, 560);
@@ -115,7 +115,7 @@ private:
             shot.save(test::artifactPath(name + QStringLiteral("-800x560") + theme + QStringLiteral(".png")));
             m_page->resize(size);
         }
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
     }
 
     // The page on `service`, shown, its printers listed.
@@ -175,7 +175,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_page.reset();
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
     }
 
     void theDefaultPrinterIsChosenAndItsCapabilitiesLoad()
@@ -470,7 +470,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
         openOnTestQueue(size);
         QVERIFY(choosePdf(screen(), newPdf(QStringLiteral("screenshot"), 3)));
         QTRY_VERIFY_WITH_TIMEOUT(card()->preview() && card()->preview()->renderedCount() > 0, 10000);

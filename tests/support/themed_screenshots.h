@@ -17,7 +17,7 @@ inline void saveThemedScreenshots(QWidget *widget, const QString &name, const QL
     const QSize size = widget->size();
     for (const QSize shotSize : sizes) {
         widget->resize(shotSize);
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
             ui::applyTheme(mode);
             QCoreApplication::processEvents(); // laid out at the new size, painted in the new theme
             saveScreenshot(widget,
@@ -25,10 +25,10 @@ inline void saveThemedScreenshots(QWidget *widget, const QString &name, const QL
                                .arg(name)
                                .arg(shotSize.width())
                                .arg(shotSize.height())
-                               .arg(mode == ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                               .arg(mode == ui::ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
     }
-    ui::applyTheme(ThemeMode::Light);
+    ui::applyTheme(ui::ThemeMode::Light);
     widget->resize(size);
     QCoreApplication::processEvents();
 }

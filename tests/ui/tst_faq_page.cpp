@@ -69,7 +69,7 @@ void pointerOver(FaqCard *card, bool over)
 class TestFaqPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void cardsOpenAndCloseIndependently()
     {
@@ -230,7 +230,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(QSize, window);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
         FaqPage *page = new FaqPage;
         page->setHoverDuration(0ms);
         auto host = navyWindow(page, window, true);
@@ -244,7 +244,7 @@ private Q_SLOTS:
         pointerOver(page->cards()[2], true);
         QCoreApplication::processEvents();
         test::saveScreenshot(host.get(), name + QStringLiteral("-hovered-opened"));
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         QCOMPARE(page->expandedQuestions().size(), 2);
     }
 };

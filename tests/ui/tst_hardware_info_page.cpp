@@ -72,7 +72,7 @@ struct Fixture {
 class TestHardwareInfoPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void placeholderUntilSelected()
     {
@@ -171,8 +171,8 @@ private Q_SLOTS:
     void aLongHeaderValueEndsInAnEllipsis()
     {
         QFETCH(bool, dark);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         const QString name = QStringLiteral("ACCOUNTING-WORKSTATION-THIRD-FLOOR-EAST-WING-0042");
         QJsonObject snapshot = test::sampleSnapshot();
         snapshot.insert(QStringLiteral("ComputerName"), name);
@@ -257,7 +257,7 @@ private Q_SLOTS:
 
     void darkTheme()
     {
-        ui::applyTheme(ThemeMode::Dark);
+        ui::applyTheme(ui::ThemeMode::Dark);
         QCoreApplication::processEvents();
         Fixture f;
         f.index.setValue(1);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         dialog->reject();
         const QLabel *value = f.page->findChild<QLabel *>(QStringLiteral("headerComputerName"));
         QVERIFY(test::luminance(value->palette().color(QPalette::WindowText)) > 0.5); // light text on the dark card
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
     }
 
 #ifndef Q_OS_WIN
@@ -327,8 +327,8 @@ private Q_SLOTS:
     void chartsDrawWholeOverAVisibleGrid()
     {
         QFETCH(bool, dark);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         const QList<double> full(HardwareInfoData::kHistoryLength, 100.0);
         const QList<double> empty(HardwareInfoData::kHistoryLength, 0.0);
         const QList<double> half(HardwareInfoData::kHistoryLength, 50.0);

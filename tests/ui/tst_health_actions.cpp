@@ -107,7 +107,7 @@ class TestHealthActions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // The program's typefaces, so the screenshots show its icons.
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void actionsFollowTheQueueState_data()
     {

@@ -41,7 +41,7 @@ QStringList cardOrder(const PrinterStrip &strip, const QString &anyPrinter)
 class TestHealthWidgets : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void colourNamesFromAttributeWords()
     {

@@ -302,7 +302,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(int, page);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
         QCoreApplication::processEvents(); // the new palette reaches the widgets
         m_app->resize(1280, 720);
         home()->indexNotifier()->setValue(page);
@@ -333,13 +333,13 @@ private Q_SLOTS:
             QVERIFY2(dark ? surface < 0.1 : surface > 0.9, qPrintable(QString::number(surface)));
         }
         test::saveScreenshot(m_app, QStringLiteral("home-%1-page-%2").arg(dark ? "dark" : "light").arg(page));
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
     }
 
     void followsTheDesktopWhenItSwitchesWhileRunning()
     {
-        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
+        QCOMPARE(m_app->theme()->value(), ui::ThemeMode::System);
         m_app->resize(1280, 720);
         home()->tapMenuEntry(0);
         QWidget *emptyState = home()->currentPage()->findChild<QWidget *>(QStringLiteral("emptyState"));
@@ -370,7 +370,7 @@ private Q_SLOTS:
 
     void appearanceInTheSettingsSwitchesTheWholeWindow()
     {
-        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
+        QCOMPARE(m_app->theme()->value(), ui::ThemeMode::System);
         home()->tapMenuEntry(0);
         auto *title = home()
                           ->currentPage()
@@ -386,7 +386,7 @@ private Q_SLOTS:
                               Qt::LeftButton);
         };
         choose("dark");
-        QCOMPARE(m_app->theme()->value(), ThemeMode::Dark);
+        QCOMPARE(m_app->theme()->value(), ui::ThemeMode::Dark);
         QVERIFY(ui::isDarkTheme());
         QTRY_COMPARE(title->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
         QVERIFY(title->palette().color(QPalette::WindowText) != lightText);
@@ -395,17 +395,17 @@ private Q_SLOTS:
         QVERIFY(!ui::isDarkTheme());
         QTRY_COMPARE(title->palette().color(QPalette::WindowText), lightText);
         choose("system"); // as it was, also in the settings file
-        QCOMPARE(m_app->theme()->value(), ThemeMode::System);
+        QCOMPARE(m_app->theme()->value(), ui::ThemeMode::System);
     }
 
     void theThemeChoiceIsKeptInTheSettings_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("mode");
-        QTest::newRow("nothing stored") << "" << int(ThemeMode::System);
-        QTest::newRow("dark") << "dark" << int(ThemeMode::Dark);
-        QTest::newRow("light") << "light" << int(ThemeMode::Light);
-        QTest::newRow("unknown") << "sepia" << int(ThemeMode::System);
+        QTest::newRow("nothing stored") << "" << int(ui::ThemeMode::System);
+        QTest::newRow("dark") << "dark" << int(ui::ThemeMode::Dark);
+        QTest::newRow("light") << "light" << int(ui::ThemeMode::Light);
+        QTest::newRow("unknown") << "sepia" << int(ui::ThemeMode::System);
     }
     void theThemeChoiceIsKeptInTheSettings()
     {
@@ -415,19 +415,19 @@ private Q_SLOTS:
         QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
         if (!stored.isEmpty())
             settings.setValue(QStringLiteral("appearance/theme"), stored);
-        AppTheme theme(nullptr, &settings);
+        ui::AppTheme theme(nullptr, &settings);
         QCOMPARE(int(theme.value()), mode);
-        theme.setValue(ThemeMode::Dark); // as the settings dialog will
+        theme.setValue(ui::ThemeMode::Dark); // as the settings dialog will
         QCOMPARE(settings.value(QStringLiteral("appearance/theme")).toString(), QStringLiteral("dark"));
     }
 
     void darkThemeChangesTheKitButNotTheFixedColours()
     {
-        ui::applyTheme(ThemeMode::Dark);
+        ui::applyTheme(ui::ThemeMode::Dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), ui::darkPalette().color(QPalette::Window));
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 80);
         QCOMPARE(pixelAt(m_app, QPoint(m_app->width() - 10, m_app->height() - 10)), QColor::fromRgba(ui::colors::navy));
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 200);
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
     }
@@ -446,7 +446,7 @@ private Q_SLOTS:
         const auto answering = qScopeGuard([&] {
             spooler.listingError.reset();
             printing.listingError.reset();
-            ui::applyTheme(ThemeMode::Light);
+            ui::applyTheme(ui::ThemeMode::Light);
         });
         MyApp window(m_registry);
         window.resize(1280, 720);

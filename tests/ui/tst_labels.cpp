@@ -16,7 +16,7 @@ using namespace quillmark;
 class TestLabels : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void outsideTextIsShownAsItIs_data()
     {
@@ -57,18 +57,18 @@ private Q_SLOTS:
         layout->addWidget(label);
         window.show();
         const QColor light = label->palette().color(QPalette::WindowText);
-        ui::applyTheme(ThemeMode::Dark); // reaches the window's children from the event loop
+        ui::applyTheme(ui::ThemeMode::Dark); // reaches the window's children from the event loop
         QTRY_COMPARE(label->palette().color(QPalette::WindowText), ui::themeColour(ui::ThemeRole::OnSurface));
         QVERIFY(label->palette().color(QPalette::WindowText) != light);
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         QTRY_COMPARE(label->palette().color(QPalette::WindowText), light);
 
         // A fixed colour stays as it is.
         ui::setTextColour(label, Qt::white);
-        ui::applyTheme(ThemeMode::Dark);
+        ui::applyTheme(ui::ThemeMode::Dark);
         QCoreApplication::processEvents();
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
     }
 
     void colourShowsInsideAButton()

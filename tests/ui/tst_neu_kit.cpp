@@ -26,13 +26,13 @@ private Q_SLOTS:
     // and is dragged as any scroll bar's; light on dark, dark on light.
     void scrollBarsAreSlimAndWork_data()
     {
-        QTest::addColumn<ThemeMode>("theme");
-        QTest::newRow("light") << ThemeMode::Light;
-        QTest::newRow("dark") << ThemeMode::Dark;
+        QTest::addColumn<ui::ThemeMode>("theme");
+        QTest::newRow("light") << ui::ThemeMode::Light;
+        QTest::newRow("dark") << ui::ThemeMode::Dark;
     }
     void scrollBarsAreSlimAndWork()
     {
-        QFETCH(ThemeMode, theme);
+        QFETCH(ui::ThemeMode, theme);
         applyTheme(theme);
         QScrollArea area;
         auto *content = new QLabel(QStringLiteral("Line\n").repeated(200).trimmed());
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QTest::mouseRelease(bar, Qt::LeftButton, {},
                             handle.center() + QPoint(0, bar->height() / 2 - handle.height() / 2));
         QVERIFY(bar->value() > bar->maximum() / 3 && bar->value() < bar->maximum() * 2 / 3);
-        test::saveScreenshot(&area, QStringLiteral("scroll-bar-") + themeModeName(theme));
+        test::saveScreenshot(&area, QStringLiteral("scroll-bar-") + ui::themeModeName(theme));
     }
 
     void aButtonWithoutAnActionIsDisabled()

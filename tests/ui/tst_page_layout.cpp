@@ -348,8 +348,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(int, page);
         QFETCH(bool, dark);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         MyHomePage *home = m_app->homePage();
         m_app->resize(size);
         home->indexNotifier()->setValue(page);
@@ -405,8 +405,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, dialog);
         QFETCH(bool, dark);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         MyHomePage *home = m_app->homePage();
         m_app->resize(size);
         QTRY_COMPARE(home->size(), size);
@@ -558,8 +558,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(bool, paused);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         QCoreApplication::processEvents();
         MyHomePage *home = m_app->homePage();
         m_app->resize(800, 560);

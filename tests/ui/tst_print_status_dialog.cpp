@@ -94,7 +94,7 @@ private:
     };
 
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void submitsOnTheNextPassOfTheLoop()
     {

@@ -122,7 +122,7 @@ QString dialogText(QDialog *dialog)
 class TestPrinterHealthPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void cleanup()
     {
@@ -472,8 +472,8 @@ private Q_SLOTS:
     {
         QFETCH(QSize, window);
         QFETCH(bool, dark);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         Fixture f;
         f.page->resize(window - QSize(250, 48)); // the page area of that window
         f.page->show();

@@ -118,7 +118,7 @@ private:
     };
 
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
 
     void startsWithTheDefaultPrinterAndAnEmptyQueue()
     {
@@ -266,8 +266,8 @@ private Q_SLOTS:
     void theCardsFollowTheTheme()
     {
         QFETCH(bool, builtDark);
-        const ThemeMode builtIn = builtDark ? ThemeMode::Dark : ThemeMode::Light;
-        const auto light = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        const ui::ThemeMode builtIn = builtDark ? ui::ThemeMode::Dark : ui::ThemeMode::Light;
+        const auto light = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         ui::applyTheme(builtIn);
         Fixture f({kOffice, kLab});
         f.start();
@@ -279,12 +279,13 @@ private Q_SLOTS:
         f.service.lastListing()->send(
             {{12, QStringLiteral("Quarterly report.pdf"), 0, true}, {13, QStringLiteral("Held letter"), 0}});
         QVERIFY(f.page->pausedBanner()->isVisible());
-        for (const ThemeMode mode : {builtIn, ThemeMode::Dark, ThemeMode::Light}) {
+        for (const ui::ThemeMode mode : {builtIn, ui::ThemeMode::Dark, ui::ThemeMode::Light}) {
             ui::applyTheme(mode);
             QCoreApplication::processEvents();
-            const QColor surface = mode == ThemeMode::Dark ? ui::neu::darkTheme().surface : QColor(Qt::white);
-            const QColor text = mode == ThemeMode::Dark ? ui::neu::darkTheme().text : QColor::fromRgba(ui::colors::ink);
-            const QString theme = mode == ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QColor surface = mode == ui::ThemeMode::Dark ? ui::neu::darkTheme().surface : QColor(Qt::white);
+            const QColor text =
+                mode == ui::ThemeMode::Dark ? ui::neu::darkTheme().text : QColor::fromRgba(ui::colors::ink);
+            const QString theme = mode == ui::ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light");
             NeuSelect *select = f.page->printerSelector()->select();
             QCOMPARE(cardColourAt(select, select->rect().center()), surface);
             JobsList *list = f.page->jobsList();

@@ -261,24 +261,24 @@ private Q_SLOTS:
     // text on it readable there: opened in either theme and after a change.
     void theCapabilitiesFollowTheTheme_data()
     {
-        QTest::addColumn<ThemeMode>("openedIn");
-        QTest::newRow("opened light") << ThemeMode::Light;
-        QTest::newRow("opened dark") << ThemeMode::Dark;
+        QTest::addColumn<ui::ThemeMode>("openedIn");
+        QTest::newRow("opened light") << ui::ThemeMode::Light;
+        QTest::newRow("opened dark") << ui::ThemeMode::Dark;
     }
     void theCapabilitiesFollowTheTheme()
     {
-        QFETCH(ThemeMode, openedIn);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        QFETCH(ui::ThemeMode, openedIn);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         ui::applyTheme(openedIn);
         startPage();
         QTRY_VERIFY(screen().capabilities().has_value());
         CapabilitiesDialog dialog(QStringLiteral("Office"), *screen().capabilities(), m_page.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        for (const ThemeMode mode : {openedIn, ThemeMode::Dark, ThemeMode::Light}) {
+        for (const ui::ThemeMode mode : {openedIn, ui::ThemeMode::Dark, ui::ThemeMode::Light}) {
             ui::applyTheme(mode);
             QCoreApplication::processEvents();
-            const QColor surface = mode == ThemeMode::Dark ? ui::neu::darkTheme().surface : QColor(Qt::white);
+            const QColor surface = mode == ui::ThemeMode::Dark ? ui::neu::darkTheme().surface : QColor(Qt::white);
             const QImage shot = dialog.grab().toImage();
             auto colourAt = [&](QWidget *widget, QPoint point) {
                 return shot.pixelColor(widget->mapTo(&dialog, point) * dialog.devicePixelRatioF());
@@ -287,7 +287,7 @@ private Q_SLOTS:
             QCOMPARE(colourAt(dialog.list(), QPoint(dialog.list()->width() - 4, 2)), surface);
             for (QLabel *label : dialog.findChildren<QLabel *>())
                 QVERIFY2(test::contrastRatio(label->palette().color(QPalette::WindowText), surface) >= 4.5,
-                         qPrintable(label->text() + QLatin1Char(' ') + themeModeName(mode)));
+                         qPrintable(label->text() + QLatin1Char(' ') + ui::themeModeName(mode)));
         }
     }
 
@@ -388,8 +388,8 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(bool, dark);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
-        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         startPage();
         m_page->resize(width, 700);
         QTRY_VERIFY(!screen().isLoadingCapabilities());

@@ -81,12 +81,12 @@ void saveShot(QWidget *widget, const QString &name)
 
 void saveInBothThemes(QWidget *page, const QString &name)
 {
-    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+    for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
         ui::applyTheme(mode);
         QCoreApplication::processEvents();
-        saveShot(page, mode == ThemeMode::Dark ? name + QStringLiteral("-dark") : name);
+        saveShot(page, mode == ui::ThemeMode::Dark ? name + QStringLiteral("-dark") : name);
     }
-    ui::applyTheme(ThemeMode::Light);
+    ui::applyTheme(ui::ThemeMode::Light);
     QCoreApplication::processEvents();
 }
 
@@ -100,7 +100,7 @@ QString labelText(QWidget *parent, const char *name)
 class TestQuickSetupPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ui::applyTheme(ThemeMode::Light); }
+    void initTestCase() { ui::applyTheme(ui::ThemeMode::Light); }
     void init() { AutoInstallPage::resetAutoScanForTests(); }
 
     void scansByItselfOnceAndListsWhatItFinds()
@@ -127,10 +127,10 @@ private Q_SLOTS:
         QCOMPARE(labelText(f.page.summaryCard(), "summaryText"), QStringLiteral("Scan complete. Found 3 printer(s)."));
         QVERIFY(!f.page.emptyState()->isVisibleTo(&f.page));
         test::saveScreenshot(&f.page, QStringLiteral("quick-setup-2-found"));
-        ui::applyTheme(ThemeMode::Dark);
+        ui::applyTheme(ui::ThemeMode::Dark);
         QCoreApplication::processEvents();
         test::saveScreenshot(&f.page, QStringLiteral("quick-setup-2-found-dark"));
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         QCoreApplication::processEvents();
 
         // Filters and count.

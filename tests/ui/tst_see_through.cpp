@@ -132,13 +132,13 @@ private Q_SLOTS:
     // the screen shows it.
     void aDimLayerDimsTheWindow_data()
     {
-        QTest::addColumn<ThemeMode>("theme");
-        QTest::newRow("light") << ThemeMode::Light;
-        QTest::newRow("dark") << ThemeMode::Dark;
+        QTest::addColumn<ui::ThemeMode>("theme");
+        QTest::newRow("light") << ui::ThemeMode::Light;
+        QTest::newRow("dark") << ui::ThemeMode::Dark;
     }
     void aDimLayerDimsTheWindow()
     {
-        QFETCH(ThemeMode, theme);
+        QFETCH(ui::ThemeMode, theme);
         ui::applyTheme(theme);
         QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
         owner.setGeometry(0, 0, 800, 560);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(onScreen(QPoint(790, 550)).lightness() > 20);
         QGuiApplication::primaryScreen()
             ->grabWindow(0, 0, 0, 800, 560)
-            .save(test::artifactPath(QStringLiteral("dim-layer-no-compositor-") + themeModeName(theme)
+            .save(test::artifactPath(QStringLiteral("dim-layer-no-compositor-") + ui::themeModeName(theme)
                                      + QStringLiteral(".png")));
     }
 

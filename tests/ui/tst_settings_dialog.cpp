@@ -76,7 +76,7 @@ private:
     test::FakeLauncher m_launcher;
     QTemporaryDir m_settingsDir;
 
-    std::unique_ptr<SettingsDialog> openDialog(AppTheme *theme = nullptr, UrlLauncher *launcher = nullptr)
+    std::unique_ptr<SettingsDialog> openDialog(ui::AppTheme *theme = nullptr, UrlLauncher *launcher = nullptr)
     {
         auto dialog = std::make_unique<SettingsDialog>(kLinks, launcher ? *launcher : m_launcher, theme, &m_window);
         dialog->show();
@@ -88,7 +88,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         m_window.resize(1280, 720);
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
@@ -97,7 +97,7 @@ private Q_SLOTS:
     void menuListsTheFiveEntriesThenAppearance()
     {
         QSettings settings(m_settingsDir.filePath(QStringLiteral("menu.ini")), QSettings::IniFormat);
-        AppTheme theme(nullptr, &settings);
+        ui::AppTheme theme(nullptr, &settings);
         auto dialog = openDialog(&theme);
         QStringList titles;
         for (const SettingsDialog::MenuEntry &entry : SettingsDialog::menuTable()) {
@@ -276,14 +276,14 @@ private Q_SLOTS:
                  QStringLiteral("Nothing to open: no browser could be opened."));
         QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("nothingToOpenAddress"))->text(), address);
         QVERIFY(window.rect().contains(panel->geometry()));
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
             ui::applyTheme(mode);
             QCoreApplication::processEvents();
-            test::saveScreenshot(
-                &window,
-                QStringLiteral("settings-no-browser-%1-%2").arg(action, mode == ThemeMode::Dark ? "dark" : "light"));
+            test::saveScreenshot(&window,
+                                 QStringLiteral("settings-no-browser-%1-%2")
+                                     .arg(action, mode == ui::ThemeMode::Dark ? "dark" : "light"));
         }
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
         QTest::mouseClick(panel->findChild<QAbstractButton *>(QStringLiteral("copyAddress")), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), address);
         QPointer<QWidget> closing(panel);
@@ -323,11 +323,11 @@ private Q_SLOTS:
     void appearanceChoiceIsKeptInTheSettings()
     {
         QSettings settings(m_settingsDir.filePath(QStringLiteral("appearance.ini")), QSettings::IniFormat);
-        AppTheme theme(nullptr, &settings);
+        ui::AppTheme theme(nullptr, &settings);
         auto dialog = openDialog(&theme);
         QVERIFY(button(dialog.get(), QStringLiteral("appearance_system"))->isChecked());
         QTest::mouseClick(button(dialog.get(), QStringLiteral("appearance_dark")), Qt::LeftButton);
-        QCOMPARE(theme.value(), ThemeMode::Dark);
+        QCOMPARE(theme.value(), ui::ThemeMode::Dark);
         QCOMPARE(settings.value(QStringLiteral("appearance/theme")).toString(), QStringLiteral("dark"));
         QVERIFY(!button(dialog.get(), QStringLiteral("appearance_system"))->isChecked());
         // The next opening shows the choice.
@@ -348,10 +348,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(QString, action);
-        ui::applyTheme(dark ? ThemeMode::Dark : ThemeMode::Light);
+        ui::applyTheme(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
         QSettings settings(m_settingsDir.filePath(QStringLiteral("shots.ini")), QSettings::IniFormat);
-        AppTheme theme(nullptr, &settings);
-        theme.setValue(dark ? ThemeMode::Dark : ThemeMode::Light);
+        ui::AppTheme theme(nullptr, &settings);
+        theme.setValue(dark ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
         auto dialog = openDialog(&theme);
         if (!action.isEmpty())
             dialog->tapEntry(action);
@@ -361,7 +361,7 @@ private Q_SLOTS:
         test::saveScreenshot(dialog.get(),
                              QStringLiteral("settings-%1-%2")
                                  .arg(dark ? "dark" : "light", action.isEmpty() ? QStringLiteral("menu") : action));
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
     }
 };
 

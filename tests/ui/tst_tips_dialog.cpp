@@ -40,7 +40,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         ui::loadBundledFonts();
-        ui::applyTheme(ThemeMode::Light);
+        ui::applyTheme(ui::ThemeMode::Light);
     }
 
     // A text that fits never scrolls; the marquee re-checks 30 times (the
@@ -140,17 +140,17 @@ private Q_SLOTS:
     // theme, also after the theme changed while the dialog was open.
     void theSentenceReadsInEitherTheme_data()
     {
-        QTest::addColumn<ThemeMode>("builtIn");
-        QTest::addColumn<ThemeMode>("shownIn");
-        QTest::newRow("light") << ThemeMode::Light << ThemeMode::Light;
-        QTest::newRow("dark") << ThemeMode::Dark << ThemeMode::Dark;
-        QTest::newRow("built light, turned dark") << ThemeMode::Light << ThemeMode::Dark;
+        QTest::addColumn<ui::ThemeMode>("builtIn");
+        QTest::addColumn<ui::ThemeMode>("shownIn");
+        QTest::newRow("light") << ui::ThemeMode::Light << ui::ThemeMode::Light;
+        QTest::newRow("dark") << ui::ThemeMode::Dark << ui::ThemeMode::Dark;
+        QTest::newRow("built light, turned dark") << ui::ThemeMode::Light << ui::ThemeMode::Dark;
     }
     void theSentenceReadsInEitherTheme()
     {
-        QFETCH(ThemeMode, builtIn);
-        QFETCH(ThemeMode, shownIn);
-        const auto light = qScopeGuard([] { ui::applyTheme(ThemeMode::Light); });
+        QFETCH(ui::ThemeMode, builtIn);
+        QFETCH(ui::ThemeMode, shownIn);
+        const auto light = qScopeGuard([] { ui::applyTheme(ui::ThemeMode::Light); });
         ui::applyTheme(builtIn);
         TipsDialog dialog(nullptr, [](QWidget *, QUrl) -> QCoro::Task<> { co_return; });
         dialog.show();

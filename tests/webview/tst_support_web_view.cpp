@@ -445,16 +445,16 @@ private:
 
     static void saveErrorShots(QWidget *view, const QString &name)
     {
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ui::ThemeMode mode : {ui::ThemeMode::Light, ui::ThemeMode::Dark}) {
             ui::applyTheme(mode);
             QCoreApplication::processEvents();
             // On the navy of the dialog's panel, as the helper shows it.
             QPixmap shot(view->size());
             shot.fill(QColor::fromRgba(ui::colors::navy));
             view->render(&shot, {}, {}, QWidget::DrawChildren);
-            shot.save(test::artifactPath(name + (mode == ThemeMode::Dark ? "-dark.png" : ".png")));
+            shot.save(test::artifactPath(name + (mode == ui::ThemeMode::Dark ? "-dark.png" : ".png")));
         }
-        ui::applyTheme(ThemeMode::System);
+        ui::applyTheme(ui::ThemeMode::System);
     }
 
     void clickWithMouse(const QString &id)
