@@ -140,15 +140,45 @@ HardwareInfoPage::HardwareInfoPage(IndexNotifier *indexNotifier, int tabIndex, S
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("hardwareInfoPage"));
-    build();
     m_state = std::make_unique<HardwareInfoPageState>(indexNotifier, tabIndex, source, samplingPeriod);
     connect(m_state.get(), &HardwareInfoPageState::changed, this, &HardwareInfoPage::redraw);
-    redraw();
 }
 
 HardwareInfoPage::~HardwareInfoPage()
 {
     disconnect(m_state.get(), nullptr, this, nullptr);
+}
+
+QWidget *HardwareInfoPage::section(const QString &title)
+{
+    ensureBuilt();
+    return m_sections.value(title);
+}
+
+QWidget *HardwareInfoPage::placeholder()
+{
+    ensureBuilt();
+    return m_placeholder;
+}
+
+SupportPanel *HardwareInfoPage::supportPanel()
+{
+    ensureBuilt();
+    return m_supportPanel;
+}
+
+void HardwareInfoPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ensureBuilt();
+}
+
+void HardwareInfoPage::ensureBuilt()
+{
+    if (isBuilt())
+        return;
+    build();
+    redraw(); // the state gathered while the page had no widgets
 }
 
 void HardwareInfoPage::build()
@@ -196,6 +226,8 @@ QWidget *HardwareInfoPage::buildPlaceholder()
 
 void HardwareInfoPage::redraw()
 {
+    if (!isBuilt())
+        return; // drawn once built
     const bool gathering = !m_state->data().anyRowVisible();
     m_placeholder->setVisible(gathering);
     m_scroller->setVisible(!gathering);

@@ -27,7 +27,9 @@ class ElidedLabel;
 // The Hardware Info page: the computer's facts in a header and collapsible
 // sections (rows that hold nothing known are hidden), the graph button that
 // opens the performance charts, and the support panel. It samples only while
-// it is the selected page of the home window.
+// it is the selected page of the home window. Its state follows the home
+// window from construction; its widgets are built when it is first shown (or
+// first reached into), and then show the state as it is by then.
 class HardwareInfoPage : public QWidget {
     Q_OBJECT
 public:
@@ -40,14 +42,20 @@ public:
     ~HardwareInfoPage() override;
 
     HardwareInfoPageState &state() const { return *m_state; }
+    bool isBuilt() const { return m_scroller != nullptr; }
+    // These build the page's widgets first, when it has none yet.
     // The section titled `title`, when it is shown.
-    QWidget *section(const QString &title) const { return m_sections.value(title); }
-    QWidget *placeholder() const { return m_placeholder; }
-    SupportPanel *supportPanel() const { return m_supportPanel; }
+    QWidget *section(const QString &title);
+    QWidget *placeholder();
+    SupportPanel *supportPanel();
     // Opens the performance graph dialog (what the graph button does).
     void openPerformanceGraphs();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void ensureBuilt();
     void build();
     void redraw();
     void rebuildColumn();

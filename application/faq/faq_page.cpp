@@ -12,19 +12,33 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillmark {
 
-FaqContent::FaqContent(bool showHeader, bool showSupportPanel, const QList<FaqEntry> &entries, QWidget *parent)
-    : QWidget(parent)
+FaqContent::FaqContent(bool showHeader, bool showSupportPanel, const QList<FaqEntry> &entries, QWidget *parent,
+                       Build build)
+    : QWidget(parent), m_showHeader(showHeader), m_showSupportPanel(showSupportPanel), m_entries(entries)
 {
     setObjectName(QStringLiteral("faqContent"));
     for (const FaqEntry &entry : entries)
         if (entry.pinned)
             m_pinned.insert(entry.question);
+    if (build == Build::Now)
+        this->build();
+}
 
+void FaqContent::ensureBuilt()
+{
+    if (!isBuilt())
+        build();
+}
+
+void FaqContent::build()
+{
     m_column = new QVBoxLayout(this);
     m_column->setSpacing(0);
-    if (showHeader)
+    if (m_showHeader)
         m_column->addWidget(m_header = buildHeader());
     m_scroller = ui::makeScrollArea(this);
     m_scroller->setObjectName(QStringLiteral("faqScroller"));
@@ -33,7 +47,7 @@ FaqContent::FaqContent(bool showHeader, bool showSupportPanel, const QList<FaqEn
     contentColumn->setContentsMargins(0, 0, 0, 0);
     m_list = new FaqCardList;
     contentColumn->addWidget(m_list);
-    for (const FaqEntry &entry : faqDisplayOrder(entries)) {
+    for (const FaqEntry &entry : faqDisplayOrder(std::exchange(m_entries, {}))) {
         auto *card = new FaqCard(entry);
         m_list->addCard(card);
         const QString question = entry.question;
@@ -41,7 +55,7 @@ FaqContent::FaqContent(bool showHeader, bool showSupportPanel, const QList<FaqEn
         connect(card, &QAbstractButton::toggled, this,
                 [this, question](bool open) { _setExpandedFor(question, open); });
     }
-    if (showSupportPanel) {
+    if (m_showSupportPanel) {
         m_panel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
                                    QStringLiteral("Connect With Us"));
         m_panel->attachTo(this, m_scroller);
@@ -64,17 +78,48 @@ QWidget *FaqContent::buildHeader()
     return header;
 }
 
-const QList<FaqCard *> &FaqContent::cards() const
+const QList<FaqCard *> &FaqContent::cards()
 {
+    ensureBuilt();
     return m_list->cards();
 }
 
-FaqCard *FaqContent::cardFor(const QString &question) const
+FaqCard *FaqContent::cardFor(const QString &question)
 {
     for (FaqCard *card : cards())
         if (card->question() == question)
             return card;
     return nullptr;
+}
+
+qreal FaqContent::scale()
+{
+    ensureBuilt();
+    return m_scale;
+}
+
+bool FaqContent::isCompact()
+{
+    ensureBuilt();
+    return m_compact;
+}
+
+QScrollArea *FaqContent::cardScroller()
+{
+    ensureBuilt();
+    return m_scroller;
+}
+
+QWidget *FaqContent::header()
+{
+    ensureBuilt();
+    return m_header;
+}
+
+SupportPanel *FaqContent::supportPanel()
+{
+    ensureBuilt();
+    return m_panel;
 }
 
 void FaqContent::setHoverDuration(std::chrono::milliseconds duration)
@@ -123,6 +168,13 @@ void FaqContent::followWindowSize()
 void FaqContent::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!isBuilt()) {
+        build();
+        // Made while the page is shown: shown now, so the first frame has them.
+        for (QWidget *child : {m_header, static_cast<QWidget *>(m_scroller)})
+            if (child)
+                child->show();
+    }
     QWidget *reference = referenceWindow();
     if (reference != m_watchedWindow) {
         if (m_watchedWindow)
@@ -158,7 +210,7 @@ void FaqContent::_setExpandedFor(const QString &question, bool expanded)
         m_expanded.remove(question);
 }
 
-FaqPage::FaqPage(QWidget *parent) : FaqContent(true, true, builtInFaqs(), parent)
+FaqPage::FaqPage(QWidget *parent) : FaqContent(true, true, builtInFaqs(), parent, Build::WhenShown)
 {
     setObjectName(QStringLiteral("FAQ"));
 }

@@ -26,20 +26,26 @@ class SupportPanel;
 class FaqContent : public QWidget {
     Q_OBJECT
 public:
-    FaqContent(bool showHeader, bool showSupportPanel, const QList<FaqEntry> &entries = builtInFaqs(),
-               QWidget *parent = nullptr);
+    // When its widgets are built: at once, or when it is first shown (or
+    // first reached into, by the accessors below that return widgets).
+    enum class Build { Now, WhenShown };
 
+    FaqContent(bool showHeader, bool showSupportPanel, const QList<FaqEntry> &entries = builtInFaqs(),
+               QWidget *parent = nullptr, Build build = Build::Now);
+
+    bool isBuilt() const { return m_list != nullptr; }
     // The cards in display order.
-    const QList<FaqCard *> &cards() const;
-    FaqCard *cardFor(const QString &question) const;
+    const QList<FaqCard *> &cards();
+    FaqCard *cardFor(const QString &question);
     QSet<QString> expandedQuestions() const { return m_expanded; }
     QSet<QString> hoveredQuestions() const { return m_hovered; }
     QSet<QString> pinnedQuestions() const { return m_pinned; }
-    qreal scale() const { return m_scale; }
-    bool isCompact() const { return m_compact; }
-    QScrollArea *cardScroller() const { return m_scroller; }
-    QWidget *header() const { return m_header; }
-    SupportPanel *supportPanel() const { return m_panel; }
+    // The layout the widgets have (built first: before, they have none).
+    qreal scale();
+    bool isCompact();
+    QScrollArea *cardScroller();
+    QWidget *header();
+    SupportPanel *supportPanel();
     // How long the cards' hover look takes to change (120 ms unless set).
     void setHoverDuration(std::chrono::milliseconds duration);
 
@@ -48,6 +54,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ensureBuilt();
+    void build();
     QWidget *buildHeader();
     QWidget *referenceWindow() const;
     void followWindowSize();
@@ -55,22 +63,26 @@ private:
     void _setHoverFor(const QString &question, bool on);
     void _setExpandedFor(const QString &question, bool expanded);
 
+    bool m_showHeader;
+    bool m_showSupportPanel;
+    QList<FaqEntry> m_entries; // until the cards are built
     QSet<QString> m_expanded;
     QSet<QString> m_hovered;
     QSet<QString> m_pinned;
     qreal m_scale = 0; // none yet: the first layout applies
     bool m_compact = false;
     QPointer<QWidget> m_watchedWindow;
-    QVBoxLayout *m_column;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    QScrollArea *m_scroller;
-    FaqCardList *m_list;
+    QScrollArea *m_scroller = nullptr;
+    FaqCardList *m_list = nullptr;
     SupportPanel *m_panel = nullptr;
 };
 
-// The FAQ page of the home window: the FAQ with its header and the support panel.
+// The FAQ page of the home window: the FAQ with its header and the support
+// panel, its widgets built when it is first shown.
 class FaqPage : public FaqContent {
     Q_OBJECT
 public:

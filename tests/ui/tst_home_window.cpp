@@ -1,4 +1,5 @@
 #include "AutoInstallPage.h"
+#include "HardwareInfoPage.h"
 #include "admin_fakes.h"
 #include "app/data/network/api_client.h"
 #include "app/data/network/connectivity_service.h"
@@ -7,6 +8,7 @@
 #include "discovery_fakes.h"
 #include "faq/faq_page.h"
 #include "hardware_fakes.h"
+#include "hardware_info/hardware_info_page_state.h"
 #include "health_fakes.h"
 #include "main.h"
 #include "my_home_page.h"
@@ -147,6 +149,21 @@ private Q_SLOTS:
         QVERIFY(!health->isBuilt());
         window.tapMenuEntry(2);
         QTRY_VERIFY(health->isBuilt());
+        // Hidden, the hardware page follows the selected page and the FAQ page
+        // holds its entries; their widgets wait until they are shown.
+        auto *hardware = window.findChild<HardwareInfoPage *>();
+        auto *faq = window.findChild<FaqPage *>();
+        QVERIFY(hardware && !hardware->isBuilt() && !faq->isBuilt());
+        QVERIFY(!hardware->state().isActive());
+        QCOMPARE(hardware->state().passCount(), 0);
+        window.tapMenuEntry(1);
+        QVERIFY(hardware->isBuilt());
+        QVERIFY(hardware->state().isActive());
+        QTRY_VERIFY(hardware->state().passCount() >= 1);
+        QVERIFY(!faq->isBuilt());
+        window.indexNotifier()->setValue(5); // only a page shows the FAQ
+        QVERIFY(faq->isBuilt());
+        QCOMPARE(faq->cards().size(), builtInFaqs().size());
         // Asked for, a page is there at once, even before the window is shown.
         MyHomePage unshown(m_registry, nullptr);
         QVERIFY(qobject_cast<PrinterHealthPage *>(unshown.page(2)));
