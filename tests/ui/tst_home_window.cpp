@@ -1,4 +1,8 @@
 #include "AutoInstallPage.h"
+#include "Print/PrinterSelector.h"
+#include "Print/PrintingPaper.h"
+#include "Print/PrintingQueuePage.h"
+#include "Print/PrintingWidget.h"
 #include "admin_fakes.h"
 #include "app/data/network/api_client.h"
 #include "app/data/network/connectivity_service.h"
@@ -151,6 +155,37 @@ private Q_SLOTS:
         MyHomePage unshown(m_registry, nullptr);
         QVERIFY(qobject_cast<PrinterHealthPage *>(unshown.page(2)));
         QCOMPARE(unshown.pages().size(), 6);
+    }
+
+    // Hidden, the print pages list the printers and follow the chosen one's
+    // jobs; their widgets wait until they are shown, and then show that state.
+    void theHiddenPrintPagesStartTheirWorkAndBuildWhenShown()
+    {
+        auto &service = static_cast<test::FakePrintingService &>(m_registry.get<PrintingService>());
+        const QString office = QStringLiteral("Office");
+        service.printers = {Printer{office, true}};
+        const auto noPrinters = qScopeGuard([&service] { service.printers.clear(); });
+        MyHomePage window(m_registry, nullptr);
+        window.resize(1280, 720);
+        window.show();
+        QTRY_COMPARE(window.findChildren<FaqPage *>().size(), 1);
+        auto *paper = window.findChild<PrintingPaper *>();
+        auto *queue = window.findChild<PrintingQueuePage *>();
+        QVERIFY(paper && queue);
+        QTRY_COMPARE(paper->screen()->selectedPrinter().value_or(Printer{}).name, office);
+        QVERIFY(paper->screen()->jobsSubscription());
+        QTRY_COMPARE(queue->selectedPrinter().value_or(Printer{}).name, office);
+        QVERIFY(queue->jobsSubscription());
+        QVERIFY(!paper->findChild<PrinterSelector *>());
+        QVERIFY(!queue->findChild<PrinterSelector *>());
+        for (QWidget *page : {static_cast<QWidget *>(paper), static_cast<QWidget *>(queue)}) {
+            window.tapMenuEntry(window.pages().indexOf(page));
+            QTRY_VERIFY(page->findChild<PrinterSelector *>());
+            QTRY_VERIFY(page->findChild<PrinterSelector *>()->isVisible());
+            QCOMPARE(page->findChild<PrinterSelector *>()->select()->currentText(), office);
+            QTRY_VERIFY(page->findChild<SupportPanel *>() && page->findChild<SupportPanel *>()->isVisible());
+        }
+        QVERIFY(paper->isBuilt() && queue->isBuilt());
     }
 
     void typefacesAreTheBundledOnes()
