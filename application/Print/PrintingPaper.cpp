@@ -92,6 +92,18 @@ PrintingScreen::PrintingScreen(PrintingService &service, PrinterAdmin *admin, Pr
     : QWidget(parent), m_service(service), m_admin(admin), m_timings(timings)
 {
     setObjectName(QStringLiteral("printingScreen"));
+}
+
+void PrintingScreen::finishBuilding()
+{
+    if (isBuilt())
+        return;
+    build();
+    redraw();
+}
+
+void PrintingScreen::build()
+{
     m_scroller = ui::makePageScrollArea(this);
     auto *column = new QVBoxLayout(m_scroller->widget());
     column->setContentsMargins(28, 24, 28, 0);
@@ -117,7 +129,13 @@ PrintingScreen::PrintingScreen(PrintingService &service, PrinterAdmin *admin, Pr
     column->addWidget(m_listingFailure);
     column->addStretch(1);
     connectCards();
-    redraw();
+}
+
+void PrintingScreen::setVisible(bool visible)
+{
+    if (visible)
+        finishBuilding(); // before it shows, so that its widgets show with it
+    QWidget::setVisible(visible);
 }
 
 PrintingScreen::~PrintingScreen()
@@ -336,7 +354,7 @@ std::optional<PrintJobSettings> PrintingScreen::_parsePrintJobSettings()
 {
     PrintJobSettings settings;
     try {
-        settings.copies = parseCopies(m_card->copiesInput()->text());
+        settings.copies = parseCopies(actionsCard()->copiesInput()->text());
     } catch (const CopiesError &error) {
         _showToast(QStringLiteral("Invalid copies: ") + QString::fromUtf8(error.what()), true);
         return std::nullopt;
@@ -384,7 +402,7 @@ bool PrintingScreen::pageRangeFits(const std::optional<PageRange> &range)
 {
     // The preview has the document open already; a document it could not
     // read (or has not read yet) is the print system's to judge.
-    const PdfPreview *preview = m_card->preview();
+    const PdfPreview *preview = actionsCard()->preview();
     if (!range || !preview || !_selectedPdfPath || preview->path() != *_selectedPdfPath || preview->pageCount() < 1)
         return true;
     try {
@@ -561,6 +579,8 @@ QWidget *PrintingScreen::noticeHost()
 
 void PrintingScreen::redraw()
 {
+    if (!isBuilt())
+        return; // the state shows once the widgets are built
     m_selector->setPrinters(_printers, _selectedPrinter);
     const bool selected = _selectedPrinter.has_value();
     // A print system that did not answer has no printers to choose from, and
@@ -597,6 +617,12 @@ PrintingPaper::PrintingPaper(PrintingService &service, PrinterAdmin *admin, Prin
     column->setContentsMargins(0, 0, 0, 0);
     m_screen = new PrintingScreen(service, admin, timings, this);
     column->addWidget(m_screen);
+}
+
+void PrintingPaper::finishBuilding()
+{
+    if (isBuilt())
+        return;
     m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
                                       QStringLiteral("Connect With Us"));
     m_supportPanel->attachTo(this, m_screen->scroller());
@@ -605,6 +631,13 @@ PrintingPaper::PrintingPaper(PrintingService &service, PrinterAdmin *admin, Prin
 void PrintingPaper::start()
 {
     m_screen->start();
+}
+
+void PrintingPaper::setVisible(bool visible)
+{
+    if (visible)
+        finishBuilding(); // before it shows, so that its widgets show with it
+    QWidget::setVisible(visible);
 }
 
 void PrintingPaper::showEvent(QShowEvent *event)

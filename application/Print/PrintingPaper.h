@@ -45,6 +45,8 @@ struct PrintJobSettings {
 // and Track Status". It lists the printers, follows the chosen printer's job
 // list and loads its capabilities as soon as it starts. While the print
 // system does not list its printers, the screen says why and offers Retry.
+// Its widgets are built when it is first shown, or when one is asked for;
+// the state it keeps until then shows once they are.
 class PrintingScreen : public QWidget {
     Q_OBJECT
 public:
@@ -55,7 +57,14 @@ public:
 
     // Lists the printers; only the first call does anything.
     void start();
-    QScrollArea *scroller() const { return m_scroller; }
+    // Builds the widgets and shows the state in them; only the first call does anything.
+    void finishBuilding();
+    bool isBuilt() const { return m_listingFailure != nullptr; } // the last one built
+    QScrollArea *scroller()
+    {
+        finishBuilding();
+        return m_scroller;
+    }
     // Where the notices show: the page, over its support panel too.
     QWidget *noticeHost();
 
@@ -76,14 +85,46 @@ public:
     ScalingChoice scaling() const { return _scaling; }
     const std::optional<QString> &selectedPdfPath() const { return _selectedPdfPath; }
 
-    PrinterSelector *printerSelector() const { return m_selector; }
-    StandardActionsCard *actionsCard() const { return m_card; }
-    PlatformSettings *settingsCard() const { return m_settings; }
-    QLabel *noSelectionText() const { return m_noSelection; }
-    QWidget *emptyState() const { return m_empty; }
-    NeuButton *emptyRefreshButton() const { return m_emptyRefresh; }
-    ErrorPanel *listingFailure() const { return m_listingFailure; }
-    ui::Spinner *loadingSpinner() const { return m_spinner; }
+    PrinterSelector *printerSelector()
+    {
+        finishBuilding();
+        return m_selector;
+    }
+    StandardActionsCard *actionsCard()
+    {
+        finishBuilding();
+        return m_card;
+    }
+    PlatformSettings *settingsCard()
+    {
+        finishBuilding();
+        return m_settings;
+    }
+    QLabel *noSelectionText()
+    {
+        finishBuilding();
+        return m_noSelection;
+    }
+    QWidget *emptyState()
+    {
+        finishBuilding();
+        return m_empty;
+    }
+    NeuButton *emptyRefreshButton()
+    {
+        finishBuilding();
+        return m_emptyRefresh;
+    }
+    ErrorPanel *listingFailure()
+    {
+        finishBuilding();
+        return m_listingFailure;
+    }
+    ui::Spinner *loadingSpinner()
+    {
+        finishBuilding();
+        return m_spinner;
+    }
 
     QCoro::Task<> _refreshPrinters();
     void _onPrinterSelected(const std::optional<Printer> &printer);
@@ -100,7 +141,10 @@ public:
     QCoro::Task<> _openPrinterProperties();
     void _showToast(const QString &message, bool isError = false);
 
+    void setVisible(bool visible) override;
+
 private:
+    void build();
     QWidget *buildEmptyState(QWidget *parent);
     void connectCards();
     void _subscribeToJobs();
@@ -130,35 +174,45 @@ private:
     // Only the latest capability fetch may change the state.
     quint64 m_capabilityFetch = 0;
 
-    QScrollArea *m_scroller;
-    PrinterSelector *m_selector;
-    QLabel *m_noSelection;
-    PlatformSettings *m_settings;
-    StandardActionsCard *m_card;
-    ui::Spinner *m_spinner;
-    QWidget *m_empty;
-    NeuButton *m_emptyRefresh;
-    ErrorPanel *m_listingFailure;
+    // The widgets, none until built.
+    QScrollArea *m_scroller = nullptr;
+    PrinterSelector *m_selector = nullptr;
+    QLabel *m_noSelection = nullptr;
+    PlatformSettings *m_settings = nullptr;
+    StandardActionsCard *m_card = nullptr;
+    ui::Spinner *m_spinner = nullptr;
+    QWidget *m_empty = nullptr;
+    NeuButton *m_emptyRefresh = nullptr;
+    ErrorPanel *m_listingFailure = nullptr;
 };
 
 // The Print Paper page: the screen in the kit's theme (the fixed light one,
 // or the dark one while the application is dark), with the support panel.
+// Like the screen, it builds its widgets when first shown.
 class PrintingPaper : public QWidget {
     Q_OBJECT
 public:
     explicit PrintingPaper(PrintingService &service, PrinterAdmin *admin = nullptr, PrintingPaperTimings timings = {},
                            QWidget *parent = nullptr);
     PrintingScreen *screen() const { return m_screen; }
-    SupportPanel *supportPanel() const { return m_supportPanel; }
+    SupportPanel *supportPanel()
+    {
+        finishBuilding();
+        return m_supportPanel;
+    }
     // Starts the screen's work (the home window calls it after its first frame).
     void start();
+    // Builds the screen's widgets and the support panel; only the first call does anything.
+    void finishBuilding();
+    bool isBuilt() const { return m_supportPanel != nullptr; }
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     PrintingScreen *m_screen;
-    SupportPanel *m_supportPanel;
+    SupportPanel *m_supportPanel = nullptr;
 };
 
 } // namespace quillmark

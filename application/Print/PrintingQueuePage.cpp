@@ -36,6 +36,19 @@ PrintingQueuePage::PrintingQueuePage(PrintingService &service, PrinterAdmin *adm
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, kBottomPadding);
     column->setSpacing(8);
+}
+
+void PrintingQueuePage::finishBuilding()
+{
+    if (isBuilt())
+        return;
+    build();
+    redraw();
+}
+
+void PrintingQueuePage::build()
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
     m_selector = new PrinterSelector(QColor::fromRgba(kLabelColour), this);
     connect(m_selector, &PrinterSelector::printerSelected, this,
             [this](const Printer &printer) { _onPrinterSelected(printer); });
@@ -58,7 +71,6 @@ PrintingQueuePage::PrintingQueuePage(PrintingService &service, PrinterAdmin *adm
     column->addStretch(0); // the room the jobs leave when there are none to show
     m_supportPanel = new SupportPanel(QStringLiteral("Facing Issues?"), QStringLiteral("We'll resolve it for you."),
                                       QStringLiteral("Connect With Us"), this);
-    redraw();
 }
 
 PrintingQueuePage::~PrintingQueuePage()
@@ -155,7 +167,7 @@ void PrintingQueuePage::_subscribeToJobs()
 
 QCoro::Task<> PrintingQueuePage::_actOnJob(PrintJob job, JobAction action)
 {
-    JobListModel *rows = m_jobsList->rows();
+    JobListModel *rows = jobsList()->rows();
     if (!_selectedPrinter || rows->isBusy(job.id))
         co_return;
     QPointer<PrintingQueuePage> self(this);
@@ -211,6 +223,8 @@ void PrintingQueuePage::_showToast(const QString &message, bool isError)
 
 void PrintingQueuePage::redraw()
 {
+    if (!isBuilt())
+        return; // the state shows once the widgets are built
     m_selector->setPrinters(_printers, _selectedPrinter);
     const bool waiting = !_isLoading && _selectedPrinter
         && std::any_of(_jobs.begin(), _jobs.end(), [](const PrintJob &job) { return job.waitsOnPausedQueue(); });
@@ -229,7 +243,15 @@ void PrintingQueuePage::redraw()
 void PrintingQueuePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_supportPanel->placeAtBottom();
+    if (isBuilt())
+        m_supportPanel->placeAtBottom();
+}
+
+void PrintingQueuePage::setVisible(bool visible)
+{
+    if (visible)
+        finishBuilding(); // before it shows, so that its widgets show with it
+    QWidget::setVisible(visible);
 }
 
 void PrintingQueuePage::showEvent(QShowEvent *event)

@@ -25,19 +25,25 @@ class SupportPanel;
 // system refuses is a notice, in its own words; after an action the list is
 // asked for again at once. While the print system does not list its
 // printers, the page says why and offers Retry. The page's cards follow the
-// application's light or dark theme.
+// application's light or dark theme. Its widgets are built when it is first
+// shown, or when one is asked for; the state it keeps until then shows once
+// they are.
 class PrintingQueuePage : public QWidget {
     Q_OBJECT
 public:
     explicit PrintingQueuePage(PrintingService &service, PrinterAdmin *admin = nullptr, QWidget *parent = nullptr,
                                int jobLimit = kMaxListedJobs);
     ~PrintingQueuePage() override;
+    void setVisible(bool visible) override;
 
     // Lists the printers and follows the chosen one's jobs; only the first
     // call does anything. The home window calls it once its first frame is
     // drawn, so the page's start-up work does not delay that frame; showing
     // the page calls it too.
     void start();
+    // Builds the widgets and shows the state in them; only the first call does anything.
+    void finishBuilding();
+    bool isBuilt() const { return m_supportPanel != nullptr; } // the last one built
 
     // _PrintingQueuePageState
     const QList<Printer> &printers() const { return _printers; }
@@ -50,11 +56,31 @@ public:
     const std::optional<QString> &listingError() const { return m_listingError; }
     JobListStream *jobsSubscription() const { return _jobsSubscription.get(); }
 
-    PrinterSelector *printerSelector() const { return m_selector; }
-    JobsList *jobsList() const { return m_jobsList; }
-    PausedQueueBanner *pausedBanner() const { return m_pausedBanner; }
-    ErrorPanel *listingFailure() const { return m_listingFailure; }
-    SupportPanel *supportPanel() const { return m_supportPanel; }
+    PrinterSelector *printerSelector()
+    {
+        finishBuilding();
+        return m_selector;
+    }
+    JobsList *jobsList()
+    {
+        finishBuilding();
+        return m_jobsList;
+    }
+    PausedQueueBanner *pausedBanner()
+    {
+        finishBuilding();
+        return m_pausedBanner;
+    }
+    ErrorPanel *listingFailure()
+    {
+        finishBuilding();
+        return m_listingFailure;
+    }
+    SupportPanel *supportPanel()
+    {
+        finishBuilding();
+        return m_supportPanel;
+    }
 
     // Follows `name`'s jobs: at once when it is listed, else once the printers
     // load (instead of the preferred one): an event's "Open queue".
@@ -72,6 +98,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void build();
     void _subscribeToJobs();
     void _showToast(const QString &message, bool isError = false);
     void redraw();
@@ -91,11 +118,12 @@ private:
     std::optional<QString> m_listingError;
     bool m_resuming = false;
 
-    PrinterSelector *m_selector;
-    ErrorPanel *m_listingFailure;
-    PausedQueueBanner *m_pausedBanner;
-    JobsList *m_jobsList;
-    SupportPanel *m_supportPanel;
+    // The widgets, none until built.
+    PrinterSelector *m_selector = nullptr;
+    ErrorPanel *m_listingFailure = nullptr;
+    PausedQueueBanner *m_pausedBanner = nullptr;
+    JobsList *m_jobsList = nullptr;
+    SupportPanel *m_supportPanel = nullptr;
 };
 
 } // namespace quillmark

@@ -92,7 +92,12 @@ void SnackBar::place()
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    const bool hostResized = watched == parentWidget() && type == QEvent::Resize;
+    // A page that builds its widgets when first shown builds its overlays
+    // after its notices: they are followed from then on.
+    if (watched == parentWidget() && type == QEvent::Show)
+        for (QWidget *overlay : overlaysOf(parentWidget()))
+            overlay->installEventFilter(this);
+    const bool hostResized = watched == parentWidget() && (type == QEvent::Resize || type == QEvent::Show);
     const bool overlayMoved = watched != parentWidget()
         && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide);
     if (hostResized || overlayMoved)

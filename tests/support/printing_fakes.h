@@ -100,7 +100,7 @@ public:
             co_await listingGate.wait(std::chrono::seconds(30));
         if (listingError)
             throw PrintingError(listingError->toStdString());
-        co_return printers;
+        co_return QList<Printer>(printers); // a copy: QCoro moves from what it is given
     }
     QCoro::Task<bool> isInstalled(QString printer) override
     {

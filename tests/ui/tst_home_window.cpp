@@ -1,5 +1,9 @@
 #include "AutoInstallPage.h"
 #include "HardwareInfoPage.h"
+#include "Print/PrinterSelector.h"
+#include "Print/PrintingPaper.h"
+#include "Print/PrintingQueuePage.h"
+#include "Print/PrintingWidget.h"
 #include "admin_fakes.h"
 #include "app/data/network/api_client.h"
 #include "app/data/network/connectivity_service.h"
@@ -170,6 +174,37 @@ private Q_SLOTS:
         QCOMPARE(unshown.pages().size(), 6);
     }
 
+    // Hidden, the print pages list the printers and follow the chosen one's
+    // jobs; their widgets wait until they are shown, and then show that state.
+    void theHiddenPrintPagesStartTheirWorkAndBuildWhenShown()
+    {
+        auto &service = static_cast<test::FakePrintingService &>(m_registry.get<PrintingService>());
+        const QString office = QStringLiteral("Office");
+        service.printers = {Printer{office, true}};
+        const auto noPrinters = qScopeGuard([&service] { service.printers.clear(); });
+        MyHomePage window(m_registry, nullptr);
+        window.resize(1280, 720);
+        window.show();
+        QTRY_COMPARE(window.findChildren<FaqPage *>().size(), 1);
+        auto *paper = window.findChild<PrintingPaper *>();
+        auto *queue = window.findChild<PrintingQueuePage *>();
+        QVERIFY(paper && queue);
+        QTRY_COMPARE(paper->screen()->selectedPrinter().value_or(Printer{}).name, office);
+        QVERIFY(paper->screen()->jobsSubscription());
+        QTRY_COMPARE(queue->selectedPrinter().value_or(Printer{}).name, office);
+        QVERIFY(queue->jobsSubscription());
+        QVERIFY(!paper->findChild<PrinterSelector *>());
+        QVERIFY(!queue->findChild<PrinterSelector *>());
+        for (QWidget *page : {static_cast<QWidget *>(paper), static_cast<QWidget *>(queue)}) {
+            window.tapMenuEntry(window.pages().indexOf(page));
+            QTRY_VERIFY(page->findChild<PrinterSelector *>());
+            QTRY_VERIFY(page->findChild<PrinterSelector *>()->isVisible());
+            QCOMPARE(page->findChild<PrinterSelector *>()->select()->currentText(), office);
+            QTRY_VERIFY(page->findChild<SupportPanel *>() && page->findChild<SupportPanel *>()->isVisible());
+        }
+        QVERIFY(paper->isBuilt() && queue->isBuilt());
+    }
+
     void typefacesAreTheBundledOnes()
     {
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Albert Sans"));
@@ -183,7 +218,14 @@ private Q_SLOTS:
     void everyWidgetUsesAlbertSans()
     {
         QStringList others;
-        home()->pages(); // every page built
+        // Every page shown once: a hidden page builds its widgets only then.
+        const int shown = home()->indexNotifier()->value();
+        for (int page = 0; page < home()->pages().size(); ++page) {
+            home()->indexNotifier()->setValue(page);
+            QCoreApplication::processEvents();
+        }
+        home()->indexNotifier()->setValue(shown);
+        QCoreApplication::processEvents();
         for (QWidget *widget : m_app->findChildren<QWidget *>()) {
             const QString family = QFontInfo(widget->font()).family();
             if (widget->font().family() == QLatin1String(ui::kIconFamily))
