@@ -5,6 +5,7 @@
 #include "admin_fakes.h"
 #include "base/service_registry.h"
 #include "cli.h"
+#include "cli_dispatch.h"
 #include "discovery_fakes.h"
 #include "health_fakes.h"
 #include "test_main.h"
@@ -18,21 +19,11 @@ using namespace quillmark::cli;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+using Run = quillmark::test::DispatchedRun;
 
 Run run(const QStringList &arguments)
 {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    Output io{outStream, errStream};
-    const int code = dispatch(QStringList{QStringLiteral("quillmark-cli")} + arguments, io);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
+    return quillmark::test::dispatchCli(arguments);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // a terminal; the overview lines its commands up.
 
 #include "cli.h"
+#include "cli_dispatch.h"
 #include "test_main.h"
 
 #include <QRegularExpression>
@@ -12,21 +13,12 @@ using namespace quillmark::cli;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+using Run = quillmark::test::DispatchedRun;
 
+// Named by a path, as a shell may start the program.
 Run run(const QStringList &arguments)
 {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    Output io{outStream, errStream};
-    const int code = dispatch(QStringList{QStringLiteral("/some/where/quillmark-cli")} + arguments, io);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
+    return quillmark::test::dispatchCli(arguments, QStringLiteral("/some/where/quillmark-cli"));
 }
 
 void verifyFitsATerminal(const QString &text)
